@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace talso::shell {
+
+inline constexpr int DeviceIdLength = 16;
+inline constexpr int MaxConnectionNameLength = 30;
+inline constexpr auto DefaultDeviceId = "DEFAULT_DEVICEID";
+inline constexpr auto DeviceIdDetailPrefix = "ID: ";
+inline constexpr auto SettingsFileName = "Welo config.ini";
+
+// Messages shown by the connection dialog.
+inline constexpr int MessageDefaultConnection = 329;
+inline constexpr int MessageNewConnection = 217;
+inline constexpr int MessageEnterConnectionName = 280;
+inline constexpr int MessageIncorrectDeviceId = 294;
+
+struct ConnectionItem {
+    QString name;
+    QString deviceId;
+    bool operator==(const ConnectionItem&) const = default;
+};
+
+// The fans the user keeps. Item 0 is the built-in default connection (the fan's own access
+// point); it always exists and is never edited or removed. Items 1..count()-1 are user fans in
+// list order, which is also their section number in the settings file.
+class ConnectionList {
+public:
+    int count() const { return static_cast<int>(userItems_.size()) + 1; }
+    // Item 0 reads as message 329 in the chosen language with DefaultDeviceId.
+    ConnectionItem item(int index) const;
+    QString name(int index) const { return item(index).name; }
+    QString deviceId(int index) const { return item(index).deviceId; }
+    // "ID: " followed by the device ID.
+    QString detail(int index) const;
+    const std::vector<ConnectionItem>& userItems() const { return userItems_; }
+
+    int selected() const { return selected_; }
+    // An index that names no item selects item 0.
+    void select(int index);
+
+    // Appends a user fan and returns its index; the selection is left alone.
+    int append(ConnectionItem item);
+    // Replaces a user fan in place; false for item 0 or an index that names no item.
+    bool edit(int index, ConnectionItem item);
+    // Removes a user fan and selects the item just above it; false for item 0 or an index that
+    // names no item.
+    bool remove(int index);
+
+    bool operator==(const ConnectionList&) const = default;
+
+private:
+    std::vector<ConnectionItem> userItems_;
+    int selected_ = 0;
+};
+
+// The settings file's bytes: UTF-8 with byte-order mark, CR LF line ends. `chosen` is the item
+// number recorded as selected; -1 records list.selected().
+QByteArray SerializeConnectionList(const ConnectionList& list, int chosen = -1);
+// Reads a settings file's bytes, however damaged: what can be read is kept, the rest reads as
+// 0 or empty. A chosen number that names no item selects item 0.
+ConnectionList ParseConnectionList(QByteArrayView bytes);
+
+// TALSO_FAN_DOCUMENTS_DIR when set, otherwise the platform's Documents folder.
+QString DocumentsDirectory();
+// DocumentsDirectory() + "/Welo config.ini".
+QString SettingsFilePath();
+
+enum class LoadStatus { Loaded, Missing, Unreadable };
+
+struct LoadResult {
+    ConnectionList list;
+    LoadStatus status = LoadStatus::Missing;
+};
+
+// A missing or unreadable file yields the list with item 0 only, item 0 selected.
+LoadResult LoadConnectionList(const QString& path = SettingsFilePath());
+// Writes the whole file beside the old one and renames it over, so a failed write never loses
+// the previous file. False when the file could not be written.
+bool SaveConnectionList(const ConnectionList& list, int chosen = -1,
+                        const QString& path = SettingsFilePath());
+
+// Input rules of the add/edit dialog.
+struct FilteredText {
+    QString text;
+    int cursor = 0;
+};
+// After a keystroke in the ID field: a text longer than 16 characters loses the character just
+// before the caret (the one just typed); then every character that is not a hexadecimal digit
+// is dropped and the rest is upper-cased. The caret stays after the same kept characters.
+FilteredText FilterDeviceIdInput(const QString& text, int cursor);
+// Names are cut to MaxConnectionNameLength characters.
+QString LimitConnectionName(const QString& name);
+// The message the dialog shows for a name and ID (280 for an empty name, 294 for an ID that is
+// not 16 characters long), or nothing when they are acceptable.
+std::optional<int> ConnectionInputProblem(const QString& name, const QString& deviceId);
+
+} // namespace talso::shell

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace talso::shell {
+
+inline constexpr int MessageCount = 89;
+inline constexpr int LanguageCount = 7;
+inline constexpr int TextTableSize = MessageCount * LanguageCount;
+
+// Column order inside each group of seven entries.
+enum Language : std::uint8_t {
+    LanguageRussian = 0,
+    LanguageEnglish = 1,
+    LanguageChinese = 2,
+    LanguageUkrainian = 3,
+    LanguageGerman = 4,
+    LanguageDanish = 5,
+    LanguagePolish = 6,
+};
+
+// One column of the table: the texts of all messages in one language, by message number
+// (message index K divided by 7).
+using LanguageColumn = std::array<std::u8string_view, MessageCount>;
+
+// The flat, message-major table: entry K + language is message K in that language.
+class TextTableEntries {
+public:
+    static constexpr int size() { return TextTableSize; }
+    // Out-of-range entries read as empty text.
+    std::u8string_view utf8(int entry) const;
+    QString operator[](int entry) const;
+};
+inline constexpr TextTableEntries TextTable{};
+
+// "ru" -> 0, "en" -> 1, "zh" -> 2, "uk" -> 3, "de" -> 4, "da" -> 5, "pl" -> 6; anything else,
+// the empty code included, -> English.
+std::uint8_t LanguageIndexForCode(QStringView isoLanguageCode);
+std::uint8_t LanguageIndexForLocale(const QLocale& locale);
+
+// Chosen once at start-up, before any text is shown; English until then.
+std::uint8_t LanguageIndex();
+void SetLanguageIndex(std::uint8_t index);
+// Sets LanguageIndex from QLocale::system() and returns it.
+std::uint8_t ChooseLanguageFromSystem();
+
+// Message K (a multiple of 7) in the chosen language, or in the given one.
+QString Text(int k);
+QString Text(int k, std::uint8_t language);
+
+} // namespace talso::shell
