@@ -1,0 +1,53 @@
+#pragma once
+
+#include "simulator/fan_model.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace talso::simulator {
+
+// A FanModel on UDP. Replies go only to the sender of each request. Besides its own address
+// it listens on the matching broadcast address (127.255.255.255 for a loopback address,
+// 255.255.255.255 otherwise) so broadcast reads reach it; replies always leave from the
+// unicast socket.
+class FanSimulator : public QObject {
+    Q_OBJECT
+public:
+    explicit FanSimulator(FanConfig config = {}, QObject* parent = nullptr);
+
+    // Binds address:port (port 0 picks a free one, see port()). Unless the config's report
+    // address was set explicitly (reportAddressGiven), 0xA3 reports the listening address.
+    // The one-second clock that runs the model starts here unless runClock is false.
+    bool start(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0,
+               bool reportAddressGiven = false, bool runClock = true);
+    // An explicit broadcast address to listen on instead of the matching one; a null address
+    // listens on none. Call before start().
+    void setBroadcastAddress(const QHostAddress& address);
+
+    quint16 port() const;
+    QHostAddress address() const;
+    QString errorString() const { return error_; }
+
+    FanModel& model() { return model_; }
+    const FanModel& model() const { return model_; }
+
+signals:
+    // Every request the fan received and its reply (empty when it stayed silent).
+    void requestHandled(const QByteArray& request, const QByteArray& reply);
+
+private:
+    void readPending(QUdpSocket* socket);
+    void tick();
+
+    FanModel model_;
+    QUdpSocket unicast_;
+    QUdpSocket broadcast_;
+    QTimer clock_;
+    std::optional<QHostAddress> broadcastOverride_;
+    QString error_;
+};
+
+} // namespace talso::simulator
