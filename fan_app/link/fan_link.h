@@ -1,0 +1,95 @@
+#pragma once
+
+#include "link/link_config.h"
+#include "link/link_state.h"
+#include "protocol/frame.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace talso::link {
+
+class LinkWorker;
+
+// The remote end of the UDP endpoint as SwitchHost left it.
+struct EndpointTarget {
+    QString host;
+    QHostAddress address;
+    bool active = false;
+};
+
+// The fan link: one UDP endpoint on a link thread of its own with the send role
+// (TSend_data_to_udp), the receive role (TReceive_data_from_udp) and the poll role
+// (TRequest_data_from_udp). Create it, and call its methods, on the UI thread.
+class FanLink : public QObject {
+    Q_OBJECT
+
+public:
+    // Runs on the thread that owns the FanLink, once per accepted frame, in arrival order.
+    using Dispatcher = std::function<void(const protocol::Frame& frame)>;
+
+    explicit FanLink(LinkConfig config = LinkConfig::FromEnvironment(), QObject* parent = nullptr);
+    ~FanLink() override;
+
+    // Opens the endpoint towards the access point and starts the three roles.
+    void Start();
+
+    void SetDispatcher(Dispatcher dispatcher);
+
+    // Places a command in the outbox; the send role takes it within the send interval.
+    void QueueFrame(protocol::Frame frame);
+
+    // Re-targets the endpoint. An address that is not a numeric IPv4 address leaves the
+    // endpoint closed until the next SwitchHost.
+    void SwitchHost(const QString& address);
+
+    EndpointTarget Target() const;
+    QString RemoteHost() const { return Target().host; }
+    bool EndpointActive() const { return Target().active; }
+
+    // Copies of UI state the link reads.
+    void SetSelectedConnection(SelectedConnection connection);
+    void SetVisiblePage(QString layoutName);
+    const UiStateCopy& UiState() const { return ui_; }
+
+    LinkStatus& Status() { return status_; }
+    const LinkStatus& Status() const { return status_; }
+
+    // The frame being dispatched, or the one dispatched last.
+    const protocol::Frame& LastReceivedFrame() const { return lastReceivedFrame_; }
+
+    // The link watchdog step the main window's one-second Timer1 runs.
+    WatchdogOutcome Timer1Timer();
+
+    const LinkConfig& Config() const { return config_; }
+
+private:
+    friend class LinkWorker;
+
+    // Link thread → owner thread, one datagram at a time.
+    void OnDatagram(protocol::Frame datagram, const QHostAddress& sender);
+    bool SenderAllowed(const QHostAddress& sender) const;
+    void SetTarget(const QString& host);
+
+    LinkConfig config_;
+    LinkStatus status_;
+    Outbox outbox_;
+    UiStateCopy ui_;
+
+    mutable std::mutex targetMutex_;
+    EndpointTarget target_;
+
+    Dispatcher dispatcher_;
+    protocol::Frame lastReceivedFrame_;
+
+    QThread thread_;
+    LinkWorker* worker_ = nullptr;
+};
+
+} // namespace talso::link

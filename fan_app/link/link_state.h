@@ -1,0 +1,80 @@
+#pragma once
+
+#include "protocol/frame.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace talso::link {
+
+// Link flags shared by the UI thread (dispatcher, watchdog, connection list, discovery)
+// and the link thread (poll role).
+struct LinkStatus {
+    // 0 = no link, 1 = the fan answered in an earlier watchdog tick,
+    // 2 = a parameter arrived since the last tick.
+    std::atomic<std::int32_t> LinkState{0};
+    // 1 once an ordinary parameter has arrived; cleared when the link is lost.
+    std::atomic<std::uint8_t> LinkUp{0};
+    // Watchdog ticks in a row without an answer.
+    std::atomic<std::uint8_t> SilenceTicks{0};
+    // 1 while device discovery runs: nothing is polled, any sender and device ID is accepted.
+    std::atomic<std::int32_t> SearchActive{0};
+
+    // What choosing another connection does to the link.
+    void ResetForNewConnection();
+};
+
+// The single-slot outbox. A newer frame replaces one not yet taken.
+class Outbox {
+public:
+    void Put(protocol::Frame frame);
+    // Takes the waiting frame and clears SendPending in one step.
+    std::optional<protocol::Frame> Take();
+    bool SendPending() const;
+
+private:
+    mutable std::mutex mutex_;
+    protocol::Frame OutgoingFrame_;
+    bool SendPending_ = false;
+};
+
+// The selected connection as the link sees it: item 0 is the built-in default connection.
+struct SelectedConnection {
+    int itemIndex = 0;
+    // nullopt when the item's ID cannot be read; frames are then dropped.
+    std::optional<std::string> deviceId = std::string("DEFAULT_DEVICEID");
+};
+
+// Copies of UI state the link thread reads; the UI stores them on every change.
+class UiStateCopy {
+public:
+    void SetSelectedConnection(SelectedConnection connection);
+    SelectedConnection Selected() const;
+    // The objectName of the visible page layout, e.g. "Layout_Modes".
+    void SetVisiblePage(QString layoutName);
+    QString VisiblePage() const;
+
+private:
+    mutable std::mutex mutex_;
+    SelectedConnection selected_;
+    QString visiblePage_ = QStringLiteral("Layout_Home");
+};
+
+enum class WatchdogOutcome {
+    None,             // link alive, or still counting silent ticks
+    LinkLost,         // ten silent ticks; the visible page shows no overlay
+    ShowNoConnection, // ten silent ticks on a page that shows Rectangle_No_connection
+};
+
+// One tick of the one-second link watchdog (the logic of Timer1Timer).
+WatchdogOutcome WatchdogTick(LinkStatus& status, const QString& visiblePage);
+
+// Pages on which a lost link shows the no-connection overlay.
+bool PageShowsNoConnection(const QString& layoutName);
+
+} // namespace talso::link

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "link/link_config.h"
+#include "link/link_state.h"
+#include "protocol/frame.h"
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace talso::link {
+
+// What one cycle of the poll role (TRequest_data_from_udp) sees.
+struct PollInputs {
+    bool endpointActive = false;
+    QString remoteHost;
+    std::int32_t searchActive = 0;
+    std::int32_t linkState = 0;
+    SelectedConnection selected;
+    QString visiblePage;
+};
+
+// What the cycle does: re-target first, then send, then wait for the period.
+struct PollPlan {
+    std::chrono::milliseconds period{0};
+    std::optional<QString> switchHostTo;
+    std::optional<protocol::Frame> request;
+
+    bool operator==(const PollPlan&) const = default;
+};
+
+PollPlan PlanPollCycle(const PollInputs& inputs, const LinkConfig& config);
+
+// The data area polled for a visible page (Layout_Modes, Layout_Sensors, Layout_Timers,
+// Layout_Engineer_Firmware; the home read set for every other page).
+protocol::Frame ReadSetForPage(const QString& layoutName);
+
+} // namespace talso::link
