@@ -19,8 +19,8 @@ bool TKiv_Tarvo::GetParam(std::uint8_t Param, std::int32_t& value) {
     ok = (Send_Chip_Byte(Param) == 0) && ok;
     std::uint8_t high = 0;
     std::uint8_t low = 0;
-    ok = (Read_Chip_Byte(&high) == 0) && ok;
-    ok = (Read_Chip_Byte(&low) == 0) && ok;
+    ok = (Read_Chip_Byte(high) == 0) && ok;
+    ok = (Read_Chip_Byte(low) == 0) && ok;
     if (ok)
         value = std::int32_t{high} * 256 + low;
     return ok;
