@@ -1,0 +1,131 @@
+#include "protocol/values.h"
+
+namespace talso::protocol {
+
+namespace {
+
+// Little-endian unsigned of `width` bytes, if that many are there.
+std::optional<std::uint32_t> LittleEndian(Bytes bytes, std::size_t width) {
+    if (bytes.size() < width) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (std::size_t i = width; i-- > 0;) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+Frame SizedItem(std::uint8_t number, std::uint32_t value, std::uint8_t width) {
+    Frame item{kMarkerSize, width, number};
+    for (std::uint8_t i = 0; i < width; ++i) {
+        item.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    return item;
+}
+
+} // namespace
+
+std::string Ipv4::ToString() const {
+    return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' +
+           std::to_string(octets[2]) + '.' + std::to_string(octets[3]);
+}
+
+std::optional<std::uint8_t> DecodeByte(Bytes bytes) {
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    return bytes[0];
+}
+
+std::optional<bool> DecodeFlag(Bytes bytes) {
+    const auto byte = DecodeByte(bytes);
+    if (!byte || *byte > 1) {
+        return std::nullopt;
+    }
+    return *byte == 1;
+}
+
+std::optional<std::uint16_t> DecodeWord(Bytes bytes) {
+    const auto value = LittleEndian(bytes, 2);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*value);
+}
+
+std::optional<std::uint32_t> DecodeTime(Bytes bytes) {
+    return LittleEndian(bytes, 3);
+}
+
+std::optional<std::uint32_t> DecodeSecs(Bytes bytes) {
+    return LittleEndian(bytes, 3);
+}
+
+std::optional<Ipv4> DecodeIp(Bytes bytes) {
+    if (bytes.size() < 4) {
+        return std::nullopt;
+    }
+    return Ipv4{{bytes[0], bytes[1], bytes[2], bytes[3]}};
+}
+
+std::optional<FirmwareVersion> DecodeFw(Bytes bytes) {
+    const auto year = LittleEndian(bytes.size() >= 6 ? bytes.subspan(4) : Bytes{}, 2);
+    if (!year) {
+        return std::nullopt;
+    }
+    return FirmwareVersion{bytes[0], bytes[1], bytes[2], bytes[3],
+                           static_cast<std::uint16_t>(*year)};
+}
+
+std::string DecodeText(Bytes bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Frame EncodeByte(std::uint8_t number, std::uint8_t value) {
+    return {number, value};
+}
+
+Frame EncodeFlag(std::uint8_t number, bool on) {
+    return {number, static_cast<std::uint8_t>(on ? 1 : 0)};
+}
+
+Frame EncodeWord(std::uint8_t number, std::uint16_t value) {
+    return SizedItem(number, value, 2);
+}
+
+Frame EncodeTime(std::uint8_t number, std::uint32_t secondsOfDay) {
+    return SizedItem(number, secondsOfDay, 3);
+}
+
+Frame EncodeSecs(std::uint8_t number, std::uint32_t seconds) {
+    return SizedItem(number, seconds, 3);
+}
+
+Frame EncodeIp(std::uint8_t number, const Ipv4& address) {
+    const auto& o = address.octets;
+    return {kMarkerSize, 4, number, o[0], o[1], o[2], o[3]};
+}
+
+Frame EncodeFw(std::uint8_t number, const FirmwareVersion& version) {
+    return {kMarkerSize,
+            6,
+            number,
+            version.major,
+            version.minor,
+            version.day,
+            version.month,
+            static_cast<std::uint8_t>(version.year & 0xFF),
+            static_cast<std::uint8_t>(version.year >> 8)};
+}
+
+std::optional<Frame> EncodeTextItem(std::uint8_t number, Bytes text) {
+    if (text.size() > 0xFF) {
+        return std::nullopt;
+    }
+    Frame item{kMarkerSize, static_cast<std::uint8_t>(text.size()), number};
+    item.insert(item.end(), text.begin(), text.end());
+    return item;
+}
+
+} // namespace talso::protocol
