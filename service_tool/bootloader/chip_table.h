@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kiv {
+
+// Memory map of one STM32 F1 line, as the reference manual RM0008 gives it.
+struct ChipInfo {
+    std::uint8_t pid_low; // low byte of the chip ID; the high byte is always 0x04
+    std::string_view name;
+    std::uint32_t ram_start; // first RAM byte the bootloader leaves to us
+    std::uint32_t ram_end;   // first address past the RAM
+    std::uint32_t flash_end; // first address past the flash
+    std::uint8_t pages_per_sector;
+    std::uint8_t page_size_kb;
+    std::uint32_t sysmem_start;
+};
+
+inline constexpr std::uint8_t kChipIdHigh = 0x04;
+inline constexpr std::uint32_t kFlashStart = 0x08000000;
+inline constexpr std::uint32_t kFlashSectorKb = 4;
+inline constexpr std::uint32_t kOptionBytesStart = 0x1FFFF800;
+inline constexpr std::uint32_t kOptionBytesLast = 0x1FFFF80F;
+inline constexpr std::uint32_t kSysMemEnd = 0x1FFFF800;
+
+// The row for a low chip-ID byte, or nothing for a chip we do not know.
+std::optional<ChipInfo> findChip(std::uint8_t pidLow);
+
+} // namespace kiv
