@@ -1,0 +1,134 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "bridge/clock.h"
+#include "bridge/cp210x_manufacturing.h"
+#include "bridge/usbxpress.h"
+#include "simulator/flash_image.h"
+#include "simulator/simulated_bridge.h"
+#include "simulator/simulated_chip.h"
+#include "simulator/uart_program.h"
+#include "simulator/wire_log.h"
+
+namespace kiv::sim {
+
+// Seam calls that a test can make fail.
+enum class SeamCall {
+    SI_GetNumDevices,
+    SI_GetProductString,
+    SI_Open,
+    SI_Close,
+    SI_Read,
+    SI_Write,
+    SI_FlushBuffers,
+    SI_SetTimeouts,
+    SI_SetBaudRate,
+    SI_SetLineControl,
+    SI_SetModemLines,
+    SI_GetModemStatus,
+    CP210x_GetNumDevices,
+    CP210x_GetProductString,
+    CP210x_Open,
+    CP210x_Close,
+    CP210x_GetDeviceVid,
+    CP210x_GetDevicePid,
+    CP210x_SetPid,
+    CP210x_Reset,
+};
+
+// The controller board as the service tool sees it: bridge 0 is wired to the
+// microcontroller (DTR to reset, RTS to boot select, UART to UART); further bridges
+// added by tests have nothing behind them. The two seams it hands out act on it; all
+// calls are serialised, so a writer thread and the window may share it.
+class SimulatedBoard {
+public:
+    // Per transfer when line timing is on.
+    static constexpr std::chrono::microseconds USB_LATENCY{1000};
+
+    explicit SimulatedBoard(Clock& clock = systemClock(), BridgeConfig wired = {});
+    ~SimulatedBoard();
+    SimulatedBoard(const SimulatedBoard&) = delete;
+    SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+    UsbXpress& usbXpress();
+    Cp210xManufacturing& manufacturing();
+    Clock& clock() const { return clock_; }
+
+    SimulatedChip& chip() { return chip_; }
+    FlashImage& flash() { return flash_; }
+    WireLog& wireLog() { return wireLog_; }
+    void installBootloader(std::unique_ptr<UartProgram> program);
+    void installFirmware(std::unique_ptr<UartProgram> program);
+
+    SimulatedBridge& bridge(std::size_t index = 0) { return *bridges_.at(index); }
+    std::size_t bridgeCount() const { return bridges_.size(); }
+    // Another bridge on the bus, enumerated after the ones before it; returns its index.
+    std::size_t addBridge(BridgeConfig config);
+
+    // Faults.
+    void unplug(std::size_t index = 0);
+    void plugIn(std::size_t index = 0);
+    // Unplugs bridge 0 once `count` more bytes crossed its UART (either direction).
+    void unplugAfterWireBytes(std::size_t count);
+    // The chip's replies beyond the next `count` bytes never reach the bridge.
+    void stopAnsweringAfter(std::size_t count);
+    void answerAgain();
+    // The next `times` calls of `call` fail with `status`, doing nothing.
+    void failNextCall(SeamCall call, std::uint8_t status = BRIDGE_DEVICE_IO_FAILED, int times = 1);
+
+    // Models 1 ms USB latency per transfer plus the characters' time on the line at the
+    // configured baud rate; off by default.
+    void setLineTiming(bool on);
+
+    // Stand-alone use without a bridge (a pseudo-terminal): bytes straight to the chip's
+    // UART as sent at `framing`, logged like bridge traffic; returns the chip's reply.
+    std::vector<std::uint8_t> sendToChip(std::span<const std::uint8_t> bytes, Framing framing);
+    // Stand-alone use: drive the reset and boot-select lines directly.
+    void setChipLines(bool resetActive, bool bootSelectActive);
+
+private:
+    friend class SimUsbXpress;
+    friend class SimCp210xManufacturing;
+
+    std::uint8_t injectedFailure(SeamCall call); // 0 when the call may run
+    std::vector<SimulatedBridge*> visibleBridges(bool usbXpressOnly);
+    SimulatedBridge* usbXpressBridge(SiHandle handle);
+    SimulatedBridge* manufacturingBridge(MfgHandle handle);
+    bool isWired(const SimulatedBridge& bridge) const { return &bridge == bridges_.front().get(); }
+    void applyLines(SimulatedBridge& bridge, bool dtr, bool rts);
+    // Sends one byte out of `bridge`; false once the bridge is gone.
+    bool transmit(SimulatedBridge& bridge, std::uint8_t byte);
+    void countWireByte();
+    void lineDelay(const SimulatedBridge& bridge, std::size_t characters);
+
+    Clock& clock_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<SimulatedBridge>> bridges_;
+    SimulatedChip chip_;
+    FlashImage flash_;
+    WireLog wireLog_;
+    std::unique_ptr<UsbXpress> usbXpress_;
+    std::unique_ptr<Cp210xManufacturing> manufacturing_;
+
+    std::int32_t writeTimeoutMs_ = 500;
+    std::int32_t readTimeoutMs_ = 500;
+    bool lineTiming_ = false;
+    std::size_t bytesUntilUnplug_ = 0;
+    bool unplugPending_ = false;
+    std::size_t answerBudget_ = 0;
+    bool answerLimited_ = false;
+    std::map<SeamCall, std::pair<std::uint8_t, int>> failures_;
+    std::map<SiHandle, std::pair<SimulatedBridge*, unsigned>> usbXpressHandles_;
+    std::map<MfgHandle, std::pair<SimulatedBridge*, unsigned>> manufacturingHandles_;
+    std::uintptr_t nextHandle_ = 0x100;
+};
+
+} // namespace kiv::sim
