@@ -8,13 +8,20 @@ namespace kiv {
 TConfigFileResult Save_Config_File(const QString& path, const TKiv_Prop& prop) {
     const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write shows here instead of vanishing in a flush that still
+    // lets commit() succeed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {TConfigFileStatus::CannotWrite, file.errorString()};
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
-        qint64(bytes.size())) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {TConfigFileStatus::CannotWrite, error};
+    qint64 written = 0;
+    while (written < qint64(bytes.size())) {
+        const qint64 n = file.write(reinterpret_cast<const char*>(bytes.data()) + written,
+                                    qint64(bytes.size()) - written);
+        if (n <= 0) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return {TConfigFileStatus::CannotWrite, error};
+        }
+        written += n;
     }
     if (!file.commit())
         return {TConfigFileStatus::CannotWrite, file.errorString()};

@@ -169,12 +169,12 @@ void ControllerFirmware::advance() {
     const auto now = clock_.now();
     const double seconds = std::chrono::duration<double>(now - last_update_).count();
     last_update_ = now;
-    if (seconds <= 0)
-        return;
-    const double follow = 1.0 - std::exp(-seconds / Spin_Up_Seconds);
-    tach_in_ += (Tacho_In_Full * commanded_duty(Inflow_Duty) - tach_in_) * follow;
-    tach_out_ += (Tacho_Out_Full * commanded_duty(Outflow_Duty) - tach_out_) * follow;
-    time_units_ = std::min(time_units_ + seconds / 3600.0 * Time_Units_Per_Hour, 65535.0);
+    if (seconds > 0) {
+        const double follow = 1.0 - std::exp(-seconds / Spin_Up_Seconds);
+        tach_in_ += (Tacho_In_Full * commanded_duty(Inflow_Duty) - tach_in_) * follow;
+        tach_out_ += (Tacho_Out_Full * commanded_duty(Outflow_Duty) - tach_out_) * follow;
+        time_units_ = std::min(time_units_ + seconds / 3600.0 * Time_Units_Per_Hour, 65535.0);
+    }
     values_[Tacho_In] = static_cast<std::uint16_t>(std::lround(tach_in_));
     values_[Tacho_Out] = static_cast<std::uint16_t>(std::lround(tach_out_));
     values_[Running_Time] = static_cast<std::uint16_t>(time_units_);

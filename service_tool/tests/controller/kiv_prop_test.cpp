@@ -1,0 +1,101 @@
+#include "controller/kiv_params.h"
+#include "controller/kiv_prop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace kiv {
+namespace {
+
+struct FieldAt {
+    std::size_t Offset;
+    std::int32_t TKiv_Prop::*Field;
+};
+
+// Written out by hand from the file layout rather than taken from Kiv_Prop_Fields, so that a
+// slip in the table shows.
+const FieldAt File_Layout[] = {
+    {0, &TKiv_Prop::FirmW},      {4, &TKiv_Prop::PWM_IN_0},     {8, &TKiv_Prop::PWM_IN_1},
+    {12, &TKiv_Prop::PWM_IN_2},  {16, &TKiv_Prop::PWM_IN_3},    {20, &TKiv_Prop::PWM_OUT_0},
+    {24, &TKiv_Prop::PWM_OUT_1}, {28, &TKiv_Prop::PWM_OUT_2},   {32, &TKiv_Prop::PWM_OUT_3},
+    {36, &TKiv_Prop::PWM_IN_F},  {40, &TKiv_Prop::PWM_OUT_F},   {44, &TKiv_Prop::PWM_IN_H},
+    {48, &TKiv_Prop::PWM_OUT_H}, {52, &TKiv_Prop::T_O_IN},      {56, &TKiv_Prop::T_O_OUT},
+    {60, &TKiv_Prop::V_in},      {64, &TKiv_Prop::T_in},        {68, &TKiv_Prop::Time},
+    {72, &TKiv_Prop::L_Time},    {76, &TKiv_Prop::Time_Al},     {80, &TKiv_Prop::F_In},
+    {84, &TKiv_Prop::B_P},       {88, &TKiv_Prop::B_P_E},       {92, &TKiv_Prop::B_P_I},
+    {96, &TKiv_Prop::T_Off},     {100, &TKiv_Prop::H_Lvl},      {104, &TKiv_Prop::CNTR_GB},
+    {108, &TKiv_Prop::Cur_S},    {112, &TKiv_Prop::MAX_IN_RPM}, {116, &TKiv_Prop::MAX_OUT_RPM},
+    {120, &TKiv_Prop::MAX_DIFF}, {124, &TKiv_Prop::DISREGARD},  {128, &TKiv_Prop::mode},
+};
+
+class RecordImageField : public testing::TestWithParam<FieldAt> {};
+
+TEST_P(RecordImageField, SitsAtItsFileOffsetLittleEndianAndAlone) {
+    TKiv_Prop prop;
+    prop.*GetParam().Field = 0x12345678;
+    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
+    std::vector<std::uint8_t> expected(Kiv_Prop_Size, 0);
+    const std::size_t at = GetParam().Offset;
+    expected[at] = 0x78;
+    expected[at + 1] = 0x56;
+    expected[at + 2] = 0x34;
+    expected[at + 3] = 0x12;
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected);
+    EXPECT_EQ(Prop_From_Bytes(bytes), prop);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFields, RecordImageField, testing::ValuesIn(File_Layout));
+
+TEST(RecordImage, NegativeValuesAreTwosComplement) {
+    TKiv_Prop prop;
+    prop.FirmW = -1;
+    prop.mode = -2;
+    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 4, [](auto b) { return b == 0xFF; }));
+    EXPECT_EQ(bytes[128], 0xFE);
+    EXPECT_EQ(bytes[131], 0xFF);
+    EXPECT_EQ(Prop_From_Bytes(bytes), prop);
+}
+
+TEST(RecordImage, EveryByteValueSurvivesARoundTrip) {
+    TKiv_Prop_Bytes bytes;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    EXPECT_EQ(Prop_To_Bytes(Prop_From_Bytes(bytes)), bytes);
+}
+
+TEST(RecordImage, PrefixNeedsAWholeRecordAndIgnoresTheRest) {
+    std::vector<std::uint8_t> data(200, 0);
+    data[4] = 0xE8; // PWM_IN_0 = 1000
+    data[5] = 0x03;
+    data[150] = 0xFF;
+    EXPECT_FALSE(Prop_From_Prefix(std::span(data).first(131)).has_value());
+    EXPECT_FALSE(Prop_From_Prefix({}).has_value());
+    const auto whole = Prop_From_Prefix(data);
+    ASSERT_TRUE(whole.has_value());
+    TKiv_Prop expected;
+    expected.PWM_IN_0 = 1000;
+    EXPECT_EQ(*whole, expected);
+}
+
+TEST(ParameterTables, ReadAndWriteOrdersCoverEachParameterOnce) {
+    std::set<int> reads, writes;
+    for (const auto& p : Config_Read_Order)
+        EXPECT_TRUE(reads.insert(p.Number).second) << int(p.Number);
+    for (const auto& p : Config_Write_Order)
+        EXPECT_TRUE(writes.insert(p.Number).second) << int(p.Number);
+    EXPECT_EQ(reads.size(), 29u);
+    EXPECT_EQ(writes.size(), 23u);
+    for (int command : {int(Param_Reset_Time), int(Param_Store_Config)}) {
+        EXPECT_FALSE(reads.count(command));
+        EXPECT_FALSE(writes.count(command));
+    }
+}
+
+} // namespace
+} // namespace kiv
