@@ -1,0 +1,277 @@
+#include "screens/home_page.h"
+
+#include "screens/screen_state.h"
+#include "screens/user_change_debounce.h"
+#include "screens/widgets.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace talso::screens {
+
+namespace {
+
+constexpr int kMessageCurrentSpeed = 119;
+constexpr int kMessageRpm = 595;
+constexpr int kMessageLowBattery = 238;
+
+struct StatusColumn {
+    const char* layout;
+    const char* off;
+    const char* on;
+    const char* picture;
+};
+
+// Column order of the status row.
+constexpr std::array<StatusColumn, HomePage::StatusCount> kStatusColumns{{
+    {"Layout_Any_timer_status", "Image_Any_timer_off", "Image_Any_timer_on", "any_timer"},
+    {"Layout_Humidity_status", "Image_Humidity_off", "Image_Humidity_on", "humidity"},
+    {"Layout_Light_status", "Image_Light_off", "Image_Light_on", "light"},
+    {"Layout_Temperature_status", "Image_Temperature_off", "Image_Temperature_on", "temperature"},
+    {"Layout_Alarm_status", "Image_Alarm_off", "Image_Alarm_on", "alarm"},
+    {"Layout_External_switch_status", "Image_External_switch_off", "Image_External_switch_on",
+     "external_switch"},
+    {"Layout_Motion_status", "Image_Motion_off", "Image_Motion_on", "motion"},
+    {"Layout_Interval_ventilation_status", "Image_Interval_ventilation_off",
+     "Image_Interval_ventilation_on", "interval_ventilation"},
+    {"Layout_Silent_mode_status", "Image_Silent_mode_off", "Image_Silent_mode_on", "silent_mode"},
+}};
+
+// Boost area, boost square, remaining-time top margin and power picture size per window height.
+struct HomeSizes {
+    int boostHeight;
+    int boostSquare;
+    int timeTop;
+    int power;
+};
+
+HomeSizes SizesForHeight(int height) {
+    if (height > 750)
+        return {250, 160, 70, 120};
+    if (height >= 550)
+        return {220, 135, 60, 95};
+    return {190, 120, 50, 85};
+}
+
+QString Icon(const QString& name) {
+    return QStringLiteral(":/fan/icons/%1.svg").arg(name);
+}
+
+} // namespace
+
+void StatusIcon::Show(bool active) {
+    off->setVisible(!active);
+    on->setVisible(active);
+}
+
+HomePage::HomePage(ScreenContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    InitScreenResources();
+    setObjectName("Layout_Home");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 3, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(BuildStatusRow());
+    column->addWidget(BuildMiddle(), 1);
+    column->addWidget(BuildBoostArea());
+    Layout_HomeResize(640);
+}
+
+QWidget* HomePage::BuildStatusRow() {
+    auto* row = new QWidget(this);
+    row->setObjectName("Grid_Status_Bar");
+    row->setFixedHeight(41);
+    auto* grid = new QGridLayout(row);
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setSpacing(0);
+    for (int i = 0; i < StatusCount; ++i) {
+        const StatusColumn& spec = kStatusColumns[i];
+        auto* cell = new QWidget(row);
+        cell->setObjectName(spec.layout);
+        auto* stack = new QGridLayout(cell);
+        stack->setContentsMargins(4, 6, 4, 6);
+        StatusIcon& icon = status_[i];
+        icon.layout = cell;
+        const QString picture = spec.picture;
+        icon.off = new SvgImage(cell, spec.off, Icon("status_" + picture + "_off"));
+        icon.on = new SvgImage(cell, spec.on, Icon("status_" + picture + "_on"));
+        stack->addWidget(icon.off, 0, 0);
+        stack->addWidget(icon.on, 0, 0);
+        icon.Show(false);
+        grid->addWidget(cell, 0, i);
+        grid->setColumnStretch(i, 1);
+    }
+    connect(status_[Alarm].on, &SvgImage::clicked, this, &HomePage::Image_Alarm_onClick);
+    return row;
+}
+
+QWidget* HomePage::BuildMiddle() {
+    auto* middle = new QWidget(this);
+    middle->setObjectName("Grid_Power_sensors_modes");
+    auto* rows = new QVBoxLayout(middle);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    auto* power = new QWidget(middle);
+    power->setObjectName("Layout_Power");
+    auto* powerStack = new QGridLayout(power);
+    powerOff_ = new SvgImage(power, "Image_Button_power_off", Icon("power_off"));
+    powerOn_ = new SvgImage(power, "Image_Button_power_on", Icon("power_on"));
+    for (SvgImage* image : {powerOff_, powerOn_}) {
+        image->setCursor(Qt::PointingHandCursor);
+        powerStack->addWidget(image, 0, 0, Qt::AlignCenter);
+    }
+    connect(powerOff_, &SvgImage::clicked, this, &HomePage::Image_Button_power_offClick);
+    connect(powerOn_, &SvgImage::clicked, this, &HomePage::Image_Button_power_onClick);
+    rows->addWidget(power, 1);
+
+    auto* climate = new QWidget(middle);
+    climate->setObjectName("Grid_Sensors_modes");
+    auto* columns = new QHBoxLayout(climate);
+    columns->setContentsMargins(16, 0, 16, 8);
+    auto addReading = [&](const char* layoutName, const char* iconName, const char* labelName,
+                          const QString& designText) {
+        auto* cell = new QWidget(climate);
+        cell->setObjectName(layoutName);
+        auto* line = new QHBoxLayout(cell);
+        line->setAlignment(Qt::AlignCenter);
+        line->setSpacing(6);
+        auto* icon = new SvgImage(cell, QString(), Icon(iconName));
+        icon->setFixedSize(30, 30);
+        auto* label = MakeLabel(cell, labelName, designText, 26);
+        label->setAlignment(Qt::AlignCenter);
+        line->addWidget(icon);
+        line->addWidget(label);
+        columns->addWidget(cell, 1);
+        return label;
+    };
+    humidity_ = addReading("Layout_humidity", "room_humidity", "Label_humidity_value", "50 %");
+    temperature_ = addReading("Layout_temperature", "room_temperature", "Label_temp_value",
+                              QStringLiteral("23 \u00B0C"));
+    rows->addWidget(climate, 1);
+    return middle;
+}
+
+ColorRect* HomePage::BuildBoostArea() {
+    boostArea_ = new ColorRect(this, "Rectangle_Boost", kBrandBlue);
+    auto* column = new QVBoxLayout(boostArea_);
+    column->setContentsMargins(0, 14, 0, 0);
+    column->setSpacing(15);
+    speed_ = MakeLabel(boostArea_, "Label_Speed_RPM", QString(), 18, false, kWhite);
+    speed_->setAlignment(Qt::AlignCenter);
+    column->addWidget(speed_);
+
+    boostSquare_ = new QWidget(boostArea_);
+    boostSquare_->setObjectName("Layout_Boost");
+    boostOff_ = new SvgImage(boostSquare_, "Image_Boost_disable", Icon("boost_off"));
+    boostOn_ = new SvgImage(boostSquare_, "Image_Boost_on", Icon("boost_on"));
+    boostLabel_ = MakeLabel(boostSquare_, "Label_Boost", "BOOST", 23, false, kIdleBoostBlue);
+    boostTime_ =
+        MakeLabel(boostSquare_, "Label_Leftover_boost_time", "00:00", 18, false, kIdleBoostBlue);
+    for (QLabel* label : {boostLabel_, boostTime_}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    for (SvgImage* image : {boostOff_, boostOn_})
+        image->setCursor(Qt::PointingHandCursor);
+    boostSquare_->installEventFilter(this);
+    connect(boostOff_, &SvgImage::clicked, this, &HomePage::Image_Boost_disableClick);
+    connect(boostOn_, &SvgImage::clicked, this, &HomePage::Image_Boost_onClick);
+    column->addWidget(boostSquare_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    ShowBoost(false);
+    return boostArea_;
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == boostSquare_ && event->type() == QEvent::Resize)
+        PlaceBoostChildren();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePage::PlaceBoostChildren() {
+    const QRect square = boostSquare_->rect();
+    boostOff_->setGeometry(square);
+    boostOn_->setGeometry(square);
+    const int labelHeight = 32;
+    boostLabel_->setGeometry(0, boostTimeTop_ - labelHeight, square.width(), labelHeight);
+    boostTime_->setGeometry(0, boostTimeTop_, square.width(), 28);
+    boostLabel_->raise();
+    boostTime_->raise();
+}
+
+void HomePage::SetTexts() {
+    ShowSpeedRpm(0);
+}
+
+void HomePage::Layout_HomeResize(int windowHeight) {
+    const HomeSizes sizes = SizesForHeight(windowHeight);
+    boostArea_->setFixedHeight(sizes.boostHeight);
+    boostSquare_->setFixedSize(sizes.boostSquare, sizes.boostSquare);
+    boostTimeTop_ = sizes.timeTop;
+    powerOff_->setFixedSize(sizes.power, sizes.power);
+    powerOn_->setFixedSize(sizes.power, sizes.power);
+    PlaceBoostChildren();
+}
+
+void HomePage::Image_Button_power_offClick() {
+    context_.userChange.Mark();
+    ShowPower(true);
+    context_.state.PowerState = 1;
+    context_.queue(3, {0x01, 0x01});
+}
+
+void HomePage::Image_Button_power_onClick() {
+    context_.userChange.Mark();
+    ShowPower(false);
+    context_.state.PowerState = 0;
+    context_.queue(3, {0x01, 0x00});
+}
+
+void HomePage::Image_Boost_disableClick() {
+    // Boost cannot be started on a stopped fan.
+    if (context_.state.PowerState != 1)
+        return;
+    context_.queue(3, {0x05, 0x01, 0xFC, 0x01, 0x06, 0x07});
+}
+
+void HomePage::Image_Boost_onClick() {
+    context_.queue(3, {0x05, 0x00, 0xFC, 0x01, 0x06, 0x07});
+}
+
+void HomePage::Image_Alarm_onClick() {
+    context_.showMessage(context_.text(kMessageLowBattery));
+}
+
+void HomePage::ShowPower(bool running) {
+    powerOff_->setVisible(!running);
+    powerOn_->setVisible(running);
+}
+
+void HomePage::ShowBoost(bool running) {
+    const QColor colour = running ? kWhite : kIdleBoostBlue;
+    SetTextColour(boostLabel_, colour);
+    SetTextColour(boostTime_, colour);
+    boostLabel_->setFont(AppFont(23, running));
+    boostOff_->setVisible(!running);
+    boostOn_->setVisible(running);
+}
+
+void HomePage::ShowSpeedRpm(unsigned rpm) {
+    speed_->setText(context_.text(kMessageCurrentSpeed) + ": " + QString::number(rpm) + " " +
+                    context_.text(kMessageRpm));
+}
+
+void HomePage::ShowBoostTimeLeft(const QString& text) {
+    boostTime_->setText(text);
+}
+void HomePage::ShowHumidity(const QString& text) {
+    humidity_->setText(text);
+}
+void HomePage::ShowTemperature(const QString& text) {
+    temperature_->setText(text);
+}
+
+} // namespace talso::screens

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "screens/screen_context.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+
+namespace talso::screens {
+
+class SvgImage;
+class ColorRect;
+
+// One column of the status row: an off and an on picture at the same place.
+struct StatusIcon {
+    QWidget* layout = nullptr;
+    SvgImage* off = nullptr;
+    SvgImage* on = nullptr;
+    void Show(bool active);
+};
+
+// Layout_Home: status row, power button, room climate and the blue boost area.
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    HomePage(ScreenContext& context, QWidget* parent = nullptr);
+
+    // Texts of the chosen language (start-up).
+    void SetTexts();
+    // Sizes that follow the window's client height.
+    void Layout_HomeResize(int windowHeight);
+
+    // Handlers of the page's commands.
+    void Image_Button_power_offClick();
+    void Image_Button_power_onClick();
+    void Image_Boost_disableClick();
+    void Image_Boost_onClick();
+    void Image_Alarm_onClick();
+
+    // Indicators the dispatcher drives.
+    enum Status {
+        AnyTimer,
+        Humidity,
+        Light,
+        Temperature,
+        Alarm,
+        ExternalSwitch,
+        Motion,
+        IntervalVentilation,
+        SilentMode,
+        StatusCount
+    };
+    StatusIcon& status(Status which) { return status_[which]; }
+    void ShowPower(bool running);
+    void ShowBoost(bool running);
+    // message 119 ": " rpm " " message 595
+    void ShowSpeedRpm(unsigned rpm);
+    void ShowBoostTimeLeft(const QString& text);
+    void ShowHumidity(const QString& text);
+    void ShowTemperature(const QString& text);
+
+private:
+    QWidget* BuildStatusRow();
+    QWidget* BuildMiddle();
+    ColorRect* BuildBoostArea();
+    void PlaceBoostChildren();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    ScreenContext& context_;
+    std::array<StatusIcon, StatusCount> status_{};
+    SvgImage* powerOff_ = nullptr;
+    SvgImage* powerOn_ = nullptr;
+    QLabel* humidity_ = nullptr;
+    QLabel* temperature_ = nullptr;
+    ColorRect* boostArea_ = nullptr;
+    QLabel* speed_ = nullptr;
+    QWidget* boostSquare_ = nullptr;
+    QLabel* boostLabel_ = nullptr;
+    QLabel* boostTime_ = nullptr;
+    SvgImage* boostOff_ = nullptr;
+    SvgImage* boostOn_ = nullptr;
+    int boostTimeTop_ = 60;
+};
+
+} // namespace talso::screens

@@ -1,0 +1,121 @@
+#include "screens/list_widgets.h"
+
+#include "screens/widgets.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScroller>
+#include <QSlider>
+#include <QTime>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace talso::screens {
+
+ListBox MakeListBox(QWidget* page, const QString& objectName) {
+    ListBox list;
+    list.area = new QScrollArea(page);
+    list.area->setObjectName(objectName);
+    list.area->setFrameShape(QFrame::NoFrame);
+    list.area->setWidgetResizable(true);
+    list.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.content = new QWidget(list.area);
+    list.content->setObjectName(objectName + "_content");
+    list.column = new QVBoxLayout(list.content);
+    list.column->setContentsMargins(0, 0, 0, 0);
+    list.column->setSpacing(0);
+    list.column->addStretch(1);
+    list.area->setWidget(list.content);
+    QScroller::grabGesture(list.area->viewport(), QScroller::LeftMouseButtonGesture);
+    return list;
+}
+
+ListItem AddListItem(ListBox& list, const QString& objectName, int height,
+                     const QString& layoutName) {
+    ListItem row;
+    row.item = new QFrame(list.content);
+    row.item->setObjectName(objectName);
+    row.item->setMinimumHeight(height);
+    row.item->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border-bottom: 1px solid #E4E9EF; }").arg(objectName));
+    auto* holder = new QVBoxLayout(row.item);
+    holder->setContentsMargins(18, 6, 18, 6);
+    row.layout = new QWidget(row.item);
+    row.layout->setObjectName(layoutName);
+    row.layout->setMaximumWidth(800);
+    holder->addWidget(row.layout, 0, Qt::AlignHCenter);
+    row.layout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Keep the stretch last so rows stack from the top.
+    list.column->insertWidget(list.column->count() - 1, row.item);
+    return row;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(objectName);
+    box->setChecked(checked);
+    box->setCursor(Qt::PointingHandCursor);
+    return box;
+}
+
+QRadioButton* MakeRadioButton(QWidget* parent, const QString& objectName, bool checked) {
+    auto* button = new QRadioButton(parent);
+    button->setObjectName(objectName);
+    button->setChecked(checked);
+    button->setFont(AppFont(17));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QSlider* MakeTrackBar(QWidget* parent, const QString& objectName, int minimum, int maximum,
+                      int value) {
+    auto* bar = new QSlider(Qt::Horizontal, parent);
+    bar->setObjectName(objectName);
+    bar->setRange(minimum, maximum);
+    bar->setValue(value);
+    bar->setMinimumHeight(34);
+    return bar;
+}
+
+QTimeEdit* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
+                        const QString& text) {
+    auto* editor = new QTimeEdit(parent);
+    editor->setObjectName(objectName);
+    editor->setDisplayFormat(format);
+    editor->setTime(QTime::fromString(text, format));
+    editor->setFont(AppFont(18));
+    editor->setAlignment(Qt::AlignCenter);
+    editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    editor->setMinimumHeight(36);
+    return editor;
+}
+
+SvgImage* MakeHelpImage(QWidget* parent, const QString& objectName) {
+    auto* image = new SvgImage(parent, objectName, ":/fan/icons/help.svg");
+    image->setFixedSize(28, 28);
+    image->setCursor(Qt::PointingHandCursor);
+    return image;
+}
+
+QString SettingsPageStyle() {
+    return QStringLiteral(R"(
+QScrollArea, QScrollArea > QWidget > QWidget { background: #FFFFFF; }
+QLabel { color: #25323F; }
+QLabel:disabled { color: #A9B4BF; }
+QCheckBox::indicator { width: 26px; height: 26px; }
+QRadioButton { spacing: 10px; color: #25323F; }
+QRadioButton::indicator { width: 22px; height: 22px; }
+QSlider::groove:horizontal { height: 6px; border-radius: 3px; background: #D9E2EC; }
+QSlider::sub-page:horizontal { height: 6px; border-radius: 3px; background: #1A7DE3; }
+QSlider::sub-page:horizontal:disabled { background: #B9C6D3; }
+QSlider::handle:horizontal { width: 24px; height: 24px; margin: -9px 0; border-radius: 12px;
+    background: #FFFFFF; border: 2px solid #1A7DE3; }
+QSlider::handle:horizontal:disabled { border-color: #B9C6D3; }
+QTimeEdit { border: 1px solid #D5DEE7; border-radius: 6px; padding: 2px 8px; color: #1A7DE3; }
+QTimeEdit:disabled { color: #A9B4BF; }
+)");
+}
+
+} // namespace talso::screens

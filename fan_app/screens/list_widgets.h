@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QRadioButton;
+class QScrollArea;
+class QSlider;
+class QTimeEdit;
+class QVBoxLayout;
+class QWidget;
+
+namespace talso::screens {
+
+class SvgImage;
+
+// A settings page's scrolling list: the scroll area and the column its items go into.
+struct ListBox {
+    QScrollArea* area = nullptr;
+    QWidget* content = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+ListBox MakeListBox(QWidget* page, const QString& objectName);
+
+// One row of a list (design height) with an inner layout that carries the row's controls.
+struct ListItem {
+    QFrame* item = nullptr;
+    QWidget* layout = nullptr;
+};
+ListItem AddListItem(ListBox& list, const QString& objectName, int height,
+                     const QString& layoutName = QString());
+
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked);
+QRadioButton* MakeRadioButton(QWidget* parent, const QString& objectName, bool checked);
+QSlider* MakeTrackBar(QWidget* parent, const QString& objectName, int minimum, int maximum,
+                      int value);
+QTimeEdit* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
+                        const QString& text);
+SvgImage* MakeHelpImage(QWidget* parent, const QString& objectName);
+
+// The look every settings page shares: check boxes, radio buttons and track bars.
+QString SettingsPageStyle();
+
+} // namespace talso::screens

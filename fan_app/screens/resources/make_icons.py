@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Regenerates the icon SVGs of this folder from the Material Design Icons
+font that Debian ships (fonts-materialdesignicons-webfont, CC-BY / OFL).
+The program never reads the font at run time: the SVGs are committed."""
+import pathlib
+import re
+
+FONT = "/usr/share/fonts/svg/materialdesignicons-webfont/materialdesignicons-webfont.svg"
+OUT = pathlib.Path(__file__).resolve().parent / "icons"
+
+BLUE = "#1A7DE3"
+DARK_BLUE = "#045387"
+PALE = "#B9C6D3"
+GREY = "#8C9AA8"
+WHITE = "#FFFFFF"
+
+# status icon name -> glyph
+STATUS = {
+    "any_timer": "timer",
+    "humidity": "water-percent",
+    "light": "lightbulb",
+    "temperature": "thermometer",
+    "alarm": "battery-alert",
+    "external_switch": "toggle-switch",
+    "motion": "run",
+    "interval_ventilation": "autorenew",
+    "silent_mode": "weather-night",
+}
+
+# plain icon file -> (glyph, colour)
+PLAIN = {
+    "menu": ("menu", WHITE),
+    "back": ("arrow-left", WHITE),
+    "eye": ("eye", GREY),
+    "eye_off": ("eye-off", GREY),
+    "room_humidity": ("water-percent", BLUE),
+    "room_temperature": ("thermometer", BLUE),
+    "help": ("information-outline", BLUE),
+    "home": ("home", BLUE),
+    "settings": ("settings", BLUE),
+    "sensors": ("tune", BLUE),
+    "modes": ("fan", BLUE),
+    "timers": ("timer", BLUE),
+    "reset": ("power", BLUE),
+    "connection": ("lan-connect", BLUE),
+    "list": ("format-list-bulleted", BLUE),
+    "wifi": ("wifi", BLUE),
+    "firmware": ("chip", BLUE),
+    "information": ("information-outline", BLUE),
+    "arrow_down": ("chevron-down", GREY),
+    "arrow_up": ("chevron-up", GREY),
+    "alarm_large": ("battery-alert", BLUE),
+}
+
+
+def glyphs():
+    text = pathlib.Path(FONT).read_text()
+    found = {}
+    for m in re.finditer(r'<glyph glyph-name="([^"]+)"[^>]*?\sd="([^"]*)"', text, re.S):
+        found[m.group(1)] = m.group(2).strip()
+    return found
+
+
+def glyph_group(d, colour, extra=""):
+    # Font outlines are y-up with the baseline 448 units below the top.
+    return (f'<g transform="translate(0,448) scale(1,-1)" {extra}>'
+            f'<path fill="{colour}" d="{d}"/></g>')
+
+
+def svg(body, size=512):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {size} {size}" '
+            f'width="{size}" height="{size}">{body}</svg>\n')
+
+
+def write(name, content):
+    (OUT / f"{name}.svg").write_text(content)
+
+
+def power_button(d, running):
+    if running:
+        body = (f'<circle cx="256" cy="256" r="248" fill="{BLUE}" opacity="0.18"/>'
+                f'<circle cx="256" cy="256" r="210" fill="{BLUE}"/>'
+                f'<g transform="translate(96,96) scale(0.625) rotate(20,256,256)">'
+                f'{glyph_group(d, WHITE)}</g>')
+    else:
+        body = (f'<circle cx="256" cy="256" r="236" fill="#F3F6F9" stroke="#D5DEE7" '
+                f'stroke-width="16"/>'
+                f'<g transform="translate(96,96) scale(0.625)">{glyph_group(d, GREY)}</g>')
+    return svg(body)
+
+
+def boost_ring(running):
+    if running:
+        body = ('<circle cx="256" cy="256" r="244" fill="#FFFFFF" opacity="0.16"/>'
+                '<circle cx="256" cy="256" r="214" fill="#3A93F0" stroke="#FFFFFF" '
+                'stroke-width="18"/>')
+    else:
+        body = (f'<circle cx="256" cy="256" r="214" fill="#1670CF" stroke="{DARK_BLUE}" '
+                f'stroke-width="18" stroke-opacity="0.55"/>')
+    return svg(body)
+
+
+def main():
+    g = glyphs()
+    OUT.mkdir(exist_ok=True)
+    for name, glyph in STATUS.items():
+        write(f"status_{name}_off", svg(glyph_group(g[glyph], PALE)))
+        write(f"status_{name}_on", svg(glyph_group(g[glyph], BLUE)))
+    for name, (glyph, colour) in PLAIN.items():
+        write(name, svg(glyph_group(g[glyph], colour)))
+    write("power_off", power_button(g["fan"], running=False))
+    write("power_on", power_button(g["fan"], running=True))
+    write("boost_off", boost_ring(running=False))
+    write("boost_on", boost_ring(running=True))
+
+
+if __name__ == "__main__":
+    main()

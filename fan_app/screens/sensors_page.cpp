@@ -1,0 +1,137 @@
+#include "screens/sensors_page.h"
+
+#include "screens/list_widgets.h"
+#include "screens/widgets.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace talso::screens {
+
+namespace {
+// The veil starts below the temperature item, which stays operable.
+constexpr int kVeilTop = 98;
+
+QHBoxLayout* CheckRow(QWidget* layout, QCheckBox* box, QLabel* label) {
+    auto* row = new QHBoxLayout(layout);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box);
+    row->addWidget(label, 1);
+    label->setWordWrap(true);
+    return row;
+}
+} // namespace
+
+SensorsPage::SensorsPage(ScreenContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    InitScreenResources();
+    setObjectName("Layout_Sensors");
+    setStyleSheet(SettingsPageStyle());
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    ListBox list = MakeListBox(this, "ListBox_Sensors");
+    ListBox_Sensors = list.area;
+    page->addWidget(list.area);
+
+    ListItem temperature = AddListItem(list, "ListBoxItem_Temperature_sensor", 98);
+    CheckBox_Temperature_sensor =
+        MakeCheckBox(temperature.layout, "CheckBox_Temperature_sensor", false);
+    Label_Temperature_sensor = MakeLabel(temperature.layout, "Label_Temperature_sensor", {}, 18);
+    Label_Temperature_sensor_value = MakeLabel(temperature.layout, "Label_Temperature_sensor_value",
+                                               QStringLiteral("23 \u00BA\u0421"), 18, true);
+    TrackBar_Temperature_sensor =
+        MakeTrackBar(temperature.layout, "TrackBar_Temperature_sensor", 18, 36, 23);
+    TrackBar_Temperature_sensor->setEnabled(false);
+    {
+        auto* grid = new QGridLayout(temperature.layout);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->addWidget(CheckBox_Temperature_sensor, 0, 0);
+        grid->addWidget(Label_Temperature_sensor, 0, 1);
+        grid->addWidget(Label_Temperature_sensor_value, 0, 2, Qt::AlignRight);
+        grid->addWidget(TrackBar_Temperature_sensor, 1, 0, 1, 3);
+        grid->setColumnStretch(1, 1);
+    }
+
+    ListItem light = AddListItem(list, "ListBoxItem_Light_sensor", 49);
+    CheckBox_Light_sensor = MakeCheckBox(light.layout, "CheckBox_Light_sensor", false);
+    Label_Light_sensor_help = MakeLabel(light.layout, "Label_Light_sensor_help", {}, 18);
+    CheckRow(light.layout, CheckBox_Light_sensor, Label_Light_sensor_help);
+
+    ListItem motion = AddListItem(list, "ListBoxItem_Motion_sensor", 49);
+    CheckBox_Motion_sensor = MakeCheckBox(motion.layout, "CheckBox_Motion_sensor", true);
+    Label_Motion_sensor_help = MakeLabel(motion.layout, "Label_Motion_sensor_help", {}, 18);
+    CheckRow(motion.layout, CheckBox_Motion_sensor, Label_Motion_sensor_help);
+
+    ListItem external = AddListItem(list, "ListBoxItem_External_switch", 49);
+    CheckBox_External_switch = MakeCheckBox(external.layout, "CheckBox_External_switch", true);
+    Label_External_switch = MakeLabel(external.layout, "Label_External_switch", {}, 18);
+    Image_External_switch_help = MakeHelpImage(external.layout, "Image_External_switch_help");
+    CheckRow(external.layout, CheckBox_External_switch, Label_External_switch)
+        ->addWidget(Image_External_switch_help);
+
+    ListItem humidity = AddListItem(list, "ListBoxItem_Humidity_sensor", 199);
+    auto* column = new QVBoxLayout(humidity.layout);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QHBoxLayout;
+    Label_Humidity_sensor_help = MakeLabel(humidity.layout, "Label_Humidity_sensor_help", {}, 18);
+    Image_Humidity_sensor_help = MakeHelpImage(humidity.layout, "Image_Humidity_sensor_help");
+    header->addWidget(Label_Humidity_sensor_help, 1);
+    header->addWidget(Image_Humidity_sensor_help);
+    column->addLayout(header);
+    RadioButton_Humidity_sensor_auto =
+        MakeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_auto", true);
+    RadioButton_Humidity_sensor_manual =
+        MakeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_manual", false);
+    RadioButton_Humidity_sensor_disable =
+        MakeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_disable", false);
+    auto* group = new QButtonGroup(this);
+    group->setObjectName("Humidity_sensor");
+    for (QRadioButton* button :
+         {RadioButton_Humidity_sensor_auto, RadioButton_Humidity_sensor_manual,
+          RadioButton_Humidity_sensor_disable}) {
+        group->addButton(button);
+        column->addWidget(button);
+    }
+    Grid_Humidity_sensor = new QWidget(humidity.layout);
+    Grid_Humidity_sensor->setObjectName("Grid_Humidity_sensor");
+    auto* threshold = new QHBoxLayout(Grid_Humidity_sensor);
+    threshold->setContentsMargins(0, 0, 0, 0);
+    Label_Humidity_sensor_value =
+        MakeLabel(Grid_Humidity_sensor, "Label_Humidity_sensor_value", "70 %", 18, true);
+    TrackBar_Humidity_sensor =
+        MakeTrackBar(Grid_Humidity_sensor, "TrackBar_Humidity_sensor", 40, 80, 70);
+    threshold->addWidget(Label_Humidity_sensor_value);
+    threshold->addWidget(TrackBar_Humidity_sensor, 1);
+    column->addWidget(Grid_Humidity_sensor);
+    Grid_Humidity_sensor->hide();
+
+    Rectangle_Sensors_gray =
+        new ColorRect(this, "Rectangle_Sensors_gray", QColor::fromRgba(0xA6FFFFFF));
+    Rectangle_Sensors_gray->hide();
+}
+
+void SensorsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Rectangle_Sensors_gray->setGeometry(0, kVeilTop, width(), qMax(0, height() - kVeilTop));
+    Rectangle_Sensors_gray->raise();
+}
+
+void SensorsPage::SetTexts() {
+    Label_Humidity_sensor_help->setText(context_.text(126));
+    Label_Light_sensor_help->setText(context_.text(133));
+    Label_Motion_sensor_help->setText(context_.text(140));
+    Label_Temperature_sensor->setText(context_.text(147));
+    Label_External_switch->setText(context_.text(154));
+    RadioButton_Humidity_sensor_disable->setText(" " + context_.text(168));
+    RadioButton_Humidity_sensor_auto->setText(" " + context_.text(175));
+    RadioButton_Humidity_sensor_manual->setText(" " + context_.text(189));
+}
+
+} // namespace talso::screens

@@ -1,0 +1,80 @@
+#include "screens/timers_page.h"
+
+#include "screens/list_widgets.h"
+#include "screens/widgets.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace talso::screens {
+
+namespace {
+constexpr int kMessageMinutes = 259;
+constexpr int kMessageNoDelay = 266;
+} // namespace
+
+TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    InitScreenResources();
+    setObjectName("Layout_Timers");
+    setStyleSheet(SettingsPageStyle());
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    ListBox list = MakeListBox(this, "ListBox_Timers");
+    ListBox_Timers = list.area;
+    page->addWidget(list.area);
+
+    auto addGroup = [&](const char* item, int height, const char* layout, const char* label,
+                        const char* groupName, std::initializer_list<QRadioButton**> buttons,
+                        std::initializer_list<const char*> names) {
+        ListItem row = AddListItem(list, item, height, layout);
+        auto* column = new QVBoxLayout(row.layout);
+        column->setContentsMargins(0, 4, 0, 4);
+        auto* title = MakeLabel(row.layout, label, {}, 18);
+        column->addWidget(title);
+        auto* group = new QButtonGroup(this);
+        group->setObjectName(groupName);
+        auto name = names.begin();
+        for (QRadioButton** button : buttons) {
+            *button = MakeRadioButton(row.layout, *name++, false);
+            group->addButton(*button);
+            column->addWidget(*button);
+        }
+        return title;
+    };
+    Label_Turn_off_delay_timer = addGroup(
+        "ListBoxItem_Turn_off_delay_timer", 185, "Layout_Turn_off_delay_timer",
+        "Label_Turn_off_delay_timer", "Turn off delay timer",
+        {&RadioButton_turn_off_delay_timer_5_min, &RadioButton_turn_off_delay_timer_15_min,
+         &RadioButton_turn_off_delay_timer_30_min, &RadioButton_turn_off_delay_timer_60_min},
+        {"RadioButton_turn_off_delay_timer_5_min", "RadioButton_turn_off_delay_timer_15_min",
+         "RadioButton_turn_off_delay_timer_30_min", "RadioButton_turn_off_delay_timer_60_min"});
+    Label_Turn_on_delay_timer =
+        addGroup("ListBoxItem_Turn_on_delay_timer", 150, "Layout_Turn_on_delay_timer",
+                 "Label_Turn_on_delay_timer", "Switch delay timer",
+                 {&RadioButton_Turn_on_delay_timer_2_min, &RadioButton_Turn_on_delay_timer_5_min,
+                  &RadioButton_Turn_on_delay_timer_0_min},
+                 {"RadioButton_Turn_on_delay_timer_2_min", "RadioButton_Turn_on_delay_timer_5_min",
+                  "RadioButton_Turn_on_delay_timer_0_min"});
+    RadioButton_turn_off_delay_timer_5_min->setChecked(true);
+    RadioButton_Turn_on_delay_timer_0_min->setChecked(true);
+}
+
+void TimersPage::SetTexts() {
+    const QString minutes = context_.text(kMessageMinutes);
+    Label_Turn_off_delay_timer->setText(context_.text(245));
+    Label_Turn_on_delay_timer->setText(context_.text(252));
+    RadioButton_turn_off_delay_timer_5_min->setText("5 " + minutes);
+    RadioButton_turn_off_delay_timer_15_min->setText("15 " + minutes);
+    RadioButton_turn_off_delay_timer_30_min->setText("30 " + minutes);
+    RadioButton_turn_off_delay_timer_60_min->setText("60 " + minutes);
+    RadioButton_Turn_on_delay_timer_2_min->setText("2 " + minutes);
+    RadioButton_Turn_on_delay_timer_5_min->setText("5 " + minutes);
+    RadioButton_Turn_on_delay_timer_0_min->setText(context_.text(kMessageNoDelay));
+}
+
+} // namespace talso::screens

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "screens/screen_context.h"
+
+#include <QWidget>
+
+class QLabel;
+class QRadioButton;
+class QScrollArea;
+
+namespace talso::screens {
+
+// Layout_Timers: the turn-off and turn-on delay timers.
+class TimersPage : public QWidget {
+    Q_OBJECT
+public:
+    TimersPage(ScreenContext& context, QWidget* parent = nullptr);
+    void SetTexts();
+
+    QScrollArea* ListBox_Timers = nullptr;
+    QLabel* Label_Turn_off_delay_timer = nullptr;
+    QRadioButton* RadioButton_turn_off_delay_timer_5_min = nullptr;
+    QRadioButton* RadioButton_turn_off_delay_timer_15_min = nullptr;
+    QRadioButton* RadioButton_turn_off_delay_timer_30_min = nullptr;
+    QRadioButton* RadioButton_turn_off_delay_timer_60_min = nullptr;
+    QLabel* Label_Turn_on_delay_timer = nullptr;
+    QRadioButton* RadioButton_Turn_on_delay_timer_2_min = nullptr;
+    QRadioButton* RadioButton_Turn_on_delay_timer_5_min = nullptr;
+    QRadioButton* RadioButton_Turn_on_delay_timer_0_min = nullptr;
+
+private:
+    ScreenContext& context_;
+};
+
+} // namespace talso::screens

@@ -1,0 +1,105 @@
+#include "screens/widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+inline void InitFanScreenResources() {
+    Q_INIT_RESOURCE(fan_screens);
+}
+
+namespace talso::screens {
+
+QFont AppFont(int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies({"Fira Sans", "Open Sans", "Noto Sans CJK SC", "DejaVu Sans", "sans-serif"});
+    font.setPixelSize(pixelSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Medium);
+    return font;
+}
+
+void InitScreenResources() {
+    InitFanScreenResources();
+}
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    label->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text, int pixelSize,
+                  bool bold, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setFont(AppFont(pixelSize, bold));
+    SetTextColour(label, colour);
+    return label;
+}
+
+SvgImage::SvgImage(QWidget* parent, const QString& objectName, const QString& resource)
+    : QWidget(parent), renderer_(resource) {
+    setObjectName(objectName);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void SvgImage::SetResource(const QString& resource) {
+    renderer_.load(resource);
+    update();
+}
+
+QSize SvgImage::sizeHint() const {
+    return {32, 32};
+}
+
+void SvgImage::paintEvent(QPaintEvent*) {
+    if (!renderer_.isValid())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSizeF picture = renderer_.defaultSize();
+    picture.scale(size(), Qt::KeepAspectRatio);
+    const QRectF target((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0,
+                        picture.width(), picture.height());
+    renderer_.render(&painter, target);
+}
+
+void SvgImage::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void SvgImage::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+ColorRect::ColorRect(QWidget* parent, const QString& objectName, const QColor& fill, int radius)
+    : QWidget(parent), fill_(fill), radius_(radius) {
+    setObjectName(objectName);
+}
+
+void ColorRect::SetFill(const QColor& fill) {
+    fill_ = fill;
+    update();
+}
+
+void ColorRect::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill_);
+    if (radius_ > 0)
+        painter.drawRoundedRect(rect(), radius_, radius_);
+    else
+        painter.drawRect(rect());
+}
+
+void ColorRect::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+} // namespace talso::screens

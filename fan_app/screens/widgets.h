@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <QSvgRenderer>
+#include <QWidget>
+
+namespace talso::screens {
+
+// Colours of the window's design (ARGB).
+inline const QColor kBrandBlue = QColor::fromRgba(0xFF1A7DE3);
+inline const QColor kIdleBoostBlue = QColor::fromRgba(0xFF045387);
+inline const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
+inline const QColor kTextDark = QColor::fromRgba(0xFF25323F);
+
+// The app's face: Fira Sans where present, Open Sans otherwise, Noto CJK for Chinese.
+QFont AppFont(int pixelSize, bool bold = false);
+
+// Makes the icons and pictures of the fan screens available as ":/fan/...".
+void InitScreenResources();
+
+// Sets a label's font colour through its palette, so tests and styles read the same value.
+void SetTextColour(QLabel* label, const QColor& colour);
+
+QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text, int pixelSize,
+                  bool bold = false, const QColor& colour = kTextDark);
+
+// A picture drawn from an SVG resource, scaled to fit while keeping its shape; clickable.
+class SvgImage : public QWidget {
+    Q_OBJECT
+public:
+    SvgImage(QWidget* parent, const QString& objectName, const QString& resource);
+    void SetResource(const QString& resource);
+    QSize sizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QSvgRenderer renderer_;
+    bool pressed_ = false;
+};
+
+// A filled rectangle (the design's rectangles and veils), optionally with round corners.
+class ColorRect : public QWidget {
+    Q_OBJECT
+public:
+    ColorRect(QWidget* parent, const QString& objectName, const QColor& fill, int radius = 0);
+    void SetFill(const QColor& fill);
+    QColor fill() const { return fill_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QColor fill_;
+    int radius_;
+};
+
+} // namespace talso::screens
