@@ -9,9 +9,12 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace talso::link {
 
@@ -69,6 +72,12 @@ public:
 
     const LinkConfig& Config() const { return config_; }
 
+    // The endpoint's local port, 0 while it is closed.
+    std::uint16_t LocalPort() const { return localPort_; }
+
+    // The thread the socket and the role timers live on (for diagnostics and benchmarks).
+    QThread* LinkThread() { return &thread_; }
+
 private:
     friend class LinkWorker;
 
@@ -76,17 +85,24 @@ private:
     void OnDatagram(protocol::Frame datagram, const QHostAddress& sender);
     bool SenderAllowed(const QHostAddress& sender) const;
     void SetTarget(const QString& host);
+    void CloseTarget();
+    void DispatchPending();
 
     LinkConfig config_;
     LinkStatus status_;
     Outbox outbox_;
     UiStateCopy ui_;
 
+    std::atomic<std::uint16_t> localPort_{0};
     mutable std::mutex targetMutex_;
     EndpointTarget target_;
 
     Dispatcher dispatcher_;
     protocol::Frame lastReceivedFrame_;
+    // Datagrams waiting for the UI thread; a dispatcher that spins an event loop must not
+    // see the next frame before it has returned.
+    std::deque<std::pair<protocol::Frame, QHostAddress>> pending_;
+    bool dispatching_ = false;
 
     QThread thread_;
     LinkWorker* worker_ = nullptr;

@@ -1,0 +1,133 @@
+#include "link/link_worker.h"
+
+#include "link/fan_link.h"
+#include "link/poll_plan.h"
+
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace talso::link {
+
+LinkWorker::LinkWorker(FanLink& link) : link_(link) {}
+
+void LinkWorker::Begin() {
+    socket_ = new QUdpSocket(this);
+    connect(socket_, &QUdpSocket::readyRead, this, &LinkWorker::TReceive_data_from_udp);
+
+    sendTimer_ = new QTimer(this);
+    sendTimer_->setSingleShot(true);
+    sendTimer_->setInterval(link_.config_.sendInterval);
+    connect(sendTimer_, &QTimer::timeout, this, &LinkWorker::TSend_data_to_udp);
+
+    pollTimer_ = new QTimer(this);
+    pollTimer_->setSingleShot(true);
+    connect(pollTimer_, &QTimer::timeout, this, &LinkWorker::TRequest_data_from_udp);
+
+    ApplyTarget();
+    if (link_.outbox_.SendPending()) {
+        ArmSend();
+    }
+    pollTimer_->start(0);
+}
+
+void LinkWorker::ArmSend() {
+    if (sendTimer_ != nullptr && !sendTimer_->isActive()) {
+        sendTimer_->start();
+    }
+}
+
+void LinkWorker::ApplyTarget() {
+    if (socket_ == nullptr) {
+        return;
+    }
+    if (!link_.Target().active) {
+        Close();
+    } else if (socket_->state() != QAbstractSocket::BoundState) {
+        Open();
+    }
+}
+
+bool LinkWorker::Open() {
+    Close();
+    // Qt enables broadcast sending on every UDP socket it opens.
+    if (socket_->bind(QHostAddress::AnyIPv4, 0)) {
+        link_.localPort_ = socket_->localPort();
+        return true;
+    }
+    link_.CloseTarget();
+    return false;
+}
+
+void LinkWorker::Close() {
+    socket_->abort();
+    link_.localPort_ = 0;
+}
+
+void LinkWorker::Reopen() {
+    if (link_.Target().active) {
+        Open();
+    }
+}
+
+bool LinkWorker::SendToTarget(const protocol::Frame& frame) {
+    const EndpointTarget target = link_.Target();
+    if (!target.active || socket_->state() != QAbstractSocket::BoundState) {
+        return false;
+    }
+    const qint64 written = socket_->writeDatagram(reinterpret_cast<const char*>(frame.data()),
+                                                  static_cast<qint64>(frame.size()), target.address,
+                                                  link_.config_.port);
+    if (written != static_cast<qint64>(frame.size())) {
+        Reopen();
+        return false;
+    }
+    return true;
+}
+
+void LinkWorker::TSend_data_to_udp() {
+    // A frame taken while the endpoint is closed is dropped, like one whose send failed.
+    if (auto frame = link_.outbox_.Take()) {
+        SendToTarget(*frame);
+    }
+}
+
+void LinkWorker::TReceive_data_from_udp() {
+    while (socket_->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket_->receiveDatagram();
+        if (!datagram.isValid()) {
+            continue;
+        }
+        const QByteArray bytes = datagram.data();
+        protocol::Frame frame(bytes.begin(), bytes.end());
+        QMetaObject::invokeMethod(
+            &link_,
+            [link = &link_, frame = std::move(frame), sender = datagram.senderAddress()]() mutable {
+                link->OnDatagram(std::move(frame), sender);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void LinkWorker::TRequest_data_from_udp() {
+    const EndpointTarget target = link_.Target();
+    PollInputs inputs;
+    inputs.endpointActive = target.active;
+    inputs.remoteHost = target.host;
+    inputs.searchActive = link_.status_.SearchActive;
+    inputs.linkState = link_.status_.LinkState;
+    inputs.selected = link_.ui_.Selected();
+    inputs.visiblePage = link_.ui_.VisiblePage();
+
+    const PollPlan plan = PlanPollCycle(inputs, link_.config_);
+    if (plan.switchHostTo) {
+        link_.SetTarget(*plan.switchHostTo);
+        ApplyTarget();
+    }
+    if (plan.request) {
+        SendToTarget(*plan.request);
+    }
+    pollTimer_->start(plan.period);
+}
+
+} // namespace talso::link

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "protocol/frame.h"
+
+#include <QObject>
+
+class QTimer;
+class QUdpSocket;
+
+namespace talso::link {
+
+class FanLink;
+
+// Lives on the link thread and owns the UDP socket. Each role runs only when its timer
+// fires or a datagram arrives, so an idle link sleeps in the event loop.
+class LinkWorker : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LinkWorker(FanLink& link);
+
+    // Link-thread entry points, posted by FanLink.
+    void Begin();
+    void ArmSend();
+    void ApplyTarget();
+
+private:
+    void TSend_data_to_udp();
+    void TReceive_data_from_udp();
+    void TRequest_data_from_udp();
+
+    // Sends to the current target; false when the endpoint is closed or the send failed.
+    bool SendToTarget(const protocol::Frame& frame);
+    void Reopen();
+    bool Open();
+    void Close();
+
+    FanLink& link_;
+    QUdpSocket* socket_ = nullptr;
+    QTimer* sendTimer_ = nullptr;
+    QTimer* pollTimer_ = nullptr;
+};
+
+} // namespace talso::link

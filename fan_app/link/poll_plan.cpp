@@ -1,0 +1,66 @@
+#include "link/poll_plan.h"
+
+#include "protocol/parameters.h"
+
+namespace talso::link {
+
+namespace {
+
+template <std::size_t N> protocol::Frame ToFrame(const std::array<std::uint8_t, N>& set) {
+    return protocol::Frame(set.begin(), set.end());
+}
+
+} // namespace
+
+protocol::Frame ReadSetForPage(const QString& layoutName) {
+    if (layoutName == QLatin1String("Layout_Modes")) {
+        return ToFrame(protocol::ModesReadSet);
+    }
+    if (layoutName == QLatin1String("Layout_Sensors")) {
+        return ToFrame(protocol::SensorsReadSet);
+    }
+    if (layoutName == QLatin1String("Layout_Timers")) {
+        return ToFrame(protocol::TimersReadSet);
+    }
+    if (layoutName == QLatin1String("Layout_Engineer_Firmware")) {
+        return ToFrame(protocol::FirmwareReadSet);
+    }
+    return ToFrame(protocol::HomeReadSet);
+}
+
+PollPlan PlanPollCycle(const PollInputs& in, const LinkConfig& config) {
+    PollPlan plan;
+    plan.period = config.pollInterval;
+    if (!in.endpointActive || in.searchActive != 0) {
+        return plan;
+    }
+    const bool defaultConnection = in.selected.itemIndex == protocol::kDefaultConnectionItem;
+    // A user connection without a readable ID cannot be searched for or polled.
+    if (!defaultConnection && !in.selected.deviceId) {
+        return plan;
+    }
+    const std::string deviceId =
+        in.selected.deviceId.value_or(std::string(protocol::kDefaultDeviceId));
+    QString host = in.remoteHost;
+
+    if (!defaultConnection && in.linkState < 1) {
+        plan.period = config.searchPollInterval;
+        if (host != config.broadcastHost) {
+            plan.switchHostTo = config.broadcastHost;
+        }
+        plan.request = protocol::BuildFrame(protocol::kFunctionRead, protocol::AddressReadSet, 0,
+                                            deviceId, {});
+        return plan;
+    }
+    if (defaultConnection && host != config.apHost) {
+        plan.switchHostTo = config.apHost;
+        host = config.apHost;
+    }
+    if (host != config.broadcastHost) {
+        plan.request = protocol::BuildFrame(protocol::kFunctionRead, ReadSetForPage(in.visiblePage),
+                                            0, deviceId, {});
+    }
+    return plan;
+}
+
+} // namespace talso::link
