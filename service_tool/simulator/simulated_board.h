@@ -100,14 +100,23 @@ private:
 
     std::uint8_t injectedFailure(SeamCall call); // 0 when the call may run
     std::vector<SimulatedBridge*> visibleBridges(bool usbXpressOnly);
+    // Null when the handle is unknown or its bridge has left the bus since it was issued.
     SimulatedBridge* usbXpressBridge(SiHandle handle);
     SimulatedBridge* manufacturingBridge(MfgHandle handle);
+    std::uintptr_t newHandle() { return nextHandle_++; }
     bool isWired(const SimulatedBridge& bridge) const { return &bridge == bridges_.front().get(); }
     void applyLines(SimulatedBridge& bridge, bool dtr, bool rts);
+    // The bridge lost its state (reset, unplug): its modem lines fell inactive.
+    void linesDropped(SimulatedBridge& bridge, bool dtrBefore, bool rtsBefore);
+    void resetBridge(SimulatedBridge& bridge);
+    void unplugLocked(std::size_t index);
     // Sends one byte out of `bridge`; false once the bridge is gone.
     bool transmit(SimulatedBridge& bridge, std::uint8_t byte);
+    void deliverReply(SimulatedBridge* bridge, const std::vector<std::uint8_t>& reply);
     void countWireByte();
-    void lineDelay(const SimulatedBridge& bridge, std::size_t characters);
+    // USB latency plus the characters' time on the line, when line timing is on.
+    std::chrono::microseconds transferTime(const SimulatedBridge& bridge,
+                                           std::size_t characters) const;
 
     Clock& clock_;
     std::mutex mutex_;

@@ -49,7 +49,8 @@ public:
     void reset(std::chrono::microseconds now);
 
     bool plugged() const { return plugged_; }
-    void setPlugged(bool plugged) { plugged_ = plugged; }
+    // Unplugging drops the bridge's state as a reset does, without touching its IDs.
+    void setPlugged(bool plugged);
     bool onBus(std::chrono::microseconds now) const;
     // Bumped whenever the bridge leaves the bus; handles of older sessions are dead.
     unsigned session() const { return session_; }
@@ -79,8 +80,8 @@ private:
     bool plugged_ = true;
     std::chrono::microseconds offBusUntil_{0};
     unsigned session_ = 0;
-    std::uint16_t lineControl_ = 0x0800;
-    std::int32_t baudRate_ = 9600;
+    std::uint16_t lineControl_;
+    std::int32_t baudRate_;
     bool dtr_ = false;
     bool rts_ = false;
     bool usbXpressOpen_ = false;

@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <mutex>
+
+#include "simulator/sim_seams.h"
+#include "simulator/simulated_board.h"
+
+namespace kiv::sim {
+
+namespace {
+
+constexpr std::int32_t MAX_BAUD_RATE = 2'000'000;
+
+bool validLineControl(std::uint16_t word) {
+    const int dataBits = (word >> 8) & 0xFF;
+    const int parity = (word >> 4) & 0x0F;
+    const int stopBits = word & 0x0F;
+    return dataBits >= 5 && dataBits <= 8 && parity <= 4 && stopBits <= 2;
+}
+
+} // namespace
+
+std::uint8_t SimUsbXpress::SI_GetNumDevices(std::int32_t& numDevices) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_GetNumDevices))
+        return failure;
+    numDevices = static_cast<std::int32_t>(board_.visibleBridges(true).size());
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_GetProductString(std::uint8_t deviceIndex,
+                                               SI_DEVICE_STRING& productString,
+                                               std::uint8_t option) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_GetProductString))
+        return failure;
+    if (option != SI_RETURN_DESCRIPTION)
+        return BRIDGE_INVALID_PARAMETER;
+    const auto bridges = board_.visibleBridges(true);
+    if (deviceIndex >= bridges.size())
+        return BRIDGE_DEVICE_NOT_FOUND;
+    const std::string text = bridges[deviceIndex]->productText();
+    productString.fill('\0');
+    std::copy_n(text.begin(), std::min(text.size(), productString.size() - 1),
+                productString.begin());
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_Open(std::uint8_t deviceIndex, SiHandle& handle) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Open))
+        return failure;
+    const auto bridges = board_.visibleBridges(true);
+    if (deviceIndex >= bridges.size())
+        return BRIDGE_DEVICE_NOT_FOUND;
+    SimulatedBridge* bridge = bridges[deviceIndex];
+    if (bridge->usbXpressOpen())
+        return BRIDGE_DEVICE_IO_FAILED;
+    bridge->setUsbXpressOpen(true);
+    handle = board_.newHandle();
+    board_.usbXpressHandles_[handle] = {bridge, bridge->session()};
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_Close(SiHandle handle) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Close))
+        return failure;
+    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+    board_.usbXpressHandles_.erase(handle);
+    if (!bridge)
+        return BRIDGE_INVALID_HANDLE;
+    bridge->setUsbXpressOpen(false);
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_Read(SiHandle handle, std::span<std::uint8_t> buffer,
+                                   std::uint32_t& bytesReturned) {
+    bytesReturned = 0;
+    std::chrono::microseconds wait{0};
+    std::uint8_t status = BRIDGE_SUCCESS;
+    {
+        std::lock_guard lock(board_.mutex_);
+        if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Read))
+            return failure;
+        SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+        if (!bridge)
+            return BRIDGE_INVALID_HANDLE;
+        if (buffer.empty())
+            return BRIDGE_INVALID_PARAMETER;
+        // The chip answers as soon as it is written to, so whatever is not queued now will
+        // not come before the time-out either.
+        auto& queue = bridge->receiveQueue();
+        const std::size_t count = std::min(queue.size(), buffer.size());
+        std::copy_n(queue.begin(), count, buffer.begin());
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+        bytesReturned = static_cast<std::uint32_t>(count);
+        wait = board_.transferTime(*bridge, count);
+        if (count < buffer.size()) {
+            status = BRIDGE_READ_TIMED_OUT;
+            wait += std::chrono::milliseconds(board_.readTimeoutMs_);
+        }
+    }
+    board_.clock_.sleep_for(wait);
+    return status;
+}
+
+std::uint8_t SimUsbXpress::SI_Write(SiHandle handle, std::span<const std::uint8_t> buffer,
+                                    std::uint32_t& bytesWritten) {
+    bytesWritten = 0;
+    std::chrono::microseconds wait{0};
+    {
+        std::lock_guard lock(board_.mutex_);
+        if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Write))
+            return failure;
+        SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+        if (!bridge)
+            return BRIDGE_INVALID_HANDLE;
+        if (buffer.empty())
+            return BRIDGE_INVALID_PARAMETER;
+        for (const std::uint8_t byte : buffer) {
+            if (!board_.transmit(*bridge, byte))
+                break;
+            ++bytesWritten;
+        }
+        wait = board_.transferTime(*bridge, bytesWritten);
+    }
+    board_.clock_.sleep_for(wait);
+    return bytesWritten == buffer.size() ? BRIDGE_SUCCESS : BRIDGE_WRITE_FAILED;
+}
+
+std::uint8_t SimUsbXpress::SI_FlushBuffers(SiHandle handle, std::uint8_t,
+                                           std::uint8_t flushReceive) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_FlushBuffers))
+        return failure;
+    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+    if (!bridge)
+        return BRIDGE_INVALID_HANDLE;
+    // Writes leave at once, so only the receive side can hold anything.
+    if (flushReceive)
+        bridge->receiveQueue().clear();
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_SetTimeouts(std::int32_t writeTimeoutMs, std::int32_t readTimeoutMs) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetTimeouts))
+        return failure;
+    if (writeTimeoutMs < 0 || readTimeoutMs < 0)
+        return BRIDGE_INVALID_PARAMETER;
+    board_.writeTimeoutMs_ = writeTimeoutMs;
+    board_.readTimeoutMs_ = readTimeoutMs;
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_SetBaudRate(SiHandle handle, std::int32_t baudRate) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetBaudRate))
+        return failure;
+    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+    if (!bridge)
+        return BRIDGE_INVALID_HANDLE;
+    if (baudRate <= 0 || baudRate > MAX_BAUD_RATE)
+        return BRIDGE_INVALID_PARAMETER;
+    bridge->setBaudRate(baudRate);
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_SetLineControl(SiHandle handle, std::uint16_t lineControl) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetLineControl))
+        return failure;
+    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+    if (!bridge)
+        return BRIDGE_INVALID_HANDLE;
+    if (!validLineControl(lineControl))
+        return BRIDGE_INVALID_PARAMETER;
+    bridge->setLineControl(lineControl);
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_SetModemLines(SiHandle handle, std::uint8_t, std::uint8_t rts,
+                                            std::uint8_t dtr, std::uint8_t, std::uint8_t,
+                                            std::uint8_t) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetModemLines))
+        return failure;
+    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+    if (!bridge)
+        return BRIDGE_INVALID_HANDLE;
+    board_.applyLines(*bridge, dtr != 0, rts != 0);
+    return BRIDGE_SUCCESS;
+}
+
+std::uint8_t SimUsbXpress::SI_GetModemStatus(SiHandle handle, std::uint8_t& modemStatus) {
+    std::lock_guard lock(board_.mutex_);
+    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_GetModemStatus))
+        return failure;
+    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+    if (!bridge)
+        return BRIDGE_INVALID_HANDLE;
+    modemStatus =
+        static_cast<std::uint8_t>((bridge->dtr() ? 0x01 : 0) | (bridge->rts() ? 0x02 : 0));
+    return BRIDGE_SUCCESS;
+}
+
+} // namespace kiv::sim
