@@ -1,0 +1,346 @@
+#include "ui/control_mode_page.h"
+
+#include "ui/carbon_style.h"
+#include "ui/control_conversions.h"
+#include "ui/widget_builders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+#include <cstdint>
+
+namespace kiv::ui {
+
+namespace {
+constexpr int CalibrationTicks = 75;
+constexpr int CalibrationLimitTick = 70;
+
+// Programmatic changes go through the control, so its change handler runs only when the shown
+// value really changes.
+void showText(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void showText(QLabel* label, const QString& text) {
+    if (label->text() != text)
+        label->setText(text);
+}
+} // namespace
+
+ControlModePage::ControlModePage(TKiv_Prop& prop, bool& configChanged, QWidget* parent)
+    : QWidget(parent), prop_(prop), configChanged_(configChanged) {
+    setObjectName(QStringLiteral("TabSheet2"));
+    inflow_ = buildFanGroup(
+        QStringLiteral("GroupBox1"), QStringLiteral("  Inflow  "), 8,
+        {"TrackBar3", "TrackBar2", "TrackBar4", "TrackBar1", "TrackBar9", "TrackBar29"},
+        {"Label11", "Label12", "Label13", "Label14", "Label22", "Label104"},
+        {&TKiv_Prop::PWM_IN_0, &TKiv_Prop::PWM_IN_1, &TKiv_Prop::PWM_IN_2, &TKiv_Prop::PWM_IN_3,
+         &TKiv_Prop::PWM_IN_F, &TKiv_Prop::PWM_IN_H},
+        QStringLiteral("ProgressBar1"), QStringLiteral("Label19"));
+    outflow_ = buildFanGroup(
+        QStringLiteral("GroupBox2"), QStringLiteral("  Outflow  "), 272,
+        {"TrackBar8", "TrackBar7", "TrackBar5", "TrackBar6", "TrackBar10", "TrackBar11"},
+        {"Label15", "Label16", "Label17", "Label18", "Label24", "Label26"},
+        {&TKiv_Prop::PWM_OUT_0, &TKiv_Prop::PWM_OUT_1, &TKiv_Prop::PWM_OUT_2, &TKiv_Prop::PWM_OUT_3,
+         &TKiv_Prop::PWM_OUT_F, &TKiv_Prop::PWM_OUT_H},
+        QStringLiteral("ProgressBar2"), QStringLiteral("Label20"));
+    buildAirParameters();
+    buildCurrentStatus();
+    buildHardwareConfig();
+    buildErrorControl();
+    buildButtonsAndCalibration();
+
+    Timer7.setObjectName(QStringLiteral("Timer7"));
+    Timer7.setInterval(500);
+    connect(&Timer7, &QTimer::timeout, this, &ControlModePage::Timer7Timer);
+}
+
+ControlModePage::FanGroup
+ControlModePage::buildFanGroup(const QString& name, const QString& title, int x,
+                               const std::array<const char*, 6>& bars,
+                               const std::array<const char*, 6>& labels,
+                               const std::array<std::int32_t TKiv_Prop::*, 6>& fields,
+                               const QString& progressName, const QString& speedName) {
+    static const std::array<const char*, 6> columns{"S0", "S1", "S2", "S3", "SF", "SH"};
+    auto* group = makeGroup(this, name, title, x, 8, 257, 265);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int left = 6 + static_cast<int>(i) * 33;
+        auto* caption = makeLabel(group, QString(), QString::fromLatin1(columns[i]), left, 20, 30);
+        caption->setAlignment(Qt::AlignCenter);
+        auto* bar = makeTrackBar(group, QString::fromLatin1(bars[i]), 0, SpeedBarMax, SpeedBarMax,
+                                 left + 3, 38, 196);
+        auto* label =
+            makeLabel(group, QString::fromLatin1(labels[i]), percentText(0), left, 238, 32);
+        label->setAlignment(Qt::AlignCenter);
+        speedBars_.push_back({bar, label, fields[i]});
+    }
+    for (std::size_t i = speedBars_.size() - columns.size(); i < speedBars_.size(); ++i) {
+        const SpeedBar speed = speedBars_[i];
+        connect(speed.bar, &QSlider::valueChanged, this, [this, speed] { SpeedBarChange(speed); });
+    }
+    auto* speed = makeLabel(group, speedName, QStringLiteral("0rpm"), 198, 20, 56);
+    speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* progress = makeVerticalProgress(group, progressName, RpmBarMax, 232, 40, 17, 209);
+    return {progress, speed};
+}
+
+void ControlModePage::buildAirParameters() {
+    auto* group = makeGroup(this, QStringLiteral("GroupBox9"), QStringLiteral("  Air Parameters  "),
+                            536, 8, 113, 265);
+    makeLabel(group, QString(), QStringLiteral("Temp Off"), 4, 20, 52)
+        ->setAlignment(Qt::AlignCenter);
+    makeLabel(group, QString(), QStringLiteral("Humidity"), 58, 20, 52)
+        ->setAlignment(Qt::AlignCenter);
+    trackBar28_ =
+        makeTrackBar(group, QStringLiteral("TrackBar28"), 0, TempOffBarMax, 27, 18, 38, 196);
+    trackBar27_ =
+        makeTrackBar(group, QStringLiteral("TrackBar27"), 0, HumidityBarMax, 50, 72, 38, 196);
+    label86_ = makeLabel(group, QStringLiteral("Label86"), QString(), 4, 238, 52);
+    label87_ = makeLabel(group, QStringLiteral("Label87"), QString(), 58, 238, 52);
+    label86_->setText(celsiusText(tempOffFieldFromPosition(trackBar28_->value())));
+    label87_->setText(percentText(humidityFieldFromPosition(trackBar27_->value())));
+    label86_->setAlignment(Qt::AlignCenter);
+    label87_->setAlignment(Qt::AlignCenter);
+    connect(trackBar28_, &QSlider::valueChanged, this, &ControlModePage::TrackBar28Change);
+    connect(trackBar27_, &QSlider::valueChanged, this, &ControlModePage::TrackBar27Change);
+}
+
+void ControlModePage::buildCurrentStatus() {
+    auto* group = makeGroup(this, QStringLiteral("GroupBox10"),
+                            QStringLiteral("  Current Status  "), 656, 8, 121, 161);
+    struct Row {
+        const char* caption;
+        const char* name;
+        QLabel** label;
+    };
+    const Row rows[] = {
+        {"Filter:", "Label89", &label89_},         {"Temp:", "Label91", &label91_},
+        {"T_Off:", "Label99", &label99_},          {"Humidity:", "Label102", &label102_},
+        {"Humidity lvl:", "Label103", &label103_}, {"Bypass: ", "Label93", &label93_},
+        {"Voltage:", "Label95", &label95_},        {"Forse IN:", "Label97", &label97_},
+    };
+    int y = 20;
+    for (const Row& row : rows) {
+        makeLabel(group, QString(), QString::fromLatin1(row.caption), 6, y, 62);
+        *row.label = makeLabel(group, QString::fromLatin1(row.name), QString(), 68, y, 50);
+        y += 17;
+    }
+    label89_->setGeometry(52, 20, 48, 15);
+    label89_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    button14_ = makeButton(group, QStringLiteral("Button14"), QStringLiteral("R"), 101, 19, 16, 17);
+    connect(button14_, &QPushButton::clicked, this, &ControlModePage::Button14Click);
+}
+
+void ControlModePage::buildHardwareConfig() {
+    auto* group = makeGroup(this, QStringLiteral("GroupBox11"),
+                            QStringLiteral("  Hardware Config  "), 656, 168, 121, 105);
+    makeLabel(group, QString(), QStringLiteral("FilterTimeAlarm"), 8, 20, 100);
+    labeledEdit1_ =
+        makeEdit(group, QStringLiteral("LabeledEdit1"), QStringLiteral("0"), 8, 36, 105);
+    checkBox6_ = makeCheckBox(group, QStringLiteral("CheckBox6"), QStringLiteral("Bypass"), true, 8,
+                              62, 105);
+    checkBox1_ = makeCheckBox(group, QStringLiteral("CheckBox1"), QStringLiteral("Invert Bypass"),
+                              false, 8, 82, 105);
+    connect(checkBox6_, &QCheckBox::toggled, this, &ControlModePage::CheckBox6Click);
+    connect(checkBox1_, &QCheckBox::toggled, this, &ControlModePage::CheckBox1Click);
+}
+
+void ControlModePage::buildErrorControl() {
+    auto* group = makeGroup(this, QStringLiteral("GroupBox13"), QStringLiteral("Error Control"),
+                            783, 14, 82, 259);
+    struct EditRow {
+        const char* caption;
+        const char* name;
+        std::int32_t TKiv_Prop::*field;
+        int scale;
+    };
+    const EditRow rows[] = {
+        {"Max IN, rpm", "Edit1", &TKiv_Prop::MAX_IN_RPM, 1},
+        {"Max OUT, rpm", "Edit2", &TKiv_Prop::MAX_OUT_RPM, 1},
+        {"Difference, %", "Edit3", &TKiv_Prop::MAX_DIFF, 10},
+        {"Disregard, sec", "Edit4", &TKiv_Prop::DISREGARD, 1},
+    };
+    int y = 20;
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        const EditRow& row = rows[i];
+        makeLabel(group, QString(), QString::fromLatin1(row.caption), 5, y, 75);
+        QLineEdit* edit =
+            makeEdit(group, QString::fromLatin1(row.name), QStringLiteral("0"), 5, y + 16, 72);
+        edits_[i] = edit;
+        connect(
+            edit, &QLineEdit::textChanged, this,
+            [this, edit, field = row.field, scale = row.scale] { EditChange(edit, field, scale); });
+        y += 44;
+    }
+    // The limits come from the calibration, not from typing.
+    edits_[0]->setEnabled(false);
+    edits_[1]->setEnabled(false);
+
+    comboBox1_ = new QComboBox(group);
+    comboBox1_->setObjectName(QStringLiteral("ComboBox1"));
+    comboBox1_->setGeometry(5, y + 8, 72, 22);
+    for (int pulses = 1; pulses <= 6; ++pulses)
+        comboBox1_->addItem(QStringLiteral("%1 pulse").arg(pulses));
+    connect(comboBox1_, &QComboBox::currentIndexChanged, this, &ControlModePage::ComboBox1Change);
+}
+
+void ControlModePage::buildButtonsAndCalibration() {
+    auto* save =
+        makeButton(this, QStringLiteral("Button9"), QStringLiteral("Save Config"), 7, 290, 75, 25);
+    auto* open =
+        makeButton(this, QStringLiteral("Button8"), QStringLiteral("Open Config"), 88, 290, 75, 25);
+    auto* write = makeButton(this, QStringLiteral("Button10"), QStringLiteral("Write Config"), 169,
+                             290, 75, 25);
+    connect(save, &QPushButton::clicked, this, &ControlModePage::Button9Clicked);
+    connect(open, &QPushButton::clicked, this, &ControlModePage::Button8Clicked);
+    connect(write, &QPushButton::clicked, this, &ControlModePage::Button10Click);
+
+    auto* group = makeGroup(this, QStringLiteral("GroupBox14"), QStringLiteral("Calibration"), 250,
+                            272, 924, 52);
+    button4_ =
+        makeButton(group, QStringLiteral("Button4"), QStringLiteral("Start"), 10, 19, 75, 25);
+    progressBar5_ = makeVerticalProgress(group, QStringLiteral("ProgressBar5"), CalibrationTicks,
+                                         100, 27, 811, 10);
+    connect(button4_, &QPushButton::clicked, this, &ControlModePage::Button4Click);
+
+    memo2_ = new QPlainTextEdit(this);
+    memo2_->setObjectName(QStringLiteral("Memo2"));
+    memo2_->setGeometry(871, 14, 303, 258);
+    memo2_->setReadOnly(true);
+    memo2_->setFont(statusFont());
+    memo2_->setBackgroundRole(QPalette::Button);
+}
+
+void ControlModePage::addStatusLine(const QString& line) {
+    memo2_->appendPlainText(line);
+}
+
+void ControlModePage::clearStatus() {
+    memo2_->clear();
+}
+
+void ControlModePage::SpeedBarChange(const SpeedBar& speed) {
+    const int position = speed.bar->value();
+    speed.label->setText(percentText(SpeedBarMax - position));
+    prop_.*speed.field = speedFieldFromPosition(position);
+    markChanged();
+}
+
+void ControlModePage::TrackBar28Change() {
+    const int tOff = tempOffFieldFromPosition(trackBar28_->value());
+    label86_->setText(celsiusText(tOff));
+    label99_->setText(celsiusText(tOff));
+    prop_.T_Off = tOff;
+    markChanged();
+}
+
+void ControlModePage::TrackBar27Change() {
+    const int level = humidityFieldFromPosition(trackBar27_->value());
+    label87_->setText(percentText(level));
+    label103_->setText(percentText(level));
+    prop_.H_Lvl = level;
+    markChanged();
+}
+
+void ControlModePage::CheckBox1Click() {
+    prop_.B_P_I = checkBox1_->isChecked() ? 1 : 0;
+    markChanged();
+}
+
+void ControlModePage::CheckBox6Click() {
+    prop_.B_P_E = checkBox6_->isChecked() ? 1 : 0;
+    markChanged();
+}
+
+void ControlModePage::EditChange(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale) {
+    prop_.*field = static_cast<std::int32_t>(std::clamp<long long>(
+        static_cast<long long>(integerOrZero(edit->text())) * scale, INT32_MIN, INT32_MAX));
+    markChanged();
+}
+
+void ControlModePage::ComboBox1Change(int index) {
+    pulseCount_ = index + 1;
+}
+
+void ControlModePage::selectFirstPulseCount() {
+    comboBox1_->setCurrentIndex(0);
+    ComboBox1Change(0);
+}
+
+void ControlModePage::Button10Click() {
+    emit Button10Clicked();
+}
+
+void ControlModePage::Button14Click() {
+    emit Button14Clicked();
+}
+
+void ControlModePage::Update_Visual_State() {
+    for (const SpeedBar& speed : speedBars_)
+        speed.bar->setValue(speedPositionFromField(prop_.*speed.field));
+    trackBar28_->setValue(tempOffPositionFromField(prop_.T_Off));
+    trackBar27_->setValue(humidityPositionFromField(prop_.H_Lvl));
+    const std::array<std::pair<FanGroup, int>, 2> fans{
+        {{inflow_, prop_.T_O_IN}, {outflow_, prop_.T_O_OUT}}};
+    for (const auto& [fan, reading] : fans) {
+        const int rpm = reading / pulseCount_;
+        fan.progress->setValue(std::clamp(rpm, 0, RpmBarMax));
+        showText(fan.speed, rpmText(rpm));
+    }
+    showText(label89_, filterTimeText(prop_.Time));
+    showText(label91_, temperatureText(prop_.T_in));
+    showText(label99_, celsiusText(prop_.T_Off));
+    showText(label95_, voltageText(prop_.V_in));
+    showText(label102_, humidityText(prop_.V_in));
+    showText(label97_, forceInText(prop_.F_In));
+    checkBox1_->setChecked(prop_.B_P_I == 1);
+    checkBox6_->setChecked(prop_.B_P_E != 0);
+    showText(label93_, bypassText(prop_.B_P_E, prop_.B_P));
+    showText(labeledEdit1_, QString::number(prop_.L_Time / 30));
+    showText(edits_[0], QString::number(prop_.MAX_IN_RPM));
+    showText(edits_[1], QString::number(prop_.MAX_OUT_RPM));
+    showText(edits_[2], QString::number(prop_.MAX_DIFF / 10));
+    showText(edits_[3], QString::number(prop_.DISREGARD));
+}
+
+void ControlModePage::Button4Click() {
+    window()->setEnabled(false);
+    calibrationTicks_ = 0;
+    Timer7.start();
+    prop_.mode = 1;
+    markChanged();
+    addStatusLine(QStringLiteral("Start calibration"));
+    button4_->setEnabled(false);
+}
+
+void ControlModePage::Timer7Timer() {
+    ++calibrationTicks_;
+    progressBar5_->setMaximum(CalibrationTicks);
+    progressBar5_->setValue(calibrationTicks_);
+    showText(edits_[0], QString::number(prop_.T_O_IN));
+    showText(edits_[1], QString::number(prop_.T_O_OUT));
+    if (calibrationTicks_ == CalibrationLimitTick) {
+        prop_.mode = 0;
+        prop_.MAX_IN_RPM = prop_.T_O_IN;
+        prop_.MAX_OUT_RPM = prop_.T_O_OUT;
+        markChanged();
+    }
+    if (calibrationTicks_ >= CalibrationTicks) {
+        progressBar5_->setValue(0);
+        Timer7.stop();
+        emit Button10Clicked();
+        addStatusLine(QStringLiteral("Finish calibration"));
+        button4_->setEnabled(true);
+        window()->setEnabled(true);
+    }
+}
+
+} // namespace kiv::ui

@@ -1,0 +1,18 @@
+#include "bridge/backends.h"
+#include "ui/carbon_style.h"
+#include "ui/tform1.h"
+#include "ui/user_dialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The caption of the application's error boxes.
+    QApplication::setApplicationName(QStringLiteral("Kiv_Tarvo_SW"));
+    kiv::ui::applyCarbonStyle(app);
+
+    kiv::ui::TForm1 form1(kiv::makeBridgeBackendFromEnvironment(),
+                          std::make_unique<kiv::ui::QtUserDialogs>());
+    form1.show();
+    return app.exec();
+}

@@ -1,0 +1,36 @@
+#include "ui/program_mode_page.h"
+
+#include "ui/carbon_style.h"
+#include "ui/widget_builders.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace kiv::ui {
+
+ProgramModePage::ProgramModePage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet1"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(1, 3, 1081, 306);
+    Memo1->setReadOnly(true);
+    Memo1->setFont(statusFont());
+    Memo1->setBackgroundRole(QPalette::Button);
+
+    auto* driver = makeGroup(this, QStringLiteral("GroupBox12"), QStringLiteral("Driver Mode"),
+                             1088, 3, 86, 70);
+    CheckBox4 =
+        makeCheckBox(driver, QStringLiteral("CheckBox4"), QStringLiteral("Auto"), false, 8, 20, 70);
+    Button1 =
+        makeButton(driver, QStringLiteral("Button1"), QStringLiteral("Change"), 6, 42, 74, 21);
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Firmware File"), 1088, 79,
+                         86, 20);
+    Button3 =
+        makeButton(this, QStringLiteral("Button3"), QStringLiteral("Write"), 1088, 105, 86, 20);
+    for (QPushButton* button : {Button1, Button2, Button3})
+        button->setEnabled(false);
+}
+
+} // namespace kiv::ui

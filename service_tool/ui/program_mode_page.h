@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kiv::ui {
+
+// TabSheet1, "Program Mode": the connection's status lines, the driver mode switch and the
+// firmware update buttons. Their handlers belong to the connection and the firmware writer.
+class ProgramModePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgramModePage(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QCheckBox* CheckBox4 = nullptr; // "Auto"
+    QPushButton* Button1 = nullptr; // "Change"
+    QPushButton* Button2 = nullptr; // "Firmware File"
+    QPushButton* Button3 = nullptr; // "Write"
+};
+
+} // namespace kiv::ui
