@@ -86,6 +86,9 @@ LoadResult LoadConnectionList(const QString& path = SettingsFilePath());
 bool SaveConnectionList(const ConnectionList& list, int chosen = -1,
                         const QString& path = SettingsFilePath());
 
+// The device ID held in an item's detail text: everything after "ID: ".
+QString DeviceIdFromDetail(const QString& detail);
+
 // Input rules of the add/edit dialog.
 struct FilteredText {
     QString text;

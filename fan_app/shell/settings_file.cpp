@@ -1,0 +1,192 @@
+#include "shell/connection_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace talso::shell {
+namespace {
+
+constexpr QByteArrayView Bom("\xEF\xBB\xBF");
+constexpr QByteArrayView LineEnd("\r\n");
+constexpr auto ParametersSection = "Parameters";
+constexpr auto ChosenKey = "Chosen number of connection";
+constexpr auto AmountKey = "Amount of connections";
+constexpr auto NameKey = "Name of connection";
+constexpr auto DeviceIdKey = "Device ID";
+
+// A hand-edited amount may be huge: beyond the last numbered section in the file only this many
+// empty items are made, so a wrong number cannot exhaust memory or freeze the start-up.
+constexpr int MaxEmptyItemsBeyondLastSection = 100;
+// Anything past this is not a settings file; the rest is ignored.
+constexpr qint64 MaxFileBytes = 32 * 1024 * 1024;
+
+using Section = QHash<QString, QString>;
+
+// Section and key names compare without regard to case; the first occurrence of a duplicated
+// section or key wins.
+class IniImage {
+public:
+    explicit IniImage(QByteArrayView bytes) {
+        if (bytes.startsWith(Bom))
+            bytes = bytes.sliced(Bom.size());
+        const QString text = QString::fromUtf8(bytes);
+        Section* current = nullptr;
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype end = start;
+            while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+                ++end;
+            current = readLine(QStringView(text).sliced(start, end - start).trimmed(), current);
+            if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n')
+                ++end;
+            start = end + 1;
+        }
+    }
+
+    QString value(const QString& section, const char* key) const {
+        const auto found = sections_.constFind(section.toLower());
+        if (found == sections_.constEnd())
+            return {};
+        return found->value(QString::fromLatin1(key).toLower());
+    }
+
+    int highestNumberedSection() const { return highestNumbered_; }
+
+private:
+    Section* readLine(QStringView line, Section* current) {
+        if (line.isEmpty() || line.startsWith(u';'))
+            return current;
+        if (line.startsWith(u'[')) {
+            qsizetype close = line.indexOf(u']');
+            if (close < 0)
+                close = line.size();
+            const QString name = line.sliced(1, close - 1).trimmed().toString().toLower();
+            noteNumbered(name);
+            if (sections_.contains(name))
+                return &ignored_;
+            return &sections_[name];
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (current == nullptr || current == &ignored_ || equals < 0)
+            return current;
+        const QString key = line.first(equals).trimmed().toString().toLower();
+        if (!current->contains(key))
+            current->insert(key, line.sliced(equals + 1).trimmed().toString());
+        return current;
+    }
+
+    void noteNumbered(const QString& name) {
+        bool ok = false;
+        const int number = name.toInt(&ok);
+        if (ok && number > highestNumbered_ && QString::number(number) == name)
+            highestNumbered_ = number;
+    }
+
+    QHash<QString, Section> sections_;
+    Section ignored_;
+    int highestNumbered_ = 0;
+};
+
+int ReadInteger(const IniImage& ini, const char* key) {
+    bool ok = false;
+    const int number = ini.value(QString::fromLatin1(ParametersSection), key).toInt(&ok);
+    return ok ? number : 0;
+}
+
+// A line break inside a value would split it into lines of its own.
+QByteArray OneLine(const QString& value) {
+    QString line = value;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    return line.toUtf8();
+}
+
+void WriteSection(QByteArray& out, QByteArrayView name) {
+    out.append('[').append(name).append(']').append(LineEnd);
+}
+
+void WriteKey(QByteArray& out, const char* key, QByteArrayView value) {
+    out.append(key).append('=').append(value).append(LineEnd);
+}
+
+} // namespace
+
+QByteArray SerializeConnectionList(const ConnectionList& list, int chosen) {
+    QByteArray out(Bom.data(), Bom.size());
+    WriteSection(out, ParametersSection);
+    WriteKey(out, ChosenKey, QByteArray::number(chosen == -1 ? list.selected() : chosen));
+    WriteKey(out, AmountKey, QByteArray::number(list.count()));
+    out.append(LineEnd);
+    for (int i = 1; i < list.count(); ++i) {
+        WriteSection(out, QByteArray::number(i));
+        WriteKey(out, NameKey, OneLine(list.name(i)));
+        WriteKey(out, DeviceIdKey, OneLine(list.deviceId(i)));
+        out.append(LineEnd);
+    }
+    return out;
+}
+
+ConnectionList ParseConnectionList(QByteArrayView bytes) {
+    const IniImage ini(bytes);
+    const int amount = ReadInteger(ini, AmountKey);
+    const int limit = ini.highestNumberedSection() + MaxEmptyItemsBeyondLastSection;
+    const int userItems = std::clamp(amount - 1, 0, limit);
+    ConnectionList list;
+    for (int i = 1; i <= userItems; ++i) {
+        const QString section = QString::number(i);
+        list.append({ini.value(section, NameKey), ini.value(section, DeviceIdKey)});
+    }
+    list.select(ReadInteger(ini, ChosenKey));
+    return list;
+}
+
+QString DocumentsDirectory() {
+    const QString overridden = qEnvironmentVariable("TALSO_FAN_DOCUMENTS_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString SettingsFilePath() {
+    const QString directory = DocumentsDirectory();
+    if (directory.isEmpty())
+        return {};
+    return QDir(directory).filePath(QString::fromLatin1(SettingsFileName));
+}
+
+LoadResult LoadConnectionList(const QString& path) {
+    LoadResult result;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = LoadStatus::Unreadable;
+        return result;
+    }
+    const QByteArray bytes = file.read(MaxFileBytes);
+    result.list = ParseConnectionList(bytes);
+    result.status =
+        file.error() == QFileDevice::NoError ? LoadStatus::Loaded : LoadStatus::Unreadable;
+    return result;
+}
+
+bool SaveConnectionList(const ConnectionList& list, int chosen, const QString& path) {
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = SerializeConnectionList(list, chosen);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace talso::shell

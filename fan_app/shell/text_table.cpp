@@ -1,0 +1,74 @@
+#include "shell/text_table.h"
+
+#include "shell/text_table_columns.h"
+
+#include <atomic>
+
+namespace talso::shell {
+namespace {
+
+constexpr std::array<const LanguageColumn*, LanguageCount> Columns = {
+    &detail::RussianTexts, &detail::EnglishTexts, &detail::ChineseTexts, &detail::UkrainianTexts,
+    &detail::GermanTexts,  &detail::DanishTexts,  &detail::PolishTexts,
+};
+
+constexpr std::array<QLatin1StringView, LanguageCount> LanguageCodes = {
+    QLatin1StringView("ru"), QLatin1StringView("en"), QLatin1StringView("zh"),
+    QLatin1StringView("uk"), QLatin1StringView("de"), QLatin1StringView("da"),
+    QLatin1StringView("pl"),
+};
+
+// Written once at start-up, read from any thread afterwards.
+std::atomic<std::uint8_t> ChosenLanguage{LanguageEnglish};
+
+} // namespace
+
+std::u8string_view TextTableEntries::utf8(int entry) const {
+    if (entry < 0 || entry >= TextTableSize)
+        return {};
+    return (*Columns[entry % LanguageCount])[entry / LanguageCount];
+}
+
+QString TextTableEntries::operator[](int entry) const {
+    const std::u8string_view text = utf8(entry);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::uint8_t LanguageIndexForCode(QStringView isoLanguageCode) {
+    for (std::size_t i = 0; i < LanguageCodes.size(); ++i) {
+        if (isoLanguageCode.compare(LanguageCodes[i], Qt::CaseInsensitive) == 0)
+            return static_cast<std::uint8_t>(i);
+    }
+    return LanguageEnglish;
+}
+
+std::uint8_t LanguageIndexForLocale(const QLocale& locale) {
+    return LanguageIndexForCode(QLocale::languageToCode(locale.language(), QLocale::ISO639Part1));
+}
+
+std::uint8_t LanguageIndex() {
+    return ChosenLanguage.load(std::memory_order_relaxed);
+}
+
+void SetLanguageIndex(std::uint8_t index) {
+    ChosenLanguage.store(index < LanguageCount ? index : std::uint8_t{LanguageEnglish},
+                         std::memory_order_relaxed);
+}
+
+std::uint8_t ChooseLanguageFromSystem() {
+    const std::uint8_t index = LanguageIndexForLocale(QLocale::system());
+    SetLanguageIndex(index);
+    return index;
+}
+
+QString Text(int k) {
+    return Text(k, LanguageIndex());
+}
+
+QString Text(int k, std::uint8_t language) {
+    if (k % LanguageCount != 0 || language >= LanguageCount)
+        return {};
+    return TextTable[k + language];
+}
+
+} // namespace talso::shell
