@@ -49,6 +49,8 @@ private:
     void appendValue(protocol::Frame& reply, std::uint8_t number) const;
     bool applyWrite(std::uint8_t number, protocol::Bytes value);
     void refreshDerived();
+    std::uint8_t firstByte(std::uint8_t number) const;
+    std::uint32_t number(std::uint8_t parameter) const; // little-endian value, 0 if absent
 
     FanConfig config_;
     std::map<std::uint8_t, protocol::Frame> values_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace talso::protocol {
 namespace {
 
@@ -20,6 +22,7 @@ struct BuildCase {
     std::uint8_t function;
     Frame data;
     std::string expected;
+    friend void PrintTo(const BuildCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BuildFrameExamples : public ::testing::TestWithParam<BuildCase> {};
@@ -99,6 +102,7 @@ struct AcceptCase {
     std::optional<std::string> selectedId;
     bool searchActive;
     Acceptance expected;
+    friend void PrintTo(const AcceptCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FrameAcceptance : public ::testing::TestWithParam<AcceptCase> {};

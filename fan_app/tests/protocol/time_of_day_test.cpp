@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace talso::protocol {
 namespace {
 
@@ -12,6 +14,7 @@ using testing::ToHex;
 struct ValidTime {
     const char* text;
     TimeOfDay time;
+    friend void PrintTo(const ValidTime& c, std::ostream* out) { *out << c.text; }
 };
 
 class TimeOfDayAccepts : public ::testing::TestWithParam<ValidTime> {};

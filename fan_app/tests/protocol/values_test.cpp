@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace talso::protocol {
@@ -18,6 +20,7 @@ struct EncodeCase {
     const char* name;
     Frame item;
     std::string expected;
+    friend void PrintTo(const EncodeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WriteItems : public ::testing::TestWithParam<EncodeCase> {};
@@ -79,6 +82,7 @@ struct RoundTripCase {
     const char* name;
     Frame item;
     std::function<bool(const Item&)> decodesBack;
+    friend void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ResponseRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};

@@ -38,6 +38,7 @@ struct WalkCase {
     std::string data; // data area after function code 6
     std::vector<ExpectedItem> items;
     WalkEnd end;
+    friend void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DataAreaWalkCases : public ::testing::TestWithParam<WalkCase> {};

@@ -1,0 +1,93 @@
+#include "hex.h"
+#include "protocol/parameters.h"
+#include "protocol/walk.h"
+#include "simulator/fan_simulator.h"
+
+#include <QCoreApplication>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+namespace talso::simulator {
+namespace {
+
+using namespace protocol;
+
+constexpr int kReplyWaitMs = 5000; // generous: only a lost reply takes this long
+const std::string kFanId = "FAN0000000000001";
+
+QByteArray ToQt(const Frame& frame) {
+    return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
+}
+
+Frame FromQt(const QByteArray& bytes) {
+    return Frame(bytes.begin(), bytes.end());
+}
+
+class FanSimulatorOnLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(simulator.start(QHostAddress::LocalHost, 0, false, false))
+            << simulator.errorString().toStdString();
+        ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
+    }
+
+    // Sends a request to `to` and returns the one reply, from where it came.
+    std::optional<QNetworkDatagram> Exchange(const Frame& request, const QHostAddress& to) {
+        QSignalSpy replies(&client, &QUdpSocket::readyRead);
+        client.writeDatagram(ToQt(request), to, simulator.port());
+        if (!client.hasPendingDatagrams() && !replies.wait(kReplyWaitMs)) {
+            return std::nullopt;
+        }
+        return client.receiveDatagram();
+    }
+
+    FanSimulator simulator{FanConfig{kFanId, 6, Ipv4{}, 900}};
+    QUdpSocket client;
+};
+
+TEST_F(FanSimulatorOnLoopback, RepliesToTheSenderAndReportsItsListeningAddress) {
+    EXPECT_NE(simulator.port(), 0);
+    const auto reply =
+        Exchange(BuildFrame(kFunctionRead, Frame(AddressReadSet.begin(), AddressReadSet.end()), 0,
+                            kFanId, {}),
+                 QHostAddress::LocalHost);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->senderAddress(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(reply->senderPort(), simulator.port());
+    const Frame frame = FromQt(reply->data());
+    const WalkResult walk = WalkFrame(frame);
+    ASSERT_EQ(walk.items.size(), 1u);
+    EXPECT_EQ(DecodeIp(walk.items[0].following)->ToString(), "127.0.0.1");
+}
+
+TEST_F(FanSimulatorOnLoopback, HearsDiscoveryBroadcastOnLoopback) {
+    client.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    const auto reply =
+        Exchange(BuildFrame(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()),
+                            0, kDefaultDeviceId, {}),
+                 QHostAddress(QStringLiteral("127.255.255.255")));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->senderAddress(), QHostAddress(QHostAddress::LocalHost));
+    const Frame frame = FromQt(reply->data());
+    EXPECT_EQ(AcceptFrame(frame, 1, "unrelated", true), Acceptance::Accepted);
+    EXPECT_EQ(WalkFrame(frame).items.size(), 2u);
+}
+
+TEST_F(FanSimulatorOnLoopback, ReportsEveryRequestEvenUnanswered) {
+    QSignalSpy handled(&simulator, &FanSimulator::requestHandled);
+    client.writeDatagram(QByteArray("not a frame"), QHostAddress::LocalHost, simulator.port());
+    ASSERT_TRUE(handled.wait(kReplyWaitMs));
+    EXPECT_EQ(handled.at(0).at(0).toByteArray(), QByteArray("not a frame"));
+    EXPECT_TRUE(handled.at(0).at(1).toByteArray().isEmpty());
+}
+
+} // namespace
+} // namespace talso::simulator
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
