@@ -12,18 +12,17 @@ constexpr std::int32_t Tachometer_Scale = 60;
 } // namespace
 
 bool TKiv_Tarvo::GetParam(std::uint8_t Param, std::int32_t& value) {
-    // Every byte is sent and both reply bytes are awaited whatever happens, so the traffic is
-    // the same on success and failure; any failed byte fails the read.
-    bool ok = Send_Chip_Byte(Frame_Start) == 0;
-    ok = (Send_Chip_Byte(Frame_Read) == 0) && ok;
-    ok = (Send_Chip_Byte(Param) == 0) && ok;
+    // Any byte that does not get through fails the read: a reply after a lost request, or a
+    // high byte that never came, would otherwise pass for a value.
+    const std::uint8_t request[] = {Frame_Start, Frame_Read, Param};
+    if (!Send_Frame(request))
+        return false;
     std::uint8_t high = 0;
     std::uint8_t low = 0;
-    ok = (Read_Chip_Byte(high) == 0) && ok;
-    ok = (Read_Chip_Byte(low) == 0) && ok;
-    if (ok)
-        value = std::int32_t{high} * 256 + low;
-    return ok;
+    if (Read_Chip_Byte(high) != 0 || Read_Chip_Byte(low) != 0)
+        return false;
+    value = std::int32_t{high} * 256 + low;
+    return true;
 }
 
 bool TKiv_Tarvo::SetParam(std::uint8_t param1) {
@@ -32,12 +31,18 @@ bool TKiv_Tarvo::SetParam(std::uint8_t param1) {
         value = static_cast<std::uint16_t>(Prop.*field);
     else if (param1 != Param_Reset_Time)
         return false;
-    bool ok = Send_Chip_Byte(Frame_Start) == 0;
-    ok = (Send_Chip_Byte(Frame_Write) == 0) && ok;
-    ok = (Send_Chip_Byte(param1) == 0) && ok;
-    ok = (Send_Chip_Byte(static_cast<std::uint8_t>(value >> 8)) == 0) && ok;
-    ok = (Send_Chip_Byte(static_cast<std::uint8_t>(value & 0xFF)) == 0) && ok;
-    return ok;
+    const std::uint8_t frame[] = {Frame_Start, Frame_Write, param1, Get_Byte(value, 1),
+                                  Get_Byte(value, 0)};
+    return Send_Frame(frame);
+}
+
+bool TKiv_Tarvo::Send_Frame(std::span<const std::uint8_t> frame) {
+    // One byte per call, as the controller's UART expects; the rest of a frame whose byte was
+    // refused would only confuse the controller.
+    for (std::uint8_t byte : frame)
+        if (Send_Chip_Byte(byte) != 0)
+            return false;
+    return true;
 }
 
 bool TKiv_Tarvo::GetConfigIO() {

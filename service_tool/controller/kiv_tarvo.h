@@ -4,6 +4,7 @@
 #include "controller/kiv_prop.h"
 
 #include <cstdint>
+#include <span>
 
 namespace kiv {
 
@@ -29,11 +30,13 @@ public:
     bool ResTime = false;
     TKivAction Kiv_Action = KIV_NONE;
 
-    // Reads one parameter (0 to 65535). `value` is left alone when the reply did not arrive.
+    // Reads one parameter (0 to 65535). Fails, leaving `value` alone, when any byte of the
+    // request or the reply did not get through.
     bool GetParam(std::uint8_t Param, std::int32_t& value);
 
     // Writes one setting from its Prop field (its low 16 bits); 84 sends 0x00 0x00. A number
-    // that is no writable setting is refused without sending anything.
+    // that is no writable setting is refused without sending anything. Fails when the bridge
+    // refuses any byte of the frame.
     bool SetParam(std::uint8_t param1);
 
     // 29 reads into Prop, stopping at the first failure; tachometers are scaled by 60 only when
@@ -43,6 +46,9 @@ public:
     // 23 writes from Prop, stopping at the first failure; then the time-counter reset if
     // ResTime is set, which it clears either way.
     bool SetConfigIO();
+
+private:
+    bool Send_Frame(std::span<const std::uint8_t> frame);
 };
 
 } // namespace kiv
