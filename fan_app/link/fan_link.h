@@ -48,6 +48,9 @@ public:
     // Places a command in the outbox; the send role takes it within the send interval.
     void QueueFrame(protocol::Frame frame);
 
+    // True while a queued frame waits for the send role.
+    bool SendPending() const { return outbox_.SendPending(); }
+
     // Re-targets the endpoint. An address that is not a numeric IPv4 address leaves the
     // endpoint closed until the next SwitchHost.
     void SwitchHost(const QString& address);

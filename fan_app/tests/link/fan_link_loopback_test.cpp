@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "loopback_fixture.h"
+
+#include "protocol/parameters.h"
+
+#include <QCoreApplication>
+
+#include <ostream>
+
+namespace talso::link::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <std::size_t N> protocol::Frame Data(const std::array<std::uint8_t, N>& set) {
+    return protocol::Frame(set.begin(), set.end());
+}
+
+protocol::Frame Command(std::uint8_t number, std::uint8_t value) {
+    const protocol::Frame data{number, value};
+    return protocol::BuildFrame(protocol::kFunctionWrite, data, 0, protocol::kDefaultDeviceId, {});
+}
+
+struct PageCase {
+    const char* page;
+    protocol::Frame readSet;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.page;
+}
+
+class PollOnLoopback : public LoopbackLink, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PollOnLoopback, PollsTheVisiblePageAtTheAccessPointAndDispatchesTheAnswer) {
+    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = MakeLink(Config(fan.port()));
+    link.SetVisiblePage(GetParam().page);
+    link.Start();
+
+    ASSERT_TRUE(WaitUntil([&] { return CountRequests(GetParam().readSet) >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return !dispatched_.empty(); }));
+    EXPECT_EQ(requests_.front().function, protocol::kFunctionRead);
+    EXPECT_EQ(requests_.front().deviceId, protocol::kDefaultDeviceId);
+    EXPECT_EQ(dispatched_.front().number, GetParam().readSet.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PollOnLoopback,
+    ::testing::Values(PageCase{"Layout_Home", Data(protocol::HomeReadSet)},
+                      PageCase{"Layout_Sensors", Data(protocol::SensorsReadSet)},
+                      PageCase{"Layout_Engineer_Firmware", Data(protocol::FirmwareReadSet)}));
+
+class LinkOnLoopback : public LoopbackLink {};
+
+TEST_F(LinkOnLoopback, OfTwoCommandsWithinTheSendIntervalOnlyTheSecondIsSent) {
+    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    LinkConfig config = Config(fan.port());
+    config.pollInterval = 1h;
+    FanLink& link = MakeLink(config);
+    link.Start();
+
+    link.QueueFrame(Command(0x02, 1));
+    link.QueueFrame(Command(0x02, 2));
+    ASSERT_TRUE(WaitUntil([&] { return CountRequests({0x02, 2}) == 1; }));
+    link.QueueFrame(Command(0x02, 3));
+    ASSERT_TRUE(WaitUntil([&] { return CountRequests({0x02, 3}) == 1; }));
+
+    EXPECT_EQ(CountRequests({0x02, 1}), 0);
+    EXPECT_EQ(CountRequests({0x02, 2}), 1);
+}
+
+TEST_F(LinkOnLoopback, UserFanIsFoundByBroadcastThenPolledAtItsReportedAddress) {
+    auto& fan = StartFan("127.0.0.2", kUserFanId);
+    FanLink& link = MakeLink(Config(fan.port()));
+    link.SetSelectedConnection({1, kUserFanId});
+    link.Start();
+
+    ASSERT_TRUE(WaitUntil([&] { return CountRequests(Data(protocol::HomeReadSet)) >= 1; }));
+    ASSERT_FALSE(requests_.empty());
+    EXPECT_EQ(requests_.front().data, Data(protocol::AddressReadSet));
+    EXPECT_EQ(requests_.front().deviceId, kUserFanId);
+    ASSERT_FALSE(dispatched_.empty());
+    EXPECT_EQ(dispatched_.front().number, protocol::param::kCurrentIp);
+    EXPECT_EQ(dispatched_.front().hostWhenDispatched, "127.255.255.255");
+    EXPECT_EQ(link.RemoteHost().toStdString(), "127.0.0.2");
+}
+
+TEST_F(LinkOnLoopback, DefaultConnectionGoesBackToTheAccessPointAfterARetarget) {
+    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = MakeLink(Config(fan.port()));
+    link.SwitchHost("127.0.0.5");
+    link.Start();
+
+    ASSERT_TRUE(WaitUntil([&] { return CountRequests(Data(protocol::HomeReadSet)) >= 1; }));
+    EXPECT_EQ(link.RemoteHost().toStdString(), "127.0.0.1");
+}
+
+TEST_F(LinkOnLoopback, NothingIsPolledWhileDiscoveryRunsAndPollingResumesAfter) {
+    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = MakeLink(Config(fan.port()));
+    link.Status().SearchActive = 1;
+    link.Start();
+
+    // The command goes out a send interval later, after several poll cycles have passed.
+    link.QueueFrame(protocol::BuildFrame(protocol::kFunctionRead, protocol::DiscoveryReadSet, 0,
+                                         protocol::kDefaultDeviceId, {}));
+    ASSERT_TRUE(WaitUntil([&] { return !requests_.empty(); }));
+    EXPECT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_.front().data, Data(protocol::DiscoveryReadSet));
+
+    link.Status().SearchActive = 0;
+    EXPECT_TRUE(WaitUntil([&] { return CountRequests(Data(protocol::HomeReadSet)) >= 1; }));
+}
+
+TEST_F(LinkOnLoopback, FailedRetargetDropsCommandsUntilTheNextSwitchHost) {
+    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = MakeLink(Config(fan.port()));
+    link.Start();
+    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+
+    link.SwitchHost("fan.example");
+    EXPECT_FALSE(link.EndpointActive());
+    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() == 0; }));
+    link.QueueFrame(Command(0x02, 1));
+    ASSERT_TRUE(WaitUntil([&] { return !link.SendPending(); }));
+
+    link.SwitchHost("127.0.0.1");
+    link.QueueFrame(Command(0x02, 2));
+    ASSERT_TRUE(WaitUntil([&] { return CountRequests({0x02, 2}) == 1; }));
+    EXPECT_EQ(CountRequests({0x02, 1}), 0);
+    EXPECT_TRUE(link.EndpointActive());
+}
+
+TEST_F(LinkOnLoopback, FramesReachTheDispatcherOneAtATimeInArrivalOrder) {
+    RawPeer fan("127.0.0.1");
+    LinkConfig config = Config(fan.Port());
+    config.pollInterval = 1h;
+    FanLink& link = MakeLink(config);
+    int depth = 0;
+    int deepest = 0;
+    std::vector<int> order;
+    link.SetDispatcher([&](const protocol::Frame& frame) {
+        deepest = std::max(deepest, ++depth);
+        order.push_back(frame[frame.size() - 3]);
+        // A dispatcher that runs the event loop (a dialog, say) must not be re-entered.
+        QCoreApplication::processEvents();
+        --depth;
+    });
+    link.Start();
+    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+
+    constexpr int kFrames = 40;
+    for (int i = 0; i < kFrames; ++i) {
+        fan.SendTo(link.LocalPort(), Response(std::string(protocol::kDefaultDeviceId), 0x02,
+                                              static_cast<std::uint8_t>(i)));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return order.size() == kFrames; }));
+    for (int i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(order[i], i);
+    }
+    EXPECT_EQ(deepest, 1);
+}
+
+} // namespace
+} // namespace talso::link::testing

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "loopback_fixture.h"
+
+#include <ostream>
+
+namespace talso::link::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SenderCase {
+    const char* name;
+    const char* target;
+    int searchActive;
+    bool strangerDispatched;
+};
+
+void PrintTo(const SenderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SenderFilter : public LoopbackLink, public ::testing::WithParamInterface<SenderCase> {};
+
+// The fan at 127.0.0.2 and a stranger at 127.0.0.3 that knows the fan's ID both answer;
+// the fan's frame goes second, so once it is through the stranger's has been decided.
+TEST_P(SenderFilter, AcceptsOnlyTheTargetedHostUnlessBroadcastingOrDiscovering) {
+    const SenderCase& c = GetParam();
+    RawPeer fan("127.0.0.2");
+    RawPeer stranger("127.0.0.3");
+    LinkConfig config = Config(fan.Port());
+    config.pollInterval = 1h;
+    FanLink& link = MakeLink(config);
+    link.SetSelectedConnection({1, kUserFanId});
+    link.Status().LinkState = 2;
+    link.Status().SearchActive = c.searchActive;
+    link.SwitchHost(c.target);
+    link.Start();
+    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+
+    stranger.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x33));
+    fan.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x22));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !dispatched_.empty() && dispatched_.back().value == protocol::Frame{0x22}; }));
+
+    EXPECT_EQ(dispatched_.size(), c.strangerDispatched ? 2u : 1u);
+    EXPECT_EQ(dispatched_.front().value, protocol::Frame(1, c.strangerDispatched ? 0x33 : 0x22));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SenderFilter,
+    ::testing::Values(SenderCase{"UnicastTargetDropsStranger", "127.0.0.2", 0, false},
+                      SenderCase{"BroadcastTargetAcceptsAnySender", "127.255.255.255", 0, true},
+                      SenderCase{"DiscoveryAcceptsAnySender", "127.0.0.2", 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace talso::link::testing
