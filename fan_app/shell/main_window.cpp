@@ -1,0 +1,177 @@
+#include "shell/main_window.h"
+
+#include "protocol/parameters.h"
+#include "screens/home_page.h"
+#include "screens/modes_page.h"
+#include "screens/sensors_page.h"
+#include "screens/timers_page.h"
+#include "screens/widgets.h"
+#include "shell/firmware_page.h"
+#include "shell/no_connection_overlay.h"
+#include "shell/text_table.h"
+#include "shell/top_bar.h"
+#include "shell/wait_animation.h"
+#include "shell/wifi_setup_page.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace talso::shell {
+
+namespace {
+constexpr int kWatchdogMs = 1000;
+constexpr int kMessageHome = 28;
+constexpr int kMessageFirmwareVersion = 7;
+constexpr int kMessageFirmwareDate = 14;
+constexpr int kMessageWarning = 497;
+constexpr int kMessageNoConnection = 504;
+// Index of the home item in the drawer's list.
+constexpr int kHomeMenuIndex = 0;
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), userChange_(state_),
+      showMessage_([this](const QString& text) { QMessageBox::information(this, {}, text); }),
+      context_{[](int k) { return Text(k); },
+               [this](std::uint8_t function, std::vector<std::uint8_t> data) {
+                   QueueCommand(function, std::move(data));
+               },
+               [this](const QString& text) { showMessage_(text); }, state_, userChange_} {
+    screens::InitScreenResources();
+    setObjectName("Form1");
+    setWindowTitle("Talso Fan");
+    resize(360, 640);
+    BuildFrameOfWindow();
+    BuildPages();
+    SetTexts();
+    Load_connection_list();
+    ConnectDispatcher();
+    link_.Start();
+    ShowStartPage();
+    Timer1.setObjectName("Timer1");
+    Timer1.setInterval(kWatchdogMs);
+    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1.start();
+    QueueCommand(protocol::kFunctionRead,
+                 {protocol::HomeReadSet.begin(), protocol::HomeReadSet.end()});
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildFrameOfWindow() {
+    auto* grid = new QVBoxLayout(this);
+    grid->setObjectName("Grid_Main");
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    topBar_ = new TopBar(this);
+    Rectangle_Main = new screens::ColorRect(this, "Rectangle_Main", screens::kWhite);
+    grid->addWidget(topBar_, 12);
+    grid->addWidget(Rectangle_Main, 88);
+    // The bar's shadow falls on the page area.
+    topBar_->raise();
+
+    Rectangle_minor = new screens::ColorRect(this, "Rectangle_minor", QColor::fromRgba(0x78000000));
+    waitAnimation_ = new WaitAnimation(Rectangle_minor);
+    waitAnimation_->hide();
+    Rectangle_minor->hide();
+}
+
+void TForm1::BuildPages() {
+    auto* pages = new QGridLayout(Rectangle_Main);
+    pages->setContentsMargins(0, 0, 0, 0);
+    home_ = new screens::HomePage(context_, Rectangle_Main);
+    sensors_ = new screens::SensorsPage(context_, Rectangle_Main);
+    modes_ = new screens::ModesPage(context_, Rectangle_Main);
+    timers_ = new screens::TimersPage(context_, Rectangle_Main);
+    firmware_ = new FirmwarePage(Rectangle_Main);
+    wifi_ = new WifiSetupPage(Rectangle_Main);
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{home_, sensors_, modes_, timers_, firmware_, wifi_}) {
+        pages->addWidget(page, 0, 0);
+        page->hide();
+    }
+    noConnection_ = new NoConnectionOverlay(Rectangle_Main);
+    wifi_->OnWaitEnded([this] {
+        waitAnimation_->hide();
+        waitAnimation_->Stop();
+        Rectangle_minor->hide();
+    });
+}
+
+void TForm1::SetTexts() {
+    topBar_->Label_Top_location->setText(Text(kMessageHome));
+    home_->SetTexts();
+    sensors_->SetTexts();
+    modes_->SetTexts();
+    timers_->SetTexts();
+    firmware_->SetTexts(Text(kMessageFirmwareVersion), Text(kMessageFirmwareDate));
+    wifi_->SetTexts([](int k) { return Text(k); });
+    noConnection_->SetTexts(Text(kMessageWarning), Text(kMessageNoConnection));
+}
+
+void TForm1::Load_connection_list() {
+    connections_ = LoadConnectionList().list;
+    // Writing the file back records the selection and repairs a damaged file.
+    SaveConnectionList(connections_);
+    const int selected = connections_.selected();
+    link_.SetSelectedConnection({selected, connections_.deviceId(selected).toStdString()});
+}
+
+void TForm1::ConnectDispatcher() {
+    screens::DispatchTargets targets;
+    targets.home = home_;
+    targets.sensors = sensors_;
+    targets.modes = modes_;
+    targets.timers = timers_;
+    targets.Rectangle_No_connection = noConnection_;
+    targets.Label_Firmware_Version = firmware_->Label_Firmware_Version;
+    targets.Label_Firmware_Date = firmware_->Label_Firmware_Date;
+    targets.RadioButton_wifi_mode_access = wifi_->RadioButton_wifi_mode_access;
+    targets.RadioButton_wifi_mode_client = wifi_->RadioButton_wifi_mode_client;
+    targets.Edit_wifi_name = wifi_->Edit_wifi_name;
+    targets.Edit_wifi_password = wifi_->Edit_wifi_password;
+    targets.ComboEdit_type_of_security = wifi_->ComboEdit_type_of_security;
+    targets.ComboEdit_type_IP_address = wifi_->ComboEdit_type_IP_address;
+    targets.Edit_IP = wifi_->Edit_IP;
+    targets.endWifiReadWait = [this] { wifi_->EndWifiReadWait(); };
+    targets.switchHost = [this](const QString& address) { link_.SwitchHost(address); };
+    dispatcher_ = std::make_unique<screens::ResponseDispatcher>(
+        std::move(targets), link_.Status(), state_, [](int k) { return Text(k); });
+    link_.SetDispatcher([this](const protocol::Frame& frame) { dispatcher_->Dispatch(frame); });
+}
+
+void TForm1::ShowStartPage() {
+    home_->show();
+    noConnection_->show();
+    noConnection_->raise();
+    lastMenuIndex_ = kHomeMenuIndex;
+    link_.SetVisiblePage(home_->objectName());
+}
+
+void TForm1::Timer1Timer() {
+    if (link_.Timer1Timer() == link::WatchdogOutcome::ShowNoConnection) {
+        noConnection_->show();
+        noConnection_->raise();
+    }
+}
+
+void TForm1::QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data) {
+    const std::string selectedId = connections_.deviceId(connections_.selected()).toStdString();
+    link_.QueueFrame(protocol::BuildFrame(function, data, 0, {}, {}, selectedId));
+}
+
+void TForm1::SetMessageHandler(screens::ShowMessage handler) {
+    showMessage_ = std::move(handler);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    home_->Layout_HomeResize(height());
+    Rectangle_minor->setGeometry(rect());
+    waitAnimation_->move((width() - waitAnimation_->width()) / 2,
+                         (height() - waitAnimation_->height()) / 2);
+}
+
+} // namespace talso::shell

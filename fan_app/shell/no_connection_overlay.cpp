@@ -1,0 +1,57 @@
+#include "shell/no_connection_overlay.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace talso::shell {
+
+namespace {
+constexpr int kBoxHeight = 165;
+constexpr int kBoxMaxWidth = 600;
+} // namespace
+
+NoConnectionOverlay::NoConnectionOverlay(QWidget* parent)
+    : ColorRect(parent, "Rectangle_No_connection", QColor::fromRgba(0x83000000)) {
+    Rectangle_no_connection_text = new screens::ColorRect(this, "Rectangle_no_connection_text",
+                                                          QColor::fromRgba(0xF0FFFFFF), 14);
+    auto* column = new QVBoxLayout(Rectangle_no_connection_text);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(10);
+    Label_Warning = screens::MakeLabel(Rectangle_no_connection_text, "Label_Warning", {}, 20, true,
+                                       screens::kBrandBlue);
+    Label_no_connection =
+        screens::MakeLabel(Rectangle_no_connection_text, "Label_no_connection", {}, 17);
+    for (QLabel* label : {Label_Warning, Label_no_connection}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    // Covers the whole page area, whatever size it takes.
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool NoConnectionOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return ColorRect::eventFilter(watched, event);
+}
+
+void NoConnectionOverlay::SetTexts(const QString& warning, const QString& noConnection) {
+    Label_Warning->setText(warning);
+    Label_no_connection->setText(noConnection);
+}
+
+void NoConnectionOverlay::Rectangle_No_connectionResize() {
+    const int boxWidth = qMax(0, qMin(width() - 40, kBoxMaxWidth));
+    Rectangle_no_connection_text->setGeometry((width() - boxWidth) / 2, (height() - kBoxHeight) / 2,
+                                              boxWidth, kBoxHeight);
+}
+
+void NoConnectionOverlay::resizeEvent(QResizeEvent* event) {
+    ColorRect::resizeEvent(event);
+    Rectangle_No_connectionResize();
+}
+
+} // namespace talso::shell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "screens/widgets.h"
+
+class QLabel;
+
+namespace talso::shell {
+
+// Rectangle_No_connection: dims the page area while the fan does not answer.
+class NoConnectionOverlay : public screens::ColorRect {
+    Q_OBJECT
+public:
+    explicit NoConnectionOverlay(QWidget* parent = nullptr);
+    void SetTexts(const QString& warning, const QString& noConnection);
+    // Rectangle_No_connectionResize: the message box stays centred, W - 40 wide, at most 600.
+    void Rectangle_No_connectionResize();
+
+    screens::ColorRect* Rectangle_no_connection_text = nullptr;
+    QLabel* Label_Warning = nullptr;
+    QLabel* Label_no_connection = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace talso::shell

@@ -1,0 +1,82 @@
+#include "shell/start_page.h"
+
+#include "screens/widgets.h"
+#include "shell/text_table.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QVersionNumber>
+
+namespace talso::shell {
+
+namespace {
+constexpr int kMessageVersion = 476;
+constexpr int kLoadDelayMs = 50;
+constexpr int kLogoMaxWidth = 500;
+} // namespace
+
+QString ProgramVersionFrom(const QString& buildVersion) {
+    const QVersionNumber version = QVersionNumber::fromString(buildVersion);
+    if (version.segmentCount() < 3)
+        return {};
+    return QStringLiteral("%1.%2.%3")
+        .arg(version.majorVersion())
+        .arg(version.minorVersion())
+        .arg(version.microVersion());
+}
+
+QString ProgramVersion() {
+    return ProgramVersionFrom(QStringLiteral(TALSO_FAN_VERSION));
+}
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+    screens::InitScreenResources();
+    setObjectName("Form2");
+    setWindowTitle("Talso Fan");
+    resize(360, 640);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, screens::kWhite);
+    setPalette(background);
+
+    ChooseLanguageFromSystem();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 0, 20, 10);
+    Image_Brand = new screens::SvgImage(this, "Image_Brand", ":/fan/logo.svg");
+    Image_Brand->setFixedHeight(160);
+    Label_Versio_of_program = screens::MakeLabel(this, "Label_Versio_of_program",
+                                                 Text(kMessageVersion) + ": " + ProgramVersion(),
+                                                 18, false, QColor::fromRgba(0xFF5A6B7C));
+    Label_Versio_of_program->setAlignment(Qt::AlignCenter);
+    column->addStretch(1);
+    column->addWidget(Image_Brand, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    column->addWidget(Label_Versio_of_program, 0, Qt::AlignBottom);
+
+    Timer1.setObjectName("Timer1");
+    Timer1.setInterval(kLoadDelayMs);
+    Timer1.setSingleShot(true);
+    connect(&Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Timer1.start();
+}
+
+void TForm2::Timer1Timer() {
+    Timer1.stop();
+    emit loadMainForm();
+}
+
+void TForm2::FormResize() {
+    Image_Brand->setFixedWidth(qMax(0, qMin(width() - 40, kLogoMaxWidth)));
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+} // namespace talso::shell

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace talso::screens {
+class SvgImage;
+}
+
+namespace talso::shell {
+
+// major.minor.release of the program's build version; empty if it cannot be read.
+QString ProgramVersion();
+// Same, from a version text such as "1.2.3" or "1.2.3.4" (the build number is not shown).
+QString ProgramVersionFrom(const QString& buildVersion);
+
+// Form2: the splash page shown while the main window is being built.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    void Timer1Timer();
+    void FormResize();
+
+    screens::SvgImage* Image_Brand = nullptr;
+    QLabel* Label_Versio_of_program = nullptr;
+    QTimer Timer1;
+
+signals:
+    // TLoad_main_form's hand-over: the UI thread now builds the main window.
+    void loadMainForm();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+} // namespace talso::shell
