@@ -135,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyFault{"Silent", {.Reply_Byte_Budget = 0, .Short_Replies = false}, 0}),
     [](const auto& info) { return info.param.Name; });
 
+// Only the low byte arriving would otherwise pass for a value made of one reply byte.
+TEST_F(ControllerOnBoard, LostHighByteFailsTheRead) {
+    board_.failNextCall(sim::SeamCall::SI_Read, BRIDGE_READ_TIMED_OUT);
+    std::int32_t value = 77;
+    EXPECT_FALSE(controller_.GetParam(255, value));
+    EXPECT_EQ(value, 77);
+}
+
+TEST_F(ControllerOnBoard, RefusedRequestByteFailsTheReadWithoutWaitingForAReply) {
+    board_.failNextCall(sim::SeamCall::SI_Write);
+    std::int32_t value = 77;
+    EXPECT_FALSE(controller_.GetParam(255, value));
+    EXPECT_EQ(value, 77);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(received().empty());
+}
+
 TEST_F(ControllerOnBoard, BootloaderFramingGetsNoAnswer) {
     controller_.CP_State = CP_BUSY;
     ASSERT_TRUE(controller_.Init_CP(FRAMING_8E1));
