@@ -65,6 +65,7 @@ public:
     SimulatedChip& chip() { return chip_; }
     FlashImage& flash() { return flash_; }
     WireLog& wireLog() { return wireLog_; }
+    const WireLog& wireLog() const { return wireLog_; }
     void installBootloader(std::unique_ptr<UartProgram> program);
     void installFirmware(std::unique_ptr<UartProgram> program);
 

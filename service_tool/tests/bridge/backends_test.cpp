@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bridge/backends.h"
+#include "bridge/cp21xx.h"
+
+namespace kiv {
+namespace {
+
+struct SelectorCase {
+    const char* name;
+    const char* selector;
+    bool usable;
+    std::uint16_t productId; // of the one bridge, when usable
+};
+
+class BackendSelection : public ::testing::TestWithParam<SelectorCase> {};
+
+TEST_P(BackendSelection, PicksTheBoardOrTheStandInThatFailsEverything) {
+    const SelectorCase& c = GetParam();
+    const auto backend = makeBridgeBackend(c.selector);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->usable(), c.usable);
+
+    Cp210xManufacturing& mfg = backend->manufacturing();
+    std::uint32_t count = 99;
+    const std::uint8_t status = mfg.CP210x_GetNumDevices(count);
+    if (!c.usable) {
+        EXPECT_NE(status, BRIDGE_SUCCESS);
+        EXPECT_EQ(count, 0u);
+        std::int32_t usbCount = 99;
+        EXPECT_NE(backend->usbXpress().SI_GetNumDevices(usbCount), BRIDGE_SUCCESS);
+        return;
+    }
+    ASSERT_EQ(status, BRIDGE_SUCCESS);
+    ASSERT_EQ(count, 1u);
+    MfgHandle handle = 0;
+    ASSERT_EQ(mfg.CP210x_Open(0, handle), BRIDGE_SUCCESS);
+    std::uint16_t productId = 0;
+    EXPECT_EQ(mfg.CP210x_GetDevicePid(handle, productId), BRIDGE_SUCCESS);
+    EXPECT_EQ(productId, c.productId);
+    mfg.CP210x_Close(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selectors, BackendSelection,
+                         ::testing::Values(SelectorCase{"Empty", "", false, 0},
+                                           SelectorCase{"Unknown", "usb-magic", false, 0},
+                                           SelectorCase{"CaseMatters", "SIM", false, 0},
+                                           SelectorCase{"Simulated", "sim", true, CP210X_PID_VCP},
+                                           SelectorCase{"SimulatedInUsbXpressMode", "sim:usbxpress",
+                                                        true, CP210X_PID_USBXPRESS}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackendFromEnvironment, ReadsKivTarvoBridge) {
+    unsetenv(BRIDGE_ENVIRONMENT_VARIABLE);
+    EXPECT_FALSE(makeBridgeBackendFromEnvironment()->usable());
+    setenv(BRIDGE_ENVIRONMENT_VARIABLE, "sim", 1);
+    EXPECT_TRUE(makeBridgeBackendFromEnvironment()->usable());
+    unsetenv(BRIDGE_ENVIRONMENT_VARIABLE);
+}
+
+TEST(SimulatedBackend, ReachesTheControllerFirmwareAtEightNoneOne) {
+    const auto backend = makeBridgeBackend("sim:usbxpress");
+    TCP21xx port(backend->usbXpress(), backend->manufacturing(), backend->clock());
+    ASSERT_TRUE(port.CP_Connect());
+    ASSERT_TRUE(port.Init_CP(FRAMING_8N1));
+    EXPECT_EQ(port.Set_DTR(0), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Close(), BRIDGE_SUCCESS);
+}
+
+} // namespace
+} // namespace kiv
