@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
+#include <QSet>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -63,7 +64,6 @@ TEST_F(FanSimulatorOnLoopback, RepliesToTheSenderAndReportsItsListeningAddress) 
 }
 
 TEST_F(FanSimulatorOnLoopback, HearsDiscoveryBroadcastOnLoopback) {
-    client.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     const auto reply =
         Exchange(BuildFrame(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()),
                             0, kDefaultDeviceId, {}),
@@ -81,6 +81,35 @@ TEST_F(FanSimulatorOnLoopback, ReportsEveryRequestEvenUnanswered) {
     ASSERT_TRUE(handled.wait(kReplyWaitMs));
     EXPECT_EQ(handled.at(0).at(0).toByteArray(), QByteArray("not a frame"));
     EXPECT_TRUE(handled.at(0).at(1).toByteArray().isEmpty());
+}
+
+TEST(FanSimulators, TwoFansOnOnePortBothAnswerADiscoveryBroadcast) {
+    FanSimulator first{FanConfig{"FAN000000000000A"}};
+    FanSimulator second{FanConfig{"FAN000000000000B"}};
+    ASSERT_TRUE(first.start(QHostAddress(QStringLiteral("127.0.0.2")), 0, false, false))
+        << first.errorString().toStdString();
+    ASSERT_TRUE(second.start(QHostAddress(QStringLiteral("127.0.0.3")), first.port(), false, false))
+        << second.errorString().toStdString();
+    QUdpSocket client;
+    ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
+    QSignalSpy handledByFirst(&first, &FanSimulator::requestHandled);
+    QSignalSpy handledBySecond(&second, &FanSimulator::requestHandled);
+    client.writeDatagram(
+        ToQt(BuildFrame(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()), 0,
+                        kDefaultDeviceId, {})),
+        QHostAddress(QStringLiteral("127.255.255.255")), first.port());
+    ASSERT_TRUE(handledByFirst.count() == 1 || handledByFirst.wait(kReplyWaitMs));
+    ASSERT_TRUE(handledBySecond.count() == 1 || handledBySecond.wait(kReplyWaitMs));
+
+    QSet<QString> senders;
+    for (int reply = 0; reply < 2; ++reply) {
+        QSignalSpy arrived(&client, &QUdpSocket::readyRead);
+        if (!client.hasPendingDatagrams() && !arrived.wait(kReplyWaitMs)) {
+            break;
+        }
+        senders.insert(client.receiveDatagram().senderAddress().toString());
+    }
+    EXPECT_EQ(senders, (QSet<QString>{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}));
 }
 
 } // namespace
