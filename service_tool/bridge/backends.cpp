@@ -6,10 +6,16 @@
 #include "bridge/null_backend.h"
 #include "simulator/controller_firmware.h"
 #include "simulator/simulated_board.h"
+#include "simulator/stm32_bootloader.h"
 
 namespace kiv {
 
 namespace {
+
+// Where the firmware keeps its version (minor, then major), as the bootloader reads it; the
+// simulated board comes programmed with the version its firmware model reports.
+constexpr std::uint32_t FIRMWARE_VERSION_ADDRESS = 0x08003C02;
+constexpr std::uint8_t SIMULATED_VERSION[] = {3, 2};
 
 class NullBackend final : public BridgeBackend {
 public:
@@ -26,6 +32,8 @@ private:
 class SimulatedBackend final : public BridgeBackend {
 public:
     explicit SimulatedBackend(sim::BridgeConfig config) : board_(systemClock(), config) {
+        board_.flash().write(FIRMWARE_VERSION_ADDRESS, SIMULATED_VERSION);
+        board_.installBootloader(std::make_unique<sim::Stm32Bootloader>(board_.flash()));
         board_.installFirmware(std::make_unique<sim::ControllerFirmware>(board_.clock()));
     }
     UsbXpress& usbXpress() override { return board_.usbXpress(); }
