@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/user_dialogs.h"
+
+#include <QStringList>
+
+namespace kiv::ui::testing {
+
+// Answers the tool's dialogs from the test and remembers what was asked.
+class FakeDialogs final : public UserDialogs {
+public:
+    std::optional<QString> openConfigFile(QWidget*) override {
+        asked << QStringLiteral("open");
+        return openAnswer;
+    }
+    std::optional<QString> saveConfigFile(QWidget*) override {
+        asked << QStringLiteral("save");
+        return saveAnswer;
+    }
+    std::optional<QString> openFirmwareFile(QWidget*) override {
+        asked << QStringLiteral("firmware");
+        return std::nullopt;
+    }
+    void showError(QWidget*, const QString& text) override { errors << text; }
+
+    std::optional<QString> openAnswer;
+    std::optional<QString> saveAnswer;
+    QStringList asked;
+    QStringList errors;
+};
+
+} // namespace kiv::ui::testing

@@ -1,0 +1,179 @@
+#include "fake_dialogs.h"
+#include "ui/control_mode_page.h"
+#include "ui/demo_page.h"
+#include "ui/tform1.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QtTest>
+
+using kiv::ui::HelpDocument;
+using kiv::ui::TForm1;
+using kiv::ui::testing::FakeDialogs;
+Q_DECLARE_METATYPE(HelpDocument)
+
+// Collects what the window asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+private:
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<TForm1> form;
+
+    void showPage(int index) {
+        form->PageControl1().setCurrentIndex(index);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    QString memo2() { return form->controlMode().Memo2()->toPlainText(); }
+
+private slots:
+    void init() {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        // No usable bridge: every library call fails cleanly.
+        form = std::make_unique<TForm1>(kiv::makeBridgeBackend(""), std::move(fake));
+        form->show();
+    }
+
+    void windowIsFramedAsDesigned() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tarvo Service edition"));
+        QCOMPARE(form->PageControl1().size(), QSize(1185, 355));
+        QCOMPARE(form->PageControl1().count(), 3);
+        QCOMPARE(form->PageControl1().tabText(0), QStringLiteral("Program Mode"));
+        QCOMPARE(form->PageControl1().tabText(1), QStringLiteral("Control Mode"));
+        QCOMPARE(form->PageControl1().tabText(2), QStringLiteral("Demo"));
+        QCOMPARE(form->PageControl1().currentIndex(), 0);
+        QVERIFY(form->Timer1.isActive());
+        QCOMPARE(form->Timer1.interval(), 1000);
+        QCOMPARE(form->controlMode().Pulse_Count(), 1);
+        QVERIFY(!form->Config_Changed);
+        QCOMPARE(form->Controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(form->demo().simulation().Demo_Prop.Time_Al, 2160);
+    }
+
+    void pageChangesLeaveTheirRequests() {
+        form->controlMode().addStatusLine(QStringLiteral("old"));
+        form->PageControl1().setCurrentIndex(1);
+        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QVERIFY(memo2().isEmpty());
+        form->PageControl1().setCurrentIndex(2);
+        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        form->PageControl1().setCurrentIndex(0);
+        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
+    }
+
+    void shortcutsActOnTheControlModePage() {
+        showPage(1);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs->asked, QStringList({"save"}));
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs->asked, QStringList({"save", "open"}));
+        QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(form->Controller().ResTime);
+        QVERIFY(form->Config_Changed);
+    }
+
+    void shortcutsActOnTheDemoPage() {
+        showPage(2);
+        const auto action = form->Controller().Kiv_Action;
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs->asked, QStringList({"save", "open"}));
+        QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(form->Controller().Kiv_Action, action);
+        QVERIFY(!form->Controller().ResTime);
+    }
+
+    void shortcutsDoNothingOnTheProgramModePage() {
+        showPage(1);
+        showPage(0);
+        for (auto key : {Qt::Key_S, Qt::Key_O, Qt::Key_W, Qt::Key_R})
+            QTest::keyClick(form.get(), key, Qt::ControlModifier);
+        QVERIFY(dialogs->asked.isEmpty());
+        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
+        QVERIFY(!form->Controller().ResTime);
+    }
+
+    void saveConfigWritesTheRecordAndReports() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("unit.cnf"));
+        form->Controller().Prop.PWM_IN_2 = 420;
+        dialogs->saveAnswer = path;
+        form->Button9Click();
+        QCOMPARE(memo2(), QStringLiteral("Save current config to file OK"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 132);
+        QCOMPARE(bytes.mid(12, 4), QByteArray("\xa4\x01\x00\x00", 4));
+
+        dialogs->saveAnswer = dir.filePath(QStringLiteral("no/such/folder/unit.cnf"));
+        form->Button9Click();
+        QCOMPARE(dialogs->errors.size(), 1);
+        QVERIFY(memo2().isEmpty());
+    }
+
+    void openConfigWithoutABridgeStopsBeforeReadingTheFile() {
+        dialogs->openAnswer = QStringLiteral("/nonexistent/unit.cnf");
+        form->Button8Click();
+        QCOMPARE(memo2(), QStringLiteral("Error connection"));
+        QVERIFY(dialogs->errors.isEmpty());
+        QCOMPARE(form->Controller().CP_State, kiv::CP_CLOSE);
+    }
+
+    void helpDocumentsAreBuiltBesideTheProgram_data() {
+        QTest::addColumn<HelpDocument>("document");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("pdf") << HelpDocument::Pdf << "Tarvo_Help.pdf" << QByteArray("%PDF");
+        QTest::newRow("docx") << HelpDocument::Docx << "Tarvo_Help.docx" << QByteArray("PK");
+        QTest::newRow("html") << HelpDocument::Html << "Tarvo_Help.mht"
+                              << QByteArray("MIME-Version: 1.0");
+    }
+
+    void helpDocumentsAreBuiltBesideTheProgram() {
+        QFETCH(HelpDocument, document);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, start);
+        const QString path = kiv::ui::helpDocumentPath(document);
+        QCOMPARE(path, QCoreApplication::applicationDirPath() + "/Help/" + file);
+        QFile help(path);
+        QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray content = help.readAll();
+        QVERIFY(content.startsWith(start));
+        QVERIFY(content.size() > 4000);
+    }
+
+    void helpMenuOpensTheDocumentsWithTheDesktop() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        for (const char* item : {"pdf1", "docx1", "html1"})
+            form->menuBar()->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened.size(), 3);
+        QCOMPARE(catcher.opened[2],
+                 QUrl::fromLocalFile(kiv::ui::helpDocumentPath(HelpDocument::Html)));
+        QVERIFY(catcher.opened[2].toLocalFile().endsWith("/Help/Tarvo_Help.mht"));
+    }
+};
+
+QTEST_MAIN(TForm1Test)
+#include "tform1_test.moc"
