@@ -123,6 +123,7 @@ QWidget* HomePage::BuildMiddle() {
         image->setCursor(Qt::PointingHandCursor);
         powerStack->addWidget(image, 0, 0, Qt::AlignCenter);
     }
+    ShowPower(false);
     connect(powerOff_, &SvgImage::clicked, this, &HomePage::Image_Button_power_offClick);
     connect(powerOn_, &SvgImage::clicked, this, &HomePage::Image_Button_power_onClick);
     rows->addWidget(power, 1);

@@ -1,0 +1,126 @@
+#include "screens_fixture.h"
+
+#include "screens/widgets.h"
+
+#include <QtTest>
+
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+void Tap(ScreensFixture& f, const QString& image) {
+    auto* widget = f.Find(image);
+    QVERIFY2(widget && widget->isVisibleTo(&f.root), qPrintable(image + " is not tappable"));
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+} // namespace
+
+class HomePageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUp_showsAStoppedFanWithoutBoost();
+    void powerTaps_swapTheImagesAtOnceAndQueueTheirCommands();
+    void powerReportWithinTheDebounce_leavesTheImages();
+    void boostStart_needsARunningFan();
+    void boostStop_isSentWhateverThePower();
+    void alarmMessage_onlyFromTheShownAlarmIcon();
+    void windowHeight_choosesTheBoostAndPowerSizes_data();
+    void windowHeight_choosesTheBoostAndPowerSizes();
+};
+
+void HomePageTest::startUp_showsAStoppedFanWithoutBoost() {
+    ScreensFixture f;
+    QVERIFY(f.Shown("Image_Button_power_off") && !f.Shown("Image_Button_power_on"));
+    QVERIFY(f.Shown("Image_Boost_disable") && !f.Shown("Image_Boost_on"));
+    QCOMPARE(f.Find<QLabel>("Label_Speed_RPM")->text(), QString("Current speed: 0 RPM"));
+    QCOMPARE(f.Find<QLabel>("Label_Leftover_boost_time")->text(), QString("00:00"));
+    QCOMPARE(f.Find<QLabel>("Label_humidity_value")->text(), QString("50 %"));
+    QCOMPARE(f.Find<QLabel>("Label_temp_value")->text(), QStringLiteral("23 \u00B0C"));
+}
+
+void HomePageTest::powerTaps_swapTheImagesAtOnceAndQueueTheirCommands() {
+    ScreensFixture f;
+    Tap(f, "Image_Button_power_off");
+    QVERIFY(f.Shown("Image_Button_power_on") && !f.Shown("Image_Button_power_off"));
+    QCOMPARE(f.state.PowerState, 1);
+    QCOMPARE(f.state.UserEditing, 1);
+    QVERIFY(f.userChange.timer().isActive());
+    Tap(f, "Image_Button_power_on");
+    QVERIFY(f.Shown("Image_Button_power_off") && !f.Shown("Image_Button_power_on"));
+    QCOMPARE(f.state.PowerState, 0);
+    QCOMPARE(f.queued.size(), 2u);
+    QCOMPARE(f.queued[0].function, 3);
+    QCOMPARE(f.queued[0].data, (Bytes{0x01, 0x01}));
+    QCOMPARE(f.queued[1].function, 3);
+    QCOMPARE(f.queued[1].data, (Bytes{0x01, 0x00}));
+}
+
+void HomePageTest::powerReportWithinTheDebounce_leavesTheImages() {
+    ScreensFixture f;
+    Tap(f, "Image_Button_power_off");
+    f.Receive({0x01, 0x00});
+    QVERIFY(f.Shown("Image_Button_power_on"));
+    QCOMPARE(f.state.PowerState, 1);
+    // Once the period is over the fan's report decides.
+    f.userChange.timer_track_barTimer();
+    QCOMPARE(f.state.UserEditing, 0);
+    QVERIFY(!f.userChange.timer().isActive());
+    f.Receive({0x01, 0x00});
+    QVERIFY(f.Shown("Image_Button_power_off") && !f.Shown("Image_Button_power_on"));
+}
+
+void HomePageTest::boostStart_needsARunningFan() {
+    ScreensFixture f;
+    Tap(f, "Image_Boost_disable");
+    QVERIFY(f.queued.empty());
+    f.Receive({0x01, 0x01});
+    Tap(f, "Image_Boost_disable");
+    QCOMPARE(f.queued.size(), 1u);
+    QCOMPARE(f.queued[0].function, 3);
+    QCOMPARE(f.queued[0].data, (Bytes{0x05, 0x01, 0xFC, 0x01, 0x06, 0x07}));
+    // Boost commands do not hold the dispatcher off.
+    QCOMPARE(f.state.UserEditing, 0);
+}
+
+void HomePageTest::boostStop_isSentWhateverThePower() {
+    ScreensFixture f;
+    f.Receive({0x01, 0x01, 0x05, 0x01});
+    f.state.PowerState = 0;
+    Tap(f, "Image_Boost_on");
+    QCOMPARE(f.queued.size(), 1u);
+    QCOMPARE(f.queued[0].data, (Bytes{0x05, 0x00, 0xFC, 0x01, 0x06, 0x07}));
+}
+
+void HomePageTest::alarmMessage_onlyFromTheShownAlarmIcon() {
+    ScreensFixture f;
+    QTest::mouseClick(f.Find("Image_Alarm_off"), Qt::LeftButton);
+    QVERIFY(f.messages.empty());
+    f.Receive({0x02, 0x03});
+    Tap(f, "Image_Alarm_on");
+    QCOMPARE(f.messages, std::vector<QString>{"Warning! The battery is low."});
+}
+
+void HomePageTest::windowHeight_choosesTheBoostAndPowerSizes_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("boostHeight");
+    QTest::addColumn<int>("square");
+    QTest::addColumn<int>("power");
+    QTest::newRow("tall") << 751 << 250 << 160 << 120;
+    QTest::newRow("design") << 640 << 220 << 135 << 95;
+    QTest::newRow("lowest middle") << 550 << 220 << 135 << 95;
+    QTest::newRow("short") << 549 << 190 << 120 << 85;
+}
+
+void HomePageTest::windowHeight_choosesTheBoostAndPowerSizes() {
+    QFETCH(int, height);
+    QFETCH(int, boostHeight);
+    QFETCH(int, square);
+    QFETCH(int, power);
+    ScreensFixture f;
+    f.home->Layout_HomeResize(height);
+    QCOMPARE(f.Find("Rectangle_Boost")->maximumHeight(), boostHeight);
+    QCOMPARE(f.Find("Layout_Boost")->maximumSize(), QSize(square, square));
+    QCOMPARE(f.Find("Image_Button_power_off")->maximumSize(), QSize(power, power));
+}
+
+QTEST_MAIN(HomePageTest)
+#include "home_page_test.moc"
