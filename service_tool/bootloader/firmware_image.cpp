@@ -43,7 +43,10 @@ ImagePlacement placeFirmwareImage(const HexImage& hex, FlashRange flash) {
         const std::uint64_t first = chunk.address + shift;
         const std::uint64_t last = first + chunk.bytes.size();
         if (first < flash.start || last > flash.end)
-            return {std::nullopt, "data at " + hexAddress(first < flash.start ? first : last - 1) +
+            return {std::nullopt, "data at " +
+                                      hexAddress(first < flash.start
+                                                     ? first
+                                                     : std::max<std::uint64_t>(first, flash.end)) +
                                       " lies outside the flash (" + hexAddress(flash.start) +
                                       " to " + hexAddress(flash.end - 1) + ")"};
         const std::size_t offset = static_cast<std::size_t>(first - flash.start);

@@ -209,10 +209,13 @@ bool TSTM32::Chip_Writer_Running() const {
     return FirmUpdTrear && FirmUpdTrear->isRunning();
 }
 
-bool TSTM32::Chip_WriteFromFileThread(TSTM32* CSTM32, FirmwareImage image) {
+bool TSTM32::Chip_WriteFromFileThread(TSTM32* CSTM32, FirmwareImage image,
+                                      const std::function<void(TFirmUpdTrear&)>& beforeStart) {
     if (FirmUpdTrear)
         Chip_Release_Writer();
     FirmUpdTrear = std::make_unique<TFirmUpdTrear>(*CSTM32, std::move(image));
+    if (beforeStart)
+        beforeStart(*FirmUpdTrear);
     FirmUpdTrear->start(QThread::NormalPriority);
     return true;
 }

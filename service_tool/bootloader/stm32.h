@@ -100,8 +100,10 @@ public:
     // Reads, checks, writes and verifies on the calling thread; memo lines go to `events`.
     bool Chip_WriteFromFile(const std::string& adrr_file, const WriteEvents& events = {});
     // Starts a TFirmUpdTrear that writes `image` through `CSTM32`, kept in FirmUpdTrear.
-    // Returns at once; the verdict comes from the thread.
-    bool Chip_WriteFromFileThread(TSTM32* CSTM32, FirmwareImage image);
+    // `beforeStart` gets the thread before it runs, to connect its signals. Returns at once;
+    // the verdict comes from the thread.
+    bool Chip_WriteFromFileThread(TSTM32* CSTM32, FirmwareImage image,
+                                  const std::function<void(TFirmUpdTrear&)>& beforeStart = {});
     // True while the writer thread last started is still running.
     bool Chip_Writer_Running() const;
     // Waits for the writer, reads its verdict, then releases it. False without a writer.

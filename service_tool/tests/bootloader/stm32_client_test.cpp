@@ -1,0 +1,221 @@
+#include "boot_bench.h"
+#include "hex_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kiv {
+namespace {
+
+using sim::BootCommand;
+using sim::BootFault;
+using test::BootBench;
+using test::Bytes;
+
+struct ChecksumCase {
+    std::uint32_t data;
+    std::uint8_t expected;
+};
+
+class Crc8 : public testing::TestWithParam<ChecksumCase> {};
+
+TEST_P(Crc8, IsComplementForBytesAndXorForAddresses) {
+    BootBench bench;
+    EXPECT_EQ(bench.client.CRC8_(GetParam().data), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Crc8,
+                         testing::Values(ChecksumCase{0x00, 0xFF}, ChecksumCase{0x31, 0xCE},
+                                         ChecksumCase{0xFF, 0x00}, ChecksumCase{0x08003C02, 0x36},
+                                         ChecksumCase{0x08000100, 0x09}));
+
+TEST(Stm32Client, ConnectRaisesBootSelectPulsesResetAndSynchronises) {
+    BootBench bench;
+    ASSERT_TRUE(bench.openPort());
+    bench.board.wireLog().clear();
+
+    EXPECT_EQ(bench.client.Chip_Connect(), 0);
+    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
+
+    std::vector<std::pair<bool, bool>> lines; // dtr, rts
+    for (const sim::WireEntry& e : bench.board.wireLog().entries())
+        if (e.kind == sim::WireKind::Lines)
+            lines.emplace_back(e.dtr, e.rts);
+    const std::vector<std::pair<bool, bool>> expected{{false, true}, {true, true}, {false, true}};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(bench.sent(), Bytes{0x7F});
+    EXPECT_EQ(bench.received(), Bytes{0x79});
+}
+
+class Stm32ConnectFails : public testing::TestWithParam<BootFault::Kind> {};
+
+TEST_P(Stm32ConnectFails, WhenTheSyncIsNotAcknowledgedAndTheNextConnectStartsOver) {
+    BootBench bench;
+    bench.bootloader->injectFault({BootCommand::Sync, GetParam()});
+    ASSERT_TRUE(bench.openPort());
+    EXPECT_EQ(bench.client.Chip_Connect(), 0xFF);
+    EXPECT_EQ(bench.client.STM_State, ST_CLOSE);
+    EXPECT_TRUE(bench.client.Chip_Get_Header());
+    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Stm32ConnectFails,
+                         testing::Values(BootFault::Kind::Nack, BootFault::Kind::Silent));
+
+TEST(Stm32Client, GetReadsTheElevenCommandCodes) {
+    BootBench bench;
+    ASSERT_TRUE(bench.openPort());
+    ASSERT_EQ(bench.client.Chip_Connect(), 0);
+    bench.board.wireLog().clear();
+
+    ASSERT_TRUE(bench.client.Chip_Get_Command());
+    EXPECT_EQ(bench.sent(), (Bytes{0x00, 0xFF}));
+    EXPECT_EQ(bench.received(), (Bytes{0x79, 0x0B, 0x22, 0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43,
+                                       0x63, 0x73, 0x82, 0x92, 0x79}));
+    const TSTM32& c = bench.client;
+    EXPECT_EQ(
+        (Bytes{c.NofBytes_, c.Boot_ver_, c.Get_Comm_, c.BV_RPS_, c.Get_ID_, c.R_Mem_, c.Go_To_,
+               c.W_Mem_, c.Erace_, c.W_Protect_, c.W_Un_Protect_, c.R_Protect_, c.R_Un_Protect_}),
+        (Bytes{0x0B, 0x22, 0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43, 0x63, 0x73, 0x82, 0x92}));
+}
+
+struct ChipIdCase {
+    std::uint16_t chipId;
+    bool accepted;
+    const char* name;
+    std::uint32_t flashStart;
+    std::uint32_t flashEnd;
+    std::uint32_t ramEnd;
+    std::uint8_t pageKb;
+};
+
+class Stm32GetId : public testing::TestWithParam<ChipIdCase> {};
+
+TEST_P(Stm32GetId, AppliesTheChipTable) {
+    const ChipIdCase& c = GetParam();
+    BootBench bench({.chipId = c.chipId});
+    ASSERT_TRUE(bench.openPort());
+    ASSERT_EQ(bench.client.Chip_Connect(), 0);
+    ASSERT_TRUE(bench.client.Chip_Get_Command());
+    bench.board.wireLog().clear();
+
+    EXPECT_EQ(bench.client.Chip_Get_ID(), c.accepted);
+    EXPECT_EQ(bench.sent(), (Bytes{0x02, 0xFD}));
+    EXPECT_EQ(bench.client.Name_, c.name);
+    EXPECT_EQ(bench.client.Flash_S_, c.flashStart);
+    EXPECT_EQ(bench.client.Flash_F_, c.flashEnd);
+    EXPECT_EQ(bench.client.RAM_F_, c.ramEnd);
+    EXPECT_EQ(bench.client.Size_C_P_, c.pageKb);
+    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chips, Stm32GetId,
+    testing::Values(
+        ChipIdCase{0x410, true, "F1 Medium-density", 0x08000000, 0x08020000, 0x20005000, 1},
+        ChipIdCase{0x418, true, "F1 Connectivity line", 0x08000000, 0x08040000, 0x20010000, 2},
+        ChipIdCase{0x430, true, "F1 XL-density", 0x08000000, 0x08100000, 0x20018000, 2},
+        ChipIdCase{0x413, true, "Unknown", 0, 0, 0, 0}, ChipIdCase{0x510, false, "", 0, 0, 0, 0}));
+
+TEST(Stm32Client, UnknownChipHasNoFlashToWrite) {
+    BootBench bench({.chipId = 0x413});
+    ASSERT_TRUE(bench.identify());
+    EXPECT_EQ(bench.client.Chip_Flash_Range().end, 0u);
+}
+
+TEST(Stm32Client, ReadMemoryOfEightyReadsEightyOneBytesAndKeepsEighty) {
+    BootBench bench;
+    const Bytes version = test::countingBytes(81, 0x40);
+    bench.board.flash().write(0x08003C02, version);
+    ASSERT_TRUE(bench.identify());
+
+    Bytes data(81, 0xEE);
+    ASSERT_TRUE(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data()));
+    EXPECT_EQ(bench.sent(), (Bytes{0x11, 0xEE, 0x08, 0x00, 0x3C, 0x02, 0x36, 0x50, 0xAF}));
+    const Bytes received = bench.received();
+    ASSERT_EQ(received.size(), 3u + 81u);
+    EXPECT_EQ(Bytes(received.begin() + 3, received.end()), version);
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + 80), Bytes(version.begin(), version.end() - 1));
+    EXPECT_EQ(data[80], 0xEE);
+}
+
+struct StopCase {
+    int stage;
+    std::size_t bytesSent;
+};
+
+class Stm32ReadMemoryStops : public testing::TestWithParam<StopCase> {};
+
+TEST_P(Stm32ReadMemoryStops, AtTheFirstMissingAck) {
+    BootBench bench;
+    ASSERT_TRUE(bench.identify());
+    bench.bootloader->injectFault(
+        {BootCommand::ReadMemory, BootFault::Kind::Nack, 0, GetParam().stage});
+    Bytes data(80);
+    EXPECT_FALSE(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data()));
+    EXPECT_EQ(bench.sent().size(), GetParam().bytesSent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Stm32ReadMemoryStops,
+                         testing::Values(StopCase{0, 2}, StopCase{1, 7}, StopCase{2, 9}));
+
+TEST(Stm32Client, GlobalEraseClearsTheFlash) {
+    BootBench bench;
+    bench.board.flash().write(0x08001000, Bytes{1, 2, 3});
+    ASSERT_TRUE(bench.identify());
+
+    EXPECT_TRUE(bench.client.Chip_Erase(1, 1, true));
+    EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC, 0xFF, 0x00}));
+    EXPECT_EQ(bench.received(), (Bytes{0x79, 0x79}));
+    EXPECT_EQ(bench.flash(0x08001000, 3), Bytes(3, 0xFF));
+}
+
+TEST(Stm32Client, PageEraseIsRefusedAfterTheCommandAck) {
+    BootBench bench;
+    bench.board.flash().write(0x08001000, Bytes{1});
+    ASSERT_TRUE(bench.identify());
+
+    EXPECT_FALSE(bench.client.Chip_Erase(1, 1, false));
+    EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC}));
+    EXPECT_EQ(bench.flash(0x08001000, 1), Bytes{1});
+}
+
+TEST(Stm32Client, RefusedEraseLeavesTheFlash) {
+    BootBench bench;
+    bench.board.flash().write(0x08001000, Bytes{1});
+    bench.bootloader->injectFault({BootCommand::Erase, BootFault::Kind::Nack});
+    ASSERT_TRUE(bench.identify());
+
+    EXPECT_FALSE(bench.client.Chip_Erase(1, 1, true));
+    EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC}));
+    EXPECT_EQ(bench.flash(0x08001000, 1), Bytes{1});
+}
+
+TEST(Stm32Client, WriteMemorySendsCountDataAndBlockChecksum) {
+    BootBench bench;
+    ASSERT_TRUE(bench.identify());
+    const Bytes block{0x01, 0x02, 0x03};
+
+    ASSERT_TRUE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    EXPECT_EQ(bench.sent(),
+              (Bytes{0x31, 0xCE, 0x08, 0x00, 0x01, 0x00, 0x09, 0x02, 0x01, 0x02, 0x03, 0x02}));
+    EXPECT_EQ(bench.flash(0x08000100, 4), (Bytes{0x01, 0x02, 0x03, 0xFF}));
+}
+
+TEST(Stm32Client, DisconnectReleasesBootSelectAndResets) {
+    BootBench bench;
+    ASSERT_TRUE(bench.identify());
+
+    bench.client.Chip_Disconnect();
+    EXPECT_EQ(bench.client.STM_State, ST_CLOSE);
+    std::vector<std::pair<bool, bool>> lines;
+    for (const sim::WireEntry& e : bench.board.wireLog().entries())
+        if (e.kind == sim::WireKind::Lines)
+            lines.emplace_back(e.dtr, e.rts);
+    const std::vector<std::pair<bool, bool>> expected{
+        {false, false}, {true, false}, {false, false}};
+    EXPECT_EQ(lines, expected);
+    EXPECT_NE(bench.board.chip().running(), sim::SimulatedChip::Running::Bootloader);
+}
+
+} // namespace
+} // namespace kiv
