@@ -14,7 +14,7 @@ constexpr std::u8string_view Texts[] = {
     /*  56 */ u8"Timere",
     /*  63 */ u8"Nulstilling af indstillinger",
     /*  70 */ u8"    Nulstil til fabriksindstillinger?",
-    /*  77 */ u8"    Alle ventilatorens parametre er nulstillet til fabriksindstillinger.",
+    /*  77 */ u8"    Alle ventilatorens parametre er nulstillet til fabriksindstillingerne.",
     /*  84 */ u8"Forbindelse",
     /*  91 */ u8"Forbindelsesliste",
     /*  98 */ u8"Wi-Fi-opsætning",
