@@ -4,7 +4,8 @@
 
 #include "protocol/parameters.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <ostream>
 
@@ -144,8 +145,12 @@ TEST_F(LinkOnLoopback, FramesReachTheDispatcherOneAtATimeInArrivalOrder) {
     link.SetDispatcher([&](const protocol::Frame& frame) {
         deepest = std::max(deepest, ++depth);
         order.push_back(frame[frame.size() - 3]);
-        // A dispatcher that runs the event loop (a dialog, say) must not be re-entered.
-        QCoreApplication::processEvents();
+        // A dispatcher that runs a nested event loop (a dialog, say) must not be re-entered.
+        if (order.size() == 1) {
+            QEventLoop nested;
+            QTimer::singleShot(20ms, &nested, &QEventLoop::quit);
+            nested.exec();
+        }
         --depth;
     });
     link.Start();

@@ -1,0 +1,200 @@
+// Reply-to-dispatcher latency of the fan link and its wake-ups while idle, on loopback with
+// the simulated fan. Prints figures; passes or fails nothing.
+//   fan_link_latency [samples] [idle seconds]
+
+#include "link/fan_link.h"
+#include "simulator/fan_model.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkDatagram>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtCore/qtestsupport_core.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The simulated fan's model behind a socket on a thread of its own, so that it does not share
+// the dispatcher's thread. It stamps each reply just before sending it: on loopback the
+// datagram is in the link's socket when the send returns.
+class TimedFan : public QObject {
+public:
+    std::uint16_t Port() const { return port_; }
+
+    void Begin() {
+        socket_ = new QUdpSocket(this);
+        socket_->bind(QHostAddress::LocalHost, 0);
+        port_ = socket_->localPort();
+        connect(socket_, &QUdpSocket::readyRead, this, [this] {
+            while (socket_->hasPendingDatagrams()) {
+                const QNetworkDatagram request = socket_->receiveDatagram();
+                const QByteArray bytes = request.data();
+                const auto reply =
+                    model_.handle(talso::protocol::Frame(bytes.begin(), bytes.end()));
+                if (!reply) {
+                    continue;
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    sent_.push_back(Clock::now());
+                }
+                socket_->writeDatagram(reinterpret_cast<const char*>(reply->data()),
+                                       static_cast<qint64>(reply->size()), request.senderAddress(),
+                                       static_cast<quint16>(request.senderPort()));
+            }
+        });
+    }
+
+    std::vector<Clock::time_point> Sent() {
+        std::lock_guard lock(mutex_);
+        return sent_;
+    }
+
+private:
+    talso::simulator::FanModel model_;
+    QUdpSocket* socket_ = nullptr;
+    std::atomic<std::uint16_t> port_{0};
+    std::mutex mutex_;
+    std::vector<Clock::time_point> sent_;
+};
+
+struct FanOnThread {
+    QThread thread;
+    TimedFan* fan = new TimedFan();
+
+    FanOnThread() {
+        fan->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, fan, &QObject::deleteLater);
+        thread.start();
+        QMetaObject::invokeMethod(fan, &TimedFan::Begin, Qt::BlockingQueuedConnection);
+    }
+    ~FanOnThread() {
+        thread.quit();
+        thread.wait();
+    }
+};
+
+talso::link::LinkConfig LoopbackConfig(std::uint16_t port) {
+    talso::link::LinkConfig config;
+    config.apHost = QStringLiteral("127.0.0.1");
+    config.broadcastHost = QStringLiteral("127.255.255.255");
+    config.port = port;
+    return config;
+}
+
+double Percentile(std::vector<double> sorted, double p) {
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
+    return sorted[index];
+}
+
+void MeasureLatency(int samples) {
+    FanOnThread fan;
+    talso::link::LinkConfig config = LoopbackConfig(fan.fan->Port());
+    config.pollInterval = 2ms; // more samples per second; the path of a reply is the same
+
+    std::vector<Clock::time_point> dispatched;
+    dispatched.reserve(samples);
+    talso::link::FanLink link(config);
+    // A plain event loop, as the UI thread runs: QTest::qWaitFor would sleep between checks.
+    QEventLoop loop;
+    link.SetDispatcher([&](const talso::protocol::Frame&) {
+        dispatched.push_back(Clock::now());
+        if (static_cast<int>(dispatched.size()) == samples) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(60s, &loop, &QEventLoop::quit);
+    link.Start();
+    loop.exec();
+
+    // Replies and dispatches pair up in order: nothing is lost on loopback.
+    const std::vector<Clock::time_point> sent = fan.fan->Sent();
+    const std::size_t pairs = std::min(sent.size(), dispatched.size());
+    std::vector<double> micros;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(dispatched[i] - sent[i]).count());
+    }
+    if (micros.empty()) {
+        std::printf("latency: no replies reached the dispatcher\n");
+        return;
+    }
+    std::sort(micros.begin(), micros.end());
+    std::printf("reply arrival -> dispatcher: %zu samples, median %.1f us, p99 %.1f us, "
+                "max %.1f us\n",
+                micros.size(), Percentile(micros, 0.5), Percentile(micros, 0.99), micros.back());
+}
+
+long VoluntarySwitches(long tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+            return std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return -1;
+}
+
+void MeasureIdleWakeups(int seconds) {
+    FanOnThread fan;
+    talso::link::FanLink link(LoopbackConfig(fan.fan->Port()));
+    std::atomic<int> dispatched{0};
+    link.SetDispatcher([&](const talso::protocol::Frame&) { ++dispatched; });
+    link.Start();
+    // Settle: the first poll and its answer.
+    if (!QTest::qWaitFor([&] { return dispatched > 0; }, 5000)) {
+        std::printf("idle: the fan never answered\n");
+    }
+
+    std::atomic<long> awakenings{0};
+    long tid = 0;
+    QMetaObject::invokeMethod(
+        QAbstractEventDispatcher::instance(link.LinkThread()),
+        [&] {
+            tid = gettid();
+            auto* dispatcher = QAbstractEventDispatcher::instance(link.LinkThread());
+            QObject::connect(
+                dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [&] { ++awakenings; },
+                Qt::DirectConnection);
+        },
+        Qt::BlockingQueuedConnection);
+    const long switchesBefore = VoluntarySwitches(tid);
+    const int dispatchedBefore = dispatched;
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
+    loop.exec();
+    const long switches = VoluntarySwitches(tid) - switchesBefore;
+
+    std::printf("idle link (default 1000 ms poll, fan answering) over %d s: %.1f event-loop "
+                "wake-ups/s, %.1f voluntary context switches/s, %.1f answers/s\n",
+                seconds, static_cast<double>(awakenings) / seconds,
+                static_cast<double>(switches) / seconds,
+                static_cast<double>(dispatched - dispatchedBefore) / seconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    MeasureLatency(samples);
+    MeasureIdleWakeups(idleSeconds);
+    return 0;
+}
