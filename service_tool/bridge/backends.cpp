@@ -4,18 +4,11 @@
 #include <string>
 
 #include "bridge/null_backend.h"
-#include "simulator/controller_firmware.h"
-#include "simulator/simulated_board.h"
-#include "simulator/stm32_bootloader.h"
+#include "simulator/simulated_backend.h"
 
 namespace kiv {
 
 namespace {
-
-// Where the firmware keeps its version (minor, then major), as the bootloader reads it; the
-// simulated board comes programmed with the version its firmware model reports.
-constexpr std::uint32_t FIRMWARE_VERSION_ADDRESS = 0x08003C02;
-constexpr std::uint8_t SIMULATED_VERSION[] = {3, 2};
 
 class NullBackend final : public BridgeBackend {
 public:
@@ -29,30 +22,44 @@ private:
     NullCp210xManufacturing manufacturing_;
 };
 
-class SimulatedBackend final : public BridgeBackend {
-public:
-    explicit SimulatedBackend(sim::BridgeConfig config) : board_(systemClock(), config) {
-        board_.flash().write(FIRMWARE_VERSION_ADDRESS, SIMULATED_VERSION);
-        board_.installBootloader(std::make_unique<sim::Stm32Bootloader>(board_.flash()));
-        board_.installFirmware(std::make_unique<sim::ControllerFirmware>(board_.clock()));
-    }
-    UsbXpress& usbXpress() override { return board_.usbXpress(); }
-    Cp210xManufacturing& manufacturing() override { return board_.manufacturing(); }
-    Clock& clock() override { return board_.clock(); }
-    bool usable() const override { return true; }
-
-private:
-    sim::SimulatedBoard board_;
+struct SimulatorOptions {
+    bool usbXpress = false;
+    bool timed = false;
 };
+
+// "sim" followed by any of ":usbxpress" and ":timed"; false for anything else.
+bool parseSimulator(std::string_view selector, SimulatorOptions& options) {
+    constexpr std::string_view prefix = "sim";
+    if (!selector.starts_with(prefix))
+        return false;
+    selector.remove_prefix(prefix.size());
+    while (!selector.empty()) {
+        if (selector.front() != ':')
+            return false;
+        selector.remove_prefix(1);
+        const std::string_view option = selector.substr(0, selector.find(':'));
+        selector.remove_prefix(option.size());
+        if (option == "usbxpress")
+            options.usbXpress = true;
+        else if (option == "timed")
+            options.timed = true;
+        else
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
 std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector) {
-    if (selector == "sim")
-        return std::make_unique<SimulatedBackend>(sim::BridgeConfig::vcp());
-    if (selector == "sim:usbxpress")
-        return std::make_unique<SimulatedBackend>(sim::BridgeConfig::usbXpress());
-    return std::make_unique<NullBackend>();
+    SimulatorOptions options;
+    if (!parseSimulator(selector, options))
+        return std::make_unique<NullBackend>();
+    auto backend = std::make_unique<sim::SimulatedBackend>(
+        systemClock(),
+        options.usbXpress ? sim::BridgeConfig::usbXpress() : sim::BridgeConfig::vcp());
+    backend->board().setLineTiming(options.timed);
+    return backend;
 }
 
 std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment() {

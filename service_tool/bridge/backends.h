@@ -22,9 +22,10 @@ public:
     virtual bool usable() const = 0;
 };
 
-// "sim": the simulated board, its bridge in VCP mode as delivered; "sim:usbxpress": the
-// same with the bridge already in USBXpress mode. Anything else (including empty) gives
-// the stand-in whose every call fails.
+// "sim": the simulated board, its bridge in VCP mode as delivered, on the real clock;
+// options may follow: ":usbxpress" (the bridge already in USBXpress mode) and ":timed"
+// (38400-baud line and USB latency modelled), e.g. "sim:usbxpress:timed". Anything else
+// (including empty) gives the stand-in whose every call fails.
 std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector);
 // The same for the value of KIV_TARVO_BRIDGE (unset = empty).
 std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment();

@@ -191,7 +191,8 @@ bool SimulatedBoard::transmit(SimulatedBridge& bridge, std::uint8_t byte) {
     std::vector<std::uint8_t> reply;
     const bool delivered = isWired(bridge) && chip_.receive(byte, framing, reply);
     wireLog_.record({WireKind::ToChip, byte, framing, delivered});
-    countWireByte();
+    if (isWired(bridge))
+        countWireByte();
     deliverReply(&bridge, reply);
     return true;
 }

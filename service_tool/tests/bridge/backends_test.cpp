@@ -44,14 +44,18 @@ TEST_P(BackendSelection, PicksTheBoardOrTheStandInThatFailsEverything) {
     mfg.CP210x_Close(handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Selectors, BackendSelection,
-                         ::testing::Values(SelectorCase{"Empty", "", false, 0},
-                                           SelectorCase{"Unknown", "usb-magic", false, 0},
-                                           SelectorCase{"CaseMatters", "SIM", false, 0},
-                                           SelectorCase{"Simulated", "sim", true, CP210X_PID_VCP},
-                                           SelectorCase{"SimulatedInUsbXpressMode", "sim:usbxpress",
-                                                        true, CP210X_PID_USBXPRESS}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Selectors, BackendSelection,
+    ::testing::Values(
+        SelectorCase{"Empty", "", false, 0}, SelectorCase{"Unknown", "usb-magic", false, 0},
+        SelectorCase{"CaseMatters", "SIM", false, 0},
+        SelectorCase{"Simulated", "sim", true, CP210X_PID_VCP},
+        SelectorCase{"SimulatedInUsbXpressMode", "sim:usbxpress", true, CP210X_PID_USBXPRESS},
+        SelectorCase{"TimedInUsbXpressMode", "sim:timed:usbxpress", true, CP210X_PID_USBXPRESS},
+        SelectorCase{"UnknownOption", "sim:fast", false, 0},
+        SelectorCase{"EmptyOption", "sim:", false, 0},
+        SelectorCase{"LongerName", "simulator", false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackendFromEnvironment, ReadsKivTarvoBridge) {
     unsetenv(BRIDGE_ENVIRONMENT_VARIABLE);
