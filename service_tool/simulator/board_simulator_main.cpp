@@ -1,0 +1,208 @@
+// The simulated board on its own: its UART on a pseudo-terminal, the chip held in its
+// bootloader, so that any bootloader client (stm32flash, a terminal) can talk to it.
+
+#include "simulator/controller_firmware.h"
+#include "simulator/simulated_board.h"
+#include "simulator/stm32_bootloader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+
+void requestStop(int) {
+    stopRequested = 1;
+}
+
+struct Options {
+    bool pty = false;
+    std::uint16_t chipId = 0x410;
+    std::optional<std::pair<std::uint8_t, std::uint8_t>> version; // major, minor
+    std::string flashOut;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: board_simulator --pty [--chip-id 0x410] [--firmware-version MAJOR.MINOR]"
+                 " [--flash-out FILE]\n"
+                 "  --pty               the board's UART on a new pseudo-terminal, whose path is\n"
+                 "                      printed on stdout; the chip waits in its bootloader\n"
+                 "  --chip-id           the ID the bootloader reports\n"
+                 "  --firmware-version  version bytes placed at 0x08003C03 (major), 0x08003C02\n"
+                 "  --flash-out         the flash contents are written there on exit\n");
+}
+
+template <typename T> bool parseNumber(std::string_view text, T& value, int base) {
+    if (base == 16 && (text.starts_with("0x") || text.starts_with("0X")))
+        text.remove_prefix(2);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parseVersion(std::string_view text, Options& options) {
+    const auto dot = text.find('.');
+    std::uint8_t major = 0;
+    std::uint8_t minor = 0;
+    if (dot == std::string_view::npos || !parseNumber(text.substr(0, dot), major, 10) ||
+        !parseNumber(text.substr(dot + 1), minor, 10))
+        return false;
+    options.version = std::pair{major, minor};
+    return true;
+}
+
+std::optional<Options> parseArguments(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--pty") {
+            options.pty = true;
+        } else if (arg == "--chip-id" && hasValue) {
+            if (!parseNumber(std::string_view(argv[++i]), options.chipId, 16))
+                return std::nullopt;
+        } else if (arg == "--firmware-version" && hasValue) {
+            if (!parseVersion(argv[++i], options))
+                return std::nullopt;
+        } else if (arg == "--flash-out" && hasValue) {
+            options.flashOut = argv[++i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!options.pty)
+        return std::nullopt;
+    return options;
+}
+
+// The master side of a new pty; its slave is opened here too and kept open, so the master
+// keeps working while clients come and go.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    std::string path;
+};
+
+std::optional<Pty> openPty() {
+    Pty pty;
+    pty.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (pty.master < 0 || grantpt(pty.master) != 0 || unlockpt(pty.master) != 0)
+        return std::nullopt;
+    const char* name = ptsname(pty.master);
+    if (name == nullptr)
+        return std::nullopt;
+    pty.path = name;
+    pty.slave = open(name, O_RDWR | O_NOCTTY);
+    if (pty.slave < 0)
+        return std::nullopt;
+    termios raw{};
+    if (tcgetattr(pty.slave, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(pty.slave, TCSANOW, &raw);
+    }
+    return pty;
+}
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int serve(const Options& options) {
+    kiv::sim::SimulatedBoard board;
+    if (options.version) {
+        const std::uint8_t bytes[] = {options.version->second, options.version->first};
+        board.flash().write(0x08003C02, bytes);
+    }
+    board.installBootloader(std::make_unique<kiv::sim::Stm32Bootloader>(
+        board.flash(), kiv::sim::BootloaderConfig{.chipId = options.chipId}));
+    board.installFirmware(std::make_unique<kiv::sim::ControllerFirmware>());
+    board.setChipLines(true, true);
+    board.setChipLines(false, true);
+
+    const std::optional<Pty> pty = openPty();
+    if (!pty) {
+        std::fprintf(stderr, "board_simulator: cannot open a pseudo-terminal: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", pty->path.c_str());
+    std::fflush(stdout);
+
+    std::vector<std::uint8_t> buffer(4096);
+    int status = 0;
+    while (!stopRequested) {
+        pollfd watch{pty->master, POLLIN, 0};
+        const int ready = poll(&watch, 1, 200);
+        if (ready <= 0)
+            continue;
+        const ssize_t n = read(pty->master, buffer.data(), buffer.size());
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            std::fprintf(stderr, "board_simulator: pty read failed: %s\n", std::strerror(errno));
+            status = 1;
+            break;
+        }
+        // A pty carries no parity, so every byte reaches the chip at whatever it expects.
+        const auto reply = board.sendToChip(std::span(buffer.data(), static_cast<std::size_t>(n)),
+                                            board.chip().framing());
+        if (!writeAll(pty->master, reply)) {
+            std::fprintf(stderr, "board_simulator: pty write failed: %s\n", std::strerror(errno));
+            status = 1;
+            break;
+        }
+    }
+    close(pty->slave);
+    close(pty->master);
+
+    if (!options.flashOut.empty()) {
+        const auto bytes = board.flash().bytes();
+        std::ofstream out(options.flashOut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "board_simulator: cannot write %s\n", options.flashOut.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = parseArguments(argc, argv);
+    if (!options) {
+        usage();
+        return 2;
+    }
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    return serve(*options);
+}
