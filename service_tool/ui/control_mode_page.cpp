@@ -72,7 +72,7 @@ ControlModePage::buildFanGroup(const QString& name, const QString& title, int x,
     static const std::array<const char*, 6> columns{"S0", "S1", "S2", "S3", "SF", "SH"};
     auto* group = makeGroup(this, name, title, x, 8, 257, 265);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int left = 6 + static_cast<int>(i) * 33;
+        const int left = 5 + static_cast<int>(i) * 32;
         auto* caption = makeLabel(group, QString(), QString::fromLatin1(columns[i]), left, 20, 30);
         caption->setAlignment(Qt::AlignCenter);
         auto* bar = makeTrackBar(group, QString::fromLatin1(bars[i]), 0, SpeedBarMax, SpeedBarMax,

@@ -13,6 +13,11 @@
 #include <QPushButton>
 #include <QSlider>
 
+// The pictures live in this static library's resources, which need registering by hand.
+static void registerDemoPictures() {
+    Q_INIT_RESOURCE(demo_pictures);
+}
+
 namespace kiv::ui {
 
 namespace {
@@ -28,6 +33,7 @@ QString percent(int value) {
 
 DemoPage::DemoPage(UserDialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("TabSheet3"));
+    registerDemoPictures();
     buildSpeedGroup(
         QStringLiteral("GroupBoxDemoInflow"), QStringLiteral("Inflow Speed"), 8, 8,
         {"TrackBar15", "TrackBar14", "TrackBar12", "TrackBar13", "TrackBar16", "TrackBar24"},
@@ -81,7 +87,7 @@ void DemoPage::buildSpeedGroup(const QString& name, const QString& title, int x,
     static const std::array<const char*, 6> columns{"S0", "S1", "S2", "S3", "SF", "SH"};
     auto* group = makeGroup(this, name, title, x, y, name.endsWith("Inflow") ? 249 : 252, 265);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int left = 6 + static_cast<int>(i) * 32;
+        const int left = 5 + static_cast<int>(i) * 31;
         makeLabel(group, QString(), QString::fromLatin1(columns[i]), left, 20, 30)
             ->setAlignment(Qt::AlignCenter);
         auto* slider = makeTrackBar(group, QString::fromLatin1(bars[i]), 0, 100, positions[i],
@@ -94,7 +100,7 @@ void DemoPage::buildSpeedGroup(const QString& name, const QString& title, int x,
         bars_[slider->objectName()] = slider;
         labels_[text->objectName()] = text;
     }
-    auto* speed = makeLabel(group, speedName, QStringLiteral("0 Rpm"), 190, 20, 56);
+    auto* speed = makeLabel(group, speedName, QStringLiteral("0 Rpm"), 192, 20, 54);
     speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labels_[speedName] = speed;
     makeVerticalProgress(group, progressName, 3600, 224, 40, 17, 209);

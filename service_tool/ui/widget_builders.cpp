@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -39,6 +40,11 @@ QSlider* makeTrackBar(QWidget* parent, const QString& name, int min, int max, in
     bar->setTickPosition(QSlider::TicksBothSides);
     bar->setTickInterval(qMax(1, (max - min) / 10));
     bar->setPageStep(qMax(1, (max - min) / 10));
+    // The style fills the groove from the minimum, which here is the top: on these bars that
+    // would light up the part that means "less", so the groove stays plain.
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
+    bar->setPalette(palette);
     return bar;
 }
 
