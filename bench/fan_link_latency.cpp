@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
@@ -38,6 +39,7 @@ public:
 
     void Begin() {
         socket_ = new QUdpSocket(this);
+        socket_->setProxy(QNetworkProxy::NoProxy);
         socket_->bind(QHostAddress::LocalHost, 0);
         port_ = socket_->localPort();
         connect(socket_, &QUdpSocket::readyRead, this, [this] {

@@ -4,6 +4,7 @@
 #include "link/poll_plan.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -13,6 +14,8 @@ LinkWorker::LinkWorker(FanLink& link) : link_(link) {}
 
 void LinkWorker::Begin() {
     socket_ = new QUdpSocket(this);
+    // No proxy carries these datagrams; asking the system for one only costs a look-up.
+    socket_->setProxy(QNetworkProxy::NoProxy);
     connect(socket_, &QUdpSocket::readyRead, this, &LinkWorker::TReceive_data_from_udp);
 
     sendTimer_ = new QTimer(this);
