@@ -50,6 +50,12 @@ PLAIN = {
     "arrow_down": ("chevron-down", GREY),
     "arrow_up": ("chevron-up", GREY),
     "alarm_large": ("battery-alert", BLUE),
+    "add": ("plus-circle", BLUE),
+    "search": ("magnify", BLUE),
+    "edit": ("pencil", BLUE),
+    "edit_disabled": ("pencil", PALE),
+    "remove": ("delete", BLUE),
+    "remove_disabled": ("delete", PALE),
 }
 
 
