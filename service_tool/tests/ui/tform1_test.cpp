@@ -1,3 +1,4 @@
+#include "controller/config_file.h"
 #include "fake_dialogs.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
@@ -137,6 +138,31 @@ private slots:
         QCOMPARE(memo2(), QStringLiteral("Error connection"));
         QVERIFY(dialogs->errors.isEmpty());
         QCOMPARE(form->Controller().CP_State, kiv::CP_CLOSE);
+    }
+
+    void openConfigWritesTheFileToTheControllerAndShowsItsAnswer() {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        form = std::make_unique<TForm1>(kiv::makeBridgeBackend("sim:usbxpress"), std::move(fake));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("unit.cnf"));
+        kiv::TKiv_Prop saved;
+        saved.PWM_IN_2 = 630;
+        saved.PWM_OUT_3 = 870;
+        saved.T_Off = 6;
+        saved.H_Lvl = 55;
+        saved.B_P_E = 1;
+        QVERIFY(kiv::Save_Config_File(path, saved).ok());
+        dialogs->openAnswer = path;
+
+        form->Button8Click();
+        QCOMPARE(memo2(), QStringLiteral("Load config from file OK\nread config OK"));
+        QCOMPARE(form->Controller().CP_State, kiv::CP_ENABLED);
+        QCOMPARE(form->Controller().Prop.PWM_IN_2, 630);
+        auto* bar = form->controlMode().findChild<QSlider*>(QStringLiteral("TrackBar4"));
+        QCOMPARE(bar->value(), 37);
+        QCOMPARE(form->controlMode().findChild<QSlider*>(QStringLiteral("TrackBar28"))->value(),
+                 25);
     }
 
     void helpDocumentsAreBuiltBesideTheProgram_data() {
