@@ -98,7 +98,9 @@ void LinkWorker::TSend_data_to_udp() {
 void LinkWorker::TReceive_data_from_udp() {
     while (socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
-        if (!datagram.isValid()) {
+        // Checked again on the owner thread; dropping strangers here keeps a flood of them
+        // from reaching the UI thread at all.
+        if (!datagram.isValid() || !link_.SenderAllowed(datagram.senderAddress())) {
             continue;
         }
         const QByteArray bytes = datagram.data();

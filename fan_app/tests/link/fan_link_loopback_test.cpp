@@ -53,6 +53,42 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"Layout_Sensors", Data(protocol::SensorsReadSet)},
                       PageCase{"Layout_Engineer_Firmware", Data(protocol::FirmwareReadSet)}));
 
+struct CadenceCase {
+    const char* name;
+    int item;
+    protocol::Frame readSet;
+};
+
+void PrintTo(const CadenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PollCadence : public LoopbackLink, public ::testing::WithParamInterface<CadenceCase> {};
+
+// One of the two periods is an hour: repeated requests show which one the poll runs on.
+TEST_P(PollCadence, SearchRunsOnTheSearchPeriodAndPagePollingOnThePollPeriod) {
+    const CadenceCase& c = GetParam();
+    const bool searching = c.item != 0;
+    // A fan with another ID hears the broadcast but never answers it.
+    auto& fan = StartFan(searching ? "127.0.0.2" : "127.0.0.1",
+                         searching ? "FFFFFFFFFFFFFFFF" : std::string(protocol::kDefaultDeviceId));
+    LinkConfig config = Config(fan.port());
+    config.pollInterval = searching ? std::chrono::milliseconds(1h) : 10ms;
+    config.searchPollInterval = searching ? 10ms : std::chrono::milliseconds(1h);
+    FanLink& link = MakeLink(config);
+    link.SetSelectedConnection(
+        {c.item, searching ? kUserFanId : std::string(protocol::kDefaultDeviceId)});
+    link.Start();
+
+    EXPECT_TRUE(WaitUntil([&] { return CountRequests(c.readSet) >= 3; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connections, PollCadence,
+    ::testing::Values(CadenceCase{"UserConnection", 1, Data(protocol::AddressReadSet)},
+                      CadenceCase{"DefaultConnection", 0, Data(protocol::HomeReadSet)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class LinkOnLoopback : public LoopbackLink {};
 
 TEST_F(LinkOnLoopback, OfTwoCommandsWithinTheSendIntervalOnlyTheSecondIsSent) {
@@ -131,6 +167,19 @@ TEST_F(LinkOnLoopback, FailedRetargetDropsCommandsUntilTheNextSwitchHost) {
     link.QueueFrame(Command(0x02, 2));
     ASSERT_TRUE(WaitUntil([&] { return CountRequests({0x02, 2}) == 1; }));
     EXPECT_EQ(CountRequests({0x02, 1}), 0);
+    EXPECT_TRUE(link.EndpointActive());
+}
+
+TEST_F(LinkOnLoopback, FailedSendsReopenTheEndpointAndDropTheCommand) {
+    // Port 0 cannot be sent to: every poll and command fails.
+    FanLink& link = MakeLink(Config(0));
+    link.Start();
+    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+    const std::uint16_t firstPort = link.LocalPort();
+
+    link.QueueFrame(Command(0x02, 1));
+    EXPECT_TRUE(WaitUntil([&] { return !link.SendPending(); }));
+    EXPECT_TRUE(WaitUntil([&] { return link.LocalPort() != 0 && link.LocalPort() != firstPort; }));
     EXPECT_TRUE(link.EndpointActive());
 }
 

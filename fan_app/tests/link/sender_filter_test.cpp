@@ -56,3 +56,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace talso::link::testing
+
+namespace talso::link::testing {
+namespace {
+
+class SenderFilterAfterRetarget : public LoopbackLink {};
+
+// Both frames are waiting before the first is dispatched; the first re-targets the link to
+// the fan, so the stranger's, though it arrived while broadcasting, is no longer welcome.
+TEST_F(SenderFilterAfterRetarget, FrameFromAnotherHostQueuedBehindTheAddressReplyIsDropped) {
+    RawPeer fan("127.0.0.2");
+    RawPeer stranger("127.0.0.3");
+    LinkConfig config = Config(fan.Port());
+    config.searchPollInterval = std::chrono::hours(1);
+    FanLink& link = MakeLink(config);
+    link.SetSelectedConnection({1, kUserFanId});
+    link.Start();
+    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return link.RemoteHost() == "127.255.255.255"; }));
+
+    const protocol::Frame address{0xFE, 0x04, 0xA3, 127, 0, 0, 2};
+    fan.SendTo(link.LocalPort(),
+               protocol::BuildFrame(protocol::kFunctionResponse, address, 0, kUserFanId, {}));
+    stranger.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x33));
+    fan.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x22));
+    ASSERT_TRUE(WaitUntil([&] { return dispatched_.size() >= 2; }));
+
+    EXPECT_EQ(link.RemoteHost().toStdString(), "127.0.0.2");
+    ASSERT_EQ(dispatched_.size(), 2u);
+    EXPECT_EQ(dispatched_[0].number, 0xA3);
+    EXPECT_EQ(dispatched_[1].value, protocol::Frame{0x22});
+}
+
+} // namespace
+} // namespace talso::link::testing
