@@ -89,6 +89,10 @@ public:
     std::uint8_t CRC8_Block_(std::uint8_t size_buf) const;
     static std::uint8_t Get_Byte(std::uint32_t data, std::uint8_t pos);
 
+    // A firmware update runs: Chip_Read_Image (nothing erased yet), Chip_Erase,
+    // Chip_WriteFromFileThread, wait while Chip_Writer_Running, Chip_Release_Writer for the
+    // verdict, Chip_Disconnect.
+
     // The flash of the identified chip; empty for a chip without a known memory map.
     FlashRange Chip_Flash_Range() const;
     // Reads and checks the whole image file against the chip's flash before anything is
