@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 namespace talso::link {
@@ -80,6 +81,11 @@ struct EnvCase {
     QString wantBroadcast;
     std::uint16_t wantPort;
 };
+
+void PrintTo(const EnvCase& c, std::ostream* os) {
+    *os << (c.apHost ? c.apHost : "-") << ' ' << (c.broadcastHost ? c.broadcastHost : "-") << ' '
+        << (c.port ? c.port : "-");
+}
 
 class LinkConfigFromEnvironment : public ::testing::TestWithParam<EnvCase> {};
 

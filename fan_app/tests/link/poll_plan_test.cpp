@@ -112,6 +112,10 @@ struct PageCase {
     protocol::Frame readSet;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << '"' << c.page << '"';
+}
+
 class PageReadSet : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(PageReadSet, PollsTheVisiblePagesParameters) {
