@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace kiv::ui {
@@ -31,6 +33,18 @@ ProgramModePage::ProgramModePage(QWidget* parent) : QWidget(parent) {
         makeButton(this, QStringLiteral("Button3"), QStringLiteral("Write"), 1088, 105, 86, 20);
     for (QPushButton* button : {Button1, Button2, Button3})
         button->setEnabled(false);
+
+    ProgressBarFirmware = new QProgressBar(this);
+    ProgressBarFirmware->setObjectName(QStringLiteral("ProgressBarFirmware"));
+    ProgressBarFirmware->setGeometry(1088, 133, 86, 14);
+    ProgressBarFirmware->setRange(0, 100);
+    ProgressBarFirmware->setTextVisible(false);
+    LabelFirmwareProgress =
+        makeLabel(this, QStringLiteral("LabelFirmwareProgress"), QString(), 1088, 150, 86, 30);
+    LabelFirmwareProgress->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Shown once a firmware update writes.
+    ProgressBarFirmware->hide();
+    LabelFirmwareProgress->hide();
 }
 
 } // namespace kiv::ui

@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace kiv::ui {
@@ -20,6 +22,11 @@ public:
     QPushButton* Button1 = nullptr; // "Change"
     QPushButton* Button2 = nullptr; // "Firmware File"
     QPushButton* Button3 = nullptr; // "Write"
+    // Beside the dots: how far the firmware writer is, with the time it still needs.
+    QProgressBar* ProgressBarFirmware = nullptr;
+    QLabel* LabelFirmwareProgress = nullptr;
+    // The image file chosen with "Firmware File".
+    QString OpenDialog1_FileName;
 };
 
 } // namespace kiv::ui

@@ -2,6 +2,7 @@
 
 #include "controller/config_file.h"
 #include "ui/carbon_style.h"
+#include "ui/connection_state_machine.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
 #include "ui/program_mode_page.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QUrl>
@@ -58,6 +60,14 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
     connect(controlMode_, &ControlModePage::Button9Clicked, this, &TForm1::Button9Click);
     connect(controlMode_, &ControlModePage::Button10Clicked, this, &TForm1::Button10Click);
     connect(controlMode_, &ControlModePage::Button14Clicked, this, &TForm1::Button14Click);
+    connection_ = std::make_unique<ConnectionStateMachine>(
+        *controller_, Config_Changed, Timer1, *this, *programMode_, *controlMode_, *dialogs_);
+    connect(programMode_->Button1, &QPushButton::clicked, this,
+            [this] { connection_->Button1Click(); });
+    connect(programMode_->Button2, &QPushButton::clicked, this,
+            [this] { connection_->Button2Click(); });
+    connect(programMode_->Button3, &QPushButton::clicked, this,
+            [this] { connection_->Button3Click(); });
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(1000);
@@ -111,7 +121,7 @@ void TForm1::openHelp(HelpDocument document) {
 }
 
 void TForm1::Timer1Timer() {
-    // The connection state machine takes one step per tick here.
+    connection_->Timer1Timer();
 }
 
 void TForm1::PageControl1Change(int index) {
@@ -164,6 +174,9 @@ void TForm1::Button8Click() {
     if (!path)
         return;
     TKiv_Tarvo& controller = *controller_;
+    // The load opens a port of its own; one left open by work mode would refuse it.
+    if (controller.CP_State == CP_OPEN || controller.CP_State == CP_ENABLED)
+        controller.Close();
     if (!controller.CP_Connect()) {
         controlMode_->addStatusLine(QStringLiteral("Error connection"));
         controller.CP_State = CP_CLOSE;

@@ -11,6 +11,7 @@ class QTabWidget;
 
 namespace kiv::ui {
 
+class ConnectionStateMachine;
 class ControlModePage;
 class DemoPage;
 class ProgramModePage;
@@ -35,6 +36,7 @@ public:
     ControlModePage& controlMode() { return *controlMode_; }
     DemoPage& demo() { return *demo_; }
     QTabWidget& PageControl1() { return *pageControl_; }
+    ConnectionStateMachine& connection() { return *connection_; }
 
     void Timer1Timer();
     void PageControl1Change(int index);
@@ -60,6 +62,7 @@ private:
     ProgramModePage* programMode_ = nullptr;
     ControlModePage* controlMode_ = nullptr;
     DemoPage* demo_ = nullptr;
+    std::unique_ptr<ConnectionStateMachine> connection_;
 };
 
 } // namespace kiv::ui

@@ -1,0 +1,220 @@
+#include "ui/device_discovery.h"
+
+#include "ui/control_mode_page.h"
+#include "ui/program_mode_page.h"
+#include "ui/status_memo.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace kiv::ui {
+
+namespace {
+using namespace std::chrono_literals;
+
+// Lets the cleared memo show before the switch blocks the window.
+constexpr auto ClearedMemoPause = 300ms;
+// The bridge re-enumerates after its reset before anyone looks for it again.
+constexpr auto ResetSettle = 1000ms;
+constexpr std::uint8_t VersionBytes = 80;
+constexpr std::uint8_t ErasedByte = 0xFF;
+
+QString hex4(std::uint16_t value) {
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+DeviceDiscovery::DeviceDiscovery(TKiv_Tarvo& controller, ProgramModePage& programMode,
+                                 ControlModePage& controlMode)
+    : controller_(controller), programMode_(programMode), controlMode_(controlMode) {}
+
+std::string DeviceDiscovery::productText() const {
+    const auto end = std::find(Mfg_Product_String.begin(), Mfg_Product_String.end(), '\0');
+    return {Mfg_Product_String.begin(), end};
+}
+
+int DeviceDiscovery::Search_Device() {
+    Cp210xManufacturing& library = controller_.manufacturing();
+    std::uint32_t count = 0;
+    if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count < 1)
+        return SEARCH_NOTHING;
+    if (count > 1)
+        return SEARCH_SEVERAL;
+    Mfg_Product_String.fill('\0');
+    if (library.CP210x_GetProductString(0, Mfg_Product_String, CP210x_RETURN_DESCRIPTION) !=
+        BRIDGE_SUCCESS)
+        return SEARCH_NOTHING;
+    const std::string text = productText();
+    // The IDs are shown only for a bridge whose text names one of the two modes.
+    if (text == CP210X_TEXT_VCP && Get_PID_VID())
+        return SEARCH_VCP;
+    if (text == CP210X_TEXT_USBXPRESS && Get_PID_VID())
+        return SEARCH_USBXPRESS;
+    return SEARCH_NOTHING;
+}
+
+bool DeviceDiscovery::Get_PID_VID() {
+    Cp210xManufacturing& library = controller_.manufacturing();
+    QPlainTextEdit* memo = programMode_.Memo1;
+    std::uint32_t count = 0;
+    if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count < 1)
+        return false;
+    if (count > 1) {
+        addLine(memo, QStringLiteral("Found more that one device"));
+        addLine(memo, QStringLiteral("Remove all usb devices except for Tarvo controller!"));
+        return false;
+    }
+    Mfg_Handle = 0;
+    const bool opened = library.CP210x_Open(0, Mfg_Handle) == BRIDGE_SUCCESS;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    if (opened) {
+        library.CP210x_GetDeviceVid(Mfg_Handle, vendorId);
+        library.CP210x_GetDevicePid(Mfg_Handle, productId);
+    }
+    addLine(memo, QString());
+    addLine(memo, QStringLiteral("Pid: ") + hex4(productId));
+    addLine(memo, QStringLiteral("Vid: ") + hex4(vendorId));
+    // Only informs: a bridge with other IDs is still searched as the mode its text names.
+    const bool known = vendorId == SILICON_LABS_VID &&
+                       (productId == CP210X_PID_USBXPRESS || productId == CP210X_PID_VCP);
+    addLine(memo,
+            known ? QStringLiteral("VID, PID - succes") : QStringLiteral("Found unknown device"));
+    if (opened)
+        library.CP210x_Close(Mfg_Handle);
+    Mfg_Handle = 0;
+    return true;
+}
+
+bool DeviceDiscovery::Check_conn() {
+    Cp210xManufacturing& library = controller_.manufacturing();
+    QPlainTextEdit* memo = programMode_.Memo1;
+    std::uint32_t count = 0;
+    if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS) {
+        addLine(memo, QStringLiteral("Error get num device"));
+        return false;
+    }
+    if (count != 1) {
+        addLine(memo, QStringLiteral("Device not found"));
+        return false;
+    }
+    if (library.CP210x_GetProductString(0, Mfg_Product_String, CP210x_RETURN_DESCRIPTION) !=
+        BRIDGE_SUCCESS) {
+        addLine(memo, QStringLiteral("Prodact string read error"));
+        return false;
+    }
+    return true;
+}
+
+void DeviceDiscovery::Change_Driver_Mode(std::uint8_t mode) {
+    programMode_.Memo1->clear();
+    QCoreApplication::processEvents();
+    controller_.clock().sleep_for(ClearedMemoPause);
+    if (mode == 0 || mode == 1) {
+        const std::uint16_t productId = mode == 0 ? CP210X_PID_VCP : CP210X_PID_USBXPRESS;
+        if (controller_.CP_State == CP_OPEN)
+            controller_.Close();
+        Cp210xManufacturing& library = controller_.manufacturing();
+        QPlainTextEdit* memo = programMode_.Memo1;
+        Mfg_Handle = 0;
+        const bool opened = library.CP210x_Open(0, Mfg_Handle) == BRIDGE_SUCCESS;
+        // The texts say VID though the product ID is written: technicians know them so.
+        addLine(memo, library.CP210x_SetPid(Mfg_Handle, productId) == BRIDGE_SUCCESS
+                          ? QStringLiteral("Change VID status: succes")
+                          : QStringLiteral("Change VID status: error"));
+        addLine(memo, QStringLiteral("Reset Chip"));
+        library.CP210x_Reset(Mfg_Handle);
+        controller_.clock().sleep_for(ResetSettle);
+        if (opened)
+            library.CP210x_Close(Mfg_Handle);
+        Mfg_Handle = 0;
+    }
+    controller_.Kiv_State = KIV_CLOSE;
+    controller_.Kiv_Action = KIV_NONE;
+    programMode_.Button1->setEnabled(false);
+}
+
+bool DeviceDiscovery::Process_USB_Device() {
+    TKiv_Tarvo& c = controller_;
+    QPlainTextEdit* memo = programMode_.Memo1;
+    if (!c.CP_Connect()) {
+        addLine(memo, QStringLiteral("Error connection"));
+        c.CP_State = CP_CLOSE;
+        return false;
+    }
+    c.CP_State = CP_BUSY;
+    if (!c.Init_CP(FRAMING_8E1)) {
+        addLine(memo, QStringLiteral("Error CP init"));
+        c.CP_State = CP_CLOSE;
+        return false;
+    }
+    bool identified = false;
+    std::array<std::uint8_t, VersionBytes> version{};
+    if (!c.Chip_Get_Header()) {
+        addLine(memo, QStringLiteral("Device is not Tarvo"));
+    } else {
+        addLine(memo, QString());
+        addLine(memo, QStringLiteral("Conected"));
+        if (!c.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, VersionBytes, version.data())) {
+            addLine(memo, QStringLiteral("Read Mem fail"));
+        } else {
+            addLine(memo, QStringLiteral("Read Mem OK"));
+            const std::uint8_t major = version[1];
+            const std::uint8_t minor = version[0];
+            if (major == ErasedByte) {
+                appendText(
+                    memo, QStringLiteral(
+                              "WARNING The device is not programmed, or have a very old firmware"));
+                addLine(memo, QStringLiteral("For correct operation update the device firmware"));
+                addLine(memo, QStringLiteral(" "));
+            } else {
+                appendText(memo, QStringLiteral("Firmware version: %1.%2").arg(major).arg(minor));
+            }
+            programMode_.Button2->setEnabled(true);
+            identified = true;
+        }
+    }
+    // The chip stays in its bootloader: the firmware update erases it without a new handshake.
+    c.Close();
+    c.CP_State = CP_CLOSE;
+    return identified;
+}
+
+bool DeviceDiscovery::Process_to_Work() {
+    TKiv_Tarvo& c = controller_;
+    QPlainTextEdit* memo = controlMode_.Memo2();
+    memo->clear();
+    addLine(memo, QStringLiteral("Searching Controller"));
+    addLine(memo, QStringLiteral("..."));
+    if (!c.CP_Connect()) {
+        addLine(memo, QStringLiteral("Error connection"));
+        c.CP_State = CP_CLOSE;
+        return false;
+    }
+    c.CP_State = CP_BUSY;
+    if (!c.Init_CP(FRAMING_8N1)) {
+        addLine(memo, QStringLiteral("Error CP init"));
+        c.CP_State = CP_CLOSE;
+        return false;
+    }
+    c.Chip_Disconnect();
+    if (!c.GetConfigIO()) {
+        addLine(memo, QStringLiteral("Error reading config"));
+        // The next attempt opens the port afresh; a handle left open would refuse it.
+        c.Close();
+        c.CP_State = CP_CLOSE;
+        return false;
+    }
+    memo->setPlainText(
+        QStringLiteral("Firmware version: %1.%2").arg(c.Prop.FirmW / 256).arg(c.Prop.FirmW % 256));
+    controlMode_.Update_Visual_State();
+    c.CP_State = CP_ENABLED;
+    c.Kiv_State = KIV_OPEN;
+    return true;
+}
+
+} // namespace kiv::ui
