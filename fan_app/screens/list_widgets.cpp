@@ -1,5 +1,7 @@
 #include "screens/list_widgets.h"
 
+#include "screens/click_first_check_box.h"
+#include "screens/time_editor.h"
 #include "screens/widgets.h"
 
 #include <QCheckBox>
@@ -52,8 +54,8 @@ ListItem AddListItem(ListBox& list, const QString& objectName, int height,
     return row;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked) {
-    auto* box = new QCheckBox(parent);
+ClickFirstCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked) {
+    auto* box = new ClickFirstCheckBox(parent);
     box->setObjectName(objectName);
     box->setChecked(checked);
     box->setCursor(Qt::PointingHandCursor);
@@ -79,15 +81,12 @@ QSlider* MakeTrackBar(QWidget* parent, const QString& objectName, int minimum, i
     return bar;
 }
 
-QTimeEdit* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
-                        const QString& text) {
-    auto* editor = new QTimeEdit(parent);
-    editor->setObjectName(objectName);
-    editor->setDisplayFormat(format);
+TimeEditor* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
+                         const QString& text) {
+    auto* editor = new TimeEditor(parent, objectName, format);
     editor->setTime(QTime::fromString(text, format));
     editor->setFont(AppFont(18));
     editor->setAlignment(Qt::AlignCenter);
-    editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
     editor->setMinimumHeight(36);
     return editor;
 }

@@ -14,7 +14,9 @@ class QWidget;
 
 namespace talso::screens {
 
+class ClickFirstCheckBox;
 class SvgImage;
+class TimeEditor;
 
 // A settings page's scrolling list: the scroll area and the column its items go into.
 struct ListBox {
@@ -32,12 +34,12 @@ struct ListItem {
 ListItem AddListItem(ListBox& list, const QString& objectName, int height,
                      const QString& layoutName = QString());
 
-QCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked);
+ClickFirstCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked);
 QRadioButton* MakeRadioButton(QWidget* parent, const QString& objectName, bool checked);
 QSlider* MakeTrackBar(QWidget* parent, const QString& objectName, int minimum, int maximum,
                       int value);
-QTimeEdit* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
-                        const QString& text);
+TimeEditor* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
+                         const QString& text);
 SvgImage* MakeHelpImage(QWidget* parent, const QString& objectName);
 
 // The look every settings page shares: check boxes, radio buttons and track bars.

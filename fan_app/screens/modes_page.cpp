@@ -1,20 +1,31 @@
 #include "screens/modes_page.h"
 
+#include "protocol/parameters.h"
 #include "screens/list_widgets.h"
+#include "screens/settings_controls.h"
+#include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
-#include <QTimeEdit>
+
+#include <tuple>
 
 namespace talso::screens {
 
+namespace p = protocol::param;
+
 namespace {
+
+constexpr int kListHeight = 420;
+constexpr int kCentreAboveHeight = 500;
+constexpr int kMessage24HoursHelp = 525;
+constexpr int kMessageSilentHelp = 532;
+constexpr int kMessageIntervalHelp = 539;
 
 struct SpeedRow {
     QLabel* label;
@@ -37,7 +48,7 @@ SpeedRow AddSpeedRow(ListBox& list, const char* item, const char* layout, const 
     return speed;
 }
 
-QHBoxLayout* CheckRow(QWidget* layout, QCheckBox* box, QLabel* label, QWidget* help) {
+QHBoxLayout* CheckRow(QWidget* layout, ClickFirstCheckBox* box, QLabel* label, QWidget* help) {
     auto* row = new QHBoxLayout(layout);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(box);
@@ -52,11 +63,8 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     InitScreenResources();
     setObjectName("Layout_Modes");
     setStyleSheet(SettingsPageStyle());
-    auto* page = new QHBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
     ListBox list = MakeListBox(this, "ListBox_Modes");
     ListBox_Modes = list.area;
-    page->addWidget(list.area);
 
     ListItem day = AddListItem(list, "ListBoxItem_24_hours_mode", 57, "Layout_24_hours_mode");
     ListBoxItem_24_hours_mode = day.item;
@@ -145,6 +153,154 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     // 24-hours mode is on at start: the silent period applies, interval ventilation does not.
     ListBoxItem_Interval_speed->hide();
     ListBoxItem_Interval_speed_end->hide();
+    Connect();
+}
+
+ModesPage::~ModesPage() = default;
+
+void ModesPage::Connect() {
+    const std::tuple<ClickFirstCheckBox*, void (ModesPage::*)(), void (ModesPage::*)()> boxes[] = {
+        {CheckBox_24_hours_mode, &ModesPage::CheckBox_24_hours_modeClick,
+         &ModesPage::CheckBox_24_hours_modeChange},
+        {CheckBox_Silent_mode, &ModesPage::CheckBox_Silent_modeClick,
+         &ModesPage::CheckBox_Silent_modeChange},
+        {CheckBox_Interval_speed, &ModesPage::CheckBox_Interval_speedClick,
+         &ModesPage::CheckBox_Interval_speedChange},
+    };
+    for (const auto& [box, click, change] : boxes) {
+        connect(box, &ClickFirstCheckBox::clickBeforeToggle, this, click);
+        connect(box, &QCheckBox::toggled, this, change);
+    }
+
+    motionLightBar_ = std::make_unique<TrackBarControl>(
+        context_, TrackBar_Motion_light_speed, Label_Motion_light_speed_value, kPercentSuffix,
+        p::kMotionLightSpeed, ListBox_Modes);
+    boostBar_ =
+        std::make_unique<TrackBarControl>(context_, TrackBar_Boost_speed, Label_Boost_speed_value,
+                                          kPercentSuffix, p::kBoostSpeed, ListBox_Modes);
+    intervalBar_ = std::make_unique<TrackBarControl>(context_, TrackBar_Interval_speed,
+                                                     Label_Interval_speed_value, kPercentSuffix,
+                                                     p::kIntervalSpeed, ListBox_Modes);
+    BindTrackBar(*motionLightBar_, TrackBar_Motion_light_speed);
+    BindTrackBar(*boostBar_, TrackBar_Boost_speed);
+    BindTrackBar(*intervalBar_, TrackBar_Interval_speed);
+
+    const std::pair<TimeEditor*, void (ModesPage::*)()> editors[] = {
+        {TimeEdit_Silent_mode_from, &ModesPage::TimeEdit_Silent_mode_fromClosePicker},
+        {TimeEdit_Silent_mode_to, &ModesPage::TimeEdit_Silent_mode_toClosePicker},
+        {TimeEdit_Silent_mode_current_time,
+         &ModesPage::TimeEdit_Silent_mode_current_timeClosePicker},
+    };
+    for (const auto& [editor, handler] : editors)
+        connect(editor, &TimeEditor::closePicker, this, handler);
+
+    const std::pair<SvgImage*, void (ModesPage::*)()> helps[] = {
+        {Image_24_hours_mode_help, &ModesPage::Image_24_hours_mode_helpClick},
+        {Image_Silent_mode_help, &ModesPage::Image_Silent_mode_helpClick},
+        {Image_Interval_speed_help, &ModesPage::Image_Interval_speed_helpClick},
+    };
+    for (const auto& [image, handler] : helps)
+        connect(image, &SvgImage::clicked, this, handler);
+    context_.userChange.OnPeriodEnd([list = ListBox_Modes] { SetTouchScrolling(list, true); });
+}
+
+void ModesPage::CheckBox_24_hours_modeClick() {
+    SendSwitchClick(context_, p::k24HoursMode, CheckBox_24_hours_mode);
+}
+
+void ModesPage::CheckBox_Silent_modeClick() {
+    SendSwitchClick(context_, p::kSilentMode, CheckBox_Silent_mode);
+}
+
+void ModesPage::CheckBox_Interval_speedClick() {
+    SendSwitchClick(context_, p::kIntervalVentilation, CheckBox_Interval_speed);
+}
+
+void ModesPage::TrackBar_Motion_light_speedChange() {
+    motionLightBar_->Change();
+}
+
+void ModesPage::TrackBar_Motion_light_speedClick() {
+    motionLightBar_->Click();
+}
+
+void ModesPage::TrackBar_Boost_speedChange() {
+    boostBar_->Change();
+}
+
+void ModesPage::TrackBar_Boost_speedClick() {
+    boostBar_->Click();
+}
+
+void ModesPage::TrackBar_Interval_speedChange() {
+    intervalBar_->Change();
+}
+
+void ModesPage::TrackBar_Interval_speedClick() {
+    intervalBar_->Click();
+}
+
+void ModesPage::TimeEdit_Silent_mode_fromClosePicker() {
+    SendTimeOfDay(context_, p::kSilentFrom, TimeEdit_Silent_mode_from, false);
+}
+
+void ModesPage::TimeEdit_Silent_mode_toClosePicker() {
+    SendTimeOfDay(context_, p::kSilentTo, TimeEdit_Silent_mode_to, false);
+}
+
+void ModesPage::TimeEdit_Silent_mode_current_timeClosePicker() {
+    SendTimeOfDay(context_, p::kClock, TimeEdit_Silent_mode_current_time, true);
+}
+
+void ModesPage::Image_24_hours_mode_helpClick() {
+    context_.showMessage(context_.text(kMessage24HoursHelp));
+}
+
+void ModesPage::Image_Silent_mode_helpClick() {
+    context_.showMessage(context_.text(kMessageSilentHelp));
+}
+
+void ModesPage::Image_Interval_speed_helpClick() {
+    context_.showMessage(context_.text(kMessageIntervalHelp));
+}
+
+void ModesPage::CheckBox_24_hours_modeChange() {
+    // Around the clock the silent period applies; otherwise interval ventilation does.
+    const bool allDay = CheckBox_24_hours_mode->isChecked();
+    ListBoxItem_Interval_speed->setVisible(!allDay);
+    ListBoxItem_Interval_speed_end->setVisible(!allDay);
+    ListBoxItem_Silent_mode->setVisible(allDay);
+    ListBoxItem_Silent_mode_end->setVisible(allDay);
+}
+
+void ModesPage::CheckBox_Silent_modeChange() {
+    const bool on = CheckBox_Silent_mode->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(Label_Silent_mode_period),
+                             static_cast<QWidget*>(TimeEdit_Silent_mode_from),
+                             static_cast<QWidget*>(TimeEdit_Silent_mode_to),
+                             static_cast<QWidget*>(Label_Silent_mode_current_time),
+                             static_cast<QWidget*>(TimeEdit_Silent_mode_current_time)})
+        control->setEnabled(on);
+}
+
+void ModesPage::CheckBox_Interval_speedChange() {
+    const bool on = CheckBox_Interval_speed->isChecked();
+    TrackBar_Interval_speed->setEnabled(on);
+    Label_Interval_speed_value->setEnabled(on);
+}
+
+void ModesPage::Layout_ModesResize(int windowWidth, int windowHeight) {
+    if (windowHeight > kCentreAboveHeight) {
+        const int w = qMin(windowWidth, width());
+        ListBox_Modes->setGeometry((width() - w) / 2, (height() - kListHeight) / 2, w, kListHeight);
+    } else {
+        ListBox_Modes->setGeometry(rect());
+    }
+}
+
+void ModesPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout_ModesResize(width(), window()->height());
 }
 
 void ModesPage::SetTexts() {

@@ -1,30 +1,59 @@
 #pragma once
 
+#include "screens/click_first_check_box.h"
 #include "screens/screen_context.h"
+#include "screens/time_editor.h"
 
 #include <QWidget>
 
-class QCheckBox;
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QScrollArea;
 class QSlider;
-class QTimeEdit;
 
 namespace talso::screens {
 
 class SvgImage;
+class TrackBarControl;
 
 // Layout_Modes: 24-hours mode, speeds, silent period with the fan's clock, interval ventilation.
 class ModesPage : public QWidget {
     Q_OBJECT
 public:
     ModesPage(ScreenContext& context, QWidget* parent = nullptr);
+    ~ModesPage() override;
     void SetTexts();
+
+    // Click handlers: each marks a user change and sends its write frame.
+    void CheckBox_24_hours_modeClick();
+    void CheckBox_Silent_modeClick();
+    void CheckBox_Interval_speedClick();
+    void TrackBar_Motion_light_speedChange();
+    void TrackBar_Motion_light_speedClick();
+    void TrackBar_Boost_speedChange();
+    void TrackBar_Boost_speedClick();
+    void TrackBar_Interval_speedChange();
+    void TrackBar_Interval_speedClick();
+    void TimeEdit_Silent_mode_fromClosePicker();
+    void TimeEdit_Silent_mode_toClosePicker();
+    void TimeEdit_Silent_mode_current_timeClosePicker();
+    void Image_24_hours_mode_helpClick();
+    void Image_Silent_mode_helpClick();
+    void Image_Interval_speed_helpClick();
+
+    // Change handlers: follow every state change, by the user or by the dispatcher.
+    void CheckBox_24_hours_modeChange();
+    void CheckBox_Silent_modeChange();
+    void CheckBox_Interval_speedChange();
+
+    // The list follows the window: centred on tall windows.
+    void Layout_ModesResize(int windowWidth, int windowHeight);
 
     QScrollArea* ListBox_Modes = nullptr;
     QFrame* ListBoxItem_24_hours_mode = nullptr;
-    QCheckBox* CheckBox_24_hours_mode = nullptr;
+    ClickFirstCheckBox* CheckBox_24_hours_mode = nullptr;
     QLabel* Label_24_hours_mode = nullptr;
     SvgImage* Image_24_hours_mode_help = nullptr;
     QLabel* Label_Motion_light_speed = nullptr;
@@ -34,17 +63,17 @@ public:
     QLabel* Label_Boost_speed_value = nullptr;
     QSlider* TrackBar_Boost_speed = nullptr;
     QFrame* ListBoxItem_Silent_mode = nullptr;
-    QCheckBox* CheckBox_Silent_mode = nullptr;
+    ClickFirstCheckBox* CheckBox_Silent_mode = nullptr;
     QLabel* Label_Silent_mode = nullptr;
     SvgImage* Image_Silent_mode_help = nullptr;
     QFrame* ListBoxItem_Silent_mode_end = nullptr;
     QLabel* Label_Silent_mode_period = nullptr;
-    QTimeEdit* TimeEdit_Silent_mode_from = nullptr;
-    QTimeEdit* TimeEdit_Silent_mode_to = nullptr;
+    TimeEditor* TimeEdit_Silent_mode_from = nullptr;
+    TimeEditor* TimeEdit_Silent_mode_to = nullptr;
     QLabel* Label_Silent_mode_current_time = nullptr;
-    QTimeEdit* TimeEdit_Silent_mode_current_time = nullptr;
+    TimeEditor* TimeEdit_Silent_mode_current_time = nullptr;
     QFrame* ListBoxItem_Interval_speed = nullptr;
-    QCheckBox* CheckBox_Interval_speed = nullptr;
+    ClickFirstCheckBox* CheckBox_Interval_speed = nullptr;
     QLabel* Label_Interval_speed = nullptr;
     SvgImage* Image_Interval_speed_help = nullptr;
     QFrame* ListBoxItem_Interval_speed_end = nullptr;
@@ -52,7 +81,13 @@ public:
     QSlider* TrackBar_Interval_speed = nullptr;
 
 private:
+    void Connect();
+    void resizeEvent(QResizeEvent* event) override;
+
     ScreenContext& context_;
+    std::unique_ptr<TrackBarControl> motionLightBar_;
+    std::unique_ptr<TrackBarControl> boostBar_;
+    std::unique_ptr<TrackBarControl> intervalBar_;
 };
 
 } // namespace talso::screens

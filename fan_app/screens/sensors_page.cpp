@@ -1,6 +1,9 @@
 #include "screens/sensors_page.h"
 
+#include "protocol/parameters.h"
 #include "screens/list_widgets.h"
+#include "screens/settings_controls.h"
+#include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
 
 #include <QButtonGroup>
@@ -13,11 +16,21 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace talso::screens {
+
+namespace p = protocol::param;
 
 namespace {
 // The veil starts below the temperature item, which stays operable.
 constexpr int kVeilTop = 98;
+constexpr int kVeilHeight = 355;
+constexpr int kListHeight = 450;
+constexpr int kCentreAboveHeight = 550;
+constexpr std::uint8_t kFunctionWrite = 3;
+constexpr int kMessageExternalSwitchHelp = 518;
+constexpr int kMessageHumidityHelp = 455;
 
 QHBoxLayout* CheckRow(QWidget* layout, QCheckBox* box, QLabel* label) {
     auto* row = new QHBoxLayout(layout);
@@ -34,13 +47,18 @@ SensorsPage::SensorsPage(ScreenContext& context, QWidget* parent)
     InitScreenResources();
     setObjectName("Layout_Sensors");
     setStyleSheet(SettingsPageStyle());
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
+    Build();
+    Connect();
+}
+
+SensorsPage::~SensorsPage() = default;
+
+void SensorsPage::Build() {
     ListBox list = MakeListBox(this, "ListBox_Sensors");
     ListBox_Sensors = list.area;
-    page->addWidget(list.area);
 
     ListItem temperature = AddListItem(list, "ListBoxItem_Temperature_sensor", 98);
+    ListBoxItem_Temperature_sensor = temperature.item;
     CheckBox_Temperature_sensor =
         MakeCheckBox(temperature.layout, "CheckBox_Temperature_sensor", false);
     Label_Temperature_sensor = MakeLabel(temperature.layout, "Label_Temperature_sensor", {}, 18);
@@ -77,6 +95,7 @@ SensorsPage::SensorsPage(ScreenContext& context, QWidget* parent)
         ->addWidget(Image_External_switch_help);
 
     ListItem humidity = AddListItem(list, "ListBoxItem_Humidity_sensor", 199);
+    ListBoxItem_Humidity_sensor = humidity.item;
     auto* column = new QVBoxLayout(humidity.layout);
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
@@ -114,13 +133,146 @@ SensorsPage::SensorsPage(ScreenContext& context, QWidget* parent)
 
     Rectangle_Sensors_gray =
         new ColorRect(this, "Rectangle_Sensors_gray", QColor::fromRgba(0xA6FFFFFF));
+    // The veil takes the taps meant for the controls under it.
+    Rectangle_Sensors_gray->setAttribute(Qt::WA_NoMousePropagation);
     Rectangle_Sensors_gray->hide();
+}
+
+void SensorsPage::Connect() {
+    const std::pair<ClickFirstCheckBox*, void (SensorsPage::*)()> clicks[] = {
+        {CheckBox_Temperature_sensor, &SensorsPage::CheckBox_Temperature_sensorClick},
+        {CheckBox_Light_sensor, &SensorsPage::CheckBox_Light_sensorClick},
+        {CheckBox_Motion_sensor, &SensorsPage::CheckBox_Motion_sensorClick},
+        {CheckBox_External_switch, &SensorsPage::CheckBox_External_switchClick},
+    };
+    for (const auto& [box, handler] : clicks)
+        connect(box, &ClickFirstCheckBox::clickBeforeToggle, this, handler);
+    connect(CheckBox_Temperature_sensor, &QCheckBox::toggled, this,
+            &SensorsPage::CheckBox_Temperature_sensorChange);
+
+    const std::tuple<QRadioButton*, void (SensorsPage::*)(), void (SensorsPage::*)()> radios[] = {
+        {RadioButton_Humidity_sensor_auto, &SensorsPage::RadioButton_Humidity_sensor_autoClick,
+         &SensorsPage::RadioButton_Humidity_sensor_autoChange},
+        {RadioButton_Humidity_sensor_manual, &SensorsPage::RadioButton_Humidity_sensor_manualClick,
+         &SensorsPage::RadioButton_Humidity_sensor_manualChange},
+        {RadioButton_Humidity_sensor_disable,
+         &SensorsPage::RadioButton_Humidity_sensor_disableClick,
+         &SensorsPage::RadioButton_Humidity_sensor_disableChange},
+    };
+    for (const auto& [button, click, change] : radios) {
+        connect(button, &QRadioButton::clicked, this, click);
+        connect(button, &QRadioButton::toggled, this, change);
+    }
+
+    temperatureBar_ = std::make_unique<TrackBarControl>(
+        context_, TrackBar_Temperature_sensor, Label_Temperature_sensor_value, kDegreesSuffix,
+        p::kTemperatureThreshold, ListBox_Sensors);
+    humidityBar_ = std::make_unique<TrackBarControl>(context_, TrackBar_Humidity_sensor,
+                                                     Label_Humidity_sensor_value, kPercentSuffix,
+                                                     p::kHumidityThreshold, ListBox_Sensors);
+    BindTrackBar(*temperatureBar_, TrackBar_Temperature_sensor);
+    BindTrackBar(*humidityBar_, TrackBar_Humidity_sensor);
+
+    connect(Image_External_switch_help, &SvgImage::clicked, this,
+            &SensorsPage::Image_External_switch_helpClick);
+    connect(Image_Humidity_sensor_help, &SvgImage::clicked, this,
+            &SensorsPage::Image_Humidity_sensor_helpClick);
+    context_.userChange.OnPeriodEnd([list = ListBox_Sensors] { SetTouchScrolling(list, true); });
+}
+
+void SensorsPage::CheckBox_Temperature_sensorClick() {
+    SendSwitchClick(context_, p::kTemperatureSensor, CheckBox_Temperature_sensor);
+}
+
+void SensorsPage::CheckBox_Light_sensorClick() {
+    SendSwitchClick(context_, p::kLightSensor, CheckBox_Light_sensor);
+}
+
+void SensorsPage::CheckBox_Motion_sensorClick() {
+    SendSwitchClick(context_, p::kMotionSensor, CheckBox_Motion_sensor);
+}
+
+void SensorsPage::CheckBox_External_switchClick() {
+    SendSwitchClick(context_, p::kExternalSwitch, CheckBox_External_switch);
+}
+
+void SensorsPage::RadioButton_Humidity_sensor_autoClick() {
+    SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x01});
+}
+
+void SensorsPage::RadioButton_Humidity_sensor_manualClick() {
+    SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x02});
+}
+
+void SensorsPage::RadioButton_Humidity_sensor_disableClick() {
+    SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x00});
+}
+
+void SensorsPage::TrackBar_Temperature_sensorChange() {
+    temperatureBar_->Change();
+}
+
+void SensorsPage::TrackBar_Temperature_sensorClick() {
+    temperatureBar_->Click();
+}
+
+void SensorsPage::TrackBar_Humidity_sensorChange() {
+    humidityBar_->Change();
+}
+
+void SensorsPage::TrackBar_Humidity_sensorClick() {
+    humidityBar_->Click();
+}
+
+void SensorsPage::Image_External_switch_helpClick() {
+    context_.showMessage(context_.text(kMessageExternalSwitchHelp));
+}
+
+void SensorsPage::Image_Humidity_sensor_helpClick() {
+    context_.showMessage(context_.text(kMessageHumidityHelp));
+}
+
+void SensorsPage::CheckBox_Temperature_sensorChange() {
+    const bool on = CheckBox_Temperature_sensor->isChecked();
+    TrackBar_Temperature_sensor->setEnabled(on);
+    Rectangle_Sensors_gray->setVisible(on);
+    if (on)
+        Rectangle_Sensors_gray->raise();
+}
+
+void SensorsPage::RadioButton_Humidity_sensor_autoChange() {
+    if (RadioButton_Humidity_sensor_auto->isChecked())
+        Grid_Humidity_sensor->hide();
+}
+
+void SensorsPage::RadioButton_Humidity_sensor_manualChange() {
+    if (RadioButton_Humidity_sensor_manual->isChecked())
+        Grid_Humidity_sensor->show();
+}
+
+void SensorsPage::RadioButton_Humidity_sensor_disableChange() {
+    if (RadioButton_Humidity_sensor_disable->isChecked())
+        Grid_Humidity_sensor->hide();
+}
+
+void SensorsPage::Layout_SensorsResize(int windowWidth, int windowHeight) {
+    const int h = height();
+    if (windowHeight > kCentreAboveHeight) {
+        const int w = qMin(windowWidth, width());
+        ListBox_Sensors->setGeometry((width() - w) / 2, (h - kListHeight) / 2, w, kListHeight);
+        // Centred in what is left below the top margin.
+        Rectangle_Sensors_gray->setGeometry(
+            (width() - w) / 2, kVeilTop + (h - kVeilTop - kVeilHeight) / 2, w, kVeilHeight);
+    } else {
+        ListBox_Sensors->setGeometry(rect());
+        Rectangle_Sensors_gray->setGeometry(0, kVeilTop, width(), qMax(0, h - kVeilTop));
+    }
+    Rectangle_Sensors_gray->raise();
 }
 
 void SensorsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Rectangle_Sensors_gray->setGeometry(0, kVeilTop, width(), qMax(0, height() - kVeilTop));
-    Rectangle_Sensors_gray->raise();
+    Layout_SensorsResize(width(), window()->height());
 }
 
 void SensorsPage::SetTexts() {

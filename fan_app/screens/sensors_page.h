@@ -1,10 +1,13 @@
 #pragma once
 
+#include "screens/click_first_check_box.h"
 #include "screens/screen_context.h"
 
 #include <QWidget>
 
-class QCheckBox;
+#include <memory>
+
+class QFrame;
 class QLabel;
 class QRadioButton;
 class QScrollArea;
@@ -14,25 +17,53 @@ namespace talso::screens {
 
 class ColorRect;
 class SvgImage;
+class TrackBarControl;
 
 // Layout_Sensors: the fan's sensors and their thresholds.
 class SensorsPage : public QWidget {
     Q_OBJECT
 public:
     SensorsPage(ScreenContext& context, QWidget* parent = nullptr);
+    ~SensorsPage() override;
     void SetTexts();
+
+    // Click handlers: each marks a user change and sends its write frame.
+    void CheckBox_Temperature_sensorClick();
+    void CheckBox_Light_sensorClick();
+    void CheckBox_Motion_sensorClick();
+    void CheckBox_External_switchClick();
+    void RadioButton_Humidity_sensor_autoClick();
+    void RadioButton_Humidity_sensor_manualClick();
+    void RadioButton_Humidity_sensor_disableClick();
+    void TrackBar_Temperature_sensorChange();
+    void TrackBar_Temperature_sensorClick();
+    void TrackBar_Humidity_sensorChange();
+    void TrackBar_Humidity_sensorClick();
+    void Image_External_switch_helpClick();
+    void Image_Humidity_sensor_helpClick();
+
+    // Change handlers: follow every state change, by the user or by the dispatcher.
+    void CheckBox_Temperature_sensorChange();
+    void RadioButton_Humidity_sensor_autoChange();
+    void RadioButton_Humidity_sensor_manualChange();
+    void RadioButton_Humidity_sensor_disableChange();
+
+    // The list and the veil follow the window: centred on tall windows.
+    void Layout_SensorsResize(int windowWidth, int windowHeight);
 
     QScrollArea* ListBox_Sensors = nullptr;
     ColorRect* Rectangle_Sensors_gray = nullptr;
-    QCheckBox* CheckBox_Temperature_sensor = nullptr;
+    QFrame* ListBoxItem_Temperature_sensor = nullptr;
+    QFrame* ListBoxItem_Humidity_sensor = nullptr;
+    ClickFirstCheckBox* CheckBox_Temperature_sensor = nullptr;
     QLabel* Label_Temperature_sensor = nullptr;
     QLabel* Label_Temperature_sensor_value = nullptr;
     QSlider* TrackBar_Temperature_sensor = nullptr;
-    QCheckBox* CheckBox_Light_sensor = nullptr;
+    ClickFirstCheckBox* CheckBox_Light_sensor = nullptr;
     QLabel* Label_Light_sensor_help = nullptr;
-    QCheckBox* CheckBox_Motion_sensor = nullptr;
+    ClickFirstCheckBox* CheckBox_Motion_sensor = nullptr;
     QLabel* Label_Motion_sensor_help = nullptr;
-    QCheckBox* CheckBox_External_switch = nullptr;
+    ClickFirstCheckBox* CheckBox_External_switch = nullptr;
     QLabel* Label_External_switch = nullptr;
     SvgImage* Image_External_switch_help = nullptr;
     QLabel* Label_Humidity_sensor_help = nullptr;
@@ -45,9 +76,13 @@ public:
     QSlider* TrackBar_Humidity_sensor = nullptr;
 
 private:
+    void Build();
+    void Connect();
     void resizeEvent(QResizeEvent* event) override;
 
     ScreenContext& context_;
+    std::unique_ptr<TrackBarControl> temperatureBar_;
+    std::unique_ptr<TrackBarControl> humidityBar_;
 };
 
 } // namespace talso::screens

@@ -1,6 +1,8 @@
 #include "screens/timers_page.h"
 
+#include "protocol/parameters.h"
 #include "screens/list_widgets.h"
+#include "screens/settings_controls.h"
 #include "screens/widgets.h"
 
 #include <QButtonGroup>
@@ -15,6 +17,9 @@ namespace talso::screens {
 namespace {
 constexpr int kMessageMinutes = 259;
 constexpr int kMessageNoDelay = 266;
+constexpr std::uint8_t kFunctionWrite = 3;
+constexpr std::uint8_t kTurnOffDelay = protocol::param::kTurnOffDelay;
+constexpr std::uint8_t kTurnOnDelay = protocol::param::kTurnOnDelay;
 } // namespace
 
 TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
@@ -62,6 +67,58 @@ TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
                   "RadioButton_Turn_on_delay_timer_0_min"});
     RadioButton_turn_off_delay_timer_5_min->setChecked(true);
     RadioButton_Turn_on_delay_timer_0_min->setChecked(true);
+
+    const std::pair<QRadioButton*, void (TimersPage::*)()> clicks[] = {
+        {RadioButton_turn_off_delay_timer_5_min,
+         &TimersPage::RadioButton_turn_off_delay_timer_5_minClick},
+        {RadioButton_turn_off_delay_timer_15_min,
+         &TimersPage::RadioButton_turn_off_delay_timer_15_minClick},
+        {RadioButton_turn_off_delay_timer_30_min,
+         &TimersPage::RadioButton_turn_off_delay_timer_30_minClick},
+        {RadioButton_turn_off_delay_timer_60_min,
+         &TimersPage::RadioButton_turn_off_delay_timer_60_minClick},
+        {RadioButton_Turn_on_delay_timer_0_min,
+         &TimersPage::RadioButton_Turn_on_delay_timer_0_minClick},
+        {RadioButton_Turn_on_delay_timer_2_min,
+         &TimersPage::RadioButton_Turn_on_delay_timer_2_minClick},
+        {RadioButton_Turn_on_delay_timer_5_min,
+         &TimersPage::RadioButton_Turn_on_delay_timer_5_minClick},
+    };
+    for (const auto& [button, handler] : clicks)
+        connect(button, &QRadioButton::clicked, this, handler);
+}
+
+void TimersPage::Send(std::uint8_t parameter, std::uint8_t value) {
+    SendUserChange(context_, kFunctionWrite, {parameter, value});
+}
+
+void TimersPage::RadioButton_turn_off_delay_timer_5_minClick() {
+    Send(kTurnOffDelay, 2);
+}
+
+void TimersPage::RadioButton_turn_off_delay_timer_15_minClick() {
+    Send(kTurnOffDelay, 3);
+}
+
+void TimersPage::RadioButton_turn_off_delay_timer_30_minClick() {
+    Send(kTurnOffDelay, 4);
+}
+
+// The fan's code for an hour is 6, not 5.
+void TimersPage::RadioButton_turn_off_delay_timer_60_minClick() {
+    Send(kTurnOffDelay, 6);
+}
+
+void TimersPage::RadioButton_Turn_on_delay_timer_0_minClick() {
+    Send(kTurnOnDelay, 0);
+}
+
+void TimersPage::RadioButton_Turn_on_delay_timer_2_minClick() {
+    Send(kTurnOnDelay, 1);
+}
+
+void TimersPage::RadioButton_Turn_on_delay_timer_5_minClick() {
+    Send(kTurnOnDelay, 2);
 }
 
 void TimersPage::SetTexts() {

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 class QLabel;
 class QRadioButton;
 class QScrollArea;
@@ -17,6 +19,15 @@ public:
     TimersPage(ScreenContext& context, QWidget* parent = nullptr);
     void SetTexts();
 
+    // Click handlers: each marks a user change and sends the button's fixed value.
+    void RadioButton_turn_off_delay_timer_5_minClick();
+    void RadioButton_turn_off_delay_timer_15_minClick();
+    void RadioButton_turn_off_delay_timer_30_minClick();
+    void RadioButton_turn_off_delay_timer_60_minClick();
+    void RadioButton_Turn_on_delay_timer_0_minClick();
+    void RadioButton_Turn_on_delay_timer_2_minClick();
+    void RadioButton_Turn_on_delay_timer_5_minClick();
+
     QScrollArea* ListBox_Timers = nullptr;
     QLabel* Label_Turn_off_delay_timer = nullptr;
     QRadioButton* RadioButton_turn_off_delay_timer_5_min = nullptr;
@@ -29,6 +40,8 @@ public:
     QRadioButton* RadioButton_Turn_on_delay_timer_0_min = nullptr;
 
 private:
+    void Send(std::uint8_t parameter, std::uint8_t value);
+
     ScreenContext& context_;
 };
 

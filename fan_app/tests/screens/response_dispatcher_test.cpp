@@ -200,12 +200,10 @@ void ResponseDispatcherTest::trackBarAtReceivedValue_staysAndFlagStaysClear() {
 void ResponseDispatcherTest::trackBarElsewhere_movesWithFlagSetAndSendsNothing() {
     ScreensFixture f;
     auto* bar = f.Find<QSlider>("TrackBar_Boost_speed");
-    std::vector<int> flagDuringMove;
-    QObject::connect(bar, &QSlider::valueChanged,
-                     [&](int) { flagDuringMove.push_back(f.state.TrackBarSetByDevice); });
     f.Receive({0x18, 75});
     QCOMPARE(bar->value(), 75);
-    QCOMPARE(flagDuringMove, std::vector<int>{1});
+    // The bar's change handler consumed the flag and so sent nothing.
+    QCOMPARE(f.state.TrackBarSetByDevice, 0);
     QVERIFY(f.queued.empty());
 }
 

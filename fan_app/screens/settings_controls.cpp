@@ -1,0 +1,110 @@
+#include "screens/settings_controls.h"
+
+#include "protocol/time_of_day.h"
+#include "screens/click_first_check_box.h"
+#include "screens/screen_state.h"
+#include "screens/time_editor.h"
+#include "screens/user_change_debounce.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScroller>
+#include <QSlider>
+
+#include <cmath>
+
+namespace talso::screens {
+
+namespace {
+constexpr std::uint8_t kFunctionWrite = 3;
+constexpr std::uint8_t kFunctionWriteTrackBar = 2;
+
+// Routes a finished mouse click on a bar to its control's click handler.
+class TrackBarClickFilter : public QObject {
+public:
+    TrackBarClickFilter(TrackBarControl& control, QSlider* bar) : QObject(bar), control_(control) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            auto* bar = static_cast<QSlider*>(watched);
+            if (bar->isEnabled())
+                control_.Click();
+        }
+        return false;
+    }
+
+private:
+    TrackBarControl& control_;
+};
+} // namespace
+
+void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data) {
+    context.userChange.Mark();
+    context.queue(function, std::move(data));
+}
+
+void SendSwitchClick(ScreenContext& context, std::uint8_t parameter,
+                     const ClickFirstCheckBox* box) {
+    const std::uint8_t next = box->isChecked() ? 0x00 : 0x01;
+    SendUserChange(context, kFunctionWrite, {parameter, next});
+}
+
+void SetTouchScrolling(QScrollArea* list, bool on) {
+    QWidget* viewport = list->viewport();
+    if (on == TouchScrolling(list))
+        return;
+    if (on)
+        QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
+    else
+        QScroller::ungrabGesture(viewport);
+}
+
+bool TouchScrolling(const QScrollArea* list) {
+    return QScroller::grabbedGesture(list->viewport()) != Qt::GestureType(0);
+}
+
+TrackBarControl::TrackBarControl(ScreenContext& context, QSlider* bar, QLabel* label,
+                                 QString suffix, std::uint8_t parameter, QScrollArea* list)
+    : context_(context), bar_(bar), label_(label), suffix_(std::move(suffix)),
+      parameter_(parameter), list_(list) {}
+
+void TrackBarControl::Change() {
+    const auto v = static_cast<int>(std::nearbyint(static_cast<double>(bar_->value())));
+    label_->setText(QString::number(v) + suffix_);
+    if (context_.state.TrackBarSetByDevice == 1) {
+        context_.state.TrackBarSetByDevice = 0;
+        return;
+    }
+    SetTouchScrolling(list_, false);
+    SendUserChange(context_, kFunctionWriteTrackBar, {parameter_, static_cast<std::uint8_t>(v)});
+}
+
+void TrackBarControl::Click() {
+    context_.state.TrackBarSetByDevice = 0;
+    Change();
+}
+
+void BindTrackBar(TrackBarControl& control, QSlider* bar) {
+    QObject::connect(bar, &QSlider::valueChanged, bar, [&control] { control.Change(); });
+    bar->installEventFilter(new TrackBarClickFilter(control, bar));
+}
+
+void SendTimeOfDay(ScreenContext& context, std::uint8_t parameter, TimeEditor* editor,
+                   bool dropShownSeconds) {
+    context.userChange.Mark();
+    const auto time = protocol::ParseTimeOfDay(editor->text().toStdString());
+    if (!time)
+        return;
+    if (dropShownSeconds)
+        editor->setTime(QTime(time->hours, time->minutes, 0));
+    const std::uint32_t t = protocol::WrittenSecondsOfDay(*time);
+    context.queue(kFunctionWrite,
+                  {0xFE, 0x03, parameter, static_cast<std::uint8_t>(t % 256),
+                   static_cast<std::uint8_t>(t / 256 % 256), static_cast<std::uint8_t>(t / 65536)});
+}
+
+} // namespace talso::screens

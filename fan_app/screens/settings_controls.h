@@ -1,0 +1,59 @@
+#pragma once
+
+#include "screens/screen_context.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QLabel;
+class QScrollArea;
+class QSlider;
+
+namespace talso::screens {
+
+class ClickFirstCheckBox;
+class TimeEditor;
+
+// Value-label suffixes of the track bars: percent, and the threshold degrees (U+00BA, U+0421).
+inline const QString kPercentSuffix = QStringLiteral(" %");
+inline const QString kDegreesSuffix = QStringLiteral(" \u00BA\u0421");
+
+// Marks a user change and queues the write frame (function 2 or 3, page 0).
+void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data);
+
+// A check box click: the box still shows its old state, so it sends the state it is about to get.
+void SendSwitchClick(ScreenContext& context, std::uint8_t parameter, const ClickFirstCheckBox* box);
+
+// Dragging a thumb must not scroll the page; the end of the debounce period switches it back on.
+void SetTouchScrolling(QScrollArea* list, bool on);
+bool TouchScrolling(const QScrollArea* list);
+
+// One track bar with its value label, parameter and the list that holds it.
+class TrackBarControl {
+public:
+    TrackBarControl(ScreenContext& context, QSlider* bar, QLabel* label, QString suffix,
+                    std::uint8_t parameter, QScrollArea* list);
+    // The bar's value changed (by the user or by the dispatcher).
+    void Change();
+    // A click on the bar always sends its current value.
+    void Click();
+
+private:
+    ScreenContext& context_;
+    QSlider* bar_;
+    QLabel* label_;
+    QString suffix_;
+    std::uint8_t parameter_;
+    QScrollArea* list_;
+};
+
+// Connects a bar's value changes and clicks to its control.
+void BindTrackBar(TrackBarControl& control, QSlider* bar);
+
+// The picker of a time editor closed: sends hours and minutes as seconds since midnight.
+// The fan's clock editor drops its seconds on screen too.
+void SendTimeOfDay(ScreenContext& context, std::uint8_t parameter, TimeEditor* editor,
+                   bool dropShownSeconds);
+
+} // namespace talso::screens
