@@ -1,6 +1,8 @@
 #include "bridge/backends.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bridge/null_backend.h"
@@ -25,9 +27,24 @@ private:
 struct SimulatorOptions {
     bool usbXpress = false;
     bool timed = false;
+    bool secondBridge = false;
+    std::optional<std::size_t> muteAfter;
+    std::optional<std::size_t> unplugAfter;
 };
 
-// "sim" followed by any of ":usbxpress" and ":timed"; false for anything else.
+// The count of "name=N" when `option` is one, else nothing.
+std::optional<std::size_t> countOption(std::string_view option, std::string_view name) {
+    if (!option.starts_with(name) || option.size() <= name.size() + 1 || option[name.size()] != '=')
+        return std::nullopt;
+    option.remove_prefix(name.size() + 1);
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(option.data(), option.data() + option.size(), count);
+    if (error != std::errc() || end != option.data() + option.size())
+        return std::nullopt;
+    return count;
+}
+
+// "sim" followed by any of the options named in backends.h; false for anything else.
 bool parseSimulator(std::string_view selector, SimulatorOptions& options) {
     constexpr std::string_view prefix = "sim";
     if (!selector.starts_with(prefix))
@@ -43,6 +60,12 @@ bool parseSimulator(std::string_view selector, SimulatorOptions& options) {
             options.usbXpress = true;
         else if (option == "timed")
             options.timed = true;
+        else if (option == "two")
+            options.secondBridge = true;
+        else if (const auto mute = countOption(option, "mute"))
+            options.muteAfter = mute;
+        else if (const auto unplug = countOption(option, "unplug"))
+            options.unplugAfter = unplug;
         else
             return false;
     }
@@ -58,7 +81,14 @@ std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector) {
     auto backend = std::make_unique<sim::SimulatedBackend>(
         systemClock(),
         options.usbXpress ? sim::BridgeConfig::usbXpress() : sim::BridgeConfig::vcp());
-    backend->board().setLineTiming(options.timed);
+    sim::SimulatedBoard& board = backend->board();
+    board.setLineTiming(options.timed);
+    if (options.secondBridge)
+        board.addBridge(sim::BridgeConfig::vcp());
+    if (options.muteAfter)
+        board.stopAnsweringAfter(*options.muteAfter);
+    if (options.unplugAfter)
+        board.unplugAfterWireBytes(*options.unplugAfter);
     return backend;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/clock.h"
 #include "bridge/cp210x_manufacturing.h"
@@ -20,14 +22,22 @@ public:
     virtual Clock& clock() = 0;
     // False for the stand-in whose every call fails.
     virtual bool usable() const = 0;
+    // Lines for the memo about devices that exist but cannot be used (permissions), each
+    // trouble once; taking them empties the list.
+    virtual std::vector<std::string> takeNotices() { return {}; }
 };
 
 // "sim": the simulated board, its bridge in VCP mode as delivered, on the real clock;
 // options may follow: ":usbxpress" (the bridge already in USBXpress mode) and ":timed"
-// (38400-baud line and USB latency modelled), e.g. "sim:usbxpress:timed". Anything else
-// (including empty) gives the stand-in whose every call fails.
+// (38400-baud line and USB latency modelled), e.g. "sim:usbxpress:timed", and the faults
+// that scripts and command-line tests need: ":two" (a second bridge on the bus), ":mute=N"
+// (the chip's replies beyond the next N bytes are lost) and ":unplug=N" (the bridge leaves
+// the bus after N more bytes on its UART). Anything else (including empty) gives the
+// stand-in whose every call fails. On Linux also "linux" (the
+// machine's cp210x bridges) and "tty:PATH" (one serial device, reported as a bridge in
+// USBXpress mode).
 std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector);
-// The same for the value of KIV_TARVO_BRIDGE (unset = empty).
+// The same for the value of KIV_TARVO_BRIDGE; unset means "linux" on Linux, else empty.
 std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment();
 
 } // namespace kiv
