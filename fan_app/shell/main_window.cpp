@@ -6,16 +6,19 @@
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
 #include "screens/widgets.h"
+#include "shell/connection_dialog.h"
+#include "shell/connection_page.h"
 #include "shell/firmware_page.h"
+#include "shell/info_pages.h"
 #include "shell/no_connection_overlay.h"
 #include "shell/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wait_animation.h"
 #include "shell/wifi_setup_page.h"
+#include "shell/wifi_wizard.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace talso::shell {
@@ -33,7 +36,7 @@ constexpr int kHomeMenuIndex = 0;
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), userChange_(state_),
-      showMessage_([this](const QString& text) { QMessageBox::information(this, {}, text); }),
+      showMessage_(MessageBoxDialogs(this).showMessage), confirm_(MessageBoxDialogs(this).confirm),
       context_{[](int k) { return Text(k); },
                [this](std::uint8_t function, std::vector<std::uint8_t> data) {
                    QueueCommand(function, std::move(data));
@@ -92,12 +95,68 @@ void TForm1::BuildPages() {
         pages->addWidget(page, 0, 0);
         page->hide();
     }
+    BuildShellPages(pages);
     noConnection_ = new NoConnectionOverlay(Rectangle_Main);
-    wifi_->OnWaitEnded([this] {
-        waitAnimation_->hide();
-        waitAnimation_->Stop();
-        Rectangle_minor->hide();
-    });
+    wifi_->OnWaitEnded([this] { HideWait(); });
+}
+
+void TForm1::BuildShellPages(QGridLayout* pages) {
+    // The pages reach the current handlers, so a test may replace them at any time.
+    const Dialogs dialogs{[this](const QString& text) { showMessage_(text); },
+                          [this](const QString& text, std::function<void()> onYes) {
+                              confirm_(text, std::move(onYes));
+                          }};
+    ConnectionListPage::Hooks listHooks;
+    listHooks.veil = Rectangle_minor;
+    listHooks.showWait = [this] { ShowWait(); };
+    listHooks.hideWait = [this] { HideWait(); };
+    listHooks.barTapped = [this] { wifiWizard_->Rectangle_Setup_step_1_bottomClick(); };
+    connectionList_ =
+        new ConnectionListPage(connections_, link_, dialogs, std::move(listHooks), Rectangle_Main);
+    wifiStep1_ = new QuickSetupStep(1, Rectangle_Main);
+    wifiStep2_ = new QuickSetupStep(2, Rectangle_Main);
+    factoryReset_ = new FactoryResetPage(link_.Status(), context_.queue, dialogs, Rectangle_Main);
+    about_ = new AboutPage(Rectangle_Main);
+    for (QWidget* page : std::initializer_list<QWidget*>{connectionList_, wifiStep1_, wifiStep2_,
+                                                         factoryReset_, about_}) {
+        pages->addWidget(page, 0, 0);
+        page->hide();
+    }
+    WifiWizard::Hooks wizardHooks;
+    wizardHooks.topBar = topBar_;
+    wizardHooks.showWait = [this] { ShowWait(); };
+    wizardHooks.hideWait = [this] { HideWait(); };
+    wizardHooks.goHome = [this] { GoHome(); };
+    wizardHooks.selectDefaultConnection = [this] {
+        connectionList_->ListBoxItem_default_connectionClick(0);
+    };
+    wifiWizard_ = new WifiWizard(*wifi_, *wifiStep1_, *wifiStep2_, link_.Status(), context_.queue,
+                                 dialogs, std::move(wizardHooks), this);
+}
+
+void TForm1::ShowWait() {
+    connectionList_->Rectangle_add_edit_conn->hide();
+    Rectangle_minor->show();
+    Rectangle_minor->raise();
+    waitAnimation_->show();
+    waitAnimation_->Start();
+}
+
+void TForm1::HideWait() {
+    waitAnimation_->hide();
+    waitAnimation_->Stop();
+    Rectangle_minor->hide();
+}
+
+void TForm1::GoHome() {
+    for (QWidget* page : Rectangle_Main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (page != noConnection_)
+            page->setVisible(page == home_);
+    topBar_->Image_main_back->hide();
+    topBar_->Image_main_menu->show();
+    topBar_->Label_Top_location->setText(Text(kMessageHome));
+    lastMenuIndex_ = kHomeMenuIndex;
+    link_.SetVisiblePage(home_->objectName());
 }
 
 void TForm1::SetTexts() {
@@ -108,15 +167,16 @@ void TForm1::SetTexts() {
     timers_->SetTexts();
     firmware_->SetTexts(Text(kMessageFirmwareVersion), Text(kMessageFirmwareDate));
     wifi_->SetTexts([](int k) { return Text(k); });
+    connectionList_->SetTexts();
+    wifiWizard_->SetTexts();
+    factoryReset_->SetTexts();
+    about_->SetTexts();
     noConnection_->SetTexts(Text(kMessageWarning), Text(kMessageNoConnection));
 }
 
 void TForm1::Load_connection_list() {
-    connections_ = LoadConnectionList().list;
-    // Writing the file back records the selection and repairs a damaged file.
-    SaveConnectionList(connections_);
-    const int selected = connections_.selected();
-    link_.SetSelectedConnection({selected, connections_.deviceId(selected).toStdString()});
+    // Selecting the loaded choice writes the file back, which also repairs a damaged file.
+    connectionList_->Load_connection_list();
 }
 
 void TForm1::ConnectDispatcher() {
@@ -137,6 +197,12 @@ void TForm1::ConnectDispatcher() {
     targets.Edit_IP = wifi_->Edit_IP;
     targets.endWifiReadWait = [this] { wifi_->EndWifiReadWait(); };
     targets.switchHost = [this](const QString& address) { link_.SwitchHost(address); };
+    targets.discoveryDeviceType = [this](std::uint16_t type) {
+        connectionList_->DiscoveredDeviceType(type);
+    };
+    targets.discoveryDeviceId = [this](const QString& id) {
+        connectionList_->AddDiscoveredDevice(id);
+    };
     dispatcher_ = std::make_unique<screens::ResponseDispatcher>(
         std::move(targets), link_.Status(), state_, [](int k) { return Text(k); });
     link_.SetDispatcher([this](const protocol::Frame& frame) { dispatcher_->Dispatch(frame); });
@@ -164,6 +230,10 @@ void TForm1::QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data)
 
 void TForm1::SetMessageHandler(screens::ShowMessage handler) {
     showMessage_ = std::move(handler);
+}
+
+void TForm1::SetConfirmHandler(AskConfirmation handler) {
+    confirm_ = std::move(handler);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -6,11 +6,14 @@
 #include "screens/screen_state.h"
 #include "screens/user_change_debounce.h"
 #include "shell/connection_settings.h"
+#include "shell/dialogs.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+
+class QGridLayout;
 
 namespace talso::screens {
 class ColorRect;
@@ -22,11 +25,16 @@ class TimersPage;
 
 namespace talso::shell {
 
+class AboutPage;
+class ConnectionListPage;
+class FactoryResetPage;
 class FirmwarePage;
 class NoConnectionOverlay;
+class QuickSetupStep;
 class TopBar;
 class WaitAnimation;
 class WifiSetupPage;
+class WifiWizard;
 
 // Form1: the phone-style main window. It owns the screen state, the link and the pages,
 // and composes them; each page's controls and handlers live in the page's own class.
@@ -43,6 +51,8 @@ public:
 
     // Message boxes go through here; tests replace it so that nothing blocks.
     void SetMessageHandler(screens::ShowMessage handler);
+    // Yes/No questions go through here; tests answer them at once.
+    void SetConfirmHandler(AskConfirmation handler);
 
     screens::ScreenState& State() { return state_; }
     screens::UserChangeDebounce& UserChange() { return userChange_; }
@@ -57,6 +67,12 @@ public:
     screens::TimersPage* timers() const { return timers_; }
     FirmwarePage* firmware() const { return firmware_; }
     WifiSetupPage* wifi() const { return wifi_; }
+    ConnectionListPage* connectionList() const { return connectionList_; }
+    QuickSetupStep* wifiStep1() const { return wifiStep1_; }
+    QuickSetupStep* wifiStep2() const { return wifiStep2_; }
+    WifiWizard* wifiWizard() const { return wifiWizard_; }
+    FactoryResetPage* factoryReset() const { return factoryReset_; }
+    AboutPage* about() const { return about_; }
     TopBar* topBar() const { return topBar_; }
     NoConnectionOverlay* noConnection() const { return noConnection_; }
 
@@ -70,10 +86,15 @@ private:
     void Load_connection_list();
     void ShowStartPage();
     void ConnectDispatcher();
+    void BuildShellPages(QGridLayout* pages);
+    void ShowWait();
+    void HideWait();
+    void GoHome();
 
     screens::ScreenState state_;
     screens::UserChangeDebounce userChange_;
     screens::ShowMessage showMessage_;
+    AskConfirmation confirm_;
     screens::ScreenContext context_;
     link::FanLink link_;
     ConnectionList connections_;
@@ -91,6 +112,12 @@ private:
     screens::TimersPage* timers_ = nullptr;
     FirmwarePage* firmware_ = nullptr;
     WifiSetupPage* wifi_ = nullptr;
+    ConnectionListPage* connectionList_ = nullptr;
+    QuickSetupStep* wifiStep1_ = nullptr;
+    QuickSetupStep* wifiStep2_ = nullptr;
+    WifiWizard* wifiWizard_ = nullptr;
+    FactoryResetPage* factoryReset_ = nullptr;
+    AboutPage* about_ = nullptr;
     std::unique_ptr<screens::ResponseDispatcher> dispatcher_;
 };
 

@@ -9,9 +9,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -121,6 +123,10 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     Action_reveal_wifi_password->setCheckable(true);
     connect(Action_reveal_wifi_password, &QAction::toggled, this, &WifiSetupPage::RevealPassword);
     LabelledRow(password.layout, Label_wifi_password)->addWidget(Edit_wifi_password);
+    // Names and passwords travel one byte per character: printable ASCII keeps them intact.
+    auto* printable = new QRegularExpressionValidator(QRegularExpression("[\\x20-\\x7E]*"), this);
+    Edit_wifi_name->setValidator(printable);
+    Edit_wifi_password->setValidator(printable);
 
     screens::ListItem address = screens::AddListItem(list, "ListBoxItem_IP_address", 80);
     ListBoxItem_IP_address = address.item;
@@ -137,6 +143,7 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     for (std::size_t i = 0; i < Edit_IP.size(); ++i) {
         Edit_IP[i] = MakeEdit(addressEnd.layout, QStringLiteral("Edit_IP_%1").arg(i + 1), 3);
         Edit_IP[i]->setText("0");
+        Edit_IP[i]->setValidator(new QIntValidator(0, 255, Edit_IP[i]));
         octets->addWidget(Edit_IP[i]);
     }
     // The address rows only hold values between Receive and Apply.

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "link/discovery.h"
+#include "shell/connection_settings.h"
+#include "shell/dialogs.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QListWidget;
+
+namespace talso::link {
+class FanLink;
+}
+namespace talso::screens {
+class ColorRect;
+class SvgImage;
+} // namespace talso::screens
+
+namespace talso::shell {
+
+class ConnectionDialog;
+
+// Layout_List: the fans the user keeps, the add/edit dialog and the device search.
+// The page edits the window's ConnectionList and keeps the list box, the settings file and the
+// link's copy of the selection in step with it.
+class ConnectionListPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The dimming rectangle the dialog and the wait indication lie on.
+        QWidget* veil = nullptr;
+        std::function<void()> showWait;
+        std::function<void()> hideWait;
+        // A tap on the bottom bar outside its images (the wizard's step 1 "Next").
+        std::function<void()> barTapped;
+    };
+
+    ConnectionListPage(ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
+                       Hooks hooks, QWidget* parent = nullptr);
+    void SetTexts();
+
+    // Load_connection_list: the file's fans, the chosen one selected (and the file rewritten).
+    void Load_connection_list();
+    // Writes the whole file; -1 records the current selection. A failed write changes nothing.
+    bool Save_connection_list(int chosen);
+    // The click handler of every item: saves, resets the link, enables edit/remove for user fans.
+    void ListBoxItem_default_connectionClick(int index);
+
+    void Image_AddClick();
+    void Image_Edit_OFFClick();
+    void Image_Remove_OFFClick();
+    void Rectangle_confirm_add_connClick();
+    void Rectangle_cancel_add_connClick();
+    void Rectangle_confirm_edit_connClick();
+    void Rectangle_cancel_edit_connClick();
+    void Image_default_conn_helpClick();
+
+    // Device search.
+    void Image_searchClick();
+    void Timer_Search_fanTimer();
+    void DiscoveredDeviceType(std::uint16_t type) { discovery_.SetDeviceType(type); }
+    void AddDiscoveredDevice(const QString& deviceId);
+    const link::DeviceDiscovery& Discovery() const { return discovery_; }
+
+    QListWidget* ListBox_Connection = nullptr;
+    screens::SvgImage* Image_default_conn_help = nullptr;
+    screens::ColorRect* Rectangle_List_connection_bottom = nullptr;
+    screens::SvgImage* Image_Add = nullptr;
+    screens::SvgImage* Image_search = nullptr;
+    screens::SvgImage* Image_Edit_OFF = nullptr;
+    screens::SvgImage* Image_Edit_disable = nullptr;
+    screens::SvgImage* Image_Remove_OFF = nullptr;
+    screens::SvgImage* Image_Remove_disable = nullptr;
+    ConnectionDialog* Rectangle_add_edit_conn = nullptr;
+    QTimer Timer_Search_fan;
+
+private:
+    void BuildList();
+    void BuildBottomBar();
+    // Rebuilds the list box from the connection list and selects its selected item.
+    void ShowList();
+    void AppendAndSelect(ConnectionItem item);
+    bool Listed(const QString& deviceId) const;
+    void SendDiscoveryRequest();
+    void CloseDialog();
+
+    ConnectionList& connections_;
+    link::FanLink& link_;
+    Dialogs dialogs_;
+    Hooks hooks_;
+    link::DeviceDiscovery discovery_;
+};
+
+} // namespace talso::shell

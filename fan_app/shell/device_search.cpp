@@ -1,0 +1,48 @@
+// The device search of the connection-list page.
+#include "link/fan_link.h"
+#include "shell/connection_dialog.h"
+#include "shell/connection_page.h"
+#include "shell/text_table.h"
+
+namespace talso::shell {
+
+namespace {
+constexpr int kMessageNewDevices = 112;
+} // namespace
+
+void ConnectionListPage::Image_searchClick() {
+    if (discovery_.Active())
+        return;
+    discovery_.Start();
+    SendDiscoveryRequest();
+    Rectangle_add_edit_conn->hide();
+    if (hooks_.showWait)
+        hooks_.showWait();
+    Timer_Search_fan.start();
+}
+
+void ConnectionListPage::Timer_Search_fanTimer() {
+    if (discovery_.Tick() == link::DeviceDiscovery::TickOutcome::Resend) {
+        SendDiscoveryRequest();
+        return;
+    }
+    Timer_Search_fan.stop();
+    if (hooks_.hideWait)
+        hooks_.hideWait();
+    Save_connection_list(-1);
+    dialogs_.showMessage(Text(kMessageNewDevices) + ": " +
+                         QString::number(discovery_.FoundDeviceCount));
+}
+
+void ConnectionListPage::AddDiscoveredDevice(const QString& deviceId) {
+    if (!discovery_.TakeDevice(deviceId.toStdString(), Listed(deviceId)))
+        return;
+    AppendAndSelect({Text(MessageNewConnection), deviceId});
+}
+
+void ConnectionListPage::SendDiscoveryRequest() {
+    link_.SwitchHost(link_.Config().broadcastHost);
+    link_.QueueFrame(link::DiscoveryRequest());
+}
+
+} // namespace talso::shell

@@ -1,0 +1,94 @@
+#include "shell/info_pages.h"
+
+#include "link/link_state.h"
+#include "protocol/frame.h"
+#include "screens/widgets.h"
+#include "shell/start_page.h"
+#include "shell/text_table.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace talso::shell {
+
+namespace {
+
+constexpr int kMessageResetQuestion = 70;
+constexpr int kMessageResetDone = 77;
+constexpr int kMessageResetButton = 616;
+constexpr int kMessageVersion = 476;
+constexpr int kMessageCreatedBy = 483;
+constexpr std::uint8_t kFactoryReset = 0x25;
+
+// Centres a block 60 above the page's centre line.
+void CentreAboveMiddle(QVBoxLayout* page, QWidget* block) {
+    page->addStretch(1);
+    page->addWidget(block, 0, Qt::AlignHCenter);
+    page->addSpacing(120);
+    page->addStretch(1);
+}
+
+} // namespace
+
+FactoryResetPage::FactoryResetPage(const link::LinkStatus& link, screens::QueueCommand queue,
+                                   Dialogs dialogs, QWidget* parent)
+    : QWidget(parent), link_(link), queue_(std::move(queue)), dialogs_(std::move(dialogs)) {
+    setObjectName("Layout_Restore_to_factory");
+    auto* page = new QVBoxLayout(this);
+    Rectangle_Restore_to_factory =
+        new screens::ColorRect(this, "Rectangle_Restore_to_factory", screens::kBrandBlue, 10);
+    Rectangle_Restore_to_factory->setFixedSize(253, 70);
+    Rectangle_Restore_to_factory->setCursor(Qt::PointingHandCursor);
+    auto* inside = new QHBoxLayout(Rectangle_Restore_to_factory);
+    Label_Restore_to_factory = screens::MakeLabel(
+        Rectangle_Restore_to_factory, "Label_Restore_to_factory", {}, 18, false, screens::kWhite);
+    Label_Restore_to_factory->setAlignment(Qt::AlignCenter);
+    Label_Restore_to_factory->setWordWrap(true);
+    inside->addWidget(Label_Restore_to_factory);
+    page->addStretch(1);
+    page->addWidget(Rectangle_Restore_to_factory, 0, Qt::AlignCenter);
+    page->addStretch(1);
+    connect(Rectangle_Restore_to_factory, &screens::ColorRect::clicked, this,
+            &FactoryResetPage::Rectangle_Restore_to_factoryClick);
+}
+
+void FactoryResetPage::SetTexts() {
+    Label_Restore_to_factory->setText(Text(kMessageResetButton));
+}
+
+void FactoryResetPage::Rectangle_Restore_to_factoryClick() {
+    if (link_.LinkUp != 1)
+        return;
+    dialogs_.confirm(Text(kMessageResetQuestion), [this] {
+        queue_(protocol::kFunctionWrite, {kFactoryReset, 0x00});
+        dialogs_.showMessage(Text(kMessageResetDone));
+    });
+}
+
+AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
+    screens::InitScreenResources();
+    setObjectName("Layout_Information");
+    auto* page = new QVBoxLayout(this);
+    auto* block = new QWidget(this);
+    block->setObjectName("Layout_Information_");
+    auto* column = new QVBoxLayout(block);
+    column->setSpacing(10);
+    Image73 = new screens::SvgImage(block, "Image73", ":/fan/logo.svg");
+    Image73->setFixedSize(120, 120);
+    column->addWidget(Image73, 0, Qt::AlignHCenter);
+    Label_Versio_of_program = screens::MakeLabel(block, "Label_Versio_of_program", {}, 18);
+    Label_Created_By = screens::MakeLabel(block, "Label_Created_By", {}, 18);
+    for (QLabel* label : {Label_Versio_of_program, Label_Created_By}) {
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    CentreAboveMiddle(page, block);
+}
+
+void AboutPage::SetTexts() {
+    Label_Versio_of_program->setText(Text(kMessageVersion) + ": " + ProgramVersion());
+    Label_Created_By->setText(Text(kMessageCreatedBy) + ": TALSO");
+}
+
+} // namespace talso::shell

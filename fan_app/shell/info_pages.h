@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/dialogs.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace talso::link {
+struct LinkStatus;
+}
+namespace talso::screens {
+class ColorRect;
+class SvgImage;
+} // namespace talso::screens
+
+namespace talso::shell {
+
+// Layout_Restore_to_factory: asks the fan to return to its factory settings.
+class FactoryResetPage : public QWidget {
+    Q_OBJECT
+public:
+    FactoryResetPage(const link::LinkStatus& link, screens::QueueCommand queue, Dialogs dialogs,
+                     QWidget* parent = nullptr);
+    void SetTexts();
+    // Only with the link up: confirmation 70, then the write 25 00 and message 77.
+    void Rectangle_Restore_to_factoryClick();
+
+    screens::ColorRect* Rectangle_Restore_to_factory = nullptr;
+    QLabel* Label_Restore_to_factory = nullptr;
+
+private:
+    const link::LinkStatus& link_;
+    screens::QueueCommand queue_;
+    Dialogs dialogs_;
+};
+
+// Layout_Information: the program's version and maker.
+class AboutPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutPage(QWidget* parent = nullptr);
+    void SetTexts();
+
+    screens::SvgImage* Image73 = nullptr;
+    QLabel* Label_Versio_of_program = nullptr;
+    QLabel* Label_Created_By = nullptr;
+};
+
+} // namespace talso::shell

@@ -1,0 +1,74 @@
+#include "shell/wifi_frames.h"
+
+#include "protocol/frame.h"
+#include "protocol/parameters.h"
+
+namespace talso::shell {
+
+namespace {
+
+constexpr int kMinimumPasswordLength = 8;
+constexpr std::uint8_t kModeClient = 1;
+constexpr std::uint8_t kModeAccessPoint = 2;
+// The fan's own network while it is its access point.
+constexpr std::array<std::uint8_t, 4> kAccessPointAddress{192, 168, 4, 1};
+constexpr std::array<std::uint8_t, 4> kNetworkMask{255, 255, 255, 0};
+
+void AppendText(std::vector<std::uint8_t>& data, std::uint8_t number, const QString& text) {
+    const protocol::Frame bytes = protocol::EncodeText(text.toStdU32String());
+    data.push_back(protocol::kMarkerSize);
+    data.push_back(static_cast<std::uint8_t>(bytes.size()));
+    data.push_back(number);
+    data.insert(data.end(), bytes.begin(), bytes.end());
+}
+
+void AppendAddress(std::vector<std::uint8_t>& data, std::uint8_t number,
+                   const std::array<std::uint8_t, 4>& address) {
+    data.push_back(protocol::kMarkerSize);
+    data.push_back(static_cast<std::uint8_t>(address.size()));
+    data.push_back(number);
+    data.insert(data.end(), address.begin(), address.end());
+}
+
+} // namespace
+
+std::optional<int> WifiSettingsProblem(const WifiSettings& settings) {
+    const auto length = settings.password.size();
+    if (settings.accessPoint) {
+        if (length < kMinimumPasswordLength && settings.security != SecurityOpen)
+            return MessageIncorrectApPassword;
+        return std::nullopt;
+    }
+    if (settings.name.isEmpty())
+        return MessageEnterWifiName;
+    if (length > 0 && length < kMinimumPasswordLength)
+        return MessageIncorrectClientPassword;
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> WifiWriteData(const WifiSettings& settings) {
+    namespace p = protocol::param;
+    std::vector<std::uint8_t> data;
+    if (settings.accessPoint) {
+        data.insert(data.end(), {p::kWifiMode, kModeAccessPoint, p::kIpAssignment, AddressDhcp,
+                                 p::kWifiSecurity, static_cast<std::uint8_t>(settings.security)});
+        if (settings.security != SecurityOpen)
+            AppendText(data, p::kWifiPassword, settings.password);
+        AppendAddress(data, p::kStaticIp, kAccessPointAddress);
+        AppendAddress(data, p::kNetmask, kNetworkMask);
+    } else {
+        data.insert(data.end(), {p::kWifiMode, kModeClient});
+        AppendText(data, p::kWifiName, settings.name);
+        AppendText(data, p::kWifiPassword, settings.password);
+        data.insert(data.end(),
+                    {p::kIpAssignment, static_cast<std::uint8_t>(settings.addressAssignment)});
+        if (settings.addressAssignment == AddressStatic) {
+            AppendAddress(data, p::kStaticIp, settings.staticAddress);
+            AppendAddress(data, p::kNetmask, kNetworkMask);
+        }
+    }
+    data.insert(data.end(), {p::kWifiApply, 0x00});
+    return data;
+}
+
+} // namespace talso::shell

@@ -1,0 +1,221 @@
+#include "shell/wifi_wizard.h"
+
+#include "link/link_state.h"
+#include "protocol/frame.h"
+#include "protocol/parameters.h"
+#include "screens/widgets.h"
+#include "shell/text_table.h"
+#include "shell/top_bar.h"
+#include "shell/wifi_frames.h"
+#include "shell/wifi_setup_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace talso::shell {
+
+namespace {
+
+constexpr int kMessageStep1 = 574;
+constexpr int kMessageStep2 = 581;
+constexpr int kMessageNext = 343;
+constexpr int kMessageApPasswordPrompt = 406;
+constexpr int kMessageClientPasswordPrompt = 399;
+constexpr int kMessageModesHelp = 567;
+constexpr int kMessageReadFailed = 602;
+constexpr int kMessageApplyQuestion = 609;
+constexpr int kMessageSetupDone = 469;
+constexpr int kSecurityWpaWpa2 = 3;
+// Reads sent before "Receive" gives up: at the press and on four ticks.
+constexpr std::uint8_t kReadTries = 5;
+// Watchdog ticks preset by Apply: the link counts as lost about two seconds later unless
+// the fan keeps answering.
+constexpr std::uint8_t kSilenceAfterApply = 8;
+
+std::uint8_t AddressOctet(const QLineEdit* edit) {
+    bool ok = false;
+    const int value = edit->text().toInt(&ok);
+    return ok && value >= 0 && value <= 255 ? static_cast<std::uint8_t>(value) : 0;
+}
+
+} // namespace
+
+QuickSetupStep::QuickSetupStep(int step, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Layout_Quick_setup_step_%1").arg(step));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, screens::kWhite);
+    setPalette(background);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    Label_Quick_setup_step =
+        screens::MakeLabel(this, QStringLiteral("Label_Quick_setup_step_%1").arg(step), {}, 18);
+    Label_Quick_setup_step->setWordWrap(true);
+    Label_Quick_setup_step->setAlignment(Qt::AlignCenter);
+    Label_Quick_setup_step->setMargin(18);
+    page->addWidget(Label_Quick_setup_step, 1);
+    Rectangle_Setup_step_bottom = new screens::ColorRect(
+        this, QStringLiteral("Rectangle_Setup_step_%1_bottom").arg(step), screens::kBrandBlue);
+    Rectangle_Setup_step_bottom->setMinimumHeight(56);
+    Rectangle_Setup_step_bottom->setCursor(Qt::PointingHandCursor);
+    auto* inside = new QHBoxLayout(Rectangle_Setup_step_bottom);
+    Label_Setup_step_next = screens::MakeLabel(Rectangle_Setup_step_bottom,
+                                               QStringLiteral("Label_Setup_step_%1_next").arg(step),
+                                               {}, 18, true, screens::kWhite);
+    Label_Setup_step_next->setAlignment(Qt::AlignCenter);
+    inside->addWidget(Label_Setup_step_next);
+    page->addWidget(Rectangle_Setup_step_bottom);
+}
+
+void QuickSetupStep::SetTexts(const QString& instruction, const QString& next) {
+    Label_Quick_setup_step->setText(instruction);
+    Label_Setup_step_next->setText(next);
+}
+
+WifiWizard::WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupStep& step2,
+                       link::LinkStatus& link, screens::QueueCommand queue, Dialogs dialogs,
+                       Hooks hooks, QObject* parent)
+    : QObject(parent), page_(page), step1_(step1), step2_(step2), link_(link),
+      queue_(std::move(queue)), dialogs_(std::move(dialogs)), hooks_(std::move(hooks)) {
+    connect(step1_.Rectangle_Setup_step_bottom, &screens::ColorRect::clicked, this,
+            &WifiWizard::Rectangle_Setup_step_1_bottomClick);
+    connect(step2_.Rectangle_Setup_step_bottom, &screens::ColorRect::clicked, this,
+            &WifiWizard::Rectangle_Setup_step_2_bottomClick);
+    connect(page_.RadioButton_wifi_mode_access, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton_wifi_mode_accessChange();
+    });
+    connect(page_.RadioButton_wifi_mode_client, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton_wifi_mode_clientChange();
+    });
+    connect(page_.ComboEdit_type_of_security, &QComboBox::currentIndexChanged, this,
+            &WifiWizard::ComboEdit_type_of_securityChange);
+    connect(page_.Image_wifi_mode_help, &screens::SvgImage::clicked, this,
+            &WifiWizard::Image_wifi_mode_helpClick);
+    connect(page_.Rectangle_Setup_step_3_Get, &screens::ColorRect::clicked, this,
+            &WifiWizard::Rectangle_Setup_step_3_GetClick);
+    connect(page_.Rectangle_Setup_step_3_Apply, &screens::ColorRect::clicked, this,
+            &WifiWizard::Rectangle_Setup_step_3_ApplyClick);
+    connect(&page_.Timer_Cancel_wait, &QTimer::timeout, this, &WifiWizard::Timer_Cancel_waitTimer);
+}
+
+void WifiWizard::SetTexts() {
+    step1_.SetTexts(Text(kMessageStep1), Text(kMessageNext));
+    step2_.SetTexts(Text(kMessageStep2), Text(kMessageNext));
+}
+
+void WifiWizard::ResetSettingsPage() {
+    page_.RadioButton_wifi_mode_access->setChecked(true);
+    page_.ComboEdit_type_of_security->setCurrentIndex(kSecurityWpaWpa2);
+    page_.Edit_wifi_name->clear();
+    page_.Edit_wifi_password->clear();
+    page_.Edit_wifi_password->setPlaceholderText(Text(kMessageApPasswordPrompt));
+    page_.ComboEdit_type_IP_address->setCurrentIndex(AddressDhcp);
+    ApplyRowVisibility();
+}
+
+void WifiWizard::ApplyRowVisibility() {
+    const bool accessPoint = page_.RadioButton_wifi_mode_access->isChecked();
+    page_.ListBoxItem_wifi_name->setVisible(!accessPoint);
+    page_.ListBoxItem_IP_address->hide();
+    page_.ListBoxItem_IP_address_end->hide();
+    page_.ListBoxItem_type_of_security->setVisible(accessPoint);
+    page_.ListBoxItem_wifi_password->setVisible(
+        !accessPoint || page_.ComboEdit_type_of_security->currentIndex() != SecurityOpen);
+}
+
+void WifiWizard::Rectangle_Setup_step_1_bottomClick() {
+    step1_.hide();
+    step2_.show();
+    step2_.raise();
+    hooks_.topBar->Image_main_back->show();
+    hooks_.topBar->Image_main_menu->hide();
+}
+
+void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
+    step2_.hide();
+    page_.show();
+    page_.raise();
+    ResetSettingsPage();
+    hooks_.Rectangle_No_connection->setVisible(link_.LinkUp == 0);
+    if (link_.LinkUp == 0)
+        hooks_.Rectangle_No_connection->raise();
+}
+
+void WifiWizard::RadioButton_wifi_mode_accessChange() {
+    page_.Edit_wifi_password->setPlaceholderText(Text(kMessageApPasswordPrompt));
+    ApplyRowVisibility();
+}
+
+void WifiWizard::RadioButton_wifi_mode_clientChange() {
+    page_.Edit_wifi_password->setPlaceholderText(Text(kMessageClientPasswordPrompt));
+    ApplyRowVisibility();
+}
+
+void WifiWizard::ComboEdit_type_of_securityChange() {
+    ApplyRowVisibility();
+}
+
+void WifiWizard::Image_wifi_mode_helpClick() {
+    dialogs_.showMessage(Text(kMessageModesHelp));
+}
+
+void WifiWizard::QueueWifiRead() {
+    queue_(protocol::kFunctionRead, {protocol::WifiReadSet.begin(), protocol::WifiReadSet.end()});
+}
+
+void WifiWizard::Rectangle_Setup_step_3_GetClick() {
+    QueueWifiRead();
+    if (hooks_.showWait)
+        hooks_.showWait();
+    page_.WifiReadWait = 1;
+    page_.Timer_Cancel_wait.start();
+}
+
+void WifiWizard::Timer_Cancel_waitTimer() {
+    if (page_.WifiReadWait == 0)
+        return;
+    if (page_.WifiReadWait < kReadTries) {
+        ++page_.WifiReadWait;
+        QueueWifiRead();
+        return;
+    }
+    page_.EndWifiReadWait();
+    dialogs_.showMessage(Text(kMessageReadFailed));
+}
+
+void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
+    WifiSettings settings;
+    settings.accessPoint = page_.RadioButton_wifi_mode_access->isChecked();
+    settings.security = page_.ComboEdit_type_of_security->currentIndex();
+    settings.name = page_.Edit_wifi_name->text();
+    settings.password = page_.Edit_wifi_password->text();
+    settings.addressAssignment = page_.ComboEdit_type_IP_address->currentIndex();
+    for (std::size_t i = 0; i < settings.staticAddress.size(); ++i)
+        settings.staticAddress[i] = AddressOctet(page_.Edit_IP[i]);
+    if (const auto problem = WifiSettingsProblem(settings)) {
+        dialogs_.showMessage(Text(*problem));
+        return;
+    }
+    // What is sent is what was on the page when the user said Apply.
+    dialogs_.confirm(Text(kMessageApplyQuestion), [this, settings] {
+        if (hooks_.goHome)
+            hooks_.goHome();
+        queue_(protocol::kFunctionWrite, WifiWriteData(settings));
+        link_.SilenceTicks = kSilenceAfterApply;
+        if (!settings.accessPoint)
+            return;
+        if (hooks_.selectDefaultConnection)
+            hooks_.selectDefaultConnection();
+        hooks_.Rectangle_No_connection->show();
+        hooks_.Rectangle_No_connection->raise();
+        dialogs_.showMessage(Text(kMessageSetupDone));
+    });
+}
+
+} // namespace talso::shell

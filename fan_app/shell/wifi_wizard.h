@@ -1,0 +1,83 @@
+#pragma once
+
+#include "shell/dialogs.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace talso::link {
+struct LinkStatus;
+}
+namespace talso::screens {
+class ColorRect;
+}
+
+namespace talso::shell {
+
+class TopBar;
+class WifiSetupPage;
+
+// Layout_Quick_setup_step_1 / _2: an instruction text over a "Next" bar.
+class QuickSetupStep : public QWidget {
+    Q_OBJECT
+public:
+    QuickSetupStep(int step, QWidget* parent = nullptr);
+    void SetTexts(const QString& instruction, const QString& next);
+
+    QLabel* Label_Quick_setup_step = nullptr;
+    screens::ColorRect* Rectangle_Setup_step_bottom = nullptr;
+    QLabel* Label_Setup_step_next = nullptr;
+};
+
+// The Wi-Fi setup: the two instruction steps and the handlers of the settings page.
+class WifiWizard : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        TopBar* topBar = nullptr;
+        QWidget* Rectangle_No_connection = nullptr;
+        std::function<void()> showWait;
+        std::function<void()> hideWait;
+        // Apply: the home page becomes the visible page.
+        std::function<void()> goHome;
+        // Apply in access-point mode: the default connection is selected (and the link reset).
+        std::function<void()> selectDefaultConnection;
+    };
+
+    WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupStep& step2,
+               link::LinkStatus& link, screens::QueueCommand queue, Dialogs dialogs, Hooks hooks,
+               QObject* parent = nullptr);
+    void SetTexts();
+
+    // Puts the settings page into its opening state (access point, WPA/WPA2 PSK, DHCP).
+    void ResetSettingsPage();
+    // Shows and hides the rows for the checked mode and the chosen security.
+    void ApplyRowVisibility();
+
+    void Rectangle_Setup_step_1_bottomClick();
+    void Rectangle_Setup_step_2_bottomClick();
+    void RadioButton_wifi_mode_accessChange();
+    void RadioButton_wifi_mode_clientChange();
+    void ComboEdit_type_of_securityChange();
+    void Image_wifi_mode_helpClick();
+    void Rectangle_Setup_step_3_GetClick();
+    void Timer_Cancel_waitTimer();
+    void Rectangle_Setup_step_3_ApplyClick();
+
+private:
+    void QueueWifiRead();
+    void Apply();
+
+    WifiSetupPage& page_;
+    QuickSetupStep& step1_;
+    QuickSetupStep& step2_;
+    link::LinkStatus& link_;
+    screens::QueueCommand queue_;
+    Dialogs dialogs_;
+    Hooks hooks_;
+};
+
+} // namespace talso::shell
