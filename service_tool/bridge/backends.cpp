@@ -6,6 +6,9 @@
 #include <string>
 
 #include "bridge/null_backend.h"
+#if KIV_LINUX_BRIDGE
+#include "bridge/linux/linux_backend.h"
+#endif
 #include "simulator/simulated_backend.h"
 
 namespace kiv {
@@ -75,6 +78,13 @@ bool parseSimulator(std::string_view selector, SimulatorOptions& options) {
 } // namespace
 
 std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector) {
+#if KIV_LINUX_BRIDGE
+    constexpr std::string_view ttyPrefix = "tty:";
+    if (selector == "linux")
+        return linux_bridge::makeSysfsBackendFromEnvironment();
+    if (selector.starts_with(ttyPrefix) && selector.size() > ttyPrefix.size())
+        return linux_bridge::makeTtyBackend(std::string(selector.substr(ttyPrefix.size())));
+#endif
     SimulatorOptions options;
     if (!parseSimulator(selector, options))
         return std::make_unique<NullBackend>();
@@ -94,6 +104,10 @@ std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector) {
 
 std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment() {
     const char* selector = std::getenv(BRIDGE_ENVIRONMENT_VARIABLE);
+#if KIV_LINUX_BRIDGE
+    if (!selector)
+        selector = "linux";
+#endif
     return makeBridgeBackend(selector ? std::string_view(selector) : std::string_view());
 }
 

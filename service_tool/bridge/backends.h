@@ -32,10 +32,9 @@ public:
 // (38400-baud line and USB latency modelled), e.g. "sim:usbxpress:timed", and the faults
 // that scripts and command-line tests need: ":two" (a second bridge on the bus), ":mute=N"
 // (the chip's replies beyond the next N bytes are lost) and ":unplug=N" (the bridge leaves
-// the bus after N more bytes on its UART). Anything else (including empty) gives the
-// stand-in whose every call fails. On Linux also "linux" (the
-// machine's cp210x bridges) and "tty:PATH" (one serial device, reported as a bridge in
-// USBXpress mode).
+// the bus after N more bytes on its UART). On Linux also "linux" (the machine's cp210x
+// bridges) and "tty:PATH" (one serial device, reported as a bridge in USBXpress mode).
+// Anything else (including empty) gives the stand-in whose every call fails.
 std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector);
 // The same for the value of KIV_TARVO_BRIDGE; unset means "linux" on Linux, else empty.
 std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment();

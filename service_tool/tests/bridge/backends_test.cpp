@@ -57,8 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         SelectorCase{"LongerName", "simulator", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BackendFromEnvironment, ReadsKivTarvoBridge) {
+TEST(BackendFromEnvironment, ReadsKivTarvoBridgeAndTakesTheMachinesBridgesWhenUnset) {
     unsetenv(BRIDGE_ENVIRONMENT_VARIABLE);
+    EXPECT_TRUE(makeBridgeBackendFromEnvironment()->usable());
+    setenv(BRIDGE_ENVIRONMENT_VARIABLE, "", 1);
     EXPECT_FALSE(makeBridgeBackendFromEnvironment()->usable());
     setenv(BRIDGE_ENVIRONMENT_VARIABLE, "sim", 1);
     EXPECT_TRUE(makeBridgeBackendFromEnvironment()->usable());

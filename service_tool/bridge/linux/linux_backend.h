@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bridge/backends.h"
+#include "bridge/linux/bridge_source.h"
+#include "bridge/linux/linux_manufacturing.h"
+#include "bridge/linux/linux_usbxpress.h"
+
+namespace kiv::linux_bridge {
+
+inline constexpr char SYSFS_ROOT_VARIABLE[] = "KIV_TARVO_SYSFS_ROOT";
+inline constexpr char DEV_ROOT_VARIABLE[] = "KIV_TARVO_DEV_ROOT";
+
+// The real bridges of this machine, or one serial device, behind the two seams.
+class LinuxBackend final : public BridgeBackend {
+public:
+    LinuxBackend(std::unique_ptr<BridgeSource> source, std::unique_ptr<UsbDeviceOpener> usb);
+
+    UsbXpress& usbXpress() override { return usbXpress_; }
+    Cp210xManufacturing& manufacturing() override { return manufacturing_; }
+    Clock& clock() override { return systemClock(); }
+    bool usable() const override { return true; }
+    std::vector<std::string> takeNotices() override { return notices_.take(); }
+
+private:
+    std::unique_ptr<BridgeSource> source_;
+    std::unique_ptr<UsbDeviceOpener> usb_;
+    NoticeLog notices_;
+    LinuxUsbXpress usbXpress_;
+    LinuxManufacturing manufacturing_;
+};
+
+// The cp210x bridges under `paths`, with libusb for the product-ID rewrite.
+std::unique_ptr<BridgeBackend> makeSysfsBackend(const SystemPaths& paths);
+// The same with the paths from KIV_TARVO_SYSFS_ROOT and KIV_TARVO_DEV_ROOT when set.
+std::unique_ptr<BridgeBackend> makeSysfsBackendFromEnvironment();
+// One serial device at `ttyPath`, reported as one bridge in USBXpress mode.
+std::unique_ptr<BridgeBackend> makeTtyBackend(const std::string& ttyPath);
+
+} // namespace kiv::linux_bridge
