@@ -290,12 +290,8 @@ void ModesPage::CheckBox_Interval_speedChange() {
 }
 
 void ModesPage::Layout_ModesResize(int windowWidth, int windowHeight) {
-    if (windowHeight > kCentreAboveHeight) {
-        const int w = qMin(windowWidth, width());
-        ListBox_Modes->setGeometry((width() - w) / 2, (height() - kListHeight) / 2, w, kListHeight);
-    } else {
-        ListBox_Modes->setGeometry(rect());
-    }
+    ListBox_Modes->setGeometry(
+        SettingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
 }
 
 void ModesPage::resizeEvent(QResizeEvent* event) {

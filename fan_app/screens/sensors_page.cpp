@@ -256,17 +256,17 @@ void SensorsPage::RadioButton_Humidity_sensor_disableChange() {
 }
 
 void SensorsPage::Layout_SensorsResize(int windowWidth, int windowHeight) {
+    const QRect list =
+        SettingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight);
+    ListBox_Sensors->setGeometry(list);
+    // The veil hangs below the temperature item: centred under the top margin on tall windows,
+    // down to the bottom otherwise.
     const int h = height();
-    if (windowHeight > kCentreAboveHeight) {
-        const int w = qMin(windowWidth, width());
-        ListBox_Sensors->setGeometry((width() - w) / 2, (h - kListHeight) / 2, w, kListHeight);
-        // Centred in what is left below the top margin.
+    if (windowHeight > kCentreAboveHeight)
         Rectangle_Sensors_gray->setGeometry(
-            (width() - w) / 2, kVeilTop + (h - kVeilTop - kVeilHeight) / 2, w, kVeilHeight);
-    } else {
-        ListBox_Sensors->setGeometry(rect());
+            list.x(), kVeilTop + (h - kVeilTop - kVeilHeight) / 2, list.width(), kVeilHeight);
+    else
         Rectangle_Sensors_gray->setGeometry(0, kVeilTop, width(), qMax(0, h - kVeilTop));
-    }
     Rectangle_Sensors_gray->raise();
 }
 

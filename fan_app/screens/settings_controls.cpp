@@ -42,6 +42,14 @@ private:
 };
 } // namespace
 
+QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove,
+                       int height) {
+    if (windowHeight <= centreAbove)
+        return QRect(QPoint(0, 0), page);
+    const int width = qBound(0, windowWidth, page.width());
+    return {(page.width() - width) / 2, (page.height() - height) / 2, width, height};
+}
+
 void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data) {
     context.userChange.Mark();
     context.queue(function, std::move(data));

@@ -2,6 +2,8 @@
 
 #include "screens/screen_context.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -18,6 +20,10 @@ class TimeEditor;
 // Value-label suffixes of the track bars: percent, and the threshold degrees (U+00BA, U+0421).
 inline const QString kPercentSuffix = QStringLiteral(" %");
 inline const QString kDegreesSuffix = QStringLiteral(" \u00BA\u0421");
+
+// A settings list fills its page, unless the window is taller than `centreAbove`: then it is
+// centred, as wide as the window and `height` high.
+QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height);
 
 // Marks a user change and queues the write frame (function 2 or 3, page 0).
 void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data);

@@ -1,0 +1,346 @@
+#include "shell/drawer_menu.h"
+
+#include "screens/widgets.h"
+#include "shell/layout_rules.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QVBoxLayout>
+
+namespace talso::shell {
+
+using screens::ColorRect;
+using screens::SvgImage;
+
+namespace {
+
+constexpr int kSlideMs = 200;
+constexpr int kRowHeight = 50;
+constexpr int kEdgeWidth = 12;
+constexpr int kSwipeDistance = 24;
+constexpr int kSubItemIndent = 28;
+const QColor kRowFill = QColor::fromRgba(0xFFFFFFFF);
+const QColor kSelectedFill = QColor::fromRgba(0xFFE3F0FD);
+
+struct RowDesign {
+    const char* item;
+    const char* rectangle;
+    const char* label;
+    const char* icon;
+    std::initializer_list<const char*> images; // the first one shows the icon
+    bool subItem;
+};
+
+// List order of ListBox_Menu.
+const RowDesign kRows[kMenuItemCount] = {
+    {"ListBoxItem_m_Home",
+     "Rectanglem_m_home",
+     "Label_m_home",
+     "home",
+     {"Image_m_home", "Image11"},
+     false},
+    {"ListBoxIte_m_Settings",
+     "Rectangle_m_Settings",
+     "Label_m_Settings",
+     "settings",
+     {"Image_m_settings", "Image_settings_m_arrow_down", "Image_settings_m_arrow_up"},
+     false},
+    {"ListBoxIte_m_Sensors",
+     "Rectangle_m_Sensors",
+     "Label_m_Sensors",
+     "sensors",
+     {"Image1", "Image12"},
+     true},
+    {"ListBoxIte_m_Modes",
+     "Rectangle_m_Modes",
+     "Label_m_Modes",
+     "modes",
+     {"Image13", "Image2"},
+     true},
+    {"ListBoxIte_m_Timers",
+     "Rectangle_m_Timers",
+     "Label_m_Timers",
+     "timers",
+     {"Image14", "Image3"},
+     true},
+    {"ListBoxIte_m_Reset",
+     "Rectangle_m_Reset",
+     "Label_m_Reset",
+     "reset",
+     {"Image15", "Image4"},
+     true},
+    {"ListBoxIte_m_Connection",
+     "Rectangle_m_Connection",
+     "Label_m_Connection",
+     "connection",
+     {"Image7", "Image_m_Connection_arrow_down", "Image_m_Connection_arrow_up"},
+     false},
+    {"ListBoxIte_m_List", "Rectangle_m_List", "Label_m_List", "list", {"Image16", "Image5"}, true},
+    {"ListBoxItem_m_wifi_setup",
+     "Rectangle_m_wifi_setup",
+     "Label_m_wifi_setup",
+     "wifi",
+     {"Image17", "Image6"},
+     true},
+    {"ListBoxItem_m_Engineer_firmware",
+     "Rectangle_m_Engineer_firmware",
+     "Label_m_Engineer_firmware",
+     "firmware",
+     {"Image22", "Image72"},
+     false},
+    {"ListBoxIte_m_Information",
+     "Rectanglem_m_Information",
+     "Label_m_Information",
+     "information",
+     {"Image18", "Image8"},
+     false},
+};
+
+QString Icon(const QString& name) {
+    return QStringLiteral(":/fan/icons/%1.svg").arg(name);
+}
+
+} // namespace
+
+std::vector<MenuItem> GroupItems(MenuItem header) {
+    if (header == MenuItem::Settings)
+        return {MenuItem::Sensors, MenuItem::Modes, MenuItem::Timers, MenuItem::Reset};
+    if (header == MenuItem::Connection)
+        return {MenuItem::List, MenuItem::WifiSetup};
+    return {};
+}
+
+DrawerMenu::DrawerMenu(QWidget* window) : QWidget(window), window_(window), slide_(this, "pos") {
+    screens::InitScreenResources();
+    setObjectName("MultiView_Menu");
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    Shade = new ColorRect(window, "MultiView_Menu_shade", QColor::fromRgba(0x66000000));
+    Shade->hide();
+    connect(Shade, &ColorRect::clicked, this, &DrawerMenu::Close);
+    EdgeSwipe = new QWidget(window);
+    EdgeSwipe->setObjectName("MultiView_Menu_edge");
+    EdgeSwipe->installEventFilter(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* top = new ColorRect(this, "Layout_Top_Menu", screens::kBrandBlue);
+    Layout_Top_Menu = top;
+    Label_menu = screens::MakeLabel(top, "Label_menu", {}, 20, false, screens::kWhite);
+    Image_back = new SvgImage(top, "Image_back", Icon("back"));
+    Image_back->setFixedSize(30, 30);
+    Image_back->setCursor(Qt::PointingHandCursor);
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(22, 0, 16, 0);
+    topRow->addWidget(Image_back);
+    topRow->addSpacing(18);
+    topRow->addWidget(Label_menu, 1);
+    column->addWidget(top);
+    connect(Image_back, &SvgImage::clicked, this, &DrawerMenu::Close);
+
+    ListBox_Menu = new QScrollArea(this);
+    ListBox_Menu->setObjectName("ListBox_Menu");
+    ListBox_Menu->setFrameShape(QFrame::NoFrame);
+    ListBox_Menu->setWidgetResizable(true);
+    ListBox_Menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller::grabGesture(ListBox_Menu->viewport(), QScroller::LeftMouseButtonGesture);
+    column->addWidget(ListBox_Menu, 1);
+    connect(ListBox_Menu->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &DrawerMenu::ListBox_MenuViewportPositionChange);
+    BuildRows();
+
+    slide_.setDuration(kSlideMs);
+    slide_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&slide_, &QPropertyAnimation::finished, this, [this] {
+        if (opening_) {
+            emit MultiView_MenuShown();
+            return;
+        }
+        hide();
+        Shade->hide();
+        emit MultiView_MenuHidden();
+    });
+    opacity_ = new QGraphicsOpacityEffect(this);
+    opacity_->setOpacity(1.0);
+    setGraphicsEffect(opacity_);
+    hide();
+    FormResize(window->width(), window->height());
+}
+
+void DrawerMenu::BuildRows() {
+    auto* content = new QWidget(ListBox_Menu);
+    content->setObjectName("ListBox_Menu_content");
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    for (int i = 0; i < kMenuItemCount; ++i) {
+        const RowDesign& design = kRows[i];
+        MenuRow& row = rows_[i];
+        row.item = new QFrame(content);
+        row.item->setObjectName(design.item);
+        row.item->setFixedHeight(kRowHeight);
+        auto* holder = new QHBoxLayout(row.item);
+        holder->setContentsMargins(0, 0, 0, 0);
+        row.rectangle = new ColorRect(row.item, design.rectangle, kRowFill);
+        row.rectangle->setCursor(Qt::PointingHandCursor);
+        holder->addWidget(row.rectangle);
+        auto* line = new QHBoxLayout(row.rectangle);
+        line->setContentsMargins(18 + (design.subItem ? kSubItemIndent : 0), 0, 18, 0);
+        line->setSpacing(14);
+        row.label = screens::MakeLabel(row.rectangle, design.label, {}, 17);
+        row.label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row.tapTargets.push_back(row.rectangle);
+        int n = 0;
+        for (const char* name : design.images) {
+            const bool arrow = QString(name).contains("arrow");
+            const QString picture = !arrow                           ? Icon(design.icon)
+                                    : QString(name).endsWith("down") ? Icon("arrow_down")
+                                                                     : Icon("arrow_up");
+            auto* image = new SvgImage(row.rectangle, name, picture);
+            image->setFixedSize(26, 26);
+            row.tapTargets.push_back(image);
+            connect(image, &SvgImage::clicked, this, [this, i] { emit itemTapped(i); });
+            if (n == 0) {
+                line->addWidget(image);
+                line->addWidget(row.label, 1);
+            } else if (arrow) {
+                line->addWidget(image);
+            } else {
+                // The design's second picture of a page item stays out of sight.
+                image->hide();
+            }
+            ++n;
+        }
+        connect(row.rectangle, &ColorRect::clicked, this, [this, i] { emit itemTapped(i); });
+        list->addWidget(row.item);
+    }
+    list->addStretch(1);
+    ListBox_Menu->setWidget(content);
+    Image_settings_m_arrow_down = findChild<SvgImage*>("Image_settings_m_arrow_down");
+    Image_settings_m_arrow_up = findChild<SvgImage*>("Image_settings_m_arrow_up");
+    Image_m_Connection_arrow_down = findChild<SvgImage*>("Image_m_Connection_arrow_down");
+    Image_m_Connection_arrow_up = findChild<SvgImage*>("Image_m_Connection_arrow_up");
+}
+
+void DrawerMenu::SetTexts(const std::array<QString, kMenuItemCount>& labels, const QString& title) {
+    for (int i = 0; i < kMenuItemCount; ++i)
+        rows_[i].label->setText(labels[i]);
+    Label_menu->setText(title);
+}
+
+void DrawerMenu::Open() {
+    if (opening_)
+        return;
+    opening_ = true;
+    Shade->setGeometry(window_->rect());
+    Shade->setVisible(shadeOn_);
+    Shade->raise();
+    show();
+    raise();
+    slide_.stop();
+    slide_.setStartValue(pos());
+    slide_.setEndValue(QPoint(0, 0));
+    slide_.start();
+}
+
+void DrawerMenu::Close() {
+    if (!opening_)
+        return;
+    opening_ = false;
+    slide_.stop();
+    slide_.setStartValue(pos());
+    slide_.setEndValue(QPoint(-width(), 0));
+    slide_.start();
+}
+
+void DrawerMenu::FinishSlide() {
+    if (slide_.state() == QAbstractAnimation::Running)
+        slide_.setCurrentTime(slide_.totalDuration());
+}
+
+void DrawerMenu::SetFirstShowLook(bool hidden) {
+    opacity_->setOpacity(hidden ? 0.0 : 1.0);
+    shadeOn_ = !hidden;
+}
+
+void DrawerMenu::FormResize(int windowWidth, int windowHeight) {
+    setFixedSize(DrawerWidth(windowWidth), windowHeight);
+    Layout_Top_Menu->setFixedHeight(qRound(windowHeight * 0.12));
+    if (!opening_ && slide_.state() != QAbstractAnimation::Running)
+        PlaceOutside();
+    Shade->setGeometry(window_->rect());
+    EdgeSwipe->setGeometry(0, 0, kEdgeWidth, windowHeight);
+    EdgeSwipe->raise();
+    if (isVisible())
+        raise();
+}
+
+void DrawerMenu::PlaceOutside() {
+    move(-width(), 0);
+}
+
+void DrawerMenu::SetSelected(int index, bool selected) {
+    if (index < 0 || index >= kMenuItemCount)
+        return;
+    rows_[index].selected = selected;
+    rows_[index].rectangle->SetFill(selected ? kSelectedFill : kRowFill);
+}
+
+int DrawerMenu::SelectedIndex() const {
+    for (int i = 0; i < kMenuItemCount; ++i)
+        if (rows_[i].selected)
+            return i;
+    return -1;
+}
+
+void DrawerMenu::ShowGroup(MenuItem header, bool unfolded) {
+    for (MenuItem item : GroupItems(header))
+        Row(item).item->setVisible(unfolded);
+    SvgImage* down =
+        header == MenuItem::Settings ? Image_settings_m_arrow_down : Image_m_Connection_arrow_down;
+    SvgImage* up =
+        header == MenuItem::Settings ? Image_settings_m_arrow_up : Image_m_Connection_arrow_up;
+    down->setVisible(!unfolded);
+    up->setVisible(unfolded);
+}
+
+bool DrawerMenu::GroupUnfolded(MenuItem header) const {
+    const std::vector<MenuItem> items = GroupItems(header);
+    return !items.empty() && !Row(items.front()).item->isHidden();
+}
+
+bool DrawerMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != EdgeSwipe)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        swipeStartX_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x();
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        const int x = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x();
+        if (swipeStartX_ >= 0 && x - swipeStartX_ >= kSwipeDistance) {
+            swipeStartX_ = -1;
+            Open();
+        }
+        if (event->type() == QEvent::MouseButtonRelease)
+            swipeStartX_ = -1;
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+} // namespace talso::shell

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QPropertyAnimation>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QFrame;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QScrollArea;
+
+namespace talso::screens {
+class ColorRect;
+class SvgImage;
+} // namespace talso::screens
+
+namespace talso::shell {
+
+// Items of ListBox_Menu in list order; the value is the item's index in the list.
+enum class MenuItem {
+    Home,
+    Settings,
+    Sensors,
+    Modes,
+    Timers,
+    Reset,
+    Connection,
+    List,
+    WifiSetup,
+    EngineerFirmware,
+    Information,
+};
+inline constexpr int kMenuItemCount = 11;
+
+// One row of the menu: its frame, label and every picture that is a tap target for it.
+struct MenuRow {
+    QFrame* item = nullptr;
+    screens::ColorRect* rectangle = nullptr;
+    QLabel* label = nullptr;
+    std::vector<QWidget*> tapTargets;
+    bool selected = false;
+};
+
+// MultiView_Menu: the drawer that slides in from the left over the window, with a dimming shade
+// behind it and a 12-wide strip at the window's left edge that opens it by a swipe.
+class DrawerMenu : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawerMenu(QWidget* window);
+
+    void SetTexts(const std::array<QString, kMenuItemCount>& labels, const QString& title);
+
+    void Open();
+    void Close();
+    // The slide is running or the drawer is out.
+    bool IsOpenOrOpening() const { return opening_; }
+    // Ends a running slide at once (its shown or hidden notification follows).
+    void FinishSlide();
+    QPropertyAnimation& Slide() { return slide_; }
+
+    // The normal look (opaque, with the shade) comes only after the hidden first opening.
+    void SetFirstShowLook(bool hidden);
+
+    // FormResize: the drawer's width follows the window.
+    void FormResize(int windowWidth, int windowHeight);
+
+    MenuRow& Row(MenuItem item) { return rows_[static_cast<int>(item)]; }
+    const MenuRow& Row(MenuItem item) const { return rows_[static_cast<int>(item)]; }
+    void SetSelected(int index, bool selected);
+    // Index of a selected item, -1 if none.
+    int SelectedIndex() const;
+
+    // The foldable groups: the header's arrows and whether its items are shown.
+    void ShowGroup(MenuItem header, bool unfolded);
+    bool GroupUnfolded(MenuItem header) const;
+
+    QWidget* Layout_Top_Menu = nullptr;
+    QLabel* Label_menu = nullptr;
+    screens::SvgImage* Image_back = nullptr;
+    QScrollArea* ListBox_Menu = nullptr;
+    screens::SvgImage* Image_settings_m_arrow_down = nullptr;
+    screens::SvgImage* Image_settings_m_arrow_up = nullptr;
+    screens::SvgImage* Image_m_Connection_arrow_down = nullptr;
+    screens::SvgImage* Image_m_Connection_arrow_up = nullptr;
+    // The shade over the window while the drawer is out; a tap on it closes the drawer.
+    screens::ColorRect* Shade = nullptr;
+    // The strip at the left edge that takes the opening swipe.
+    QWidget* EdgeSwipe = nullptr;
+
+signals:
+    void itemTapped(int index);
+    void MultiView_MenuShown();
+    void MultiView_MenuHidden();
+    void ListBox_MenuViewportPositionChange();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildRows();
+    void PlaceOutside();
+
+    QWidget* window_;
+    std::array<MenuRow, kMenuItemCount> rows_{};
+    QPropertyAnimation slide_;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+    bool opening_ = false;
+    bool shadeOn_ = true;
+    int swipeStartX_ = -1;
+};
+
+// Items of each foldable group.
+std::vector<MenuItem> GroupItems(MenuItem header);
+
+} // namespace talso::shell

@@ -1,0 +1,429 @@
+#include "shell/navigation.h"
+
+#include "link/fan_link.h"
+#include "protocol/frame.h"
+#include "protocol/parameters.h"
+#include "screens/modes_page.h"
+#include "screens/sensors_page.h"
+#include "screens/widgets.h"
+#include "shell/top_bar.h"
+#include "shell/wifi_setup_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+
+namespace talso::shell {
+
+namespace {
+
+constexpr int kScrollSettleMs = 500;
+constexpr int kKeyboardSettleMs = 200;
+constexpr int kMessageMenu = 21;
+constexpr int kMessageExitQuestion = 511;
+
+struct MenuText {
+    MenuItem item;
+    int message;
+};
+constexpr MenuText kMenuTexts[kMenuItemCount] = {
+    {MenuItem::Home, 28},         {MenuItem::Settings, 35},
+    {MenuItem::Sensors, 42},      {MenuItem::Modes, 49},
+    {MenuItem::Timers, 56},       {MenuItem::Reset, 63},
+    {MenuItem::Connection, 84},   {MenuItem::List, 91},
+    {MenuItem::WifiSetup, 98},    {MenuItem::EngineerFirmware, 0},
+    {MenuItem::Information, 105},
+};
+
+int TitleOf(MenuItem item) {
+    return kMenuTexts[static_cast<int>(item)].message;
+}
+
+template <std::size_t N> std::vector<std::uint8_t> ReadSet(const std::array<std::uint8_t, N>& set) {
+    return {set.begin(), set.end()};
+}
+
+bool IsBackKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Back;
+}
+
+bool IsMenuKey(int key) {
+    return key == Qt::Key_Alt || key == Qt::Key_Menu;
+}
+
+} // namespace
+
+Navigation::Navigation(NavigationTargets targets, link::FanLink& link, QObject* parent)
+    : QObject(parent), targets_(std::move(targets)), link_(link),
+      menu_(new DrawerMenu(targets_.window)) {
+    Timer_scroll.setObjectName("Timer_scroll");
+    Timer_scroll.setInterval(kScrollSettleMs);
+    connect(&Timer_scroll, &QTimer::timeout, this, &Navigation::Timer_scrollTimer);
+    Timer_close_keyboard.setObjectName("Timer_close_keyboard");
+    Timer_close_keyboard.setInterval(kKeyboardSettleMs);
+    connect(&Timer_close_keyboard, &QTimer::timeout, this, &Navigation::Timer_close_keyboardTimer);
+
+    connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::OnItemTapped);
+    connect(menu_, &DrawerMenu::MultiView_MenuShown, this, &Navigation::MultiView_MenuShown);
+    connect(menu_, &DrawerMenu::MultiView_MenuHidden, this, &Navigation::MultiView_MenuHidden);
+    connect(menu_, &DrawerMenu::ListBox_MenuViewportPositionChange, this,
+            &Navigation::ListBox_MenuViewportPositionChange);
+    if (targets_.topBar) {
+        connect(targets_.topBar->Image_main_menu, &screens::SvgImage::clicked, this,
+                &Navigation::Image_main_menuClick);
+        connect(targets_.topBar->Image_main_back, &screens::SvgImage::clicked, this,
+                &Navigation::Image_main_backClick);
+    }
+    if (QInputMethod* keyboard = QGuiApplication::inputMethod())
+        connect(keyboard, &QInputMethod::visibleChanged, this, [this, keyboard] {
+            if (keyboard->isVisible())
+                FormVirtualKeyboardShown();
+            else
+                FormVirtualKeyboardHidden();
+        });
+    qApp->installEventFilter(this);
+}
+
+void Navigation::SetTexts() {
+    std::array<QString, kMenuItemCount> labels;
+    for (const MenuText& entry : kMenuTexts)
+        labels[static_cast<int>(entry.item)] = targets_.text(entry.message);
+    menu_->SetTexts(labels, targets_.text(kMessageMenu));
+}
+
+void Navigation::StartUp() {
+    menu_->ShowGroup(MenuItem::Settings, false);
+    menu_->ShowGroup(MenuItem::Connection, true);
+    state_.MenuFirstShow = 1;
+    menu_->SetFirstShowLook(true);
+    menu_->Open();
+}
+
+void Navigation::OnItemTapped(int index) {
+    switch (static_cast<MenuItem>(index)) {
+    case MenuItem::Home:
+        return Rectanglem_m_homeClick();
+    case MenuItem::Settings:
+        return Rectangle_m_SettingsClick();
+    case MenuItem::Sensors:
+        return Rectangle_m_SensorsClick();
+    case MenuItem::Modes:
+        return Rectangle_m_ModesClick();
+    case MenuItem::Timers:
+        return Rectangle_m_TimersClick();
+    case MenuItem::Reset:
+        return Rectangle_m_ResetClick();
+    case MenuItem::Connection:
+        return Rectangle_m_ConnectionClick();
+    case MenuItem::List:
+        return Rectangle_m_ListClick();
+    case MenuItem::WifiSetup:
+        return Rectangle_m_wifi_setupClick();
+    case MenuItem::EngineerFirmware:
+        return Rectangle_m_Engineer_firmwareClick();
+    case MenuItem::Information:
+        return Rectanglem_m_InformationClick();
+    }
+}
+
+void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
+                              std::vector<std::uint8_t> readSet) {
+    // A tap that ends a scroll of the menu opens nothing.
+    if (state_.MenuScrolling == 1)
+        return;
+    Clear_menu_selection();
+    menu_->SetSelected(static_cast<int>(item), true);
+    state_.LastMenuIndex = static_cast<int>(item);
+    Hide_all_pages();
+    ShowPage(page);
+    if (page == Page::Sensors && targets_.sensors)
+        targets_.sensors->ListBox_Sensors->ensureWidgetVisible(
+            targets_.sensors->ListBoxItem_Humidity_sensor);
+    if (page == Page::Modes && targets_.modes)
+        targets_.modes->ListBox_Modes->ensureWidgetVisible(
+            targets_.modes->ListBoxItem_24_hours_mode);
+    if (page == Page::List && targets_.scrollConnectionList)
+        // The list lays itself out first.
+        QTimer::singleShot(0, this, [this] { targets_.scrollConnectionList(); });
+    if (targets_.topBar)
+        targets_.topBar->Label_Top_location->setText(targets_.text(title));
+    if (!readSet.empty())
+        targets_.queue(protocol::kFunctionRead, std::move(readSet));
+}
+
+void Navigation::Rectanglem_m_homeClick() {
+    OpenFromMenu(MenuItem::Home, Page::Home, TitleOf(MenuItem::Home),
+                 ReadSet(protocol::HomeReadSet));
+}
+
+void Navigation::Rectangle_m_SensorsClick() {
+    OpenFromMenu(MenuItem::Sensors, Page::Sensors, TitleOf(MenuItem::Sensors),
+                 ReadSet(protocol::SensorsReadSet));
+}
+
+void Navigation::Rectangle_m_ModesClick() {
+    OpenFromMenu(MenuItem::Modes, Page::Modes, TitleOf(MenuItem::Modes),
+                 ReadSet(protocol::ModesReadSet));
+}
+
+void Navigation::Rectangle_m_TimersClick() {
+    OpenFromMenu(MenuItem::Timers, Page::Timers, TitleOf(MenuItem::Timers),
+                 ReadSet(protocol::TimersReadSet));
+}
+
+void Navigation::Rectangle_m_ResetClick() {
+    OpenFromMenu(MenuItem::Reset, Page::RestoreToFactory, TitleOf(MenuItem::Reset), {});
+}
+
+void Navigation::Rectangle_m_ListClick() {
+    OpenFromMenu(MenuItem::List, Page::List, TitleOf(MenuItem::List), {});
+}
+
+void Navigation::Rectangle_m_wifi_setupClick() {
+    if (state_.MenuScrolling == 1)
+        return;
+    OpenFromMenu(MenuItem::WifiSetup, Page::QuickSetupStep3, TitleOf(MenuItem::WifiSetup), {});
+    if (targets_.resetWifiSetup)
+        targets_.resetWifiSetup();
+}
+
+void Navigation::Rectangle_m_Engineer_firmwareClick() {
+    OpenFromMenu(MenuItem::EngineerFirmware, Page::EngineerFirmware,
+                 TitleOf(MenuItem::EngineerFirmware), ReadSet(protocol::FirmwareReadSet));
+}
+
+void Navigation::Rectanglem_m_InformationClick() {
+    OpenFromMenu(MenuItem::Information, Page::Information, TitleOf(MenuItem::Information), {});
+}
+
+void Navigation::Rectangle_m_SettingsClick() {
+    FoldGroup(MenuItem::Settings);
+}
+
+void Navigation::Rectangle_m_ConnectionClick() {
+    FoldGroup(MenuItem::Connection);
+}
+
+void Navigation::FoldGroup(MenuItem header) {
+    if (state_.MenuScrolling == 1)
+        return;
+    if (const int selected = menu_->SelectedIndex(); selected >= 0)
+        state_.LastMenuIndex = selected;
+    // Items that go out of sight lose their selection, as list items do.
+    auto fold = [this](MenuItem group) {
+        menu_->ShowGroup(group, false);
+        for (MenuItem item : GroupItems(group))
+            menu_->SetSelected(static_cast<int>(item), false);
+    };
+    if (menu_->GroupUnfolded(header)) {
+        fold(header);
+        return;
+    }
+    fold(header == MenuItem::Settings ? MenuItem::Connection : MenuItem::Settings);
+    menu_->ShowGroup(header, true);
+    if (menu_->SelectedIndex() < 0) {
+        Clear_menu_selection();
+        if (state_.LastMenuIndex >= 0)
+            menu_->SetSelected(state_.LastMenuIndex, true);
+    }
+}
+
+void Navigation::Clear_menu_selection() {
+    for (int i = 0; i < kMenuItemCount; ++i)
+        menu_->SetSelected(i, false);
+}
+
+void Navigation::Hide_all_pages() {
+    for (QWidget* page : targets_.pages)
+        if (page)
+            page->hide();
+    menu_->Close();
+    if (targets_.topBar) {
+        targets_.topBar->Image_main_back->hide();
+        targets_.topBar->Image_main_menu->show();
+    }
+}
+
+void Navigation::ShowPage(Page page) {
+    QWidget* widget = PageWidget(page);
+    if (!widget)
+        return;
+    widget->show();
+    // The poll reads this copy to choose its read set.
+    link_.SetVisiblePage(widget->objectName());
+}
+
+bool Navigation::PageVisible(Page page) const {
+    const QWidget* widget = PageWidget(page);
+    return widget && !widget->isHidden();
+}
+
+void Navigation::Image_main_menuClick() {
+    menu_->Open();
+}
+
+void Navigation::Image_backClick() {
+    menu_->Close();
+}
+
+void Navigation::Image_main_backClick() {
+    if (PageVisible(Page::QuickSetupStep2)) {
+        PageWidget(Page::QuickSetupStep2)->hide();
+        ShowPage(Page::QuickSetupStep1);
+        if (targets_.topBar) {
+            targets_.topBar->Image_main_back->hide();
+            targets_.topBar->Image_main_menu->show();
+        }
+    } else if (PageVisible(Page::QuickSetupStep3)) {
+        PageWidget(Page::QuickSetupStep3)->hide();
+        ShowPage(Page::QuickSetupStep2);
+        if (targets_.Rectangle_No_connection)
+            targets_.Rectangle_No_connection->hide();
+    }
+}
+
+void Navigation::MultiView_MenuShown() {
+    state_.MenuShown = 1;
+    if (state_.MenuFirstShow == 1) {
+        state_.MenuFirstShow = 2;
+        menu_->Close();
+    }
+}
+
+void Navigation::MultiView_MenuHidden() {
+    state_.MenuShown = 0;
+    if (state_.MenuFirstShow == 2) {
+        state_.MenuFirstShow = 0;
+        menu_->SetFirstShowLook(false);
+    }
+    QWidget* overlay = targets_.Rectangle_No_connection;
+    if (!overlay)
+        return;
+    bool fanPageShown = false;
+    for (Page page : {Page::Home, Page::Sensors, Page::Modes, Page::Timers, Page::QuickSetupStep3,
+                      Page::RestoreToFactory, Page::EngineerFirmware})
+        fanPageShown = fanPageShown || PageVisible(page);
+    if (link_.Status().LinkUp == 0 && fanPageShown) {
+        overlay->show();
+        overlay->raise();
+    } else {
+        overlay->hide();
+    }
+}
+
+void Navigation::UpdateOverlayForLink() {
+    QWidget* overlay = targets_.Rectangle_No_connection;
+    if (!overlay)
+        return;
+    if (link_.Status().LinkUp == 0) {
+        overlay->show();
+        overlay->raise();
+    } else {
+        overlay->hide();
+    }
+}
+
+void Navigation::ListBox_MenuViewportPositionChange() {
+    state_.MenuScrolling = 1;
+    Timer_scroll.start();
+}
+
+void Navigation::Timer_scrollTimer() {
+    state_.MenuScrolling = 0;
+    Timer_scroll.stop();
+}
+
+bool Navigation::FormKeyUp(int key) {
+    if (IsMenuKey(key)) {
+        if (state_.MenuShown == 1)
+            Image_backClick();
+        else
+            Image_main_menuClick();
+        return true;
+    }
+    if (!IsBackKey(key))
+        return false;
+    if (state_.KeyboardShown == 1)
+        return false; // the platform closes the keyboard
+    if (state_.MenuShown == 1) {
+        Image_backClick();
+        return true;
+    }
+    if (PageVisible(Page::QuickSetupStep2) || PageVisible(Page::QuickSetupStep3)) {
+        if (targets_.topBar && !targets_.topBar->Image_main_back->isHidden()) {
+            Image_main_backClick();
+        } else {
+            Rectanglem_m_homeClick();
+            UpdateOverlayForLink();
+        }
+        return true;
+    }
+    if (targets_.Rectangle_minor && !targets_.Rectangle_minor->isHidden()) {
+        targets_.Rectangle_minor->hide();
+        return true;
+    }
+    if (!PageVisible(Page::Home)) {
+        Rectanglem_m_homeClick();
+        UpdateOverlayForLink();
+        return true;
+    }
+    if (targets_.confirm)
+        targets_.confirm(targets_.text(kMessageExitQuestion), [this] {
+            if (targets_.closeWindow)
+                targets_.closeWindow();
+        });
+    return true;
+}
+
+void Navigation::FormVirtualKeyboardShown() {
+    state_.KeyboardShown = 1;
+    Timer_close_keyboard.stop();
+}
+
+void Navigation::FormVirtualKeyboardHidden() {
+    state_.KeyboardShown = 0;
+    Timer_close_keyboard.start();
+}
+
+void Navigation::Timer_close_keyboardTimer() {
+    if (WifiSetupPage* wifi = targets_.wifi) {
+        wifi->ListBoxItem_wifi_mode->show();
+        if (wifi->RadioButton_wifi_mode_access->isChecked()) {
+            wifi->ListBoxItem_wifi_name->hide();
+            wifi->ListBoxItem_IP_address->hide();
+            wifi->ListBoxItem_IP_address_end->hide();
+            wifi->ListBoxItem_type_of_security->show();
+            wifi->ListBoxItem_wifi_password->setVisible(
+                wifi->ComboEdit_type_of_security->currentIndex() != 0);
+        } else {
+            wifi->ListBoxItem_wifi_name->show();
+            wifi->ListBoxItem_type_of_security->hide();
+            wifi->ListBoxItem_wifi_password->show();
+        }
+    }
+    if (targets_.centreConnectionDialog)
+        targets_.centreConnectionDialog();
+    Timer_close_keyboard.stop();
+}
+
+void Navigation::FormResize(int windowWidth, int windowHeight) {
+    menu_->FormResize(windowWidth, windowHeight);
+}
+
+bool Navigation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyRelease || !targets_.window)
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // Seen once: by the widget the key went to first, inside this window only.
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : targets_.window;
+    if (watched != first || first->window() != targets_.window || keyEvent->isAutoRepeat())
+        return false;
+    return FormKeyUp(keyEvent->key());
+}
+
+} // namespace talso::shell

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "screens/screen_context.h"
+#include "shell/dialogs.h"
+#include "shell/drawer_menu.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace talso::link {
+class FanLink;
+}
+namespace talso::screens {
+class ModesPage;
+class SensorsPage;
+} // namespace talso::screens
+
+namespace talso::shell {
+
+class TopBar;
+class WifiSetupPage;
+
+// The window's page layouts, in the order Hide_all_pages walks them.
+enum class Page {
+    Home,
+    Sensors,
+    Modes,
+    Timers,
+    RestoreToFactory,
+    List,
+    QuickSetupStep3,
+    QuickSetupStep1,
+    QuickSetupStep2,
+    EngineerFirmware,
+    Information,
+};
+inline constexpr int kPageCount = 11;
+
+// Navigation state, on the UI thread only.
+struct NavigationState {
+    std::int32_t LastMenuIndex = -1;
+    std::uint8_t MenuScrolling = 0;
+    std::uint8_t MenuShown = 0;
+    std::uint8_t MenuFirstShow = 0;
+    std::uint8_t KeyboardShown = 0;
+};
+
+// What the navigation moves between and reaches. Pages left empty are skipped.
+struct NavigationTargets {
+    QWidget* window = nullptr;
+    TopBar* topBar = nullptr;
+    QWidget* Rectangle_No_connection = nullptr;
+    QWidget* Rectangle_minor = nullptr;
+    std::array<QWidget*, kPageCount> pages{};
+    screens::SensorsPage* sensors = nullptr;
+    screens::ModesPage* modes = nullptr;
+    WifiSetupPage* wifi = nullptr;
+    // The list page scrolls to the selected connection once it is shown.
+    std::function<void()> scrollConnectionList;
+    // Opening the Wi-Fi setup starts the wizard's settings page afresh.
+    std::function<void()> resetWifiSetup;
+    // Centres the connection dialog in its overlay again.
+    std::function<void()> centreConnectionDialog;
+    screens::TextLookup text;
+    screens::QueueCommand queue;
+    AskConfirmation confirm;
+    // Closing the main window ends the application.
+    std::function<void()> closeWindow;
+};
+
+// Page switching, the drawer menu with its foldable groups, the top bar's back image, the keys
+// and the on-screen keyboard. The visible page is copied to the link for its poll.
+class Navigation : public QObject {
+    Q_OBJECT
+public:
+    Navigation(NavigationTargets targets, link::FanLink& link, QObject* parent = nullptr);
+
+    void SetTexts();
+    // At start-up: the drawer opens once unseen and closes again; the connection group unfolded.
+    void StartUp();
+
+    // Menu item handlers.
+    void Rectanglem_m_homeClick();
+    void Rectangle_m_SettingsClick();
+    void Rectangle_m_SensorsClick();
+    void Rectangle_m_ModesClick();
+    void Rectangle_m_TimersClick();
+    void Rectangle_m_ResetClick();
+    void Rectangle_m_ConnectionClick();
+    void Rectangle_m_ListClick();
+    void Rectangle_m_wifi_setupClick();
+    void Rectangle_m_Engineer_firmwareClick();
+    void Rectanglem_m_InformationClick();
+
+    void Image_main_menuClick();
+    void Image_backClick();
+    void Image_main_backClick();
+    void MultiView_MenuShown();
+    void MultiView_MenuHidden();
+    void ListBox_MenuViewportPositionChange();
+    void Timer_scrollTimer();
+    // Returns true when the key was handled (the platform must not act on it).
+    bool FormKeyUp(int key);
+    void FormVirtualKeyboardShown();
+    void FormVirtualKeyboardHidden();
+    void Timer_close_keyboardTimer();
+    void FormResize(int windowWidth, int windowHeight);
+
+    void Clear_menu_selection();
+    void Hide_all_pages();
+
+    // Shows the page (after Hide_all_pages) and tells the link which page is visible.
+    void ShowPage(Page page);
+    QWidget* PageWidget(Page page) const { return targets_.pages[static_cast<int>(page)]; }
+    bool PageVisible(Page page) const;
+
+    const NavigationState& State() const { return state_; }
+    DrawerMenu* Menu() const { return menu_; }
+    QTimer& ScrollTimer() { return Timer_scroll; }
+    QTimer& CloseKeyboardTimer() { return Timer_close_keyboard; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OpenFromMenu(MenuItem item, Page page, int title, std::vector<std::uint8_t> readSet);
+    void FoldGroup(MenuItem header);
+    void UpdateOverlayForLink();
+    void OnItemTapped(int index);
+
+    NavigationTargets targets_;
+    link::FanLink& link_;
+    NavigationState state_;
+    DrawerMenu* menu_;
+    QTimer Timer_scroll;
+    QTimer Timer_close_keyboard;
+};
+
+} // namespace talso::shell
