@@ -325,14 +325,17 @@ void ControlModePage::Timer7Timer() {
     ++calibrationTicks_;
     progressBar5_->setMaximum(CalibrationTicks);
     progressBar5_->setValue(calibrationTicks_);
-    showText(edits_[0], QString::number(prop_.T_O_IN));
-    showText(edits_[1], QString::number(prop_.T_O_OUT));
     if (calibrationTicks_ == CalibrationLimitTick) {
         prop_.mode = 0;
         prop_.MAX_IN_RPM = prop_.T_O_IN;
         prop_.MAX_OUT_RPM = prop_.T_O_OUT;
         markChanged();
     }
+    // Once the limits are taken the fans slow down again; following the readings then would
+    // replace the measured maxima with the run-down speeds.
+    const bool limitsTaken = calibrationTicks_ >= CalibrationLimitTick;
+    showText(edits_[0], QString::number(limitsTaken ? prop_.MAX_IN_RPM : prop_.T_O_IN));
+    showText(edits_[1], QString::number(limitsTaken ? prop_.MAX_OUT_RPM : prop_.T_O_OUT));
     if (calibrationTicks_ >= CalibrationTicks) {
         progressBar5_->setValue(0);
         Timer7.stop();

@@ -19,12 +19,13 @@ public:
     }
     std::optional<QString> openFirmwareFile(QWidget*) override {
         asked << QStringLiteral("firmware");
-        return std::nullopt;
+        return firmwareAnswer;
     }
     void showError(QWidget*, const QString& text) override { errors << text; }
 
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
+    std::optional<QString> firmwareAnswer;
     QStringList asked;
     QStringList errors;
 };

@@ -1,0 +1,310 @@
+#include "sim_window.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QtTest>
+
+using kiv::ui::testing::SimWindow;
+namespace sim = kiv::sim;
+
+namespace {
+const QStringList Searched = {"Search", "..."};
+const QStringList NotFound = {"Search", "...", "Device not found"};
+const QStringList TwoBridges = {"Found more that one device",
+                                "Remove all usb devices except for Tarvo controller!"};
+const QStringList Identified = {"Found USB device", "Connect to USB device", "", "Conected",
+                                "Read Mem OK",      "Firmware version: 3.7"};
+const QStringList FoundVcp = {"Found VCP device", "Connect to VCP device"};
+const QStringList Switched = {"Change VID status: succes", "Reset Chip"};
+
+enum class Board { Nothing, Vcp, UsbXpress, TwoBridges, CustomText, NoBootloader };
+} // namespace
+Q_DECLARE_METATYPE(Board)
+
+class ConnectionTest : public QObject {
+    Q_OBJECT
+
+private:
+    static std::unique_ptr<SimWindow> makeWindow(Board board) {
+        auto window = std::make_unique<SimWindow>(
+            board == Board::Vcp ? sim::BridgeConfig::vcp() : sim::BridgeConfig::usbXpress());
+        auto& simBoard = window->sim->board;
+        if (board == Board::Nothing)
+            simBoard.unplug();
+        if (board == Board::TwoBridges)
+            simBoard.addBridge(sim::BridgeConfig::vcp());
+        if (board == Board::CustomText)
+            simBoard.bridge().setProductText("Tarvo Bridge");
+        if (board == Board::NoBootloader)
+            simBoard.installBootloader(nullptr);
+        return window;
+    }
+
+private slots:
+    void typicalRunFromVcpToWorkModeAndBack() {
+        SimWindow w(sim::BridgeConfig::vcp());
+        w.tick();
+        QCOMPARE(w.memo1(), FoundVcp);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+        QVERIFY(w.program().Button1->isEnabled());
+        QVERIFY(!w.program().Button2->isEnabled());
+
+        w.program().Button1->click();
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SWITCH_DRIVER);
+        QVERIFY(!w.program().Button1->isEnabled());
+        w.tick();
+        QCOMPARE(w.memo1(), Switched);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w.sim->board.bridge().productId(), kiv::CP210X_PID_USBXPRESS);
+
+        w.waitForReenumeration();
+        w.tick();
+        QCOMPARE(w.memo1(), Identified);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QVERIFY(w.program().Button1->isEnabled());
+        QVERIFY(w.program().Button2->isEnabled());
+
+        w.form->PageControl1().setCurrentIndex(1);
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+        const std::int32_t firmware = w.sim->firmware->Value(255);
+        QCOMPARE(
+            w.memo2(),
+            QStringList{
+                QStringLiteral("Firmware version: %1.%2").arg(firmware / 256).arg(firmware % 256)});
+        w.sim->board.wireLog().clear();
+        w.tick();
+        QVERIFY(kiv::ui::testing::containsFrame(w.sent(), {0xFF, 0x01, 0xFF}));
+        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+
+        w.form->PageControl1().setCurrentIndex(0);
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.memo1(), Identified);
+    }
+
+    void searchTickActsOnWhatIsAttached_data() {
+        QTest::addColumn<Board>("board");
+        QTest::addColumn<bool>("autoSwitch");
+        QTest::addColumn<QStringList>("memo1");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("firmwareFile");
+        QTest::addColumn<int>("storedProductId");
+        QTest::newRow("no bridge") << Board::Nothing << false << NotFound << int(kiv::KIV_CLOSE)
+                                   << false << false << int(kiv::CP210X_PID_USBXPRESS);
+        QTest::newRow("two bridges, Auto")
+            << Board::TwoBridges << true << TwoBridges << int(kiv::KIV_CLOSE) << false << false
+            << int(kiv::CP210X_PID_USBXPRESS);
+        QTest::newRow("custom product text")
+            << Board::CustomText << false << NotFound << int(kiv::KIV_CLOSE) << false << false
+            << int(kiv::CP210X_PID_USBXPRESS);
+        QTest::newRow("VCP") << Board::Vcp << false << FoundVcp << int(kiv::KIV_CHECK_VCP_CONN)
+                             << true << false << int(kiv::CP210X_PID_VCP);
+        QTest::newRow("VCP, Auto switches in the same tick")
+            << Board::Vcp << true << Switched << int(kiv::KIV_CLOSE) << false << false
+            << int(kiv::CP210X_PID_USBXPRESS);
+        QTest::newRow("USBXpress, controller")
+            << Board::UsbXpress << false << Identified << int(kiv::KIV_CHECK_USB_CONN) << true
+            << true << int(kiv::CP210X_PID_USBXPRESS);
+        QTest::newRow("USBXpress, not the controller")
+            << Board::NoBootloader << false
+            << QStringList{"Found USB device", "Connect to USB device", "Device is not Tarvo"}
+            << int(kiv::KIV_CLOSE) << true << false << int(kiv::CP210X_PID_USBXPRESS);
+    }
+
+    void searchTickActsOnWhatIsAttached() {
+        QFETCH(Board, board);
+        QFETCH(bool, autoSwitch);
+        auto w = makeWindow(board);
+        w->program().CheckBox4->setChecked(autoSwitch);
+        w->tick();
+        QTEST(w->memo1(), "memo1");
+        QTEST(int(w->controller().Kiv_State), "state");
+        QTEST(w->program().Button1->isEnabled(), "change");
+        QTEST(w->program().Button2->isEnabled(), "firmwareFile");
+        QTEST(int(w->sim->board.bridge().storedProductId()), "storedProductId");
+        QVERIFY(w->form->Timer1.isActive());
+    }
+
+    void searchDeviceShowsTheBridgeIds_data() {
+        QTest::addColumn<quint16>("vendorId");
+        QTest::addColumn<quint16>("productId");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("memo1");
+        QTest::newRow("VCP") << quint16(0x10C4) << quint16(0xEA60) << QString() << 1
+                             << QStringList{"", "Pid: EA60", "Vid: 10C4", "VID, PID - succes"};
+        QTest::newRow("USBXpress")
+            << quint16(0x10C4) << quint16(0xEA61) << QString() << 2
+            << QStringList{"", "Pid: EA61", "Vid: 10C4", "VID, PID - succes"};
+        QTest::newRow("VCP text, other IDs")
+            << quint16(0x1A2B) << quint16(0x00C3) << "Silicon Labs CP210x USB to UART Bridge" << 1
+            << QStringList{"", "Pid: 00C3", "Vid: 1A2B", "Found unknown device"};
+        QTest::newRow("custom text")
+            << quint16(0x10C4) << quint16(0xEA60) << "usbxpress device" << 0 << QStringList{};
+    }
+
+    void searchDeviceShowsTheBridgeIds() {
+        QFETCH(quint16, vendorId);
+        QFETCH(quint16, productId);
+        QFETCH(QString, text);
+        SimWindow w(
+            sim::BridgeConfig{vendorId, productId,
+                              text.isEmpty() ? std::nullopt : std::optional(text.toStdString())});
+        QTEST(w.form->connection().discovery().Search_Device(), "result");
+        QTEST(w.memo1(), "memo1");
+    }
+
+    void twoBridgesAreNamedByGetPidVid() {
+        SimWindow w;
+        w.sim->board.addBridge(sim::BridgeConfig::usbXpress());
+        QCOMPARE(w.form->connection().discovery().Search_Device(), 3);
+        QVERIFY(w.memo1().isEmpty());
+        QVERIFY(!w.form->connection().discovery().Get_PID_VID());
+        QCOMPARE(w.memo1(), TwoBridges);
+    }
+
+    void changeDriverModeWithAnUnknownModeOnlyResetsTheState() {
+        SimWindow w;
+        w.identify();
+        w.controller().Kiv_Action = kiv::KIV_TO_WORK_MODE;
+        w.sim->board.wireLog().clear();
+        w.form->connection().discovery().Change_Driver_Mode(2);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
+        QVERIFY(!w.program().Button1->isEnabled());
+        QVERIFY(w.memo1().isEmpty());
+        QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_USBXPRESS);
+    }
+
+    void erasedFlashIsReportedAsNotProgrammed() {
+        SimWindow w(sim::BridgeConfig::usbXpress(), 0xFF, 0xFF);
+        w.tick();
+        QCOMPARE(w.memo1().mid(4),
+                 QStringList({"Read Mem OK",
+                              "WARNING The device is not programmed, or have a very old firmware",
+                              "For correct operation update the device firmware", " "}));
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QVERIFY(w.program().Button2->isEnabled());
+    }
+
+    void autoTickedInVcpStateSwitchesAtTheNextTick() {
+        SimWindow w(sim::BridgeConfig::vcp());
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+        w.program().CheckBox4->setChecked(true);
+        w.tick();
+        QCOMPARE(w.memo1(), Switched);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_USBXPRESS);
+    }
+
+    void changeInUsbStateSwitchesBackToVcp() {
+        SimWindow w;
+        w.identify();
+        w.program().Button1->click();
+        w.tick();
+        QCOMPARE(w.memo1(), Switched);
+        QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QVERIFY(w.program().Button1->isEnabled());
+        QVERIFY(w.program().Button2->isEnabled());
+    }
+
+    void changeOnADeviceThatIsNotTheControllerSwitchesBack() {
+        auto w = makeWindow(Board::NoBootloader);
+        w->tick();
+        w->program().Button1->click();
+        w->tick();
+        QCOMPARE(w->memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
+        QCOMPARE(w->memo1(), Switched);
+        QCOMPARE(w->sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
+        QCOMPARE(w->controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w->controller().Kiv_Action, kiv::KIV_NONE);
+        QVERIFY(w->program().Button1->isEnabled());
+        QVERIFY(w->program().Button2->isEnabled());
+    }
+
+    void controlModeInVcpModeRetriesWorkModeEveryTick() {
+        SimWindow w(sim::BridgeConfig::vcp());
+        w.tick();
+        w.form->PageControl1().setCurrentIndex(1);
+        const QStringList failed = {"Searching Controller", "...", "Error connection",
+                                    "Device not found"};
+        for (int tick = 0; tick < 2; ++tick) {
+            w.tick();
+            QCOMPARE(w.memo2(), failed);
+            QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+            QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        }
+    }
+
+    void unplugInWorkModeLeadsBackToTheSearch() {
+        SimWindow w;
+        w.enterWorkMode();
+        w.tick();
+        w.form->Config_Changed = false;
+        w.sim->board.unplug();
+        w.tick();
+        QCOMPARE(w.memo2().last(), QStringLiteral("Error read config"));
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        w.tick();
+        QCOMPARE(w.memo1().last(), QStringLiteral("Device not found"));
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        w.tick();
+        QCOMPARE(w.memo1(), NotFound);
+
+        w.sim->board.plugIn();
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+    }
+
+    void controllerThatFallsSilentIsEnteredAgain() {
+        SimWindow w;
+        w.enterWorkMode();
+        w.tick();
+        w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
+        w.form->Config_Changed = true;
+        w.tick();
+        // Writes get no answer to miss, so only the read back finds the silence.
+        QCOMPARE(w.memo2().last(), QStringLiteral("Error read config"));
+        QVERIFY(!w.form->Config_Changed);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        w.tick();
+        QCOMPARE(w.memo2(), QStringList({"Searching Controller", "...", "Error reading config",
+                                         "Device not found"}));
+        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        w.sim->firmware->Set_Faults({});
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+    }
+
+    void demoPageKeepsPollingAndControlModeAgainPausesIt() {
+        SimWindow w;
+        w.enterWorkMode();
+        w.form->PageControl1().setCurrentIndex(2);
+        w.sim->board.wireLog().clear();
+        w.tick();
+        QVERIFY(!w.sent().empty());
+        w.form->PageControl1().setCurrentIndex(1);
+        w.sim->board.wireLog().clear();
+        w.tick();
+        QVERIFY(w.sent().empty());
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+    }
+};
+
+QTEST_MAIN(ConnectionTest)
+#include "connection_test.moc"

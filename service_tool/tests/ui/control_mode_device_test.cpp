@@ -1,0 +1,235 @@
+#include "sim_window.h"
+
+#include "controller/kiv_params.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kiv::TKiv_Prop;
+using kiv::ui::testing::containsFrame;
+using kiv::ui::testing::SimWindow;
+using kiv::ui::testing::writeFrame;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+// A record whose every field differs, speeds within the page's range.
+TKiv_Prop distinctRecord() {
+    TKiv_Prop prop;
+    std::int32_t value = 10;
+    for (auto field : kiv::Kiv_Prop_Fields)
+        prop.*field = value += 7;
+    return prop;
+}
+
+// Every write of the configuration that `prop` makes, as the controller receives it.
+bool sentAsWrites(const Bytes& sent, const TKiv_Prop& prop) {
+    for (const auto& [param, field] : kiv::Config_Write_Order)
+        if (!containsFrame(sent, writeFrame(param, static_cast<std::uint16_t>(prop.*field))))
+            return false;
+    return true;
+}
+
+const Bytes StoreRequest = {0xFF, 0x01, kiv::Param_Store_Config};
+} // namespace
+
+class ControlModeDeviceTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    QString writeFile(const QByteArray& bytes) {
+        const QString path = dir.filePath(QStringLiteral("unit.cnf"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the file");
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray recordBytes(const TKiv_Prop& prop) {
+        const auto bytes = kiv::Prop_To_Bytes(prop);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    // Work mode entered and the first refresh's own write-back done.
+    static void settle(SimWindow& w) {
+        w.enterWorkMode();
+        w.tick();
+        w.sim->board.wireLog().clear();
+    }
+
+private slots:
+    void changeIsWrittenAtTheNextIdleTick() {
+        SimWindow w;
+        settle(w);
+        w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"))->setValue(40);
+        QVERIFY(w.form->Config_Changed);
+        w.tick();
+        QVERIFY(!w.form->Config_Changed);
+        QVERIFY(containsFrame(w.sent(), writeFrame(16, 600)));
+        QCOMPARE(w.sim->firmware->Value(16), 600);
+        QCOMPARE(w.controller().Prop.PWM_IN_0, 600);
+    }
+
+    void writeConfigSoonAfterAChangeStoresFirstAndWritesAfter() {
+        SimWindow w;
+        settle(w);
+        const auto storedBefore = w.sim->firmware->Stored_Value(16);
+        w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"))->setValue(10);
+        w.control().findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        w.tick();
+        QCOMPARE(w.sent(), StoreRequest);
+        QCOMPARE(w.memo2().last(), QStringLiteral("Save config to controller OK"));
+        QCOMPARE(w.sim->firmware->Store_Count(), 1);
+        QCOMPARE(w.sim->firmware->Stored_Value(16), storedBefore);
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
+        w.tick();
+        QVERIFY(containsFrame(w.sent(), writeFrame(16, 900)));
+    }
+
+    void writeConfigWaitsWhileThePortIsBusy() {
+        SimWindow w;
+        settle(w);
+        w.form->Button10Click();
+        w.controller().CP_State = kiv::CP_BUSY;
+        w.tick();
+        QVERIFY(w.sent().empty());
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        w.controller().CP_State = kiv::CP_ENABLED;
+        w.tick();
+        QCOMPARE(w.sent(), StoreRequest);
+    }
+
+    void failedStoreTakesTheLostConnectionExit() {
+        SimWindow w;
+        settle(w);
+        w.form->Button10Click();
+        w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
+        w.tick();
+        QCOMPARE(w.memo2().last(), QStringLiteral("Error save config to controller"));
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+    }
+
+    void calibrationRunsWithTheControllerAndStoresItsLimits() {
+        SimWindow w;
+        settle(w);
+        w.control().findChild<QPushButton*>(QStringLiteral("Button4"))->click();
+        QVERIFY(!w.form->isEnabled());
+        QCOMPARE(w.memo2().last(), QStringLiteral("Start calibration"));
+        w.tick();
+        QVERIFY(containsFrame(w.sent(), writeFrame(144, 1)));
+        QCOMPARE(w.sim->firmware->Value(144), 1);
+
+        std::int32_t limitIn = 0;
+        std::int32_t limitOut = 0;
+        auto* progress = w.control().findChild<QProgressBar*>(QStringLiteral("ProgressBar5"));
+        for (int count = 1; count <= 75; ++count) {
+            w.control().Timer7Timer();
+            if (count == 70) {
+                limitIn = w.controller().Prop.T_O_IN;
+                limitOut = w.controller().Prop.T_O_OUT;
+            }
+            if (count < 75)
+                QCOMPARE(progress->value(), count);
+            // Two calibration ticks to one connection tick.
+            if (count % 2 == 0) {
+                w.sim->manualClock.advance(std::chrono::seconds(1));
+                w.tick();
+            }
+        }
+        QCOMPARE(progress->value(), 0);
+        QVERIFY(w.form->isEnabled());
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        QCOMPARE(w.memo2().last(), QStringLiteral("Finish calibration"));
+        QVERIFY(limitIn > 0);
+        w.sim->board.wireLog().clear();
+        w.tick();
+        QCOMPARE(w.memo2().last(), QStringLiteral("Save config to controller OK"));
+        w.tick();
+        QCOMPARE(w.sim->firmware->Value(144), 0);
+        QCOMPARE(w.sim->firmware->Value(128), static_cast<std::uint16_t>(limitIn));
+        QCOMPARE(w.sim->firmware->Value(129), static_cast<std::uint16_t>(limitOut));
+    }
+
+    void savedFileLoadsBackByteForByte() {
+        SimWindow w;
+        settle(w);
+        const TKiv_Prop saved = distinctRecord();
+        w.controller().Prop = saved;
+        const QString path = dir.filePath(QStringLiteral("saved"));
+        w.dialogs->saveAnswer = path;
+        w.form->Button9Click();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), recordBytes(saved));
+
+        w.controller().Prop = TKiv_Prop{};
+        w.sim->board.wireLog().clear();
+        w.dialogs->openAnswer = path;
+        w.form->Button8Click();
+        QCOMPARE(w.memo2(), QStringList({"Load config from file OK", "read config OK"}));
+        QVERIFY(sentAsWrites(w.sent(), saved));
+        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        // The load opened a port of its own; the poll carries on through it.
+        w.tick();
+        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+    }
+
+    void openConfigSendsTheFileOrRefusesIt_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("plugged");
+        QTest::addColumn<QStringList>("memo2");
+        QTest::addColumn<int>("errorBoxes");
+        QTest::addColumn<bool>("sent");
+        const QByteArray record = recordBytes(distinctRecord());
+        const QStringList loaded = {"Load config from file OK", "read config OK"};
+        QTest::newRow("131 bytes") << record.left(131) << true << QStringList{} << 1 << false;
+        QTest::newRow("200 bytes")
+            << record + QByteArray(68, '\x7f') << true << loaded << 0 << true;
+        QTest::newRow("no bridge")
+            << record << false << QStringList{"Error connection"} << 0 << false;
+    }
+
+    void openConfigSendsTheFileOrRefusesIt() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, plugged);
+        SimWindow w;
+        settle(w);
+        if (!plugged)
+            w.sim->board.unplug();
+        const TKiv_Prop before = w.controller().Prop;
+        w.sim->board.wireLog().clear();
+        w.dialogs->openAnswer = writeFile(file);
+        w.form->Button8Click();
+        QTEST(w.memo2(), "memo2");
+        QTEST(int(w.dialogs->errors.size()), "errorBoxes");
+        QFETCH(bool, sent);
+        QCOMPARE(sentAsWrites(w.sent(), distinctRecord()), sent);
+        if (!sent) {
+            QVERIFY(w.sent().empty());
+            QCOMPARE(w.controller().Prop, before);
+            QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        }
+    }
+
+    void speedBeyondSixteenBitsIsSentAsItsLowBits() {
+        SimWindow w;
+        settle(w);
+        TKiv_Prop prop = distinctRecord();
+        prop.PWM_IN_0 = 70000;
+        w.dialogs->openAnswer = writeFile(recordBytes(prop));
+        w.sim->board.wireLog().clear();
+        w.form->Button8Click();
+        QVERIFY(containsFrame(w.sent(), writeFrame(16, 4464)));
+    }
+};
+
+QTEST_MAIN(ControlModeDeviceTest)
+#include "control_mode_device_test.moc"

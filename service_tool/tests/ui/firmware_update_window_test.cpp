@@ -1,0 +1,171 @@
+#include "../bootloader/hex_text.h"
+#include "sim_window.h"
+
+#include "bootloader/firm_upd_trear.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kiv::sim::BootCommand;
+using kiv::sim::BootFault;
+using kiv::ui::testing::SimWindow;
+using Bytes = std::vector<std::uint8_t>;
+namespace hex = kiv::test;
+
+namespace {
+constexpr std::uint32_t FlashStart = 0x08000000;
+
+// 40 records of 16 bytes from the flash start: blocks of 256, 256 and 128 bytes.
+std::string imageText(const Bytes& data) {
+    std::string text = hex::hexLinearBase(0x0800);
+    for (std::size_t offset = 0; offset < data.size(); offset += 16)
+        text += hex::hexData(static_cast<std::uint16_t>(offset),
+                             Bytes(data.begin() + offset, data.begin() + offset + 16));
+    return text + hex::kHexEnd;
+}
+
+const QStringList Restarted = {"Chip disconnect"};
+} // namespace
+Q_DECLARE_METATYPE(BootFault)
+Q_DECLARE_METATYPE(std::string)
+
+class FirmwareUpdateWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    const Bytes image = hex::countingBytes(640, 0x20);
+
+    QString writeImage(const std::string& text) {
+        const QString path = dir.filePath(QStringLiteral("firmware.hex"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the image");
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+    Bytes flash(SimWindow& w, std::size_t length) {
+        Bytes bytes(length);
+        w.sim->board.flash().read(FlashStart, bytes);
+        return bytes;
+    }
+    // Chooses the file, presses "Write" and runs the update's tick and its end.
+    void runUpdate(SimWindow& w, const QString& path) {
+        w.identify();
+        w.dialogs->firmwareAnswer = path;
+        w.program().Button2->click();
+        w.program().Button3->click();
+        w.tick();
+        auto& update = w.form->connection().firmwareUpdate();
+        if (update.running()) {
+            QVERIFY(!w.form->isEnabled());
+            QVERIFY(!w.form->Timer1.isActive());
+            w.controller().FirmUpdTrear->wait();
+            update.WriterPollTimer();
+        }
+        QVERIFY(!update.running());
+    }
+
+private slots:
+    void chosenFileEnablesWriteAndIsShown() {
+        SimWindow w;
+        w.identify();
+        w.program().Button2->click();
+        QVERIFY(!w.program().Button3->isEnabled());
+        QCOMPARE(w.memo1().size(), 6);
+        w.dialogs->firmwareAnswer = QStringLiteral("/images/unit.hex");
+        w.program().Button2->click();
+        QVERIFY(w.program().Button3->isEnabled());
+        QCOMPARE(w.memo1().last(), QStringLiteral("/images/unit.hex"));
+        QCOMPARE(w.dialogs->asked, QStringList({"firmware", "firmware"}));
+    }
+
+    void wholeImageIsWrittenVerifiedAndStarted() {
+        SimWindow w;
+        runUpdate(w, writeImage(imageText(image)));
+        QCOMPARE(flash(w, image.size() + 16), [&] {
+            Bytes expected = image;
+            expected.resize(image.size() + 16, 0xFF);
+            return expected;
+        }());
+        const QStringList memo = w.memo1();
+        const auto start = memo.indexOf(QStringLiteral("Chip erase OK"));
+        QVERIFY(start > 0);
+        QCOMPARE(memo.mid(start, 2), QStringList({"Chip erase OK", "Update firmware"}));
+        QVERIFY(memo[start + 2].startsWith('.'));
+        QCOMPARE(memo.mid(start + 3),
+                 QStringList({"Verify OK", "Update firmware finish", "Chip disconnect"}));
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QVERIFY(!w.controller().FirmUpdTrear);
+        QVERIFY(w.form->isEnabled());
+        QVERIFY(w.form->Timer1.isActive());
+        for (QPushButton* button : {w.program().Button1, w.program().Button2, w.program().Button3})
+            QVERIFY(!button->isEnabled());
+        QCOMPARE(w.program().ProgressBarFirmware->value(), 100);
+        QVERIFY(w.program().LabelFirmwareProgress->text().startsWith(QStringLiteral("100 %")));
+        // The restart left the bootloader: the new firmware answers at 8N1.
+        QVERIFY(!w.sim->board.bridge().rts());
+    }
+
+    void failedUpdatesSayWhyAndRestartTheController_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<BootFault>("fault");
+        QTest::addColumn<QStringList>("tail");
+        QTest::addColumn<bool>("flashUntouched");
+        const BootFault none{BootCommand::Go, BootFault::Kind::Nack, 99, 0};
+        const std::string good = imageText(hex::countingBytes(640, 0x20));
+        QTest::newRow("NACK on the second block")
+            << good << BootFault{BootCommand::WriteMemory, BootFault::Kind::Nack, 1, 2}
+            << QStringList{"Write error at 0x08000100", "Update firmware error", "Chip disconnect"}
+            << false;
+        QTest::newRow("erase refused")
+            << good << BootFault{BootCommand::Erase, BootFault::Kind::Nack, 0, 0}
+            << QStringList{"Chip erase fail", "Chip disconnect"} << true;
+        std::string damaged = good;
+        damaged[damaged.find('\n', 20) + 12] = 'G';
+        QTest::newRow("damaged HEX line")
+            << damaged << none << QStringList{"Update firmware error", "Chip disconnect"} << true;
+    }
+
+    void failedUpdatesSayWhyAndRestartTheController() {
+        QFETCH(std::string, text);
+        QFETCH(BootFault, fault);
+        QFETCH(QStringList, tail);
+        QFETCH(bool, flashUntouched);
+        SimWindow w;
+        const Bytes before = flash(w, 0x4000);
+        w.sim->bootloader->injectFault(fault);
+        runUpdate(w, writeImage(text));
+        QCOMPARE(w.memo1().mid(w.memo1().size() - tail.size()), tail);
+        QCOMPARE(flash(w, 0x4000) == before, flashUntouched);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QVERIFY(w.form->isEnabled());
+        QVERIFY(w.form->Timer1.isActive());
+    }
+
+    void damagedFileIsNamedBeforeAnythingIsErased() {
+        SimWindow w;
+        runUpdate(w, writeImage(":10000000ZZ\n"));
+        const QStringList memo = w.memo1();
+        QVERIFY2(memo[memo.size() - 3].startsWith(QStringLiteral("Firmware file error: ")),
+                 qPrintable(memo.join('|')));
+        QVERIFY(!memo.contains(QStringLiteral("Chip erase OK")));
+    }
+
+    void updateWithoutABridgeSaysSoAndKeepsTheState() {
+        SimWindow w;
+        w.identify();
+        w.sim->board.unplug();
+        w.form->connection().firmwareUpdate().UpdateFirmware(writeImage(imageText(image)));
+        QCOMPARE(w.memo1().last(), QStringLiteral("Error connection"));
+        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QVERIFY(w.form->Timer1.isActive());
+    }
+};
+
+QTEST_MAIN(FirmwareUpdateWindowTest)
+#include "firmware_update_window_test.moc"

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "bridge/backends.h"
+#include "fake_dialogs.h"
+#include "simulator/controller_firmware.h"
+#include "simulator/simulated_board.h"
+#include "simulator/stm32_bootloader.h"
+#include "ui/connection_state_machine.h"
+#include "ui/control_mode_page.h"
+#include "ui/program_mode_page.h"
+#include "ui/status_memo.h"
+#include "ui/tform1.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kiv::ui::testing {
+
+// The simulated board behind the window, on a manual clock so that line waits cost nothing;
+// the test keeps the pointers to reach the board, its bootloader and its firmware.
+class SimBackend final : public BridgeBackend {
+public:
+    explicit SimBackend(sim::BridgeConfig config) : board(manualClock, std::move(config)) {
+        auto boot = std::make_unique<sim::Stm32Bootloader>(board.flash());
+        auto program = std::make_unique<sim::ControllerFirmware>(manualClock);
+        bootloader = boot.get();
+        firmware = program.get();
+        board.installBootloader(std::move(boot));
+        board.installFirmware(std::move(program));
+    }
+    UsbXpress& usbXpress() override { return board.usbXpress(); }
+    Cp210xManufacturing& manufacturing() override { return board.manufacturing(); }
+    Clock& clock() override { return manualClock; }
+    bool usable() const override { return true; }
+
+    ManualClock manualClock;
+    sim::SimulatedBoard board;
+    sim::Stm32Bootloader* bootloader = nullptr;
+    sim::ControllerFirmware* firmware = nullptr;
+};
+
+// The whole window on a simulated board. Timer1 and Timer7 are driven by calling their
+// handlers; their own timeouts never come in a test, as no test waits a second.
+struct SimWindow {
+    explicit SimWindow(sim::BridgeConfig config = sim::BridgeConfig::usbXpress(),
+                       std::uint8_t major = 3, std::uint8_t minor = 7) {
+        auto backend = std::make_unique<SimBackend>(std::move(config));
+        sim = backend.get();
+        const std::uint8_t version[] = {minor, major};
+        sim->board.flash().write(0x08003C02, version);
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        form = std::make_unique<TForm1>(std::move(backend), std::move(fake));
+    }
+
+    void tick() { form->Timer1Timer(); }
+    // Leaves the bridge's off-bus second after a reset behind.
+    void waitForReenumeration() { sim->manualClock.advance(std::chrono::milliseconds(1500)); }
+
+    TKiv_Tarvo& controller() { return form->Controller(); }
+    ProgramModePage& program() { return form->programMode(); }
+    ControlModePage& control() { return form->controlMode(); }
+    QStringList memo1() { return memoLines(program().Memo1); }
+    QStringList memo2() { return memoLines(control().Memo2()); }
+
+    // Identified in USBXpress mode, the state after a successful search.
+    void identify() {
+        tick();
+        if (controller().Kiv_State != KIV_CHECK_USB_CONN)
+            qFatal("the simulated controller was not identified");
+    }
+    // Work mode entered from the Control Mode page.
+    void enterWorkMode() {
+        identify();
+        form->PageControl1().setCurrentIndex(1);
+        tick();
+        if (controller().Kiv_State != KIV_OPEN)
+            qFatal("work mode was not entered");
+    }
+    // Bytes the host sent since the log was last cleared.
+    std::vector<std::uint8_t> sent() { return sim->board.wireLog().sentBytes(); }
+
+    SimBackend* sim = nullptr;
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<TForm1> form;
+};
+
+// True when `frame` occurs in `bytes`.
+inline bool containsFrame(const std::vector<std::uint8_t>& bytes,
+                          const std::vector<std::uint8_t>& frame) {
+    return std::search(bytes.begin(), bytes.end(), frame.begin(), frame.end()) != bytes.end();
+}
+
+// A write frame of the controller: start, write, parameter, value high and low.
+inline std::vector<std::uint8_t> writeFrame(std::uint8_t param, std::uint16_t value) {
+    return {0xFF, 0x00, param, static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value & 0xFF)};
+}
+
+} // namespace kiv::ui::testing
