@@ -1,0 +1,17 @@
+#pragma once
+
+#include "controller/kiv_prop.h"
+
+#include <QString>
+
+namespace kiv::cli {
+
+// The record's field name, as the .cnf layout and the window's code call it.
+const char* Field_Name(std::int32_t TKiv_Prop::*field);
+
+// The 33 fields, one a line: number, name, value and how the window presents it.
+QString Config_Table(const TKiv_Prop& prop);
+// One JSON object with the fields in record order.
+QString Config_Json(const TKiv_Prop& prop);
+
+} // namespace kiv::cli

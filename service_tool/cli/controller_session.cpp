@@ -1,0 +1,304 @@
+#include "cli/controller_session.h"
+
+#include "cli/config_report.h"
+#include "controller/kiv_params.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+
+namespace kiv::cli {
+
+namespace {
+using namespace std::chrono_literals;
+
+// The bridge re-enumerates after its reset before anyone looks for it again.
+constexpr auto ResetSettle = 1000ms;
+// Where the controller's firmware keeps its version: minor, then major.
+constexpr std::uint32_t FirmwareVersionAddress = 0x08003C02;
+constexpr std::uint8_t VersionBytes = 80;
+constexpr std::uint8_t ErasedByte = 0xFF;
+
+QString hex4(std::uint16_t value) {
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString textOf(const CP210x_PRODUCT_STRING& text) {
+    const auto end = std::find(text.begin(), text.end(), '\0');
+    return QString::fromLatin1(text.data(), end - text.begin());
+}
+
+// The fields a write sends that the controller reports back unchanged: the running-time
+// counter moves on its own and the mode is never read.
+bool comparable(std::int32_t TKiv_Prop::*field) {
+    return field != &TKiv_Prop::Time && field != &TKiv_Prop::mode;
+}
+
+} // namespace
+
+QString modeName(BridgeMode mode) {
+    return mode == BridgeMode::Vcp ? QStringLiteral("VCP") : QStringLiteral("USBXpress");
+}
+
+ControllerSession::ControllerSession(TKiv_Tarvo& controller, Console& console)
+    : c_(controller), console_(console) {}
+
+ControllerSession::~ControllerSession() {
+    if (c_.CP_Haldle != 0)
+        c_.Close();
+}
+
+Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
+    if (c_.CP_Haldle != 0)
+        c_.Close();
+    c_.CP_State = CP_CLOSE;
+    std::uint32_t count = 0;
+    if (c_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
+        console_.error(QStringLiteral("the connection to the bridge was lost (%1)").arg(reason));
+        return Exit::ConnectionLost;
+    }
+    console_.error(reason);
+    return otherwise;
+}
+
+void ControllerSession::showIds() {
+    Cp210xManufacturing& library = c_.manufacturing();
+    MfgHandle handle = 0;
+    const bool opened = library.CP210x_Open(0, handle) == BRIDGE_SUCCESS;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    if (opened) {
+        library.CP210x_GetDeviceVid(handle, vendorId);
+        library.CP210x_GetDevicePid(handle, productId);
+        library.CP210x_Close(handle);
+    }
+    console_.memo(QString());
+    console_.memo(QStringLiteral("Pid: ") + hex4(productId));
+    console_.memo(QStringLiteral("Vid: ") + hex4(vendorId));
+    const bool known = vendorId == SILICON_LABS_VID &&
+                       (productId == CP210X_PID_USBXPRESS || productId == CP210X_PID_VCP);
+    console_.memo(known ? QStringLiteral("VID, PID - succes")
+                        : QStringLiteral("Found unknown device"));
+}
+
+Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {
+    Cp210xManufacturing& library = c_.manufacturing();
+    std::uint32_t count = 0;
+    if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count < 1) {
+        console_.memo(QStringLiteral("Device not found"));
+        console_.error(QStringLiteral("no bridge found"));
+        return Exit::NoDevice;
+    }
+    if (count > 1) {
+        console_.memo(QStringLiteral("Found more that one device"));
+        console_.memo(QStringLiteral("Remove all usb devices except for Tarvo controller!"));
+        console_.error(
+            QStringLiteral("%1 bridges attached; attach only the controller").arg(count));
+        return Exit::NoDevice;
+    }
+    CP210x_PRODUCT_STRING product{};
+    if (library.CP210x_GetProductString(0, product, CP210x_RETURN_DESCRIPTION) != BRIDGE_SUCCESS) {
+        console_.memo(QStringLiteral("Prodact string read error"));
+        console_.error(QStringLiteral("the bridge's product text cannot be read"));
+        return Exit::NoDevice;
+    }
+    const QString text = textOf(product);
+    if (text == QLatin1String(CP210X_TEXT_VCP)) {
+        mode_ = BridgeMode::Vcp;
+    } else if (text == QLatin1String(CP210X_TEXT_USBXPRESS)) {
+        mode_ = BridgeMode::UsbXpress;
+    } else {
+        console_.error(QStringLiteral("unknown bridge \"%1\"").arg(text));
+        return Exit::NoDevice;
+    }
+    showIds();
+    if (!needPort || mode_ == BridgeMode::UsbXpress)
+        return Exit::Ok;
+    if (switchToUsbXpress)
+        return switchMode(BridgeMode::UsbXpress);
+    console_.error(QStringLiteral("the bridge is in VCP mode: run \"kiv_tarvo_cli mode usbxpress\" "
+                                  "first, or add --auto"));
+    return Exit::NoDevice;
+}
+
+Exit ControllerSession::switchMode(BridgeMode target) {
+    if (c_.CP_Haldle != 0)
+        c_.Close();
+    Cp210xManufacturing& library = c_.manufacturing();
+    MfgHandle handle = 0;
+    const bool opened = library.CP210x_Open(0, handle) == BRIDGE_SUCCESS;
+    const std::uint16_t productId =
+        target == BridgeMode::Vcp ? CP210X_PID_VCP : CP210X_PID_USBXPRESS;
+    // The texts say VID though the product ID is written: technicians know them so.
+    const bool written = opened && library.CP210x_SetPid(handle, productId) == BRIDGE_SUCCESS;
+    console_.memo(written ? QStringLiteral("Change VID status: succes")
+                          : QStringLiteral("Change VID status: error"));
+    console_.memo(QStringLiteral("Reset Chip"));
+    if (opened) {
+        library.CP210x_Reset(handle);
+        c_.clock().sleep_for(ResetSettle);
+        library.CP210x_Close(handle);
+    }
+    if (!written)
+        return failed(Exit::WriteFailed, QStringLiteral("the bridge refused its new product ID"));
+    const Exit found = locate(false, false);
+    if (found != Exit::Ok)
+        return found;
+    if (mode_ != target)
+        return failed(Exit::WriteFailed,
+                      QStringLiteral("the bridge came back in %1 mode").arg(modeName(mode_)));
+    return Exit::Ok;
+}
+
+Exit ControllerSession::openPort(std::uint16_t framing) {
+    if (!c_.CP_Connect()) {
+        console_.memo(QStringLiteral("Error connection"));
+        return failed(Exit::NoDevice, QStringLiteral("no bridge in USBXpress mode"));
+    }
+    c_.CP_State = CP_BUSY;
+    if (!c_.Init_CP(framing)) {
+        console_.memo(QStringLiteral("Error CP init"));
+        return failed(Exit::NoDevice, QStringLiteral("the bridge's port cannot be set up"));
+    }
+    return Exit::Ok;
+}
+
+Exit ControllerSession::identify() {
+    if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
+        return opened;
+    if (!c_.Chip_Get_Header()) {
+        console_.memo(QStringLiteral("Device is not Tarvo"));
+        return failed(Exit::NotController,
+                      QStringLiteral("the controller's bootloader did not answer"));
+    }
+    console_.memo(QString());
+    console_.memo(QStringLiteral("Conected"));
+    std::array<std::uint8_t, VersionBytes> version{};
+    if (!c_.Chip_Get_Memory(FirmwareVersionAddress, VersionBytes, version.data())) {
+        console_.memo(QStringLiteral("Read Mem fail"));
+        return failed(Exit::NotController, QStringLiteral("the firmware version cannot be read"));
+    }
+    console_.memo(QStringLiteral("Read Mem OK"));
+    identity_.name = QString::fromStdString(c_.Name_);
+    identity_.chipId = static_cast<std::uint16_t>(c_.PID_M_ << 8 | c_.PID_L_);
+    identity_.major = version[1];
+    identity_.minor = version[0];
+    identity_.programmed = identity_.major != ErasedByte;
+    if (identity_.programmed) {
+        console_.memo(
+            QStringLiteral("Firmware version: %1.%2").arg(identity_.major).arg(identity_.minor));
+    } else {
+        console_.memo(
+            QStringLiteral("WARNING The device is not programmed, or have a very old firmware"));
+        console_.memo(QStringLiteral("For correct operation update the device firmware"));
+        console_.memo(QStringLiteral(" "));
+    }
+    // The chip stays in its bootloader: an update erases it without a new handshake.
+    c_.Close();
+    c_.CP_State = CP_CLOSE;
+    return Exit::Ok;
+}
+
+void ControllerSession::restartIntoFirmware() {
+    c_.Chip_Disconnect();
+    console_.memo(QStringLiteral("Chip disconnect"));
+    c_.Close();
+    c_.CP_State = CP_CLOSE;
+}
+
+Exit ControllerSession::flash(const QString& hexPath) {
+    FirmwareImage image;
+    std::string error;
+    // The whole file is checked against the chip's flash before anything is erased.
+    if (!c_.Chip_Read_Image(hexPath.toStdString(), image, error)) {
+        console_.memo(QString::fromStdString(error));
+        console_.error(QString::fromStdString(error));
+        return Exit::BadFile;
+    }
+    if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
+        return opened;
+    if (!c_.Chip_Erase(1, 1, true)) {
+        console_.memo(QStringLiteral("Chip erase fail"));
+        restartIntoFirmware();
+        return failed(Exit::WriteFailed, QStringLiteral("the flash was not erased"));
+    }
+    console_.memo(QStringLiteral("Chip erase OK"));
+    console_.memo(QStringLiteral("Update firmware"));
+    const auto start = c_.clock().now();
+    WriteEvents events;
+    events.memo = [this](const std::string& line) { console_.memo(QString::fromStdString(line)); };
+    events.progress = [this, start](std::size_t done, std::size_t total) {
+        console_.progress(done, total, c_.clock().now() - start);
+    };
+    const bool verdict = c_.Chip_Write_Image(image, events);
+    console_.endProgress();
+    console_.memo(verdict ? QStringLiteral("Update firmware finish")
+                          : QStringLiteral("Update firmware error"));
+    restartIntoFirmware();
+    if (!verdict)
+        return failed(Exit::WriteFailed,
+                      QStringLiteral("the firmware was not written and verified"));
+    return Exit::Ok;
+}
+
+Exit ControllerSession::enterWork() {
+    console_.memo(QStringLiteral("Searching Controller"));
+    console_.memo(QStringLiteral("..."));
+    if (const Exit opened = openPort(FRAMING_8N1); opened != Exit::Ok)
+        return opened;
+    c_.Chip_Disconnect();
+    if (!c_.GetConfigIO()) {
+        console_.memo(QStringLiteral("Error reading config"));
+        return failed(Exit::NotController, QStringLiteral("the controller did not answer"));
+    }
+    console_.memo(QStringLiteral("Firmware version: %1.%2")
+                      .arg(c_.Prop.FirmW / 256)
+                      .arg(c_.Prop.FirmW % 256));
+    c_.CP_State = CP_ENABLED;
+    return Exit::Ok;
+}
+
+Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
+    c_.Prop = prop;
+    c_.CP_State = CP_BUSY;
+    if (!c_.SetConfigIO()) {
+        console_.memo(QStringLiteral("Error load config from file"));
+        return failed(Exit::WriteFailed, QStringLiteral("the configuration was not written"));
+    }
+    console_.memo(QStringLiteral("Load config from file OK"));
+    if (!c_.GetConfigIO()) {
+        console_.memo(QStringLiteral("Error read config"));
+        return failed(Exit::WriteFailed, QStringLiteral("the configuration was not read back"));
+    }
+    console_.memo(QStringLiteral("read config OK"));
+    c_.CP_State = CP_ENABLED;
+    for (const TKiv_Param& entry : Config_Write_Order) {
+        if (!comparable(entry.Field))
+            continue;
+        // Values travel as their low 16 bits.
+        const std::int32_t sent = prop.*entry.Field & 0xFFFF;
+        const std::int32_t read = c_.Prop.*entry.Field & 0xFFFF;
+        if (sent != read)
+            return failed(Exit::WriteFailed, QStringLiteral("%1 reads back as %2 instead of %3")
+                                                 .arg(QString::fromLatin1(Field_Name(entry.Field)))
+                                                 .arg(read)
+                                                 .arg(sent));
+    }
+    return Exit::Ok;
+}
+
+Exit ControllerSession::store() {
+    c_.CP_State = CP_BUSY;
+    std::int32_t confirmation = 0;
+    if (!c_.GetParam(Param_Store_Config, confirmation)) {
+        console_.memo(QStringLiteral("Error save config to controller"));
+        return failed(Exit::WriteFailed,
+                      QStringLiteral("the controller did not confirm the store"));
+    }
+    console_.memo(QStringLiteral("Save config to controller OK"));
+    c_.CP_State = CP_ENABLED;
+    return Exit::Ok;
+}
+
+} // namespace kiv::cli
