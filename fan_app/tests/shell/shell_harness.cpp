@@ -1,0 +1,120 @@
+#include "shell_harness.h"
+
+#include "shell/text_table.h"
+
+#include <QFile>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace talso::shell::testing {
+
+ShellHarness::ShellHarness() {
+    QVERIFY(documents_.isValid());
+    qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
+    qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
+    qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
+    SetLanguageIndex(LanguageEnglish);
+}
+
+ShellHarness::~ShellHarness() {
+    CloseWindow();
+}
+
+simulator::FanSimulator& ShellHarness::StartFan(const char* address, const std::string& deviceId,
+                                                std::uint16_t deviceType) {
+    simulator::FanConfig config;
+    config.deviceId = deviceId;
+    config.deviceType = deviceType;
+    auto fan = std::make_unique<simulator::FanSimulator>(config);
+    const bool started =
+        fan->start(QHostAddress(QString::fromLatin1(address)), port_, false, false);
+    if (!started)
+        qWarning() << "fan did not start:" << fan->errorString();
+    port_ = fan->port();
+    QObject::connect(fan.get(), &simulator::FanSimulator::requestHandled,
+                     [this](const QByteArray& request, const QByteArray&) {
+                         const protocol::Frame bytes(request.begin(), request.end());
+                         if (const auto view = protocol::ParseFrame(bytes))
+                             requests.push_back(
+                                 {view->function,
+                                  std::string(view->deviceId.begin(), view->deviceId.end()),
+                                  protocol::Frame(view->data.begin(), view->data.end())});
+                     });
+    fans_.push_back(std::move(fan));
+    return *fans_.back();
+}
+
+TForm1& ShellHarness::OpenWindow() {
+    if (port_ == 0) {
+        // No fan: any free port nobody listens on.
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        port_ = probe.localPort();
+    }
+    qputenv("TALSO_FAN_PORT", QByteArray::number(port_));
+    window_ = std::make_unique<TForm1>();
+    window_->SetMessageHandler([this](const QString& text) { messages << text; });
+    window_->SetConfirmHandler([this](const QString& text, std::function<void()> onYes) {
+        questions << text;
+        if (answerYes)
+            onYes();
+    });
+    window_->show();
+    return *window_;
+}
+
+void ShellHarness::ShowPage(QWidget* page) {
+    for (QWidget* sibling :
+         page->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        sibling->setVisible(sibling == page);
+    window_->Link().SetVisiblePage(page->objectName());
+}
+
+void ShellHarness::CloseWindow() {
+    window_.reset();
+}
+
+bool ShellHarness::OutboxDrained() const {
+    return QTest::qWaitFor([this] { return !window_->Link().SendPending(); }, kArrivalTimeoutMs);
+}
+
+bool ShellHarness::Received(std::uint8_t function, const protocol::Frame& data) const {
+    return std::any_of(requests.begin(), requests.end(), [&](const Request& request) {
+        return request.function == function && request.data == data;
+    });
+}
+
+bool ShellHarness::WaitForRequest(std::uint8_t function, const protocol::Frame& data) const {
+    return QTest::qWaitFor([&] { return Received(function, data); }, kArrivalTimeoutMs);
+}
+
+QString ShellHarness::SettingsPath() const {
+    return documents_.filePath("Welo config.ini");
+}
+
+QByteArray ShellHarness::SettingsFile() const {
+    QFile file(SettingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void ShellHarness::WriteSettingsFile(const QByteArray& bytes) const {
+    QFile file(SettingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray SettingsBytes(int chosen, const std::vector<std::pair<QString, QString>>& fans) {
+    QByteArray out("\xEF\xBB\xBF[Parameters]\r\nChosen number of connection=");
+    out += QByteArray::number(chosen) +
+           "\r\nAmount of connections=" + QByteArray::number(static_cast<int>(fans.size()) + 1) +
+           "\r\n\r\n";
+    int section = 0;
+    for (const auto& [name, id] : fans)
+        out += "[" + QByteArray::number(++section) + "]\r\nName of connection=" + name.toUtf8() +
+               "\r\nDevice ID=" + id.toUtf8() + "\r\n\r\n";
+    return out;
+}
+
+} // namespace talso::shell::testing

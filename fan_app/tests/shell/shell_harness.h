@@ -1,0 +1,72 @@
+#pragma once
+
+#include "protocol/frame.h"
+#include "shell/main_window.h"
+#include "simulator/fan_simulator.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace talso::shell::testing {
+
+inline constexpr int kArrivalTimeoutMs = 5000;
+
+// A request as a simulated fan received it.
+struct Request {
+    std::uint8_t function = 0;
+    std::string deviceId;
+    protocol::Frame data;
+};
+
+// The main window on loopback: settings in a temporary Documents folder, the access point and
+// broadcast overrides pointed at 127.0.0.1 / 127.255.255.255, simulated fans on one port, and
+// message boxes recorded (questions answered with `answerYes`).
+class ShellHarness {
+public:
+    ShellHarness();
+    ~ShellHarness();
+
+    // A simulated fan on address (and the loopback broadcast), started before OpenWindow.
+    simulator::FanSimulator& StartFan(const char* address, const std::string& deviceId,
+                                      std::uint16_t deviceType = 6);
+    TForm1& OpenWindow();
+    void CloseWindow();
+    TForm1& Window() { return *window_; }
+    // Makes a page the visible one, as the drawer menu does, so taps land on it.
+    void ShowPage(QWidget* page);
+
+    template <typename T = QWidget> T* Find(const char* objectName) const {
+        return window_->findChild<T*>(QString::fromLatin1(objectName));
+    }
+
+    // Waits until the send role has taken whatever the window queued.
+    bool OutboxDrained() const;
+    // True once a fan received a request with this function and data area.
+    bool WaitForRequest(std::uint8_t function, const protocol::Frame& data) const;
+    bool Received(std::uint8_t function, const protocol::Frame& data) const;
+
+    QByteArray SettingsFile() const;
+    void WriteSettingsFile(const QByteArray& bytes) const;
+    QString SettingsPath() const;
+
+    QStringList messages;
+    QStringList questions;
+    bool answerYes = true;
+    std::vector<Request> requests;
+
+private:
+    QTemporaryDir documents_;
+    quint16 port_ = 0;
+    std::vector<std::unique_ptr<simulator::FanSimulator>> fans_;
+    std::unique_ptr<TForm1> window_;
+};
+
+// The settings file a list of fans gives: BOM, CR LF, one section per fan.
+QByteArray SettingsBytes(int chosen, const std::vector<std::pair<QString, QString>>& fans);
+
+} // namespace talso::shell::testing
