@@ -84,10 +84,22 @@ void FanSimulator::readPending(QUdpSocket* socket) {
             replyBytes = QByteArray(reinterpret_cast<const char*>(reply->data()),
                                     static_cast<qsizetype>(reply->size()));
             // Only ever back to whoever asked, from our own unicast address.
-            unicast_.writeDatagram(replyBytes, request.senderAddress(),
-                                   static_cast<quint16>(request.senderPort()));
+            sendReply(replyBytes, request.senderAddress(),
+                      static_cast<quint16>(request.senderPort()));
         }
         emit requestHandled(data, replyBytes);
+    }
+}
+
+void FanSimulator::sendReply(const QByteArray& reply, const QHostAddress& to, quint16 port) {
+    for (const QByteArray& datagram : faults_.Shape(reply)) {
+        if (faults_.Options().delayMs > 0) {
+            QTimer::singleShot(faults_.Options().delayMs, this, [this, datagram, to, port] {
+                unicast_.writeDatagram(datagram, to, port);
+            });
+        } else {
+            unicast_.writeDatagram(datagram, to, port);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulator/datagram_faults.h"
 #include "simulator/fan_model.h"
 
 #include <QHostAddress>
@@ -31,6 +32,10 @@ public:
     QHostAddress address() const;
     QString errorString() const { return error_; }
 
+    // Faults applied to every reply from now on; FaultOptions{} sends them cleanly again.
+    void setFaults(FaultOptions options) { faults_ = DatagramFaults(options); }
+    const DatagramFaults& faults() const { return faults_; }
+
     FanModel& model() { return model_; }
     const FanModel& model() const { return model_; }
 
@@ -41,8 +46,10 @@ signals:
 private:
     void readPending(QUdpSocket* socket);
     void tick();
+    void sendReply(const QByteArray& reply, const QHostAddress& to, quint16 port);
 
     FanModel model_;
+    DatagramFaults faults_;
     QUdpSocket unicast_;
     QUdpSocket broadcast_;
     QTimer clock_;

@@ -26,6 +26,15 @@ int Fail(const QString& message) {
     return 2;
 }
 
+std::optional<double> ParseProbability(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value >= 0.0 && value <= 1.0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -39,7 +48,8 @@ int main(int argc, char* argv[]) {
         "reports its address for parameter A3, answers discovery (B9 7C) and counts the\n"
         "boost time down once a second. Replies go only to the sender of each request.\n"
         "Besides its own address it listens on the matching broadcast address\n"
-        "(127.255.255.255 for a loopback address, 255.255.255.255 otherwise)."));
+        "(127.255.255.255 for a loopback address, 255.255.255.255 otherwise).\n"
+        "The fault options make its replies travel badly, reproducibly for one seed."));
     parser.addHelpOption();
     const QCommandLineOption addressOption(
         QStringLiteral("address"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
@@ -64,8 +74,31 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Broadcast address to listen on instead of the matching one; "
                        "\"none\" for no broadcasts."),
         QStringLiteral("ip"));
-    parser.addOptions(
-        {addressOption, portOption, idOption, typeOption, reportOption, broadcastOption});
+    const QCommandLineOption dropOption(
+        QStringLiteral("drop"), QStringLiteral("Share of replies lost (0 to 1, default 0)."),
+        QStringLiteral("p"), QStringLiteral("0"));
+    const QCommandLineOption duplicateOption(
+        QStringLiteral("duplicate"),
+        QStringLiteral("Share of replies sent twice (0 to 1, default 0)."), QStringLiteral("p"),
+        QStringLiteral("0"));
+    const QCommandLineOption corruptOption(
+        QStringLiteral("corrupt"),
+        QStringLiteral("Share of replies with one byte changed (0 to 1, default 0)."),
+        QStringLiteral("p"), QStringLiteral("0"));
+    const QCommandLineOption reorderOption(
+        QStringLiteral("reorder"),
+        QStringLiteral("Share of replies held back until after the next one (0 to 1, default 0)."),
+        QStringLiteral("p"), QStringLiteral("0"));
+    const QCommandLineOption delayOption(
+        QStringLiteral("delay"), QStringLiteral("Milliseconds every reply waits (default 0)."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption seedOption(
+        QStringLiteral("seed"),
+        QStringLiteral("Seed of the faults above; the same seed repeats them (default 1)."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({addressOption, portOption, idOption, typeOption, reportOption,
+                       broadcastOption, dropOption, duplicateOption, corruptOption, reorderOption,
+                       delayOption, seedOption});
     parser.process(app);
 
     FanConfig config;
@@ -98,7 +131,32 @@ int main(int argc, char* argv[]) {
         config.reportAddress = *reported;
     }
 
+    talso::simulator::FaultOptions faults;
+    const std::pair<const QCommandLineOption*, double*> probabilities[] = {
+        {&dropOption, &faults.drop},
+        {&duplicateOption, &faults.duplicate},
+        {&corruptOption, &faults.corrupt},
+        {&reorderOption, &faults.reorder}};
+    for (const auto& [option, target] : probabilities) {
+        const auto value = ParseProbability(parser.value(*option));
+        if (!value) {
+            return Fail(
+                QStringLiteral("--%1 must be a number from 0 to 1").arg(option->names()[0]));
+        }
+        *target = *value;
+    }
+    const int delay = parser.value(delayOption).toInt(&ok);
+    if (!ok || delay < 0 || delay > 60000) {
+        return Fail(QStringLiteral("--delay must be a number of milliseconds from 0 to 60000"));
+    }
+    faults.delayMs = delay;
+    faults.seed = parser.value(seedOption).toUInt(&ok);
+    if (!ok) {
+        return Fail(QStringLiteral("--seed must be a number from 0 to 4294967295"));
+    }
+
     FanSimulator simulator(config);
+    simulator.setFaults(faults);
     if (parser.isSet(broadcastOption)) {
         const QString text = parser.value(broadcastOption);
         const QHostAddress broadcast =

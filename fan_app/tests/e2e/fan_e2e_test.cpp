@@ -1,0 +1,404 @@
+// The fan app at its real addresses, in network namespaces the harness (namespaces.sh) made:
+// the window runs with no address overrides against fan_simulators at 192.168.4.1 and on a
+// home network, and a stranger on each network.
+#include "network_namespace.h"
+
+#include "protocol/parameters.h"
+#include "protocol/values.h"
+#include "shell/connection_settings.h"
+#include "shell/main_window.h"
+#include "shell/text_table.h"
+#include "simulator/fan_simulator.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+using namespace talso;
+using protocol::Frame;
+
+namespace {
+
+constexpr int kConvergeMs = 20000; // generous: lost replies only make convergence slower
+constexpr quint16 kFanPort = 4000;
+
+enum class Network { AccessPoint, Home };
+
+struct FanSpec {
+    const char* address;
+    const char* deviceId;
+    std::uint16_t deviceType;
+};
+
+// The home network: three fans of type 6 and one of another type.
+constexpr FanSpec kHomeFans[] = {
+    {"192.168.50.21", "A0B1C2D3E4F50021", 6},
+    {"192.168.50.22", "A0B1C2D3E4F50022", 6},
+    {"192.168.50.23", "A0B1C2D3E4F50023", 6},
+    {"192.168.50.24", "A0B1C2D3E4F50024", 5},
+};
+constexpr int kChosenHomeFan = 1;
+
+struct NetworkSpec {
+    const char* fanAddress;
+    const char* strangerAddress;
+    const char* appAddress;
+};
+
+NetworkSpec Addresses(Network network) {
+    if (network == Network::AccessPoint)
+        return {"192.168.4.1", "192.168.4.77", "192.168.4.2"};
+    return {kHomeFans[kChosenHomeFan].address, "192.168.50.99", "192.168.50.10"};
+}
+
+// What the home page shows of the fan.
+struct FanState {
+    bool power = true;
+    std::uint16_t rpm = 1234;
+    std::uint8_t humidity = 47;
+};
+
+QByteArray ToQt(const Frame& frame) {
+    return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
+}
+
+Frame Concat(std::initializer_list<Frame> items) {
+    Frame all;
+    for (const Frame& item : items)
+        all.insert(all.end(), item.begin(), item.end());
+    return all;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Network)
+Q_DECLARE_METATYPE(simulator::FaultOptions)
+
+class FanEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaultConnection_pollsTheAccessPointAndShowsItsState();
+    void userFan_isFoundByBroadcastThenPolledAtItsOwnAddress();
+    void silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt_data();
+    void silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt();
+    void stranger_withTheRightIdChangesNothing_data();
+    void stranger_withTheRightIdChangesNothing();
+    void faultyLink_screensStillConvergeToTheFanState_data();
+    void faultyLink_screensStillConvergeToTheFanState();
+
+private:
+    void StartWindow(Network network);
+    simulator::FanSimulator* StartFan(const e2e::NetworkNamespace& where, const FanSpec& spec);
+    std::unique_ptr<QUdpSocket> SocketAt(const e2e::NetworkNamespace& where, const char* address);
+    simulator::FanSimulator& Fan(Network network);
+    void SetFanState(simulator::FanSimulator& fan, const FanState& state);
+    bool Shows(const simulator::FanSimulator& fan) const;
+    QString Text(const char* label) const;
+    bool Visible(const char* widget) const;
+    void SilenceAndLetTheLastReplyLand(simulator::FanSimulator& fan);
+
+    std::unique_ptr<e2e::NetworkNamespace> appNs_;
+    std::unique_ptr<e2e::NetworkNamespace> apNs_;
+    std::unique_ptr<e2e::NetworkNamespace> homeNs_;
+    std::unique_ptr<QTemporaryDir> documents_;
+    std::unique_ptr<simulator::FanSimulator> apFan_;
+    std::vector<std::unique_ptr<simulator::FanSimulator>> homeFans_;
+    std::unique_ptr<shell::TForm1> window_;
+};
+
+void FanEndToEnd::initTestCase() {
+    appNs_ = std::make_unique<e2e::NetworkNamespace>(qEnvironmentVariable("TALSO_E2E_NS_APP"));
+    apNs_ = std::make_unique<e2e::NetworkNamespace>(qEnvironmentVariable("TALSO_E2E_NS_AP"));
+    homeNs_ = std::make_unique<e2e::NetworkNamespace>(qEnvironmentVariable("TALSO_E2E_NS_HOME"));
+    // Outside the harness the app would talk to the real 192.168.4.1: refuse to start.
+    if (!appNs_->IsCurrent() || !apNs_->IsOpen() || !homeNs_->IsOpen())
+        QFAIL("not inside the namespaces of namespaces.sh; run this program through it");
+    for (const char* name : {"TALSO_FAN_AP_HOST", "TALSO_FAN_BROADCAST_HOST", "TALSO_FAN_PORT"})
+        QVERIFY2(qEnvironmentVariableIsEmpty(name), name);
+    shell::SetLanguageIndex(shell::LanguageEnglish);
+}
+
+void FanEndToEnd::init() {
+    apFan_.reset(StartFan(*apNs_, {"192.168.4.1", protocol::kDefaultDeviceId.data(), 6}));
+    QVERIFY(apFan_);
+    for (const FanSpec& spec : kHomeFans) {
+        homeFans_.emplace_back(StartFan(*homeNs_, spec));
+        QVERIFY(homeFans_.back());
+    }
+    SetFanState(*apFan_, {.power = true, .rpm = 1111, .humidity = 41});
+    SetFanState(*homeFans_[kChosenHomeFan], {.power = true, .rpm = 2222, .humidity = 52});
+}
+
+void FanEndToEnd::cleanup() {
+    window_.reset();
+    homeFans_.clear();
+    apFan_.reset();
+    documents_.reset();
+}
+
+simulator::FanSimulator* FanEndToEnd::StartFan(const e2e::NetworkNamespace& where,
+                                               const FanSpec& spec) {
+    simulator::FanConfig config;
+    config.deviceId = spec.deviceId;
+    config.deviceType = spec.deviceType;
+    auto fan = std::make_unique<simulator::FanSimulator>(config);
+    bool started = false;
+    where.Within([&] { started = fan->start(QHostAddress(spec.address), kFanPort, false, false); });
+    if (!started)
+        qWarning() << "fan at" << spec.address << "did not start:" << fan->errorString();
+    return started ? fan.release() : nullptr;
+}
+
+std::unique_ptr<QUdpSocket> FanEndToEnd::SocketAt(const e2e::NetworkNamespace& where,
+                                                  const char* address) {
+    auto socket = std::make_unique<QUdpSocket>();
+    bool bound = false;
+    where.Within([&] { bound = socket->bind(QHostAddress(address), 0); });
+    return bound ? std::move(socket) : nullptr;
+}
+
+void FanEndToEnd::StartWindow(Network network) {
+    documents_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(documents_->isValid());
+    qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_->path().toUtf8());
+    if (network == Network::Home) {
+        shell::ConnectionList list;
+        const int chosen = list.append({"Kitchen", kHomeFans[kChosenHomeFan].deviceId});
+        list.select(chosen);
+        QVERIFY(shell::SaveConnectionList(list, chosen, shell::SettingsFilePath()));
+    }
+    window_ = std::make_unique<shell::TForm1>();
+    window_->SetMessageHandler([](const QString&) {});
+    window_->show();
+}
+
+simulator::FanSimulator& FanEndToEnd::Fan(Network network) {
+    return network == Network::AccessPoint ? *apFan_ : *homeFans_[kChosenHomeFan];
+}
+
+void FanEndToEnd::SetFanState(simulator::FanSimulator& fan, const FanState& state) {
+    fan.model().setValue(protocol::param::kPower, {std::uint8_t(state.power)});
+    fan.model().setValue(protocol::param::kSpeedRpm,
+                         {std::uint8_t(state.rpm & 0xFF), std::uint8_t(state.rpm >> 8)});
+    fan.model().setValue(protocol::param::kHumidity, {state.humidity});
+}
+
+QString FanEndToEnd::Text(const char* label) const {
+    auto* widget = window_->findChild<QLabel*>(label);
+    return widget ? widget->text() : QString("<no %1>").arg(label);
+}
+
+bool FanEndToEnd::Visible(const char* widget) const {
+    auto* found = window_->findChild<QWidget*>(widget);
+    return found && found->isVisible();
+}
+
+// The home page as the fan's values would draw it.
+bool FanEndToEnd::Shows(const simulator::FanSimulator& fan) const {
+    const auto power = fan.model().value(protocol::param::kPower);
+    const auto rpm = fan.model().value(protocol::param::kSpeedRpm);
+    const auto humidity = fan.model().value(protocol::param::kHumidity);
+    if (!power || !rpm || !humidity)
+        return false;
+    const bool on = power->at(0) != 0;
+    if (Visible(on ? "Image_Button_power_on" : "Image_Button_power_off") == false)
+        return false;
+    if (Text("Label_humidity_value") != QString("%1 %").arg(humidity->at(0)))
+        return false;
+    return !on || Text("Label_Speed_RPM") ==
+                      QString("Current speed: %1 RPM").arg(rpm->at(0) | rpm->at(1) << 8);
+}
+
+void FanEndToEnd::SilenceAndLetTheLastReplyLand(simulator::FanSimulator& fan) {
+    fan.setFaults({.drop = 1.0});
+    // The next request the fan gets goes unanswered; by then every earlier reply has arrived
+    // (they left a poll period before it) and is dispatched here.
+    QSignalSpy handled(&fan, &simulator::FanSimulator::requestHandled);
+    QVERIFY(handled.wait(kConvergeMs));
+    QCoreApplication::processEvents();
+}
+
+void FanEndToEnd::defaultConnection_pollsTheAccessPointAndShowsItsState() {
+    StartWindow(Network::AccessPoint);
+    QSignalSpy requests(apFan_.get(), &simulator::FanSimulator::requestHandled);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
+    QVERIFY(!Visible("Rectangle_No_connection"));
+    QCOMPARE(window_->Link().RemoteHost(), QString("192.168.4.1"));
+
+    SetFanState(*apFan_, {.power = false, .rpm = 0, .humidity = 63});
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
+    // Only the access-point fan was asked; the home network heard nothing.
+    QVERIFY(requests.count() > 0);
+    for (const auto& fan : homeFans_)
+        QCOMPARE(QSignalSpy(fan.get(), &simulator::FanSimulator::requestHandled).count(), 0);
+}
+
+void FanEndToEnd::userFan_isFoundByBroadcastThenPolledAtItsOwnAddress() {
+    std::vector<std::unique_ptr<QSignalSpy>> heard;
+    for (const auto& fan : homeFans_)
+        heard.push_back(
+            std::make_unique<QSignalSpy>(fan.get(), &simulator::FanSimulator::requestHandled));
+    QSignalSpy accessPoint(apFan_.get(), &simulator::FanSimulator::requestHandled);
+    StartWindow(Network::Home);
+
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(*homeFans_[kChosenHomeFan]), kConvergeMs);
+    QCOMPARE(window_->Link().RemoteHost(), QString(kHomeFans[kChosenHomeFan].address));
+
+    const Frame addressRead{protocol::param::kCurrentIp};
+    const Frame homeRead(protocol::HomeReadSet.begin(), protocol::HomeReadSet.end());
+    auto requestsCarrying = [](const QSignalSpy& spy, const Frame& data) {
+        int count = 0;
+        for (const QList<QVariant>& call : spy) {
+            const QByteArray bytes = call.at(0).toByteArray();
+            const QByteArray wanted = ToQt(data);
+            // The data area is followed only by the two checksum bytes.
+            count += bytes.size() > wanted.size() + 2 &&
+                     bytes.sliced(bytes.size() - 2 - wanted.size(), wanted.size()) == wanted;
+        }
+        return count;
+    };
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const bool chosen = int(i) == kChosenHomeFan;
+        // The address question is a broadcast: every fan on the home network hears it.
+        QVERIFY2(requestsCarrying(*heard[i], addressRead) > 0, kHomeFans[i].address);
+        // The polls then go to the chosen fan alone.
+        QCOMPARE(requestsCarrying(*heard[i], homeRead) > 0, chosen);
+    }
+    QCOMPARE(accessPoint.count(), 0);
+}
+
+void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt_data() {
+    QTest::addColumn<Network>("network");
+    QTest::newRow("access point") << Network::AccessPoint;
+    QTest::newRow("home fan") << Network::Home;
+}
+
+void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt() {
+    QFETCH(Network, network);
+    StartWindow(network);
+    simulator::FanSimulator& fan = Fan(network);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    QVERIFY(!Visible("Rectangle_No_connection"));
+
+    SilenceAndLetTheLastReplyLand(fan);
+    // The ticks run here, back to back; the window's own timer may have added one while the
+    // fan fell silent, and the first tick after an answer only notes it.
+    if (window_->Link().Status().LinkState == 2)
+        window_->Timer1Timer();
+    for (int tick = 1 + window_->Link().Status().SilenceTicks; tick < 10; ++tick) {
+        window_->Timer1Timer();
+        QVERIFY2(!Visible("Rectangle_No_connection"), qPrintable(QString::number(tick)));
+    }
+    window_->Timer1Timer();
+    QVERIFY(Visible("Rectangle_No_connection"));
+
+    fan.setFaults({});
+    SetFanState(fan, {.power = true, .rpm = 3333, .humidity = 35});
+    QTRY_VERIFY_WITH_TIMEOUT(!Visible("Rectangle_No_connection"), kConvergeMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    QCOMPARE(window_->Link().RemoteHost(), QString(Addresses(network).fanAddress));
+}
+
+void FanEndToEnd::stranger_withTheRightIdChangesNothing_data() {
+    QTest::addColumn<Network>("network");
+    QTest::newRow("access point") << Network::AccessPoint;
+    QTest::newRow("home fan") << Network::Home;
+}
+
+void FanEndToEnd::stranger_withTheRightIdChangesNothing() {
+    QFETCH(Network, network);
+    const NetworkSpec addresses = Addresses(network);
+    const e2e::NetworkNamespace& where = network == Network::AccessPoint ? *apNs_ : *homeNs_;
+    StartWindow(network);
+    simulator::FanSimulator& fan = Fan(network);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    const QString firmwareBefore = Text("Label_Firmware_Version");
+    const std::uint16_t appPort = window_->Link().LocalPort();
+    QVERIFY(appPort != 0);
+
+    // A well-formed reply with the fan's own ID: another humidity, a firmware version the home
+    // page never polls (so it would stay), and an address that would take the link away.
+    const std::string id = fan.model().config().deviceId;
+    const Frame forged = protocol::BuildFrame(
+        protocol::kFunctionResponse,
+        Concat({protocol::EncodeByte(protocol::param::kHumidity, 99),
+                protocol::EncodeFw(protocol::param::kFirmware, {9, 9, 1, 1, 2030}),
+                protocol::EncodeIp(protocol::param::kCurrentIp, {{192, 168, 50, 99}})}),
+        0, id, {});
+    auto stranger = SocketAt(where, addresses.strangerAddress);
+    QVERIFY(stranger);
+    for (int copy = 0; copy < 20; ++copy)
+        stranger->writeDatagram(ToQt(forged), QHostAddress(addresses.appAddress), appPort);
+
+    // The fan's next answer comes later over the same link; once it shows, the forged frames
+    // have had their chance.
+    SetFanState(fan, {.power = true, .rpm = 1500, .humidity = 44});
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    QCOMPARE(Text("Label_Firmware_Version"), firmwareBefore);
+    QCOMPARE(window_->Link().RemoteHost(), QString(addresses.fanAddress));
+
+    // The same frame from the fan's address is taken: the stranger was refused for its address.
+    auto fromFan = SocketAt(where, addresses.fanAddress);
+    QVERIFY(fromFan);
+    const Frame genuine = protocol::BuildFrame(
+        protocol::kFunctionResponse,
+        protocol::EncodeFw(protocol::param::kFirmware, {9, 9, 1, 1, 2030}), 0, id, {});
+    fromFan->writeDatagram(ToQt(genuine), QHostAddress(addresses.appAddress), appPort);
+    QTRY_COMPARE_WITH_TIMEOUT(Text("Label_Firmware_Version"), QString("Firmware version: 9.9"),
+                              kConvergeMs);
+}
+
+void FanEndToEnd::faultyLink_screensStillConvergeToTheFanState_data() {
+    QTest::addColumn<Network>("network");
+    QTest::addColumn<simulator::FaultOptions>("faults");
+    const simulator::FaultOptions lossAndDuplicates{.drop = 0.2, .duplicate = 0.2, .seed = 11};
+    const simulator::FaultOptions everything{
+        .drop = 0.2, .duplicate = 0.2, .corrupt = 0.1, .reorder = 0.2, .delayMs = 150, .seed = 12};
+    QTest::newRow("access point, loss and duplicates") << Network::AccessPoint << lossAndDuplicates;
+    QTest::newRow("access point, every fault") << Network::AccessPoint << everything;
+    QTest::newRow("home fan, every fault") << Network::Home << everything;
+}
+
+void FanEndToEnd::faultyLink_screensStillConvergeToTheFanState() {
+    QFETCH(Network, network);
+    QFETCH(simulator::FaultOptions, faults);
+    simulator::FanSimulator& fan = Fan(network);
+    fan.setFaults(faults);
+    StartWindow(network);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+
+    // New fan states until every kind of fault has struck at least once, each one reaching
+    // the screens in the end.
+    const auto& injected = fan.faults().Injected();
+    auto everyKindStruck = [&] {
+        return (faults.drop == 0 || injected.dropped > 0) &&
+               (faults.duplicate == 0 || injected.duplicated > 0) &&
+               (faults.corrupt == 0 || injected.corrupted > 0) &&
+               (faults.reorder == 0 || injected.reordered > 0);
+    };
+    for (int round = 0; round < 40 && !everyKindStruck(); ++round) {
+        SetFanState(fan, {.power = round % 3 != 2,
+                          .rpm = std::uint16_t(800 + 50 * round),
+                          .humidity = std::uint8_t(30 + round)});
+        QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    }
+    QVERIFY(everyKindStruck());
+    // A tap whose write may itself be lost: whatever the fan ends up with is what shows.
+    SetFanState(fan, {.power = true, .rpm = 1700, .humidity = 50});
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    QTest::mouseClick(window_->findChild<QWidget*>("Image_Button_power_on"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    qInfo() << "faults injected: dropped" << injected.dropped << "duplicated" << injected.duplicated
+            << "corrupted" << injected.corrupted << "reordered" << injected.reordered;
+}
+
+QTEST_MAIN(FanEndToEnd)
+#include "fan_e2e_test.moc"
