@@ -19,6 +19,9 @@ public:
     void Open(bool editing, const QString& name, const QString& deviceId);
     bool Editing() const;
 
+    // Places the dialog in its overlay again (also after the on-screen keyboard hid).
+    void Centre();
+
     // Edit_ID_deviceTyping: hexadecimal digits only, upper case, at most 16.
     void Edit_ID_deviceTyping();
 
@@ -37,8 +40,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Centre();
-
     QLabel* cancelAdd_ = nullptr;
     QLabel* confirmAdd_ = nullptr;
     QLabel* cancelEdit_ = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/connection_page.h"
 #include "shell/firmware_page.h"
 #include "shell/info_pages.h"
+#include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
 #include "shell/text_table.h"
 #include "shell/top_bar.h"
@@ -19,6 +20,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace talso::shell {
@@ -30,13 +32,11 @@ constexpr int kMessageFirmwareVersion = 7;
 constexpr int kMessageFirmwareDate = 14;
 constexpr int kMessageWarning = 497;
 constexpr int kMessageNoConnection = 504;
-// Index of the home item in the drawer's list.
-constexpr int kHomeMenuIndex = 0;
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), userChange_(state_),
-      showMessage_(MessageBoxDialogs(this).showMessage), confirm_(MessageBoxDialogs(this).confirm),
+    : QWidget(parent), userChange_(state_), showMessage_(MessageBoxDialogs(this).showMessage),
+      confirm_(MessageBoxDialogs(this).confirm),
       context_{[](int k) { return Text(k); },
                [this](std::uint8_t function, std::vector<std::uint8_t> data) {
                    QueueCommand(function, std::move(data));
@@ -48,6 +48,7 @@ TForm1::TForm1(QWidget* parent)
     resize(360, 640);
     BuildFrameOfWindow();
     BuildPages();
+    BuildNavigation();
     SetTexts();
     Load_connection_list();
     ConnectDispatcher();
@@ -149,14 +150,45 @@ void TForm1::HideWait() {
 }
 
 void TForm1::GoHome() {
-    for (QWidget* page : Rectangle_Main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (page != noConnection_)
-            page->setVisible(page == home_);
-    topBar_->Image_main_back->hide();
-    topBar_->Image_main_menu->show();
-    topBar_->Label_Top_location->setText(Text(kMessageHome));
-    lastMenuIndex_ = kHomeMenuIndex;
-    link_.SetVisiblePage(home_->objectName());
+    navigation_->GoHome();
+}
+
+void TForm1::BuildNavigation() {
+    NavigationTargets targets;
+    targets.window = this;
+    targets.topBar = topBar_;
+    targets.Rectangle_No_connection = noConnection_;
+    targets.Rectangle_minor = Rectangle_minor;
+    auto page = [&targets](Page which, QWidget* widget) {
+        targets.pages[static_cast<int>(which)] = widget;
+    };
+    page(Page::Home, home_);
+    page(Page::Sensors, sensors_);
+    page(Page::Modes, modes_);
+    page(Page::Timers, timers_);
+    page(Page::RestoreToFactory, factoryReset_);
+    page(Page::List, connectionList_);
+    page(Page::QuickSetupStep3, wifi_);
+    page(Page::QuickSetupStep1, wifiStep1_);
+    page(Page::QuickSetupStep2, wifiStep2_);
+    page(Page::EngineerFirmware, firmware_);
+    page(Page::Information, about_);
+    targets.sensors = sensors_;
+    targets.modes = modes_;
+    targets.wifi = wifi_;
+    targets.scrollConnectionList = [this] {
+        if (QListWidgetItem* item = connectionList_->ListBox_Connection->currentItem())
+            connectionList_->ListBox_Connection->scrollToItem(item);
+    };
+    targets.resetWifiSetup = [this] { wifiWizard_->ResetSettingsPage(); };
+    targets.centreConnectionDialog = [this] { connectionList_->Rectangle_add_edit_conn->Centre(); };
+    targets.text = [](int k) { return Text(k); };
+    targets.queue = context_.queue;
+    targets.confirm = [this](const QString& text, std::function<void()> onYes) {
+        confirm_(text, std::move(onYes));
+    };
+    targets.closeWindow = [this] { close(); };
+    navigation_ = new Navigation(std::move(targets), link_, this);
 }
 
 void TForm1::SetTexts() {
@@ -168,6 +200,7 @@ void TForm1::SetTexts() {
     firmware_->SetTexts(Text(kMessageFirmwareVersion), Text(kMessageFirmwareDate));
     wifi_->SetTexts([](int k) { return Text(k); });
     connectionList_->SetTexts();
+    navigation_->SetTexts();
     wifiWizard_->SetTexts();
     factoryReset_->SetTexts();
     about_->SetTexts();
@@ -209,11 +242,14 @@ void TForm1::ConnectDispatcher() {
 }
 
 void TForm1::ShowStartPage() {
-    home_->show();
+    navigation_->ShowPage(Page::Home);
     noConnection_->show();
     noConnection_->raise();
-    lastMenuIndex_ = kHomeMenuIndex;
-    link_.SetVisiblePage(home_->objectName());
+    navigation_->StartUp();
+}
+
+int TForm1::LastMenuIndex() const {
+    return navigation_->State().LastMenuIndex;
 }
 
 void TForm1::Timer1Timer() {
@@ -239,6 +275,7 @@ void TForm1::SetConfirmHandler(AskConfirmation handler) {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     home_->Layout_HomeResize(height());
+    navigation_->FormResize(width(), height());
     Rectangle_minor->setGeometry(rect());
     waitAnimation_->move((width() - waitAnimation_->width()) / 2,
                          (height() - waitAnimation_->height()) / 2);

@@ -29,6 +29,7 @@ class AboutPage;
 class ConnectionListPage;
 class FactoryResetPage;
 class FirmwarePage;
+class Navigation;
 class NoConnectionOverlay;
 class QuickSetupStep;
 class TopBar;
@@ -59,7 +60,8 @@ public:
     screens::ResponseDispatcher& Dispatcher() { return *dispatcher_; }
     link::FanLink& Link() { return link_; }
     const ConnectionList& Connections() const { return connections_; }
-    int LastMenuIndex() const { return lastMenuIndex_; }
+    int LastMenuIndex() const;
+    Navigation* navigation() const { return navigation_; }
 
     screens::HomePage* home() const { return home_; }
     screens::SensorsPage* sensors() const { return sensors_; }
@@ -90,6 +92,7 @@ private:
     void ShowWait();
     void HideWait();
     void GoHome();
+    void BuildNavigation();
 
     screens::ScreenState state_;
     screens::UserChangeDebounce userChange_;
@@ -98,7 +101,6 @@ private:
     screens::ScreenContext context_;
     link::FanLink link_;
     ConnectionList connections_;
-    int lastMenuIndex_ = -1;
     QTimer Timer1;
 
     TopBar* topBar_ = nullptr;
@@ -118,6 +120,7 @@ private:
     WifiWizard* wifiWizard_ = nullptr;
     FactoryResetPage* factoryReset_ = nullptr;
     AboutPage* about_ = nullptr;
+    Navigation* navigation_ = nullptr;
     std::unique_ptr<screens::ResponseDispatcher> dispatcher_;
 };
 

@@ -97,6 +97,9 @@ void Navigation::SetTexts() {
 }
 
 void Navigation::StartUp() {
+    Clear_menu_selection();
+    menu_->SetSelected(static_cast<int>(MenuItem::Home), true);
+    state_.LastMenuIndex = static_cast<int>(MenuItem::Home);
     menu_->ShowGroup(MenuItem::Settings, false);
     menu_->ShowGroup(MenuItem::Connection, true);
     state_.MenuFirstShow = 1;
@@ -131,11 +134,20 @@ void Navigation::OnItemTapped(int index) {
     }
 }
 
-void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
-                              std::vector<std::uint8_t> readSet) {
+void Navigation::TapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet) {
     // A tap that ends a scroll of the menu opens nothing.
     if (state_.MenuScrolling == 1)
         return;
+    OpenFromMenu(item, page, TitleOf(item), std::move(readSet));
+}
+
+void Navigation::GoHome() {
+    OpenFromMenu(MenuItem::Home, Page::Home, TitleOf(MenuItem::Home),
+                 ReadSet(protocol::HomeReadSet));
+}
+
+void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
+                              std::vector<std::uint8_t> readSet) {
     Clear_menu_selection();
     menu_->SetSelected(static_cast<int>(item), true);
     state_.LastMenuIndex = static_cast<int>(item);
@@ -157,48 +169,44 @@ void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
 }
 
 void Navigation::Rectanglem_m_homeClick() {
-    OpenFromMenu(MenuItem::Home, Page::Home, TitleOf(MenuItem::Home),
-                 ReadSet(protocol::HomeReadSet));
+    TapPageItem(MenuItem::Home, Page::Home, ReadSet(protocol::HomeReadSet));
 }
 
 void Navigation::Rectangle_m_SensorsClick() {
-    OpenFromMenu(MenuItem::Sensors, Page::Sensors, TitleOf(MenuItem::Sensors),
-                 ReadSet(protocol::SensorsReadSet));
+    TapPageItem(MenuItem::Sensors, Page::Sensors, ReadSet(protocol::SensorsReadSet));
 }
 
 void Navigation::Rectangle_m_ModesClick() {
-    OpenFromMenu(MenuItem::Modes, Page::Modes, TitleOf(MenuItem::Modes),
-                 ReadSet(protocol::ModesReadSet));
+    TapPageItem(MenuItem::Modes, Page::Modes, ReadSet(protocol::ModesReadSet));
 }
 
 void Navigation::Rectangle_m_TimersClick() {
-    OpenFromMenu(MenuItem::Timers, Page::Timers, TitleOf(MenuItem::Timers),
-                 ReadSet(protocol::TimersReadSet));
+    TapPageItem(MenuItem::Timers, Page::Timers, ReadSet(protocol::TimersReadSet));
 }
 
 void Navigation::Rectangle_m_ResetClick() {
-    OpenFromMenu(MenuItem::Reset, Page::RestoreToFactory, TitleOf(MenuItem::Reset), {});
+    TapPageItem(MenuItem::Reset, Page::RestoreToFactory, {});
 }
 
 void Navigation::Rectangle_m_ListClick() {
-    OpenFromMenu(MenuItem::List, Page::List, TitleOf(MenuItem::List), {});
+    TapPageItem(MenuItem::List, Page::List, {});
 }
 
 void Navigation::Rectangle_m_wifi_setupClick() {
     if (state_.MenuScrolling == 1)
         return;
-    OpenFromMenu(MenuItem::WifiSetup, Page::QuickSetupStep3, TitleOf(MenuItem::WifiSetup), {});
+    TapPageItem(MenuItem::WifiSetup, Page::QuickSetupStep3, {});
     if (targets_.resetWifiSetup)
         targets_.resetWifiSetup();
 }
 
 void Navigation::Rectangle_m_Engineer_firmwareClick() {
-    OpenFromMenu(MenuItem::EngineerFirmware, Page::EngineerFirmware,
-                 TitleOf(MenuItem::EngineerFirmware), ReadSet(protocol::FirmwareReadSet));
+    TapPageItem(MenuItem::EngineerFirmware, Page::EngineerFirmware,
+                ReadSet(protocol::FirmwareReadSet));
 }
 
 void Navigation::Rectanglem_m_InformationClick() {
-    OpenFromMenu(MenuItem::Information, Page::Information, TitleOf(MenuItem::Information), {});
+    TapPageItem(MenuItem::Information, Page::Information, {});
 }
 
 void Navigation::Rectangle_m_SettingsClick() {
@@ -358,7 +366,7 @@ bool Navigation::FormKeyUp(int key) {
         if (targets_.topBar && !targets_.topBar->Image_main_back->isHidden()) {
             Image_main_backClick();
         } else {
-            Rectanglem_m_homeClick();
+            GoHome();
             UpdateOverlayForLink();
         }
         return true;
@@ -368,7 +376,7 @@ bool Navigation::FormKeyUp(int key) {
         return true;
     }
     if (!PageVisible(Page::Home)) {
-        Rectanglem_m_homeClick();
+        GoHome();
         UpdateOverlayForLink();
         return true;
     }

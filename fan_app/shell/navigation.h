@@ -111,6 +111,9 @@ public:
     void Timer_close_keyboardTimer();
     void FormResize(int windowWidth, int windowHeight);
 
+    // Opens the home page whatever the menu is doing (the wizard's Apply, start-up).
+    void GoHome();
+
     void Clear_menu_selection();
     void Hide_all_pages();
 
@@ -128,6 +131,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A tap on a page item; nothing while the menu list moves.
+    void TapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet);
     void OpenFromMenu(MenuItem item, Page page, int title, std::vector<std::uint8_t> readSet);
     void FoldGroup(MenuItem header);
     void UpdateOverlayForLink();
