@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +40,7 @@ void ConnectionStateMachine::Timer1Timer() {
     if (firmwareUpdate_.running())
         return;
     timer1_.stop();
+    inTick_ = true;
     switch (controller_.Kiv_State) {
     case KIV_CLOSE:
         searchForBridge();
@@ -52,6 +55,7 @@ void ConnectionStateMachine::Timer1Timer() {
         workMode();
         break;
     }
+    inTick_ = false;
     if (!firmwareUpdate_.running())
         timer1_.start();
 }
@@ -59,6 +63,9 @@ void ConnectionStateMachine::Timer1Timer() {
 void ConnectionStateMachine::searchForBridge() {
     QPlainTextEdit* memo1 = programMode_.Memo1;
     memo1->clear();
+    // The last update's progress goes with its lines.
+    programMode_.ProgressBarFirmware->hide();
+    programMode_.LabelFirmwareProgress->hide();
     // The cleared memo is painted before the search blocks the window.
     QCoreApplication::processEvents();
     addLine(memo1, QStringLiteral("Search"));
@@ -244,7 +251,8 @@ void ConnectionStateMachine::lostConnection() {
 }
 
 void ConnectionStateMachine::restartTimer1() {
-    if (firmwareUpdate_.running())
+    // A click handled while a tick lets the window paint waits for that tick's own restart.
+    if (inTick_ || firmwareUpdate_.running())
         return;
     timer1_.stop();
     timer1_.start();

@@ -50,6 +50,7 @@ private:
     UserDialogs& dialogs_;
     DeviceDiscovery discovery_;
     FirmwareUpdate firmwareUpdate_;
+    bool inTick_ = false;
 };
 
 } // namespace kiv::ui

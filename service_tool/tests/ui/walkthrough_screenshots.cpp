@@ -1,0 +1,85 @@
+// Goes through Program Mode and Control Mode as a technician would, on the window's own timers,
+// and saves a screenshot after each step; run by hand under Xvfb, not part of ctest.
+// Usage: KIV_TARVO_BRIDGE=sim:timed kiv_ui_walkthrough_screenshots OUTDIR FIRMWARE.hex
+#include "bridge/backends.h"
+#include "ui/carbon_style.h"
+#include "ui/connection_state_machine.h"
+#include "ui/program_mode_page.h"
+#include "ui/tform1.h"
+#include "ui/user_dialogs.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace {
+// Answers the firmware dialog with the image given on the command line.
+class ScriptedDialogs final : public kiv::ui::UserDialogs {
+public:
+    explicit ScriptedDialogs(QString firmware) : firmware_(std::move(firmware)) {}
+    std::optional<QString> openConfigFile(QWidget*) override { return std::nullopt; }
+    std::optional<QString> saveConfigFile(QWidget*) override { return std::nullopt; }
+    std::optional<QString> openFirmwareFile(QWidget*) override { return firmware_; }
+    void showError(QWidget*, const QString&) override {}
+
+private:
+    QString firmware_;
+};
+
+struct Step {
+    const char* name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kiv_Tarvo_SW"));
+    kiv::ui::applyCarbonStyle(app);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString firmware = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    kiv::ui::TForm1 form(kiv::makeBridgeBackendFromEnvironment(),
+                         std::make_unique<ScriptedDialogs>(firmware));
+    form.show();
+    auto& controller = form.Controller();
+    auto& program = form.programMode();
+    const auto state = [&](kiv::TKivState wanted) { return controller.Kiv_State == wanted; };
+    const auto updating = [&] { return form.connection().firmwareUpdate().running(); };
+    const auto always = [] { return true; };
+
+    const std::vector<Step> steps = {
+        {"vcp_found", [&] { return state(kiv::KIV_CHECK_VCP_CONN); },
+         [&] { program.Button1->click(); }},
+        {"identified", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
+         [&] { program.Button2->click(); }},
+        {"file_chosen", always, [&] { program.Button3->click(); }},
+        {"writing", [&] { return updating() && program.ProgressBarFirmware->value() >= 40; },
+         [] {}},
+        {"written", [&] { return !updating() && state(kiv::KIV_CLOSE); }, [] {}},
+        {"new_version", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
+         [&] { form.PageControl1().setCurrentIndex(1); }},
+        {"work_mode", [&] { return state(kiv::KIV_OPEN); }, [&] { form.Button10Click(); }},
+        {"stored", [&] { return controller.Kiv_Action == kiv::KIV_NONE; }, [] {}},
+    };
+    std::size_t next = 0;
+    int waitedTicks = 0;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        const Step& current = steps[next];
+        // A step that is not ready in time is shot as it stands, so the picture shows why.
+        if (!current.ready() && ++waitedTicks < 120)
+            return;
+        waitedTicks = 0;
+        form.grab().save(QStringLiteral("%1/%2_%3.png").arg(outDir).arg(next).arg(current.name));
+        current.act();
+        if (++next == steps.size())
+            app.quit();
+    });
+    step.start(250);
+    return app.exec();
+}
