@@ -1,0 +1,452 @@
+#include "cli/fan_cli.h"
+
+#include "cli/fan_client.h"
+#include "cli/fan_parameters.h"
+#include "protocol/parameters.h"
+#include "protocol/walk.h"
+#include "shell/connection_settings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace talso::cli {
+
+namespace {
+
+using namespace protocol;
+using namespace std::chrono_literals;
+
+constexpr auto DefaultTimeout = 3000ms;
+// Attempts at a write that the read-back does not confirm yet.
+constexpr int WriteAttempts = 3;
+
+struct Request {
+    QStringList words;
+    std::optional<QString> id;
+    std::optional<QString> name;
+    std::optional<QString> host;
+    std::optional<QString> port;
+    std::chrono::milliseconds timeout = DefaultTimeout;
+    bool json = false;
+    bool help = false;
+};
+
+class Output {
+public:
+    Output(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    void line(const QString& text) const { put(out_, text + QLatin1Char('\n')); }
+    void error(const QString& text) const {
+        put(err_, QStringLiteral("talso_fan_cli: ") + text + QLatin1Char('\n'));
+    }
+    void json(const QJsonDocument& document) const {
+        put(out_, QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
+    }
+
+private:
+    static void put(std::FILE* stream, const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+        std::fflush(stream);
+    }
+    std::FILE* out_;
+    std::FILE* err_;
+};
+
+std::optional<Request> parse(const QStringList& arguments, QString& problem) {
+    Request request;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                problem = QStringLiteral("%1 needs a value").arg(argument);
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (argument == QLatin1String("--json")) {
+            request.json = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            request.help = true;
+        } else if (argument == QLatin1String("--id")) {
+            if (!(request.id = value()))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--name")) {
+            if (!(request.name = value()))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--host")) {
+            if (!(request.host = value()))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--port")) {
+            if (!(request.port = value()))
+                return std::nullopt;
+        } else if (argument == QLatin1String("--timeout")) {
+            const auto text = value();
+            bool ok = false;
+            const int ms = text ? text->toInt(&ok) : 0;
+            if (!ok || ms < 1) {
+                problem = QStringLiteral("--timeout takes milliseconds above 0");
+                return std::nullopt;
+            }
+            request.timeout = std::chrono::milliseconds(ms);
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            problem = QStringLiteral("unknown option %1").arg(argument);
+            return std::nullopt;
+        } else {
+            request.words << argument;
+        }
+    }
+    if (request.id && request.name) {
+        problem = QStringLiteral("give --id or --name, not both");
+        return std::nullopt;
+    }
+    return request;
+}
+
+bool validDeviceId(const QString& id) {
+    return id.size() == shell::DeviceIdLength && std::all_of(id.begin(), id.end(), [](QChar c) {
+               return c.unicode() > 0x20 && c.unicode() < 0x7F;
+           });
+}
+
+Bytes bytesOf(const Frame& frame) {
+    return {frame.data(), frame.size()};
+}
+
+// Items of a response by parameter number, the last one of each number.
+std::map<std::uint8_t, Item> itemsOf(const Frame& reply) {
+    std::map<std::uint8_t, Item> items;
+    for (const Item& item : WalkFrame(bytesOf(reply)).items)
+        if (item.number <= 0xFF)
+            items[static_cast<std::uint8_t>(item.number)] = item;
+    return items;
+}
+
+class Commands {
+public:
+    Commands(const Request& request, const Output& output) : request_(request), output_(output) {}
+
+    std::optional<Exit> run(QString& problem) {
+        const QStringList& w = request_.words;
+        if (w.isEmpty()) {
+            problem = QStringLiteral("no command given");
+            return std::nullopt;
+        }
+        const QString command = w.front();
+        if (command == QLatin1String("discover") && w.size() == 1)
+            return withClient([&] { return discover(); });
+        if (command == QLatin1String("status") && w.size() == 1)
+            return withTarget([&] { return read(HomeReadSet); });
+        if (command == QLatin1String("get") && w.size() >= 2) {
+            std::vector<std::uint8_t> numbers;
+            for (qsizetype i = 1; i < w.size(); ++i) {
+                const CliParameter* p = FindParameter(w[i]);
+                if (!p) {
+                    problem = QStringLiteral("unknown parameter \"%1\"").arg(w[i]);
+                    return std::nullopt;
+                }
+                numbers.push_back(p->number);
+            }
+            return withTarget([&] { return read(numbers); });
+        }
+        if (command == QLatin1String("set") && w.size() == 3) {
+            const CliParameter* p = FindParameter(w[1]);
+            if (!p) {
+                problem = QStringLiteral("unknown parameter \"%1\"").arg(w[1]);
+                return std::nullopt;
+            }
+            const std::optional<WriteItem> write = BuildWrite(*p, w[2], problem);
+            if (!write)
+                return std::nullopt;
+            return withTarget([&] { return set(*p, *write); });
+        }
+        problem = QStringLiteral("unknown command \"%1\"").arg(w.join(QLatin1Char(' ')));
+        return std::nullopt;
+    }
+
+    std::optional<QString> setUp() {
+        config_ = link::LinkConfig::FromEnvironment();
+        if (request_.port) {
+            bool ok = false;
+            const uint port = request_.port->toUInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                return QStringLiteral("--port takes a number from 1 to 65535");
+            config_.port = static_cast<std::uint16_t>(port);
+        }
+        if (request_.host &&
+            QHostAddress(*request_.host).protocol() != QAbstractSocket::IPv4Protocol)
+            return QStringLiteral("--host takes a numeric IPv4 address");
+        if (request_.id && !validDeviceId(*request_.id))
+            return QStringLiteral("a device ID has 16 characters");
+        return std::nullopt;
+    }
+
+private:
+    template <typename Work> Exit withClient(Work work) {
+        client_.emplace(config_, request_.timeout);
+        QString error;
+        if (!client_->Open(error)) {
+            output_.error(QStringLiteral("no UDP socket: %1").arg(error));
+            return Exit::NetworkError;
+        }
+        return work();
+    }
+
+    template <typename Work> Exit withTarget(Work work) {
+        return withClient([&] {
+            if (const std::optional<Exit> failed = findTarget())
+                return *failed;
+            return work();
+        });
+    }
+
+    // The access-point fan, or the fan of --id / --name, found by broadcast unless --host
+    // says where it is.
+    std::optional<Exit> findTarget() {
+        std::optional<QString> id = request_.id;
+        if (request_.name) {
+            const shell::LoadResult loaded = shell::LoadConnectionList();
+            const auto& items = loaded.list.userItems();
+            const auto match = std::find_if(items.begin(), items.end(), [&](const auto& item) {
+                return item.name == *request_.name;
+            });
+            if (match == items.end()) {
+                output_.error(QStringLiteral("no fan named \"%1\" in %2")
+                                  .arg(*request_.name, shell::SettingsFilePath()));
+                return Exit::UnknownName;
+            }
+            id = match->deviceId;
+        }
+        if (!id) {
+            target_.address = QHostAddress(request_.host.value_or(config_.apHost));
+            return std::nullopt;
+        }
+        target_.deviceId = id->toStdString();
+        target_.anyId = false;
+        if (request_.host) {
+            target_.address = QHostAddress(*request_.host);
+            return std::nullopt;
+        }
+        const std::optional<QHostAddress> address = client_->Locate(target_.deviceId);
+        if (!address) {
+            output_.error(QStringLiteral("no fan with ID %1 answered the broadcast to %2")
+                              .arg(*id, config_.broadcastHost));
+            return Exit::NoAnswer;
+        }
+        target_.address = *address;
+        return std::nullopt;
+    }
+
+    Exit noAnswer() {
+        output_.error(QStringLiteral("no fan answered at %1 port %2 within %3 ms")
+                          .arg(target_.address.toString())
+                          .arg(config_.port)
+                          .arg(request_.timeout.count()));
+        return Exit::NoAnswer;
+    }
+
+    // Reads `numbers` until one answer holds all of them.
+    std::optional<std::map<std::uint8_t, Item>> ask(std::span<const std::uint8_t> numbers,
+                                                    Frame& reply) {
+        const Frame request = BuildFrame(kFunctionRead, numbers, 0, target_.deviceId, {});
+        const auto answer = client_->Request(target_, request, [&](const Frame& frame) {
+            const auto items = itemsOf(frame);
+            return std::all_of(numbers.begin(), numbers.end(),
+                               [&](std::uint8_t n) { return items.count(n) != 0; });
+        });
+        if (!answer)
+            return std::nullopt;
+        reply = *answer;
+        return itemsOf(reply);
+    }
+
+    Exit read(std::span<const std::uint8_t> numbers) {
+        Frame reply;
+        const auto items = ask(numbers, reply);
+        if (!items || items->empty())
+            return noAnswer();
+        QJsonObject document;
+        bool missing = false;
+        for (std::uint8_t number : numbers) {
+            const CliParameter* p = FindParameter(number);
+            const auto found = items->find(number);
+            if (found == items->end()) {
+                missing = true;
+                output_.error(
+                    QStringLiteral("the fan did not report %1").arg(QLatin1String(p->name)));
+                continue;
+            }
+            if (request_.json)
+                document.insert(QLatin1String(p->name), ValueJson(*p, found->second));
+            else
+                output_.line(QStringLiteral("%1: %2").arg(QLatin1String(p->name),
+                                                          ValueText(*p, found->second)));
+        }
+        if (request_.json)
+            output_.json(QJsonDocument(document));
+        return missing ? Exit::NoAnswer : Exit::Ok;
+    }
+
+    std::optional<std::uint32_t> readBack(const CliParameter& p, bool& answered) {
+        Frame reply;
+        const std::uint8_t number[] = {p.number};
+        const auto items = ask(number, reply);
+        answered = items.has_value();
+        if (!items || !items->count(p.number))
+            return std::nullopt;
+        return RawValue(p, items->at(p.number));
+    }
+
+    Exit set(const CliParameter& p, const WriteItem& write) {
+        Frame data = write.data;
+        if (p.number == param::kBoost) {
+            if (write.expected == 1) {
+                // The window starts boost only while the fan runs.
+                bool answered = false;
+                const auto power = readBack(*FindParameter(param::kPower), answered);
+                if (!answered)
+                    return noAnswer();
+                if (power != 1u) {
+                    output_.error(
+                        QStringLiteral("the fan is off: boost starts only while it runs"));
+                    return Exit::NotTaken;
+                }
+            }
+            // As the window does: read back the boost time and the timer icon at once.
+            const std::uint8_t readBackItems[] = {kMarkerFunction, kFunctionRead,
+                                                  param::kBoostTimeLeft, param::kTimerActive};
+            data.insert(data.end(), std::begin(readBackItems), std::end(readBackItems));
+        }
+        const Frame frame = BuildFrame(p.writeFunction, data, 0, target_.deviceId, {});
+        bool everAnswered = false;
+        std::optional<std::uint32_t> held;
+        for (int attempt = 0; attempt < WriteAttempts; ++attempt) {
+            client_->Send(target_, frame);
+            bool answered = false;
+            held = readBack(p, answered);
+            everAnswered = everAnswered || answered;
+            if (held == write.expected)
+                break;
+        }
+        if (!everAnswered)
+            return noAnswer();
+        if (held != write.expected) {
+            output_.error(QStringLiteral("the fan holds %1 = %2 after the write")
+                              .arg(QLatin1String(p.name))
+                              .arg(held ? QString::number(*held) : QStringLiteral("nothing")));
+            return Exit::NotTaken;
+        }
+        if (request_.json)
+            output_.json(QJsonDocument(QJsonObject{{QLatin1String(p.name), QJsonValue(true)}}));
+        else
+            output_.line(QStringLiteral("%1: set").arg(QLatin1String(p.name)));
+        return Exit::Ok;
+    }
+
+    Exit discover() {
+        const std::vector<FoundFan> fans = client_->Discover();
+        if (request_.json) {
+            QJsonArray list;
+            for (const FoundFan& fan : fans)
+                list.append(
+                    QJsonObject{{QStringLiteral("id"), QString::fromStdString(fan.deviceId)},
+                                {QStringLiteral("address"), fan.address.toString()}});
+            output_.json(QJsonDocument(list));
+        } else {
+            for (const FoundFan& fan : fans)
+                output_.line(QStringLiteral("%1  %2").arg(QString::fromStdString(fan.deviceId),
+                                                          fan.address.toString()));
+        }
+        if (fans.empty()) {
+            output_.error(QStringLiteral("no fan answered the broadcast to %1 port %2")
+                              .arg(config_.broadcastHost)
+                              .arg(config_.port));
+            return Exit::NoAnswer;
+        }
+        return Exit::Ok;
+    }
+
+    const Request& request_;
+    const Output& output_;
+    link::LinkConfig config_;
+    std::optional<FanClient> client_;
+    FanTarget target_;
+};
+
+} // namespace
+
+QString Fan_Cli_Usage() {
+    QString writable;
+    for (const CliParameter& p : Parameters())
+        if (p.writeFunction != 0 && p.number != param::kPower && p.number != param::kBoost)
+            writable += QStringLiteral(" ") + QLatin1String(p.name);
+    QString readable;
+    for (const CliParameter& p : Parameters())
+        readable += QStringLiteral(" ") + QLatin1String(p.name);
+    return QStringLiteral(
+               "Usage: talso_fan_cli [options] COMMAND\n"
+               "\n"
+               "The fan remote's work without its window.\n"
+               "\n"
+               "Commands:\n"
+               "  discover            list the fans on the network (type 6): ID and address\n"
+               "  status              the home page's values\n"
+               "  get PARAM...        the values of these parameters\n"
+               "  set power on|off    turn the fan on or off\n"
+               "  set boost on|off    start boost (only while the fan runs) or stop it\n"
+               "  set PARAM VALUE     write a setting; it is read back to confirm it\n"
+               "\n"
+               "Options:\n"
+               "  --id ID             the fan with this device ID, found by broadcast\n"
+               "  --name NAME         the fan of that name in the window's connection list\n"
+               "  --host ADDRESS      the fan's IPv4 address (default: the access point)\n"
+               "  --port N            UDP port (default 4000)\n"
+               "  --timeout MS        how long to wait for the fan (default 3000)\n"
+               "  --json              results as JSON\n"
+               "  -h, --help          this text\n"
+               "\n"
+               "Parameters:%1\n"
+               "Writable:%2\n"
+               "\n"
+               "Environment: TALSO_FAN_AP_HOST, TALSO_FAN_BROADCAST_HOST, TALSO_FAN_PORT and\n"
+               "TALSO_FAN_DOCUMENTS_DIR, as for the window.\n"
+               "\n"
+               "Exit status:\n"
+               "  0  success\n"
+               "  2  bad arguments\n"
+               "  3  no fan answered in time\n"
+               "  4  --name names no fan of the connection list\n"
+               "  5  the fan does not hold the value written\n"
+               "  6  no UDP socket could be opened\n")
+        .arg(readable, writable);
+}
+
+int Run_Fan_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+    const Output output(out, err);
+    QString problem;
+    const std::optional<Request> request = parse(arguments, problem);
+    if (request && request->help) {
+        output.line(Fan_Cli_Usage());
+        return static_cast<int>(Exit::Ok);
+    }
+    std::optional<Exit> outcome;
+    if (request) {
+        Commands commands(*request, output);
+        if (const std::optional<QString> setUpProblem = commands.setUp())
+            problem = *setUpProblem;
+        else
+            outcome = commands.run(problem);
+    }
+    if (!outcome) {
+        output.error(problem);
+        std::fputs(Fan_Cli_Usage().toUtf8().constData(), err);
+        return static_cast<int>(Exit::Usage);
+    }
+    return static_cast<int>(*outcome);
+}
+
+} // namespace talso::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace talso::cli {
+
+// What a script can tell apart from the exit status.
+enum class Exit : int {
+    Ok = 0,
+    Usage = 2,        // bad arguments
+    NoAnswer = 3,     // no fan answered in time
+    UnknownName = 4,  // --name names no fan of the connection list
+    NotTaken = 5,     // the fan answered but does not hold the value written
+    NetworkError = 6, // no local UDP socket
+};
+
+// The whole companion program: `arguments` without the program name. Returns the exit status.
+int Run_Fan_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err);
+
+QString Fan_Cli_Usage();
+
+} // namespace talso::cli

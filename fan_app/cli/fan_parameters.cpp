@@ -1,0 +1,252 @@
+#include "cli/fan_parameters.h"
+
+#include "protocol/parameters.h"
+#include "protocol/time_of_day.h"
+#include "protocol/values.h"
+
+#include <array>
+
+namespace talso::cli {
+
+namespace {
+
+using namespace protocol;
+
+constexpr std::array<Choice, 3> HumidityModes{{{0, "disabled"}, {1, "auto"}, {2, "manual"}}};
+constexpr std::array<Choice, 4> TurnOffDelays{{{2, "5"}, {3, "15"}, {4, "30"}, {6, "60"}}};
+constexpr std::array<Choice, 3> TurnOnDelays{{{0, "0"}, {1, "2"}, {2, "5"}}};
+constexpr std::array<Choice, 2> WifiModes{{{1, "client"}, {2, "access point"}}};
+// The fan reports the security as ASCII digits.
+constexpr std::array<Choice, 4> Securities{
+    {{'0', "Open"}, {'2', "WPA PSK"}, {'3', "WPA2 PSK"}, {'4', "WPA/WPA2 PSK"}}};
+constexpr std::array<Choice, 2> IpAssignments{{{0, "Static"}, {1, "DHCP"}}};
+
+constexpr std::uint8_t W2 = kFunctionWrite;
+constexpr std::uint8_t W3 = kFunctionWriteThenRead;
+
+// The Wi-Fi settings are written only together, and the password is never shown.
+const std::array<CliParameter, 40> Table{{
+    {"power", param::kPower, Kind::OnOff, "", W3},
+    {"alarm", param::kAlarm, Kind::Alarm},
+    {"24_hours_mode", param::k24HoursMode, Kind::OnOff, "", W3},
+    {"speed", param::kSpeedRpm, Kind::Number, "rpm"},
+    {"boost", param::kBoost, Kind::OnOff, "", W3},
+    {"boost_time_left", param::kBoostTimeLeft, Kind::Duration},
+    {"timer_active", param::kTimerActive, Kind::OnOff},
+    {"humidity_sensor_active", param::kHumiditySensorActive, Kind::OnOff},
+    {"light_sensor_active", param::kLightSensorActive, Kind::OnOff},
+    {"temperature_sensor_active", param::kTemperatureSensorActive, Kind::OnOff},
+    {"motion_sensor_active", param::kMotionSensorActive, Kind::OnOff},
+    {"external_switch_active", param::kExternalSwitchActive, Kind::OnOff},
+    {"interval_ventilation_active", param::kIntervalVentilationActive, Kind::OnOff},
+    {"silent_mode_active", param::kSilentModeActive, Kind::OnOff},
+    {"humidity_sensor_mode", param::kHumiditySensorMode, Kind::Choice, "", W3, 0, 2, HumidityModes},
+    {"light_sensor", param::kLightSensor, Kind::OnOff, "", W3},
+    {"temperature_sensor", param::kTemperatureSensor, Kind::OnOff, "", W3},
+    {"motion_sensor", param::kMotionSensor, Kind::OnOff, "", W3},
+    {"external_switch", param::kExternalSwitch, Kind::OnOff, "", W3},
+    {"humidity_threshold", param::kHumidityThreshold, Kind::Number, "%", W2, 40, 80},
+    {"temperature_threshold", param::kTemperatureThreshold, Kind::Number, "°C", W2, 18, 36},
+    {"boost_speed", param::kBoostSpeed, Kind::Number, "%", W2, 70, 100},
+    {"motion_light_speed", param::kMotionLightSpeed, Kind::Number, "%", W2, 30, 70},
+    {"interval_speed", param::kIntervalSpeed, Kind::Number, "%", W2, 30, 100},
+    {"interval_ventilation", param::kIntervalVentilation, Kind::OnOff, "", W3},
+    {"silent_mode", param::kSilentMode, Kind::OnOff, "", W3},
+    {"silent_from", param::kSilentFrom, Kind::TimeHm, "", W3},
+    {"silent_to", param::kSilentTo, Kind::TimeHm, "", W3},
+    {"clock", param::kClock, Kind::TimeHms, "", W3},
+    {"turn_off_delay", param::kTurnOffDelay, Kind::Choice, "min", W3, 0, 255, TurnOffDelays},
+    {"turn_on_delay", param::kTurnOnDelay, Kind::Choice, "min", W3, 0, 255, TurnOnDelays},
+    {"humidity", param::kHumidity, Kind::Number, "%"},
+    {"temperature", param::kTemperature, Kind::Number, "°C"},
+    {"firmware", param::kFirmware, Kind::Firmware},
+    {"wifi_mode", param::kWifiMode, Kind::Choice, "", 0, 0, 255, WifiModes},
+    {"wifi_name", param::kWifiName, Kind::Text},
+    {"wifi_security", param::kWifiSecurity, Kind::Choice, "", 0, 0, 255, Securities},
+    {"ip_assignment", param::kIpAssignment, Kind::Choice, "", 0, 0, 255, IpAssignments},
+    {"static_ip", param::kStaticIp, Kind::Ip},
+    {"current_ip", param::kCurrentIp, Kind::Ip},
+}};
+
+std::optional<std::uint32_t> decode(const CliParameter& p, const Item& item) {
+    switch (p.kind) {
+    case Kind::Number:
+        if (p.number == param::kSpeedRpm)
+            return DecodeWord(item.following);
+        return DecodeByte(item.following);
+    case Kind::OnOff:
+    case Kind::Alarm:
+    case Kind::Choice:
+        return DecodeByte(item.following);
+    case Kind::Duration:
+        return DecodeSecs(item.following);
+    case Kind::TimeHm:
+    case Kind::TimeHms:
+        return DecodeTime(item.following);
+    case Kind::Ip:
+    case Kind::Text:
+    case Kind::Firmware:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+const char* choiceLabel(const CliParameter& p, std::uint32_t raw) {
+    for (const Choice& choice : p.choices)
+        if (choice.raw == raw)
+            return choice.label;
+    return nullptr;
+}
+
+QString withUnit(const CliParameter& p, const QString& value) {
+    const QString unit = QString::fromUtf8(p.unit);
+    return unit.isEmpty() ? value : QStringLiteral("%1 %2").arg(value, unit);
+}
+
+QString printable(Bytes bytes) {
+    QString text;
+    for (std::uint8_t byte : bytes)
+        text += byte >= 0x20 && byte < 0x7F ? QChar(byte) : QChar(u'?');
+    return text;
+}
+
+} // namespace
+
+std::span<const CliParameter> Parameters() {
+    return Table;
+}
+
+const CliParameter* FindParameter(std::uint8_t number) {
+    for (const CliParameter& p : Table)
+        if (p.number == number)
+            return &p;
+    return nullptr;
+}
+
+const CliParameter* FindParameter(const QString& nameOrNumber) {
+    for (const CliParameter& p : Table)
+        if (nameOrNumber == QLatin1String(p.name))
+            return &p;
+    bool ok = false;
+    const uint number = nameOrNumber.toUInt(&ok, 0);
+    return ok && number <= 0xFF ? FindParameter(static_cast<std::uint8_t>(number)) : nullptr;
+}
+
+std::optional<std::uint32_t> RawValue(const CliParameter& parameter, const Item& item) {
+    return decode(parameter, item);
+}
+
+QString ValueText(const CliParameter& p, const Item& item) {
+    switch (p.kind) {
+    case Kind::Ip:
+        if (const auto ip = DecodeIp(item.following))
+            return QString::fromStdString(ip->ToString());
+        return QStringLiteral("?");
+    case Kind::Text:
+        return printable(item.value);
+    case Kind::Firmware:
+        if (const auto fw = DecodeFw(item.following))
+            return QStringLiteral("%1.%2 (%3.%4.%5)")
+                .arg(fw->major)
+                .arg(fw->minor)
+                .arg(fw->day, 2, 10, QLatin1Char('0'))
+                .arg(fw->month, 2, 10, QLatin1Char('0'))
+                .arg(fw->year);
+        return QStringLiteral("?");
+    default:
+        break;
+    }
+    const auto raw = decode(p, item);
+    if (!raw)
+        return QStringLiteral("?");
+    switch (p.kind) {
+    case Kind::OnOff:
+        return *raw == 0 ? QStringLiteral("off") : QStringLiteral("on");
+    case Kind::Alarm:
+        return *raw == 0 ? QStringLiteral("none") : QStringLiteral("alarm");
+    case Kind::Duration:
+        return QString::fromStdString(FormatMinutesSeconds(*raw));
+    case Kind::TimeHm:
+        return QString::fromStdString(FormatHoursMinutes(*raw));
+    case Kind::TimeHms:
+        return QString::fromStdString(FormatHoursMinutesSeconds(*raw));
+    case Kind::Choice:
+        if (const char* label = choiceLabel(p, *raw))
+            return withUnit(p, QString::fromUtf8(label));
+        return QStringLiteral("unknown (%1)").arg(*raw);
+    default:
+        return withUnit(p, QString::number(*raw));
+    }
+}
+
+QJsonValue ValueJson(const CliParameter& p, const Item& item) {
+    const auto raw = decode(p, item);
+    switch (p.kind) {
+    case Kind::OnOff:
+    case Kind::Alarm:
+        return raw ? QJsonValue(*raw != 0) : QJsonValue();
+    case Kind::Number:
+    case Kind::Duration:
+        return raw ? QJsonValue(static_cast<qint64>(*raw)) : QJsonValue();
+    case Kind::Choice:
+        if (raw)
+            if (const char* label = choiceLabel(p, *raw))
+                return QString::fromUtf8(label);
+        return QJsonValue();
+    default:
+        return ValueText(p, item);
+    }
+}
+
+std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value, QString& problem) {
+    if (p.writeFunction == 0) {
+        problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));
+        return std::nullopt;
+    }
+    switch (p.kind) {
+    case Kind::OnOff:
+        if (value == QLatin1String("on") || value == QLatin1String("1"))
+            return WriteItem{EncodeByte(p.number, 1), 1};
+        if (value == QLatin1String("off") || value == QLatin1String("0"))
+            return WriteItem{EncodeByte(p.number, 0), 0};
+        problem = QStringLiteral("%1 takes on or off").arg(QLatin1String(p.name));
+        return std::nullopt;
+    case Kind::Number: {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok || number < p.min || number > p.max) {
+            problem = QStringLiteral("%1 takes a whole number from %2 to %3")
+                          .arg(QLatin1String(p.name))
+                          .arg(p.min)
+                          .arg(p.max);
+            return std::nullopt;
+        }
+        return WriteItem{EncodeByte(p.number, static_cast<std::uint8_t>(number)),
+                         static_cast<std::uint32_t>(number)};
+    }
+    case Kind::Choice: {
+        QStringList labels;
+        for (const Choice& choice : p.choices) {
+            labels << QString::fromUtf8(choice.label);
+            if (value == QLatin1String(choice.label))
+                return WriteItem{EncodeByte(p.number, choice.raw), choice.raw};
+        }
+        problem = QStringLiteral("%1 takes one of: %2")
+                      .arg(QLatin1String(p.name), labels.join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    case Kind::TimeHm:
+    case Kind::TimeHms:
+        if (const auto time = ParseTimeOfDay(value.toStdString())) {
+            const std::uint32_t seconds = WrittenSecondsOfDay(*time);
+            return WriteItem{EncodeTime(p.number, seconds), seconds};
+        }
+        problem = QStringLiteral("%1 takes a time of day such as 22:00").arg(QLatin1String(p.name));
+        return std::nullopt;
+    default:
+        problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));
+        return std::nullopt;
+    }
+}
+
+} // namespace talso::cli

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "protocol/frame.h"
+#include "protocol/walk.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace talso::cli {
+
+// How a parameter reads to a person and how a value for it is typed.
+enum class Kind { OnOff, Number, Alarm, Duration, TimeHm, TimeHms, Choice, Ip, Text, Firmware };
+
+struct Choice {
+    std::uint8_t raw;
+    const char* label;
+};
+
+struct CliParameter {
+    const char* name;
+    std::uint8_t number;
+    Kind kind;
+    const char* unit = "";
+    // Writes: function 0 for a parameter the companion only reads.
+    std::uint8_t writeFunction = 0;
+    int min = 0;
+    int max = 255;
+    std::span<const Choice> choices = {};
+};
+
+// Every parameter the companion reads or writes, in dictionary order.
+std::span<const CliParameter> Parameters();
+// By name, or by number written as 0x.. or decimal.
+const CliParameter* FindParameter(const QString& nameOrNumber);
+const CliParameter* FindParameter(std::uint8_t number);
+
+// The value of `item` for a person ("on", "22:00", "45 %") and for a JSON document.
+QString ValueText(const CliParameter& parameter, const protocol::Item& item);
+QJsonValue ValueJson(const CliParameter& parameter, const protocol::Item& item);
+// The raw value an item carries, for comparing a read-back with what was written.
+std::optional<std::uint32_t> RawValue(const CliParameter& parameter, const protocol::Item& item);
+
+// The write item for a typed value, and the raw value the fan should then report; nothing
+// when the value does not suit the parameter (`problem` says why).
+struct WriteItem {
+    protocol::Frame data;
+    std::uint32_t expected = 0;
+};
+std::optional<WriteItem> BuildWrite(const CliParameter& parameter, const QString& value,
+                                    QString& problem);
+
+} // namespace talso::cli
