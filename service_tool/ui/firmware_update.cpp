@@ -116,7 +116,6 @@ void FirmwareUpdate::WriterPollTimer() {
                                  : QStringLiteral("Update firmware error"));
     running_ = false;
     restartController();
-    emit finished(verdict);
 }
 
 void FirmwareUpdate::restartController() {

@@ -35,9 +35,6 @@ public:
 
     QTimer WriterPoll;
 
-signals:
-    void finished(bool verdict);
-
 private:
     void writerProgress(int percent, qint64 done, qint64 total);
     void restartController();

@@ -20,6 +20,8 @@ const QStringList Switched = {"Change VID status: succes", "Reset Chip"};
 enum class Board { Nothing, Vcp, UsbXpress, TwoBridges, CustomText, NoBootloader };
 } // namespace
 Q_DECLARE_METATYPE(Board)
+Q_DECLARE_METATYPE(sim::SeamCall)
+Q_DECLARE_METATYPE(std::optional<sim::SeamCall>)
 
 class ConnectionTest : public QObject {
     Q_OBJECT
@@ -289,6 +291,93 @@ private slots:
         w.tick();
         QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
         QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+    }
+
+    void identificationFailuresAreReported_data() {
+        QTest::addColumn<std::optional<sim::SeamCall>>("call");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("port not found")
+            << std::optional(sim::SeamCall::SI_GetNumDevices) << "Error connection";
+        QTest::newRow("port set-up")
+            << std::optional(sim::SeamCall::SI_FlushBuffers) << "Error CP init";
+        // No failing call: the bootloader refuses the read of the version.
+        QTest::newRow("version not readable") << std::optional<sim::SeamCall>() << "Read Mem fail";
+    }
+
+    void identificationFailuresAreReported() {
+        QFETCH(std::optional<sim::SeamCall>, call);
+        SimWindow w;
+        if (call)
+            w.sim->board.failNextCall(*call);
+        else
+            w.sim->bootloader->injectFault(
+                {sim::BootCommand::ReadMemory, sim::BootFault::Kind::Nack, 0, 0});
+        w.tick();
+        QTEST(w.memo1().last(), "line");
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QVERIFY(!w.program().Button2->isEnabled());
+        QCOMPARE(w.memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+    }
+
+    void lostBridgeEndsTheIdentifiedState_data() {
+        QTest::addColumn<sim::SeamCall>("call");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("count fails")
+            << sim::SeamCall::CP210x_GetNumDevices << "Error get num device";
+        QTest::newRow("product text fails")
+            << sim::SeamCall::CP210x_GetProductString << "Prodact string read error";
+    }
+
+    void lostBridgeEndsTheIdentifiedState() {
+        QFETCH(sim::SeamCall, call);
+        SimWindow w;
+        w.identify();
+        w.sim->board.failNextCall(call);
+        w.tick();
+        QTEST(w.memo1().last(), "line");
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+    }
+
+    void workModeFailuresTakeTheLostConnectionExit_data() {
+        QTest::addColumn<sim::SeamCall>("call");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("write") << sim::SeamCall::SI_Write << true << "Error update ";
+        QTest::newRow("read") << sim::SeamCall::SI_Read << false << "Error read config";
+    }
+
+    void workModeFailuresTakeTheLostConnectionExit() {
+        QFETCH(sim::SeamCall, call);
+        QFETCH(bool, changed);
+        SimWindow w;
+        w.enterWorkMode();
+        w.tick();
+        w.form->Config_Changed = changed;
+        w.sim->board.failNextCall(call);
+        w.tick();
+        QTEST(w.memo2().last(), "line");
+        QVERIFY(!w.form->Config_Changed);
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+    }
+
+    void workModeEntryThatCannotSetUpThePortIsRetried() {
+        SimWindow w;
+        w.identify();
+        w.form->PageControl1().setCurrentIndex(1);
+        w.sim->board.failNextCall(sim::SeamCall::SI_FlushBuffers);
+        w.tick();
+        QCOMPARE(w.memo2(),
+                 QStringList({"Searching Controller", "...", "Error CP init", "Device not found"}));
+        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        w.tick();
+        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
     }
 
     void demoPageKeepsPollingAndControlModeAgainPausesIt() {
