@@ -1,0 +1,396 @@
+#include "controller/config_file.h"
+#include "controller/kiv_prop.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QString& bridge, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KIV_TARVO_BRIDGE"), bridge);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KIV_TARVO_CLI_PATH), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString hexRecord(std::uint16_t address, const std::vector<std::uint8_t>& data, int type = 0) {
+    std::vector<std::uint8_t> bytes{
+        static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+        static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(type)};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::uint8_t sum = 0;
+    QString line = QStringLiteral(":");
+    for (std::uint8_t b : bytes) {
+        line += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        sum += b;
+    }
+    return line + QStringLiteral("%1")
+                      .arg(static_cast<std::uint8_t>(-sum), 2, 16, QLatin1Char('0'))
+                      .toUpper();
+}
+
+// An image of `size` bytes from address 0 (placed at the flash start), 16 bytes a record.
+QByteArray hexImage(int size) {
+    QString text;
+    for (int address = 0; address < size; address += 16) {
+        std::vector<std::uint8_t> data(16);
+        for (int i = 0; i < 16; ++i)
+            data[i] = static_cast<std::uint8_t>((address + i) * 7 + 3);
+        text += hexRecord(static_cast<std::uint16_t>(address), data) + QLatin1Char('\n');
+    }
+    return (text + QStringLiteral(":00000001FF\n")).toLatin1();
+}
+
+QByteArray configImage(std::size_t size) {
+    kiv::TKiv_Prop prop;
+    prop.PWM_IN_0 = 555;
+    prop.PWM_OUT_3 = 777;
+    prop.T_Off = 12;
+    prop.H_Lvl = 65;
+    const auto bytes = kiv::Prop_To_Bytes(prop);
+    QByteArray image(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    image.resize(static_cast<qsizetype>(size), '\0');
+    return image;
+}
+
+enum class Input { None, Firmware4k, DamagedHex, Config, ShortConfig };
+
+struct CliCase {
+    const char* name;
+    const char* bridge;
+    QStringList arguments; // "FILE" stands for the prepared input file's path
+    Input input;
+    int exitCode;
+    std::vector<const char*> outContains;
+    std::vector<const char*> errContains;
+    std::vector<const char*> outLacks = {};
+};
+
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KivCliCommandLine : public ::testing::TestWithParam<CliCase> {
+protected:
+    QTemporaryDir dir;
+
+    QString prepare(Input input) {
+        const QString path = dir.filePath(input == Input::Config || input == Input::ShortConfig
+                                              ? QStringLiteral("unit.cnf")
+                                              : QStringLiteral("firmware.hex"));
+        QByteArray bytes;
+        switch (input) {
+        case Input::None:
+            return dir.filePath(QStringLiteral("missing.hex"));
+        case Input::Firmware4k:
+            bytes = hexImage(4096);
+            break;
+        case Input::DamagedHex:
+            bytes = hexImage(64).replace(":10", "#10");
+            break;
+        case Input::Config:
+            bytes = configImage(kiv::Kiv_Prop_Size);
+            break;
+        case Input::ShortConfig:
+            bytes = configImage(kiv::Kiv_Prop_Size - 1);
+            break;
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+};
+
+TEST_P(KivCliCommandLine, ExitsWithItsStatusAndTellsWhy) {
+    const CliCase& c = GetParam();
+    ASSERT_TRUE(dir.isValid());
+    const QString file = prepare(c.input);
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    const CliRun run = runCli(QString::fromLatin1(c.bridge), arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    for (const char* text : c.outContains)
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(text))) << text << "\n"
+                                                               << run.out.toStdString();
+    for (const char* text : c.errContains)
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(text))) << text << "\n"
+                                                               << run.err.toStdString();
+    for (const char* text : c.outLacks)
+        EXPECT_FALSE(run.out.contains(QString::fromUtf8(text))) << text;
+}
+
+const QStringList identify{QStringLiteral("identify")};
+QStringList args(std::initializer_list<const char*> words) {
+    QStringList list;
+    for (const char* word : words)
+        list << QString::fromLatin1(word);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, KivCliCommandLine,
+    ::testing::Values(
+        CliCase{"IdentifyShowsTheWindowsMemoLinesAndTheChip",
+                "sim:usbxpress",
+                identify,
+                Input::None,
+                0,
+                {"Pid: EA61", "VID, PID - succes", "Conected", "Read Mem OK",
+                 "Firmware version: 2.3", "Bridge mode: USBXpress",
+                 "Chip: F1 Medium-density (ID 0x0410)"},
+                {}},
+        CliCase{"IdentifyWithAutoSwitchesABridgeInVcpMode",
+                "sim",
+                args({"--auto", "identify"}),
+                Input::None,
+                0,
+                {"Pid: EA60", "Change VID status: succes", "Reset Chip", "Pid: EA61"},
+                {}},
+        CliCase{"BridgeInVcpModeWithoutAutoIsNoDevice",
+                "sim",
+                identify,
+                Input::None,
+                3,
+                {},
+                {"VCP mode"},
+                {"Conected"}},
+        CliCase{"NoBackEndIsNoDevice",
+                "none",
+                identify,
+                Input::None,
+                3,
+                {},
+                {"no bridge found", "no usable back end"}},
+        CliCase{
+            "TwoBridgesAreNoDevice",
+            "sim:usbxpress:two",
+            identify,
+            Input::None,
+            3,
+            {"Found more that one device", "Remove all usb devices except for Tarvo controller!"},
+            {"2 bridges attached"}},
+        CliCase{"SilentBootloaderIsNotTheController",
+                "sim:usbxpress:mute=0",
+                identify,
+                Input::None,
+                4,
+                {"Device is not Tarvo"},
+                {"bootloader did not answer"}},
+        CliCase{"FlashWritesVerifiesAndRestarts",
+                "sim:usbxpress",
+                args({"flash", "FILE"}),
+                Input::Firmware4k,
+                0,
+                {"Chip erase OK", "Update firmware", "Verify OK", "Update firmware finish",
+                 "Chip disconnect"},
+                {"Progress: 50 %", "Progress: 100 %"}},
+        CliCase{"QuietFlashPrintsNeitherMemoNorProgress",
+                "sim:usbxpress",
+                args({"--quiet", "flash", "FILE"}),
+                Input::Firmware4k,
+                0,
+                {},
+                {},
+                {"Chip erase OK"}},
+        CliCase{"DamagedImageIsABadFileAndNothingIsErased",
+                "sim:usbxpress",
+                args({"flash", "FILE"}),
+                Input::DamagedHex,
+                5,
+                {"Firmware file error"},
+                {"Firmware file error"},
+                {"Chip erase"}},
+        CliCase{"MissingImageIsABadFile",
+                "sim:usbxpress",
+                args({"flash", "FILE"}),
+                Input::None,
+                5,
+                {},
+                {"no such file"},
+                {"Conected"}},
+        CliCase{"UnansweredVerifyIsAWriteFailure",
+                "sim:usbxpress:mute=200",
+                args({"flash", "FILE"}),
+                Input::Firmware4k,
+                6,
+                {"Chip erase OK", "Verify error", "Update firmware error", "Chip disconnect"},
+                {"not written and verified"}},
+        CliCase{"UnplugDuringTheWriteIsALostConnection",
+                "sim:usbxpress:unplug=3000",
+                args({"flash", "FILE"}),
+                Input::Firmware4k,
+                7,
+                {"Update firmware error"},
+                {"connection to the bridge was lost"}},
+        CliCase{
+            "ConfigGetShowsAllFieldsAsATable",
+            "sim:usbxpress",
+            args({"config", "get"}),
+            Input::None,
+            0,
+            {"Searching Controller", "Firmware version: 2.3", " 1  FirmW", "33  mode", "PWM_IN_0"},
+            {}},
+        CliCase{"SilentControllerIsNotTheController",
+                "sim:usbxpress:mute=0",
+                args({"config", "get"}),
+                Input::None,
+                4,
+                {"Error reading config"},
+                {}},
+        CliCase{"UnplugDuringTheReadIsALostConnection",
+                "sim:usbxpress:unplug=40",
+                args({"config", "get"}),
+                Input::None,
+                7,
+                {"Error reading config"},
+                {"connection to the bridge was lost"}},
+        CliCase{"ConfigLoadWritesAndReadsBack",
+                "sim:usbxpress",
+                args({"config", "load", "FILE"}),
+                Input::Config,
+                0,
+                {"Load config from file OK", "read config OK"},
+                {}},
+        CliCase{"ShortConfigFileIsABadFileAndNothingIsSent",
+                "sim:usbxpress",
+                args({"config", "load", "FILE"}),
+                Input::ShortConfig,
+                5,
+                {},
+                {"unit.cnf"},
+                {"Searching Controller"}},
+        CliCase{"UnplugDuringTheLoadIsALostConnection",
+                "sim:usbxpress:unplug=200",
+                args({"config", "load", "FILE"}),
+                Input::Config,
+                7,
+                {},
+                {"lost"}},
+        CliCase{"StoreConfirmsWithTheWindowsLine",
+                "sim:usbxpress",
+                args({"store"}),
+                Input::None,
+                0,
+                {"Save config to controller OK"},
+                {}},
+        CliCase{"ModeSwitchRewritesTheProductId",
+                "sim",
+                args({"mode", "usbxpress"}),
+                Input::None,
+                0,
+                {"Change VID status: succes", "Pid: EA61", "Bridge mode: USBXpress"},
+                {}},
+        CliCase{"ModeAlreadySetChangesNothing",
+                "sim",
+                args({"mode", "vcp"}),
+                Input::None,
+                0,
+                {"Bridge mode: VCP (unchanged)"},
+                {},
+                {"Change VID"}},
+        CliCase{"HelpListsTheExitCodes",
+                "none",
+                args({"--help"}),
+                Input::None,
+                0,
+                {"Exit status:", "7  lost connection"},
+                {}},
+        CliCase{"NoCommandIsAUsageError", "none", {}, Input::None, 2, {}, {"no command", "Usage:"}},
+        CliCase{"UnknownCommandIsAUsageError",
+                "none",
+                args({"erase"}),
+                Input::None,
+                2,
+                {},
+                {"unknown command", "Usage:"}},
+        CliCase{"UnknownOptionIsAUsageError",
+                "none",
+                args({"--force", "identify"}),
+                Input::None,
+                2,
+                {},
+                {"unknown option --force"}},
+        CliCase{"FlashWithoutAFileIsAUsageError",
+                "none",
+                args({"flash"}),
+                Input::None,
+                2,
+                {},
+                {"Usage:"}},
+        CliCase{"BadModeIsAUsageError",
+                "none",
+                args({"mode", "serial"}),
+                Input::None,
+                2,
+                {},
+                {"Usage:"}}),
+    [](const ::testing::TestParamInfo<CliCase>& info) { return std::string(info.param.name); });
+
+class KivCliDocuments : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(KivCliDocuments, IdentifyJsonIsOneDocumentWithMemoLinesOnStandardError) {
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress"), args({"identify", "--json"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject identity = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(identity.value(QStringLiteral("bridge_mode")).toString(),
+              QStringLiteral("USBXpress"));
+    EXPECT_EQ(identity.value(QStringLiteral("chip_id")).toString(), QStringLiteral("0x0410"));
+    EXPECT_EQ(identity.value(QStringLiteral("firmware")).toString(), QStringLiteral("2.3"));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Read Mem OK")));
+}
+
+TEST_F(KivCliDocuments, ConfigGetJsonHoldsTheThirtyThreeFieldsInRecordOrder) {
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress"), args({"config", "get", "--json"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject fields = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(fields.size(), 33);
+    EXPECT_EQ(fields.value(QStringLiteral("FirmW")).toInt(), 0x0203);
+    EXPECT_LT(run.out.indexOf(QStringLiteral("\"FirmW\"")),
+              run.out.indexOf(QStringLiteral("\"mode\"")));
+}
+
+TEST_F(KivCliDocuments, ConfigSaveWritesTheRecordAsReadFromTheController) {
+    const QString path = dir.filePath(QStringLiteral("saved.cnf"));
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress"), args({"config", "save"}) << path);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Save current config to file OK")));
+    kiv::TKiv_Prop saved;
+    ASSERT_TRUE(kiv::Load_Config_File(path, saved).ok());
+    EXPECT_EQ(saved.FirmW, 0x0203);
+    EXPECT_EQ(QFile(path).size(), 132);
+}
+
+TEST_F(KivCliDocuments, ConfigSaveIntoAMissingFolderIsABadFile) {
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/saved.cnf"));
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress"), args({"config", "save"}) << path);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Save current config to file OK")));
+}
+
+} // namespace
