@@ -1,0 +1,43 @@
+// Talso_Fan with the first design's link (three sleeping threads) in place of its own, as the
+// baseline that fan_app_process measures. It takes the same loopback overrides; the window's
+// own link polls a local port nobody answers, the literal link talks to TALSO_FAN_PORT.
+
+#include "literal_link.h"
+#include "shell/main_window.h"
+#include "shell/start_page.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QUdpSocket>
+
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    const QByteArray fanPort = qgetenv("TALSO_FAN_PORT");
+    if (qgetenv("TALSO_FAN_AP_HOST") != "127.0.0.1" || fanPort.isEmpty()) {
+        std::fprintf(stderr, "set TALSO_FAN_AP_HOST=127.0.0.1 and TALSO_FAN_PORT\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QUdpSocket deadEnd;
+    deadEnd.bind(QHostAddress::LocalHost, 0);
+    qputenv("TALSO_FAN_PORT", QByteArray::number(deadEnd.localPort()));
+
+    auto* splash = new talso::shell::TForm2;
+    QPointer<talso::shell::TForm1> mainWindow;
+    std::unique_ptr<talso::bench::LiteralLink> link;
+    QObject::connect(splash, &talso::shell::TForm2::loadMainForm, [&] {
+        mainWindow = new talso::shell::TForm1;
+        mainWindow->show();
+        link = std::make_unique<talso::bench::LiteralLink>(
+            mainWindow, static_cast<std::uint16_t>(fanPort.toUInt()),
+            [&](const talso::protocol::Frame& frame) { mainWindow->Dispatcher().Dispatch(frame); });
+        link->Start();
+        splash->deleteLater();
+    });
+    splash->show();
+    const int result = app.exec();
+    link.reset();
+    delete mainWindow;
+    return result;
+}
