@@ -1,6 +1,7 @@
 #include "screens/list_widgets.h"
 
 #include "screens/click_first_check_box.h"
+#include "screens/settings_controls.h"
 #include "screens/time_editor.h"
 #include "screens/widgets.h"
 
@@ -30,7 +31,7 @@ ListBox MakeListBox(QWidget* page, const QString& objectName) {
     list.column->setSpacing(0);
     list.column->addStretch(1);
     list.area->setWidget(list.content);
-    QScroller::grabGesture(list.area->viewport(), QScroller::LeftMouseButtonGesture);
+    GrabTouchScrolling(list.area->viewport());
     return list;
 }
 

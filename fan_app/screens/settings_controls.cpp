@@ -20,6 +20,7 @@ namespace talso::screens {
 namespace {
 constexpr std::uint8_t kFunctionWrite = 3;
 constexpr std::uint8_t kFunctionWriteTrackBar = 2;
+constexpr const char* kTouchScrollingPaused = "touchScrollingPaused";
 
 // Routes a finished mouse click on a bar to its control's click handler.
 class TrackBarClickFilter : public QObject {
@@ -42,8 +43,7 @@ private:
 };
 } // namespace
 
-QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove,
-                       int height) {
+QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height) {
     if (windowHeight <= centreAbove)
         return QRect(QPoint(0, 0), page);
     const int width = qBound(0, windowWidth, page.width());
@@ -61,18 +61,31 @@ void SendSwitchClick(ScreenContext& context, std::uint8_t parameter,
     SendUserChange(context, kFunctionWrite, {parameter, next});
 }
 
+void GrabTouchScrolling(QWidget* viewport) {
+    QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
+    QScrollerProperties properties = QScroller::scroller(viewport)->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    QScroller::scroller(viewport)->setScrollerProperties(properties);
+}
+
 void SetTouchScrolling(QScrollArea* list, bool on) {
     QWidget* viewport = list->viewport();
     if (on == TouchScrolling(list))
         return;
     if (on)
-        QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
+        GrabTouchScrolling(viewport);
     else
         QScroller::ungrabGesture(viewport);
+    viewport->setProperty(kTouchScrollingPaused, !on);
 }
 
 bool TouchScrolling(const QScrollArea* list) {
-    return QScroller::grabbedGesture(list->viewport()) != Qt::GestureType(0);
+    // QScroller keeps reporting its gesture type after an ungrab, so the state is kept here.
+    return !list->viewport()->property(kTouchScrollingPaused).toBool();
 }
 
 TrackBarControl::TrackBarControl(ScreenContext& context, QSlider* bar, QLabel* label,

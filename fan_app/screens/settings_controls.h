@@ -11,6 +11,7 @@
 class QLabel;
 class QScrollArea;
 class QSlider;
+class QWidget;
 
 namespace talso::screens {
 
@@ -30,6 +31,9 @@ void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<s
 
 // A check box click: the box still shows its old state, so it sends the state it is about to get.
 void SendSwitchClick(ScreenContext& context, std::uint8_t parameter, const ClickFirstCheckBox* box);
+
+// Touch scrolling of a list: no bounce at the ends, and taps reach the controls at once.
+void GrabTouchScrolling(QWidget* viewport);
 
 // Dragging a thumb must not scroll the page; the end of the debounce period switches it back on.
 void SetTouchScrolling(QScrollArea* list, bool on);

@@ -1,5 +1,6 @@
 #include "shell/drawer_menu.h"
 
+#include "screens/settings_controls.h"
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
 
@@ -154,7 +155,7 @@ DrawerMenu::DrawerMenu(QWidget* window) : QWidget(window), window_(window), slid
     ListBox_Menu->setFrameShape(QFrame::NoFrame);
     ListBox_Menu->setWidgetResizable(true);
     ListBox_Menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(ListBox_Menu->viewport(), QScroller::LeftMouseButtonGesture);
+    screens::GrabTouchScrolling(ListBox_Menu->viewport());
     column->addWidget(ListBox_Menu, 1);
     connect(ListBox_Menu->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &DrawerMenu::ListBox_MenuViewportPositionChange);

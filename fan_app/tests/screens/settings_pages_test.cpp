@@ -1,0 +1,296 @@
+#include "screens_fixture.h"
+
+#include "screens/settings_controls.h"
+#include "screens/time_editor.h"
+#include "screens/widgets.h"
+
+#include <QScrollArea>
+#include <QSlider>
+#include <QtTest>
+
+using Bytes = std::vector<std::uint8_t>;
+Q_DECLARE_METATYPE(Bytes)
+
+namespace {
+
+bool Shown(ScreensFixture& f, const char* name) {
+    return f.Shown(QString::fromLatin1(name));
+}
+
+// Closes a time editor's picker the way a user does: open it, pick, press Enter.
+void PickTime(ScreensFixture& f, const char* editorName, QTime picked) {
+    auto* editor = f.Find<talso::screens::TimeEditor>(editorName);
+    QVERIFY(editor && editor->isEnabled());
+    QTest::mouseClick(editor, Qt::LeftButton);
+    QVERIFY(editor->PickerOpen());
+    editor->PickerEditor()->setTime(picked);
+    QTest::keyClick(editor->PickerEditor(), Qt::Key_Return);
+    QVERIFY(!editor->PickerOpen());
+}
+
+} // namespace
+
+class SettingsPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tap_sendsTheControlsFrame_data();
+    void tap_sendsTheControlsFrame();
+    void checkBox_clickReadsTheOldStateAndProgrammaticChangesSendNothing();
+    void pollAnswerWithinTheDebounce_leavesSettingsButUpdatesIcons();
+    void dispatcherMoveOfABar_sendsNothing_theNextUserMoveSends();
+    void userMoveOfABar_pausesTouchScrollingUntilTheDebounceEnds();
+    void timeEditorPicker_sendsSecondsOfDayEvenUnchanged_data();
+    void timeEditorPicker_sendsSecondsOfDayEvenUnchanged();
+    void currentTimeEditor_dropsTheSeconds();
+    void temperatureVeil_takesTheTapsUnderIt();
+    void humidityMode_showsTheThresholdRowOnlyForManual_data();
+    void humidityMode_showsTheThresholdRowOnlyForManual();
+    void modeChanges_swapAndEnableTheirItems();
+    void helpImages_showTheirMessages_data();
+    void helpImages_showTheirMessages();
+};
+
+void SettingsPagesTest::tap_sendsTheControlsFrame_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Bytes>("beforehand"); // a poll answer that puts the page in shape
+    QTest::addColumn<int>("function");
+    QTest::addColumn<Bytes>("data");
+    const Bytes none;
+    QTest::newRow("light on") << "CheckBox_Light_sensor" << none << 3 << Bytes{0x10, 0x01};
+    QTest::newRow("motion off") << "CheckBox_Motion_sensor" << none << 3 << Bytes{0x12, 0x00};
+    QTest::newRow("switch off") << "CheckBox_External_switch" << none << 3 << Bytes{0x13, 0x00};
+    QTest::newRow("temperature on")
+        << "CheckBox_Temperature_sensor" << none << 3 << Bytes{0x11, 0x01};
+    QTest::newRow("24 hours off") << "CheckBox_24_hours_mode" << none << 3 << Bytes{0x03, 0x00};
+    QTest::newRow("silent on") << "CheckBox_Silent_mode" << none << 3 << Bytes{0x1E, 0x01};
+    QTest::newRow("interval on") << "CheckBox_Interval_speed" << Bytes{0x03, 0x00} << 3
+                                 << Bytes{0x1D, 0x01};
+    QTest::newRow("humidity auto again")
+        << "RadioButton_Humidity_sensor_auto" << none << 3 << Bytes{0x0F, 0x01};
+    QTest::newRow("humidity manual")
+        << "RadioButton_Humidity_sensor_manual" << none << 3 << Bytes{0x0F, 0x02};
+    QTest::newRow("humidity disable")
+        << "RadioButton_Humidity_sensor_disable" << none << 3 << Bytes{0x0F, 0x00};
+    QTest::newRow("off delay 5") << "RadioButton_turn_off_delay_timer_5_min" << none << 3
+                                 << Bytes{0x23, 0x02};
+    QTest::newRow("off delay 15") << "RadioButton_turn_off_delay_timer_15_min" << none << 3
+                                  << Bytes{0x23, 0x03};
+    QTest::newRow("off delay 30") << "RadioButton_turn_off_delay_timer_30_min" << none << 3
+                                  << Bytes{0x23, 0x04};
+    QTest::newRow("off delay 60") << "RadioButton_turn_off_delay_timer_60_min" << none << 3
+                                  << Bytes{0x23, 0x06};
+    QTest::newRow("on delay 0") << "RadioButton_Turn_on_delay_timer_0_min" << none << 3
+                                << Bytes{0x24, 0x00};
+    QTest::newRow("on delay 2") << "RadioButton_Turn_on_delay_timer_2_min" << none << 3
+                                << Bytes{0x24, 0x01};
+    QTest::newRow("on delay 5") << "RadioButton_Turn_on_delay_timer_5_min" << none << 3
+                                << Bytes{0x24, 0x02};
+}
+
+void SettingsPagesTest::tap_sendsTheControlsFrame() {
+    QFETCH(QString, control);
+    QFETCH(Bytes, beforehand);
+    QFETCH(int, function);
+    QFETCH(Bytes, data);
+    ScreensFixture f;
+    if (!beforehand.empty())
+        f.Receive(beforehand);
+    auto* widget = f.Find<QAbstractButton>(control);
+    QVERIFY(widget && widget->isVisibleTo(&f.root));
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QCOMPARE(f.queued.size(), 1u);
+    QCOMPARE(int(f.queued[0].function), function);
+    QCOMPARE(f.queued[0].data, data);
+    QCOMPARE(f.state.UserEditing, 1);
+    QVERIFY(f.userChange.timer().isActive());
+}
+
+void SettingsPagesTest::checkBox_clickReadsTheOldStateAndProgrammaticChangesSendNothing() {
+    ScreensFixture f;
+    auto* box = f.Find<QCheckBox>("CheckBox_Temperature_sensor");
+    QTest::keyClick(box, Qt::Key_Space);
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(f.queued.size(), 2u);
+    QCOMPARE(f.queued[0].data, (Bytes{0x11, 0x01}));
+    QCOMPARE(f.queued[1].data, (Bytes{0x11, 0x00}));
+    // A state set from outside runs only the change handler: the veil follows, nothing is sent.
+    box->setChecked(true);
+    QVERIFY(Shown(f, "Rectangle_Sensors_gray"));
+    QVERIFY(f.Find<QSlider>("TrackBar_Temperature_sensor")->isEnabled());
+    QCOMPARE(f.queued.size(), 2u);
+}
+
+void SettingsPagesTest::pollAnswerWithinTheDebounce_leavesSettingsButUpdatesIcons() {
+    ScreensFixture f;
+    auto* silent = f.Find<QCheckBox>("CheckBox_Silent_mode");
+    QTest::mouseClick(silent, Qt::LeftButton);
+    QVERIFY(silent->isChecked());
+    f.Receive({0x1E, 0x00, 0x18, 80, 0x0E, 0x01});
+    QVERIFY(silent->isChecked());
+    QCOMPARE(f.Find<QSlider>("TrackBar_Boost_speed")->value(), 100);
+    QVERIFY(Shown(f, "Image_Silent_mode_on"));
+    f.userChange.timer_track_barTimer();
+    f.Receive({0x1E, 0x00});
+    QVERIFY(!silent->isChecked());
+}
+
+void SettingsPagesTest::dispatcherMoveOfABar_sendsNothing_theNextUserMoveSends() {
+    ScreensFixture f;
+    auto* bar = f.Find<QSlider>("TrackBar_Boost_speed");
+    f.Receive({0x18, 80});
+    QCOMPARE(bar->value(), 80);
+    QCOMPARE(f.Find<QLabel>("Label_Boost_speed_value")->text(), QString("80 %"));
+    QVERIFY(f.queued.empty());
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(f.queued.size(), 1u);
+    QCOMPARE(int(f.queued[0].function), 2);
+    QCOMPARE(f.queued[0].data, (Bytes{0x18, 81}));
+    QCOMPARE(f.Find<QLabel>("Label_Boost_speed_value")->text(), QString("81 %"));
+    // A click on the bar sends its value again.
+    QTest::mouseRelease(bar, Qt::LeftButton);
+    QCOMPARE(f.queued.back().data, (Bytes{0x18, 81}));
+}
+
+void SettingsPagesTest::userMoveOfABar_pausesTouchScrollingUntilTheDebounceEnds() {
+    ScreensFixture f;
+    auto* list = f.Find<QScrollArea>("ListBox_Sensors");
+    auto* bar = f.Find<QSlider>("TrackBar_Temperature_sensor");
+    f.Find<QCheckBox>("CheckBox_Temperature_sensor")->setChecked(true);
+    QVERIFY(talso::screens::TouchScrolling(list));
+    QTest::keyClick(bar, Qt::Key_Left);
+    QCOMPARE(f.queued.back().data, (Bytes{0x16, 22}));
+    QCOMPARE(f.Find<QLabel>("Label_Temperature_sensor_value")->text(),
+             QStringLiteral("22 \u00BA\u0421"));
+    QVERIFY(!talso::screens::TouchScrolling(list));
+    f.userChange.timer_track_barTimer();
+    QVERIFY(talso::screens::TouchScrolling(list));
+}
+
+void SettingsPagesTest::timeEditorPicker_sendsSecondsOfDayEvenUnchanged_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QTime>("picked");
+    QTest::addColumn<Bytes>("data");
+    QTest::newRow("period end 6:00")
+        << "TimeEdit_Silent_mode_to" << QTime(6, 0) << Bytes{0xFE, 0x03, 0x20, 0x60, 0x54, 0x00};
+    QTest::newRow("period start unchanged 23:00")
+        << "TimeEdit_Silent_mode_from" << QTime(23, 0) << Bytes{0xFE, 0x03, 0x1F, 0x70, 0x43, 0x01};
+    QTest::newRow("period start midnight")
+        << "TimeEdit_Silent_mode_from" << QTime(0, 0) << Bytes{0xFE, 0x03, 0x1F, 0x00, 0x00, 0x00};
+}
+
+void SettingsPagesTest::timeEditorPicker_sendsSecondsOfDayEvenUnchanged() {
+    QFETCH(QString, editor);
+    QFETCH(QTime, picked);
+    QFETCH(Bytes, data);
+    ScreensFixture f;
+    f.Receive({0x1E, 0x01});
+    PickTime(f, qPrintable(editor), picked);
+    QCOMPARE(f.queued.size(), 1u);
+    QCOMPARE(int(f.queued[0].function), 3);
+    QCOMPARE(f.queued[0].data, data);
+    QCOMPARE(f.state.UserEditing, 1);
+}
+
+void SettingsPagesTest::currentTimeEditor_dropsTheSeconds() {
+    ScreensFixture f;
+    f.Find<QCheckBox>("CheckBox_Silent_mode")->setChecked(true);
+    PickTime(f, "TimeEdit_Silent_mode_current_time", QTime(14, 20, 35));
+    QCOMPARE(f.queued.size(), 1u);
+    // 51600 seconds, least significant byte first.
+    QCOMPARE(f.queued[0].data, (Bytes{0xFE, 0x03, 0x21, 0x90, 0xC9, 0x00}));
+    QCOMPARE(f.Find<QTimeEdit>("TimeEdit_Silent_mode_current_time")->text(), QString("14:20:00"));
+    // A received value changes the shown time but never sends.
+    f.userChange.timer_track_barTimer();
+    f.Receive({0xFE, 0x03, 0x1F, 0x8C, 0x55, 0x00});
+    QCOMPARE(f.Find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("6:05"));
+    QCOMPARE(f.queued.size(), 1u);
+}
+
+void SettingsPagesTest::temperatureVeil_takesTheTapsUnderIt() {
+    ScreensFixture f;
+    auto* page = f.sensors;
+    page->resize(360, 563);
+    QTest::mouseClick(f.Find<QCheckBox>("CheckBox_Temperature_sensor"), Qt::LeftButton);
+    f.queued.clear();
+    for (const char* name : {"CheckBox_Light_sensor", "CheckBox_Motion_sensor",
+                             "CheckBox_External_switch", "RadioButton_Humidity_sensor_manual"}) {
+        auto* control = f.Find<QAbstractButton>(name);
+        const bool before = control->isChecked();
+        const QPoint at = control->mapTo(page, control->rect().center());
+        QWidget* hit = page->childAt(at);
+        QVERIFY2(hit == page->Rectangle_Sensors_gray, name);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(page, at));
+        QCOMPARE(control->isChecked(), before);
+    }
+    QVERIFY(f.queued.empty());
+    // The temperature item above the veil stays operable.
+    QTest::mouseClick(f.Find<QCheckBox>("CheckBox_Temperature_sensor"), Qt::LeftButton);
+    QCOMPARE(f.queued.size(), 1u);
+    QVERIFY(!Shown(f, "Rectangle_Sensors_gray"));
+}
+
+void SettingsPagesTest::humidityMode_showsTheThresholdRowOnlyForManual_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("rowShown");
+    QTest::newRow("manual") << "RadioButton_Humidity_sensor_manual" << true;
+    QTest::newRow("auto") << "RadioButton_Humidity_sensor_auto" << false;
+    QTest::newRow("disable") << "RadioButton_Humidity_sensor_disable" << false;
+}
+
+void SettingsPagesTest::humidityMode_showsTheThresholdRowOnlyForManual() {
+    QFETCH(QString, button);
+    QFETCH(bool, rowShown);
+    ScreensFixture f;
+    // Start from the other state, so the click has to change it.
+    f.Receive({0x0F, static_cast<std::uint8_t>(rowShown ? 0x01 : 0x02)});
+    QCOMPARE(Shown(f, "Grid_Humidity_sensor"), !rowShown);
+    f.userChange.timer_track_barTimer();
+    QTest::mouseClick(f.Find<QAbstractButton>(button), Qt::LeftButton);
+    QCOMPARE(Shown(f, "Grid_Humidity_sensor"), rowShown);
+}
+
+void SettingsPagesTest::modeChanges_swapAndEnableTheirItems() {
+    ScreensFixture f;
+    QVERIFY(Shown(f, "ListBoxItem_Silent_mode") && !Shown(f, "ListBoxItem_Interval_speed"));
+    f.Receive({0x03, 0x00, 0x1D, 0x01});
+    QVERIFY(!Shown(f, "ListBoxItem_Silent_mode") && !Shown(f, "ListBoxItem_Silent_mode_end"));
+    QVERIFY(Shown(f, "ListBoxItem_Interval_speed") && Shown(f, "ListBoxItem_Interval_speed_end"));
+    QVERIFY(f.Find<QSlider>("TrackBar_Interval_speed")->isEnabled());
+    QVERIFY(f.Find<QLabel>("Label_Interval_speed_value")->isEnabled());
+    QVERIFY(!f.Find<QTimeEdit>("TimeEdit_Silent_mode_from")->isEnabled());
+    f.Receive({0x03, 0x01, 0x1E, 0x01});
+    QVERIFY(Shown(f, "ListBoxItem_Silent_mode_end") && !Shown(f, "ListBoxItem_Interval_speed_end"));
+    for (const char* name :
+         {"Label_Silent_mode_period", "TimeEdit_Silent_mode_from", "TimeEdit_Silent_mode_to",
+          "Label_Silent_mode_current_time", "TimeEdit_Silent_mode_current_time"})
+        QVERIFY2(f.Find(name)->isEnabled(), name);
+    QVERIFY(f.queued.empty());
+}
+
+void SettingsPagesTest::helpImages_showTheirMessages_data() {
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<int>("message");
+    QTest::newRow("external switch") << "Image_External_switch_help" << 518;
+    QTest::newRow("humidity") << "Image_Humidity_sensor_help" << 455;
+    QTest::newRow("24 hours") << "Image_24_hours_mode_help" << 525;
+    QTest::newRow("silent") << "Image_Silent_mode_help" << 532;
+    QTest::newRow("interval") << "Image_Interval_speed_help" << 539;
+}
+
+void SettingsPagesTest::helpImages_showTheirMessages() {
+    QFETCH(QString, image);
+    QFETCH(int, message);
+    ScreensFixture f;
+    f.Receive({0x03, 0x00}); // interval items shown
+    auto* help = f.Find<talso::screens::SvgImage>(image);
+    QVERIFY(help);
+    emit help->clicked();
+    QCOMPARE(f.messages.size(), 1u);
+    QCOMPARE(f.messages[0], f.context.text(message));
+    QVERIFY(f.queued.empty());
+}
+
+QTEST_MAIN(SettingsPagesTest)
+#include "settings_pages_test.moc"
