@@ -1,0 +1,276 @@
+#include "protocol/parameters.h"
+#include "shell/connection_settings.h"
+#include "simulator/fan_simulator.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using talso::protocol::Frame;
+using talso::simulator::FanConfig;
+using talso::simulator::FanSimulator;
+namespace param = talso::protocol::param;
+
+constexpr char UserFanId[] = "ABCDEF0123456789";
+constexpr char OtherTypeId[] = "1111222233334444";
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The access-point fan on 127.0.0.1, a user fan on 127.0.0.2 and a fan of another type on
+// 127.0.0.3, all on one port, reached only through loopback overrides.
+class FanCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(ap.start(QHostAddress::LocalHost, 0, false, false))
+            << ap.errorString().toStdString();
+        ASSERT_TRUE(user.start(QHostAddress(QStringLiteral("127.0.0.2")), ap.port(), false, false));
+        ASSERT_TRUE(
+            other.start(QHostAddress(QStringLiteral("127.0.0.3")), ap.port(), false, false));
+    }
+
+    CliRun run(const QStringList& arguments, std::optional<quint16> port = std::nullopt) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALSO_FAN_AP_HOST"), QStringLiteral("127.0.0.1"));
+        environment.insert(QStringLiteral("TALSO_FAN_BROADCAST_HOST"),
+                           QStringLiteral("127.255.255.255"));
+        environment.insert(QStringLiteral("TALSO_FAN_PORT"),
+                           QString::number(port.value_or(ap.port())));
+        environment.insert(QStringLiteral("TALSO_FAN_DOCUMENTS_DIR"), dir.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TALSO_FAN_CLI_PATH), arguments);
+        // The simulated fans answer on this thread while the companion runs.
+        while (!process.waitForFinished(5))
+            QCoreApplication::processEvents();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QTemporaryDir dir;
+    FanSimulator ap;
+    FanSimulator user{FanConfig{UserFanId, 6, {{127, 0, 0, 2}}}};
+    FanSimulator other{FanConfig{OtherTypeId, 5, {{127, 0, 0, 3}}}};
+};
+
+QStringList args(std::initializer_list<const char*> words) {
+    QStringList list;
+    for (const char* word : words)
+        list << QString::fromLatin1(word);
+    return list;
+}
+
+struct FanCliCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    std::vector<const char*> outContains;
+    std::vector<const char*> errContains;
+    // What the fans hold afterwards: the access-point fan, then the user fan.
+    std::function<void(FanSimulator& ap, FanSimulator& user)> holds = {};
+    // How the access-point fan stands before the run.
+    std::function<void(FanSimulator& ap)> before = {};
+};
+
+void PrintTo(const FanCliCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FanCliCommandLine : public FanCliTest, public ::testing::WithParamInterface<FanCliCase> {};
+
+Frame bytes(std::initializer_list<std::uint8_t> values) {
+    return Frame(values);
+}
+
+TEST_P(FanCliCommandLine, AnswersAndExitsWithItsStatus) {
+    const FanCliCase& c = GetParam();
+    if (c.before)
+        c.before(ap);
+    const CliRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out.toStdString() << result.err.toStdString();
+    for (const char* text : c.outContains)
+        EXPECT_TRUE(result.out.contains(QString::fromUtf8(text))) << text << "\n"
+                                                                  << result.out.toStdString();
+    for (const char* text : c.errContains)
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(text))) << text << "\n"
+                                                                  << result.err.toStdString();
+    if (c.holds)
+        c.holds(ap, user);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FanCliCommandLine,
+    ::testing::Values(
+        FanCliCase{"StatusReadsTheHomeSetOfTheAccessPointFan",
+                   args({"status"}),
+                   0,
+                   {"power: on", "speed: 1000 rpm", "boost: off", "humidity: 45 %", "temperature:"},
+                   {}},
+        FanCliCase{"GetByIdFindsTheFanByBroadcast",
+                   args({"--id", UserFanId, "get", "current_ip", "firmware"}),
+                   0,
+                   {"current_ip: 127.0.0.2", "firmware: "},
+                   {}},
+        FanCliCase{
+            "GetTakesParameterNumbersToo", args({"get", "0x04"}), 0, {"speed: 1000 rpm"}, {}},
+        FanCliCase{"SetPowerOffTurnsTheFanOff",
+                   args({"set", "power", "off"}),
+                   0,
+                   {"power: set"},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::kPower), bytes({0}));
+                   }},
+        FanCliCase{"SetBoostOnStartsBoostWhileTheFanRuns",
+                   args({"set", "boost", "on"}),
+                   0,
+                   {"boost: set"},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::kBoost), bytes({1}));
+                   }},
+        FanCliCase{"BoostWhileOffIsRefused",
+                   args({"set", "boost", "on"}),
+                   5,
+                   {},
+                   {"boost starts only while it runs"},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::kBoost), bytes({0}));
+                   },
+                   [](FanSimulator& ap) { ap.model().setValue(param::kPower, bytes({0})); }},
+        FanCliCase{"SetThresholdOnTheUserFanOnly",
+                   args({"--id", UserFanId, "set", "humidity_threshold", "55"}),
+                   0,
+                   {},
+                   {},
+                   [](FanSimulator& ap, FanSimulator& user) {
+                       EXPECT_EQ(user.model().value(param::kHumidityThreshold), bytes({55}));
+                       EXPECT_NE(ap.model().value(param::kHumidityThreshold), bytes({55}));
+                   }},
+        FanCliCase{"SetSilentStartWritesSecondsOfDay",
+                   args({"set", "silent_from", "22:00"}),
+                   0,
+                   {},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::kSilentFrom), bytes({0x60, 0x35, 0x01}));
+                   }},
+        FanCliCase{"SetDelayByItsMinutes",
+                   args({"set", "turn_off_delay", "30"}),
+                   0,
+                   {},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::kTurnOffDelay), bytes({4}));
+                   }},
+        FanCliCase{"UnknownIdIsNoAnswer",
+                   args({"--timeout", "300", "--id", "0000000000000000", "status"}),
+                   3,
+                   {},
+                   {"no fan with ID 0000000000000000 answered"}},
+        FanCliCase{"ValueOutOfRangeIsAUsageError",
+                   args({"set", "humidity_threshold", "99"}),
+                   2,
+                   {},
+                   {"from 40 to 80", "Usage:"}},
+        FanCliCase{"ReadOnlyParameterIsAUsageError",
+                   args({"set", "speed", "5"}),
+                   2,
+                   {},
+                   {"speed cannot be written"}},
+        FanCliCase{"UnknownParameterIsAUsageError",
+                   args({"get", "colour"}),
+                   2,
+                   {},
+                   {"unknown parameter \"colour\""}},
+        FanCliCase{
+            "ShortIdIsAUsageError", args({"--id", "ABC", "status"}), 2, {}, {"16 characters"}},
+        FanCliCase{"HostNameIsAUsageError",
+                   args({"--host", "fan.local", "status"}),
+                   2,
+                   {},
+                   {"numeric IPv4"}},
+        FanCliCase{"IdAndNameTogetherAreAUsageError",
+                   args({"--id", UserFanId, "--name", "Kitchen", "status"}),
+                   2,
+                   {},
+                   {"not both"}},
+        FanCliCase{"NoCommandIsAUsageError", {}, 2, {}, {"no command given"}},
+        FanCliCase{"HelpListsTheExitCodes",
+                   args({"--help"}),
+                   0,
+                   {"Exit status:", "3  no fan answered"},
+                   {}}),
+    [](const ::testing::TestParamInfo<FanCliCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FanCliTest, StatusJsonIsOneDocument) {
+    const CliRun result = run(args({"status", "--json"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonObject status = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    EXPECT_EQ(status.value(QStringLiteral("speed")).toInt(), 1000);
+    EXPECT_TRUE(status.value(QStringLiteral("power")).toBool());
+    EXPECT_EQ(status.size(), 15);
+}
+
+TEST_F(FanCliTest, DiscoverListsFansOfTypeSixWithTheirAddresses) {
+    const CliRun result = run(args({"discover", "--json"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonArray fans = QJsonDocument::fromJson(result.out.toUtf8()).array();
+    QStringList found;
+    for (const QJsonValue& fan : fans)
+        found << fan[QStringLiteral("id")].toString() + QLatin1Char('@') +
+                     fan[QStringLiteral("address")].toString();
+    EXPECT_TRUE(found.contains(QStringLiteral("ABCDEF0123456789@127.0.0.2")))
+        << found.join(' ').toStdString();
+    EXPECT_FALSE(found.join(' ').contains(QLatin1String(OtherTypeId)));
+}
+
+TEST_F(FanCliTest, NameFromTheWindowsConnectionListPicksThatFan) {
+    talso::shell::ConnectionList list;
+    list.append({QStringLiteral("Bathroom"), QString::fromLatin1(UserFanId)});
+    ASSERT_TRUE(talso::shell::SaveConnectionList(
+        list, -1, dir.filePath(QString::fromLatin1(talso::shell::SettingsFileName))));
+    const CliRun result = run(args({"--name", "Bathroom", "get", "current_ip"}));
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("current_ip: 127.0.0.2")));
+    const CliRun unknown = run(args({"--name", "Attic", "status"}));
+    EXPECT_EQ(unknown.exitCode, 4);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("no fan named \"Attic\"")));
+}
+
+TEST_F(FanCliTest, SilencePastTheTimeOutSaysNoFanAnswered) {
+    const CliRun status =
+        run(args({"--timeout", "300", "status"}), quint16(ap.port() == 1 ? 2 : 1));
+    EXPECT_EQ(status.exitCode, 3);
+    EXPECT_TRUE(status.err.contains(QStringLiteral("no fan answered at 127.0.0.1")));
+    const CliRun discovery = run(args({"discover"}), silentFan.localPort());
+    EXPECT_EQ(discovery.exitCode, 3);
+    EXPECT_TRUE(discovery.err.contains(QStringLiteral("no fan answered the broadcast")));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
