@@ -1,6 +1,7 @@
 #include "link/fan_link.h"
 
 #include "link/link_worker.h"
+#include "link/thread_handover.h"
 
 #include <QMetaObject>
 
@@ -20,6 +21,7 @@ FanLink::~FanLink() {
     if (thread_.isRunning()) {
         thread_.quit();
         thread_.wait();
+        TakeOver(this);
     } else {
         delete worker_;
     }
@@ -30,6 +32,7 @@ void FanLink::Start() {
         return;
     }
     thread_.start();
+    HandOver(this);
     QMetaObject::invokeMethod(worker_, &LinkWorker::Begin, Qt::QueuedConnection);
 }
 
@@ -39,11 +42,13 @@ void FanLink::SetDispatcher(Dispatcher dispatcher) {
 
 void FanLink::QueueFrame(protocol::Frame frame) {
     outbox_.Put(std::move(frame));
+    HandOver(this);
     QMetaObject::invokeMethod(worker_, &LinkWorker::ArmSend, Qt::QueuedConnection);
 }
 
 void FanLink::SwitchHost(const QString& address) {
     SetTarget(address);
+    HandOver(this);
     QMetaObject::invokeMethod(worker_, &LinkWorker::ApplyTarget, Qt::QueuedConnection);
 }
 

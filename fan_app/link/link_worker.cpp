@@ -2,6 +2,7 @@
 
 #include "link/fan_link.h"
 #include "link/poll_plan.h"
+#include "link/thread_handover.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -12,7 +13,12 @@ namespace talso::link {
 
 LinkWorker::LinkWorker(FanLink& link) : link_(link) {}
 
+LinkWorker::~LinkWorker() {
+    HandOver(&link_);
+}
+
 void LinkWorker::Begin() {
+    TakeOver(&link_);
     socket_ = new QUdpSocket(this);
     // No proxy carries these datagrams; asking the system for one only costs a look-up.
     socket_->setProxy(QNetworkProxy::NoProxy);
@@ -35,12 +41,14 @@ void LinkWorker::Begin() {
 }
 
 void LinkWorker::ArmSend() {
+    TakeOver(&link_);
     if (sendTimer_ != nullptr && !sendTimer_->isActive()) {
         sendTimer_->start();
     }
 }
 
 void LinkWorker::ApplyTarget() {
+    TakeOver(&link_);
     if (socket_ == nullptr) {
         return;
     }
@@ -105,9 +113,11 @@ void LinkWorker::TReceive_data_from_udp() {
         }
         const QByteArray bytes = datagram.data();
         protocol::Frame frame(bytes.begin(), bytes.end());
+        HandOver(&link_);
         QMetaObject::invokeMethod(
             &link_,
             [link = &link_, frame = std::move(frame), sender = datagram.senderAddress()]() mutable {
+                TakeOver(link);
                 link->OnDatagram(std::move(frame), sender);
             },
             Qt::QueuedConnection);

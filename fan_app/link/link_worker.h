@@ -18,6 +18,7 @@ class LinkWorker : public QObject {
 
 public:
     explicit LinkWorker(FanLink& link);
+    ~LinkWorker() override;
 
     // Link-thread entry points, posted by FanLink.
     void Begin();
