@@ -258,8 +258,10 @@ TEST_F(FanCliTest, NameFromTheWindowsConnectionListPicksThatFan) {
 }
 
 TEST_F(FanCliTest, SilencePastTheTimeOutSaysNoFanAnswered) {
-    const CliRun status =
-        run(args({"--timeout", "300", "status"}), quint16(ap.port() == 1 ? 2 : 1));
+    // A socket that takes requests and never answers.
+    QUdpSocket silentFan;
+    ASSERT_TRUE(silentFan.bind(QHostAddress::LocalHost, 0));
+    const CliRun status = run(args({"--timeout", "300", "status"}), silentFan.localPort());
     EXPECT_EQ(status.exitCode, 3);
     EXPECT_TRUE(status.err.contains(QStringLiteral("no fan answered at 127.0.0.1")));
     const CliRun discovery = run(args({"discover"}), silentFan.localPort());
