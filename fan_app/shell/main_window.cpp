@@ -96,8 +96,10 @@ void TForm1::BuildPages() {
         pages->addWidget(page, 0, 0);
         page->hide();
     }
-    BuildShellPages(pages);
     noConnection_ = new NoConnectionOverlay(Rectangle_Main);
+    BuildShellPages(pages);
+    // The overlay lies over every page.
+    noConnection_->raise();
     wifi_->OnWaitEnded([this] { HideWait(); });
 }
 
@@ -125,6 +127,7 @@ void TForm1::BuildShellPages(QGridLayout* pages) {
     }
     WifiWizard::Hooks wizardHooks;
     wizardHooks.topBar = topBar_;
+    wizardHooks.Rectangle_No_connection = noConnection_;
     wizardHooks.showWait = [this] { ShowWait(); };
     wizardHooks.hideWait = [this] { HideWait(); };
     wizardHooks.goHome = [this] { GoHome(); };
