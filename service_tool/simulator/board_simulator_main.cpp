@@ -1,5 +1,6 @@
 // The simulated board on its own: its UART on a pseudo-terminal, the chip held in its
-// bootloader, so that any bootloader client (stm32flash, a terminal) can talk to it.
+// bootloader (or running the controller firmware), so that any client (stm32flash, a
+// terminal, the tool through a tty) can talk to it.
 
 #include "simulator/controller_firmware.h"
 #include "simulator/simulated_board.h"
@@ -32,6 +33,7 @@ void requestStop(int) {
 
 struct Options {
     bool pty = false;
+    bool firmware = false;
     std::uint16_t chipId = 0x410;
     std::optional<std::pair<std::uint8_t, std::uint8_t>> version; // major, minor
     std::string flashOut;
@@ -40,12 +42,14 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: board_simulator --pty [--chip-id 0x410] [--firmware-version MAJOR.MINOR]"
-                 " [--flash-out FILE]\n"
+                 " [--flash-out FILE] [--firmware]\n"
                  "  --pty               the board's UART on a new pseudo-terminal, whose path is\n"
                  "                      printed on stdout; the chip waits in its bootloader\n"
                  "  --chip-id           the ID the bootloader reports\n"
                  "  --firmware-version  version bytes placed at 0x08003C03 (major), 0x08003C02\n"
-                 "  --flash-out         the flash contents are written there on exit\n");
+                 "  --flash-out         the flash contents are written there on exit\n"
+                 "  --firmware          the chip runs the controller firmware instead: a pty\n"
+                 "                      has no modem lines to reset it into either program\n");
 }
 
 template <typename T> bool parseNumber(std::string_view text, T& value, int base) {
@@ -73,6 +77,8 @@ std::optional<Options> parseArguments(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--pty") {
             options.pty = true;
+        } else if (arg == "--firmware") {
+            options.firmware = true;
         } else if (arg == "--chip-id" && hasValue) {
             if (!parseNumber(std::string_view(argv[++i]), options.chipId, 16))
                 return std::nullopt;
@@ -140,8 +146,8 @@ int serve(const Options& options) {
     board.installBootloader(std::make_unique<kiv::sim::Stm32Bootloader>(
         board.flash(), kiv::sim::BootloaderConfig{.chipId = options.chipId}));
     board.installFirmware(std::make_unique<kiv::sim::ControllerFirmware>());
-    board.setChipLines(true, true);
-    board.setChipLines(false, true);
+    board.setChipLines(true, !options.firmware);
+    board.setChipLines(false, !options.firmware);
 
     const std::optional<Pty> pty = openPty();
     if (!pty) {

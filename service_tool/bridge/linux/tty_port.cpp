@@ -173,19 +173,24 @@ int TtyPort::read(std::span<std::uint8_t> buffer, std::chrono::milliseconds time
     if (fd_ < 0)
         return EBADF;
     const auto deadline = SteadyClock::now() + timeout;
+    bool saidReadable = false;
     while (received < buffer.size()) {
         const ssize_t n = ::read(fd_, buffer.data() + received, buffer.size() - received);
         if (n > 0) {
             received += static_cast<std::size_t>(n);
+            saidReadable = false;
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN)
             return errno;
-        // Nothing there yet (EAGAIN, or 0 from a raw tty with VMIN 0): wait for more.
+        // Readable yet nothing to read is the end of the line: the device hung up.
+        if (n == 0 && saidReadable)
+            return EIO;
         if (const int error = waitFor(fd_, POLLIN, deadline))
             return error;
+        saidReadable = true;
     }
     return 0;
 }

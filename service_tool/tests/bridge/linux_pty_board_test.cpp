@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "board_on_pty.h"
+#include "bridge/backends.h"
+#include "controller/kiv_tarvo.h"
+#include "temp_folder.h"
+
+namespace kiv {
+namespace {
+
+// The tool's class chain on the tty back end, talking to the board on a pty: the real tty
+// code end to end. The chain's own waits run on a manual clock; the line is real.
+class ToolOnPtyBoard {
+public:
+    explicit ToolOnPtyBoard(const std::string& path)
+        : backend_(makeBridgeBackend("tty:" + path)),
+          controller_(backend_->usbXpress(), backend_->manufacturing(), clock_) {}
+
+    TKiv_Tarvo& controller() { return controller_; }
+
+    // As the tool connects: select the one bridge, open it at the given framing.
+    bool connect(std::uint16_t framing) {
+        if (!controller_.CP_Connect())
+            return false;
+        controller_.CP_State = CP_BUSY;
+        return controller_.Init_CP(framing);
+    }
+
+private:
+    ManualClock clock_;
+    std::unique_ptr<BridgeBackend> backend_;
+    TKiv_Tarvo controller_;
+};
+
+struct IdentityCase {
+    const char* name;
+    const char* chipId;
+    std::uint8_t pidLow;
+    const char* version;
+    std::uint8_t major;
+    std::uint8_t minor;
+};
+
+class PtyBoardIdentity : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(PtyBoardIdentity, BootloaderGivesTheChipIdAndTheFirmwareVersionThroughTheTty) {
+    const IdentityCase& c = GetParam();
+    test::BoardOnPty board({"--chip-id", c.chipId, "--firmware-version", c.version});
+    ASSERT_FALSE(board.path().empty());
+    ToolOnPtyBoard tool(board.path());
+    // 8E1 is refused by the pty, the reset and boot lines too; the link works all the same.
+    ASSERT_TRUE(tool.connect(FRAMING_8E1));
+    TKiv_Tarvo& chip = tool.controller();
+    ASSERT_TRUE(chip.Chip_Get_Header());
+    EXPECT_EQ(chip.PID_M_, 0x04);
+    EXPECT_EQ(chip.PID_L_, c.pidLow);
+    std::uint8_t versionBytes[80]{};
+    ASSERT_TRUE(chip.Chip_Get_Memory(0x08003C02, 80, versionBytes));
+    EXPECT_EQ(versionBytes[1], c.major);
+    EXPECT_EQ(versionBytes[0], c.minor);
+    EXPECT_EQ(chip.Close(), BRIDGE_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, PtyBoardIdentity,
+    ::testing::Values(IdentityCase{"MediumDensity", "0x410", 0x10, "3.7", 3, 7},
+                      IdentityCase{"HighDensity", "0x414", 0x14, "12.0", 12, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string hexRecord(std::uint8_t type, std::uint16_t address,
+                      const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()),
+                                    static_cast<std::uint8_t>(address >> 8),
+                                    static_cast<std::uint8_t>(address), type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::uint8_t sum = 0;
+    for (const std::uint8_t byte : bytes)
+        sum = static_cast<std::uint8_t>(sum + byte);
+    bytes.push_back(static_cast<std::uint8_t>(-sum));
+    std::string line = ":";
+    for (const std::uint8_t byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        line += digits;
+    }
+    return line + "\n";
+}
+
+// An image at the start of flash, 16 bytes a record.
+std::string hexImage(const std::vector<std::uint8_t>& image) {
+    std::string text = hexRecord(0x04, 0, {0x08, 0x00});
+    for (std::size_t offset = 0; offset < image.size(); offset += 16) {
+        const auto end = image.begin() + std::min(offset + 16, image.size());
+        text += hexRecord(0x00, static_cast<std::uint16_t>(offset),
+                          std::vector<std::uint8_t>(image.begin() + offset, end));
+    }
+    return text + ":00000001FF\n";
+}
+
+TEST(PtyBoardFirmware, FullUpdateThroughTheTtyLandsInTheBoardsFlash) {
+    test::TempFolder folder;
+    std::vector<std::uint8_t> image(3000);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 31 + 5);
+    const auto hexFile = folder.path() / "firmware.hex";
+    test::writeFile(hexFile, hexImage(image));
+    const auto flashFile = folder.path() / "flash.bin";
+
+    test::BoardOnPty board({"--flash-out", flashFile.string()});
+    ASSERT_FALSE(board.path().empty());
+    {
+        ToolOnPtyBoard tool(board.path());
+        ASSERT_TRUE(tool.connect(FRAMING_8E1));
+        ASSERT_TRUE(tool.controller().Chip_Get_Header());
+        std::vector<std::string> memo;
+        WriteEvents events;
+        events.memo = [&memo](const std::string& line) { memo.push_back(line); };
+        EXPECT_TRUE(tool.controller().Chip_WriteFromFile(hexFile.string(), events));
+        EXPECT_NE(std::find(memo.begin(), memo.end(), "Verify OK"), memo.end());
+        tool.controller().Close();
+    }
+    ASSERT_TRUE(board.stop());
+    std::ifstream in(flashFile, std::ios::binary);
+    const std::vector<std::uint8_t> flash{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    ASSERT_GE(flash.size(), image.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(flash.begin(), flash.begin() + image.size()), image);
+}
+
+TEST(PtyBoardFirmware, ConfigurationWrittenThroughTheTtyReadsBackUnchanged) {
+    test::BoardOnPty board({"--firmware"});
+    ASSERT_FALSE(board.path().empty());
+    ToolOnPtyBoard tool(board.path());
+    ASSERT_TRUE(tool.connect(FRAMING_8N1));
+    TKiv_Tarvo& controller = tool.controller();
+    controller.Chip_Disconnect(); // the lines a pty lacks: tolerated, the firmware already runs
+    ASSERT_TRUE(controller.GetConfigIO());
+
+    std::int32_t TKiv_Prop::*const speeds[] = {
+        &TKiv_Prop::PWM_IN_0,  &TKiv_Prop::PWM_IN_1,  &TKiv_Prop::PWM_IN_2,  &TKiv_Prop::PWM_IN_3,
+        &TKiv_Prop::PWM_OUT_0, &TKiv_Prop::PWM_OUT_1, &TKiv_Prop::PWM_OUT_2, &TKiv_Prop::PWM_OUT_3};
+    std::int32_t value = 21;
+    for (const auto field : speeds)
+        controller.Prop.*field = value += 7;
+    const TKiv_Prop written = controller.Prop;
+    ASSERT_TRUE(controller.SetConfigIO());
+
+    controller.Prop = TKiv_Prop{};
+    ASSERT_TRUE(controller.GetConfigIO());
+    for (const auto field : speeds)
+        EXPECT_EQ(controller.Prop.*field, written.*field);
+    EXPECT_EQ(controller.Close(), BRIDGE_SUCCESS);
+}
+
+} // namespace
+} // namespace kiv
