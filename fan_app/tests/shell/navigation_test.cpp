@@ -1,0 +1,269 @@
+#include "shell_harness.h"
+
+#include "protocol/parameters.h"
+#include "screens/widgets.h"
+#include "shell/drawer_menu.h"
+#include "shell/layout_rules.h"
+#include "shell/navigation.h"
+#include "shell/text_table.h"
+#include "shell/top_bar.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace talso;
+using namespace talso::shell;
+using testing::ShellHarness;
+
+namespace {
+
+// Runs the drawer's slides to their end instead of waiting for them.
+void SettleDrawer(Navigation& nav) {
+    for (int i = 0; i < 3; ++i)
+        nav.Menu()->FinishSlide();
+}
+
+QStringList VisiblePages(Navigation& nav) {
+    QStringList shown;
+    for (int i = 0; i < kPageCount; ++i)
+        if (QWidget* page = nav.PageWidget(static_cast<Page>(i)); page && !page->isHidden())
+            shown << page->objectName();
+    return shown;
+}
+
+void TapItem(Navigation& nav, MenuItem item) {
+    emit nav.Menu()->Row(item).rectangle->clicked();
+}
+
+} // namespace
+
+class NavigationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startUp_opensTheDrawerUnseenOnceWithTheConnectionGroupUnfolded();
+    void menuItem_opensItsPageWithTitleAndPolledReadSet_data();
+    void menuItem_opensItsPageWithTitleAndPolledReadSet();
+    void menuTap_ignoredWhileTheListScrolls_acceptedOnceItSettled();
+    void folding_keepsOneGroupUnfoldedAndTheOpenedPageSelected();
+    void drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages_data();
+    void drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages();
+    void backKey_walksTheLadder();
+    void backKey_inTheWizardStepsBackOrGoesHome();
+    void menuKeyAndEdgeSwipe_openTheDrawer();
+    void drawerWidth_followsTheWindow_data();
+    void drawerWidth_followsTheWindow();
+
+private:
+    std::unique_ptr<ShellHarness> harness_;
+    Navigation* nav_ = nullptr;
+};
+
+void NavigationTest::init() {
+    harness_ = std::make_unique<ShellHarness>();
+    harness_->StartFan("127.0.0.1", "DEFAULT_DEVICEID");
+    TForm1& window = harness_->OpenWindow();
+    nav_ = window.navigation();
+    SettleDrawer(*nav_);
+}
+
+void NavigationTest::cleanup() {
+    harness_.reset();
+}
+
+void NavigationTest::startUp_opensTheDrawerUnseenOnceWithTheConnectionGroupUnfolded() {
+    const NavigationState& state = nav_->State();
+    QCOMPARE(state.MenuFirstShow, 0);
+    QCOMPARE(state.MenuShown, 0);
+    QVERIFY(!nav_->Menu()->isVisible());
+    QVERIFY(nav_->Menu()->GroupUnfolded(MenuItem::Connection));
+    QVERIFY(!nav_->Menu()->GroupUnfolded(MenuItem::Settings));
+    QCOMPARE(nav_->Menu()->SelectedIndex(), int(MenuItem::Home));
+    QCOMPARE(state.LastMenuIndex, int(MenuItem::Home));
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
+    // After the unseen opening the drawer has its normal look.
+    nav_->Image_main_menuClick();
+    QVERIFY(nav_->Menu()->Shade->isVisible());
+}
+
+void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("title");
+    QTest::addColumn<protocol::Frame>("readSet");
+    auto set = [](const auto& s) { return protocol::Frame(s.begin(), s.end()); };
+    QTest::newRow("sensors") << int(MenuItem::Sensors) << "Layout_Sensors" << 42
+                             << set(protocol::SensorsReadSet);
+    QTest::newRow("modes") << int(MenuItem::Modes) << "Layout_Modes" << 49
+                           << set(protocol::ModesReadSet);
+    QTest::newRow("timers") << int(MenuItem::Timers) << "Layout_Timers" << 56
+                            << set(protocol::TimersReadSet);
+    QTest::newRow("firmware") << int(MenuItem::EngineerFirmware) << "Layout_Engineer_Firmware" << 0
+                              << set(protocol::FirmwareReadSet);
+    QTest::newRow("reset") << int(MenuItem::Reset) << "Layout_Restore_to_factory" << 63
+                           << protocol::Frame{};
+    QTest::newRow("list") << int(MenuItem::List) << "Layout_List" << 91 << protocol::Frame{};
+    QTest::newRow("wifi") << int(MenuItem::WifiSetup) << "Layout_Quick_setup_step_3" << 98
+                          << protocol::Frame{};
+    QTest::newRow("information") << int(MenuItem::Information) << "Layout_Information" << 105
+                                 << protocol::Frame{};
+}
+
+void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet() {
+    QFETCH(int, item);
+    QFETCH(QString, page);
+    QFETCH(int, title);
+    QFETCH(protocol::Frame, readSet);
+    nav_->Image_main_menuClick();
+    SettleDrawer(*nav_);
+    TapItem(*nav_, static_cast<MenuItem>(item));
+    SettleDrawer(*nav_);
+    QCOMPARE(VisiblePages(*nav_), QStringList{page});
+    QCOMPARE(harness_->Window().topBar()->Label_Top_location->text(), Text(title));
+    QCOMPARE(nav_->Menu()->SelectedIndex(), item);
+    QCOMPARE(nav_->State().MenuShown, 0);
+    QCOMPARE(harness_->Window().Link().UiState().VisiblePage(), page);
+    if (!readSet.empty())
+        QVERIFY(harness_->WaitForRequest(protocol::kFunctionRead, readSet));
+}
+
+void NavigationTest::menuTap_ignoredWhileTheListScrolls_acceptedOnceItSettled() {
+    nav_->ListBox_MenuViewportPositionChange();
+    QVERIFY(nav_->ScrollTimer().isActive());
+    TapItem(*nav_, MenuItem::List);
+    TapItem(*nav_, MenuItem::Settings);
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
+    QVERIFY(!nav_->Menu()->GroupUnfolded(MenuItem::Settings));
+    nav_->Timer_scrollTimer();
+    QCOMPARE(nav_->State().MenuScrolling, 0);
+    TapItem(*nav_, MenuItem::List);
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_List"});
+}
+
+void NavigationTest::folding_keepsOneGroupUnfoldedAndTheOpenedPageSelected() {
+    DrawerMenu& menu = *nav_->Menu();
+    TapItem(*nav_, MenuItem::List);
+    TapItem(*nav_, MenuItem::Settings);
+    QVERIFY(menu.GroupUnfolded(MenuItem::Settings));
+    QVERIFY(!menu.GroupUnfolded(MenuItem::Connection));
+    QVERIFY(menu.Image_settings_m_arrow_up->isVisibleTo(&menu) &&
+            !menu.Image_settings_m_arrow_down->isVisibleTo(&menu));
+    QVERIFY(menu.Image_m_Connection_arrow_down->isVisibleTo(&menu));
+    QCOMPARE(menu.SelectedIndex(), int(MenuItem::List));
+    TapItem(*nav_, MenuItem::Connection);
+    QVERIFY(menu.GroupUnfolded(MenuItem::Connection) && !menu.GroupUnfolded(MenuItem::Settings));
+    QCOMPARE(menu.SelectedIndex(), int(MenuItem::List));
+    TapItem(*nav_, MenuItem::Connection);
+    QVERIFY(!menu.GroupUnfolded(MenuItem::Connection) && !menu.GroupUnfolded(MenuItem::Settings));
+    QVERIFY(menu.Image_m_Connection_arrow_down->isVisibleTo(&menu));
+}
+
+void NavigationTest::drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("overlay");
+    QTest::newRow("sensors") << int(MenuItem::Sensors) << true;
+    QTest::newRow("firmware") << int(MenuItem::EngineerFirmware) << true;
+    QTest::newRow("wifi") << int(MenuItem::WifiSetup) << true;
+    QTest::newRow("list") << int(MenuItem::List) << false;
+    QTest::newRow("information") << int(MenuItem::Information) << false;
+}
+
+void NavigationTest::drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages() {
+    QFETCH(int, item);
+    QFETCH(bool, overlay);
+    harness_->Window().Link().Status().LinkUp = 0;
+    nav_->Image_main_menuClick();
+    SettleDrawer(*nav_);
+    TapItem(*nav_, static_cast<MenuItem>(item));
+    SettleDrawer(*nav_);
+    QCOMPARE(harness_->Find("Rectangle_No_connection")->isVisible(), overlay);
+}
+
+void NavigationTest::backKey_walksTheLadder() {
+    TForm1& window = harness_->Window();
+    TapItem(*nav_, MenuItem::Sensors);
+    // The keyboard is the platform's to close.
+    nav_->FormVirtualKeyboardShown();
+    QVERIFY(!nav_->FormKeyUp(Qt::Key_Escape));
+    nav_->FormVirtualKeyboardHidden();
+    nav_->Timer_close_keyboardTimer();
+    // An open drawer only closes.
+    nav_->Image_main_menuClick();
+    SettleDrawer(*nav_);
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Back));
+    SettleDrawer(*nav_);
+    QCOMPARE(nav_->State().MenuShown, 0);
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Sensors"});
+    // An open dialog only closes.
+    QWidget* minor = harness_->Find("Rectangle_minor");
+    minor->show();
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
+    QVERIFY(minor->isHidden());
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Sensors"});
+    // Any other page goes home, through the window's own key handling.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
+    QVERIFY(harness_->questions.isEmpty());
+    // Home asks before leaving.
+    harness_->answerYes = false;
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
+    QCOMPARE(harness_->questions, QStringList{Text(511)});
+    QVERIFY(window.isVisible());
+    harness_->answerYes = true;
+    nav_->FormKeyUp(Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+void NavigationTest::backKey_inTheWizardStepsBackOrGoesHome() {
+    TopBar* bar = harness_->Window().topBar();
+    TapItem(*nav_, MenuItem::WifiSetup);
+    bar->Image_main_back->show();
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Quick_setup_step_2"});
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Quick_setup_step_1"});
+    QVERIFY(bar->Image_main_back->isHidden() && !bar->Image_main_menu->isHidden());
+    // Without the back image the wizard is left for home.
+    TapItem(*nav_, MenuItem::WifiSetup);
+    harness_->Window().Link().Status().LinkUp = 0;
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
+    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
+    QVERIFY(harness_->Find("Rectangle_No_connection")->isVisible());
+}
+
+void NavigationTest::menuKeyAndEdgeSwipe_openTheDrawer() {
+    DrawerMenu& menu = *nav_->Menu();
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Alt));
+    SettleDrawer(*nav_);
+    QCOMPARE(nav_->State().MenuShown, 1);
+    QVERIFY(nav_->FormKeyUp(Qt::Key_Alt));
+    SettleDrawer(*nav_);
+    QCOMPARE(nav_->State().MenuShown, 0);
+    QTest::mousePress(menu.EdgeSwipe, Qt::LeftButton, {}, QPoint(3, 300));
+    QTest::mouseRelease(menu.EdgeSwipe, Qt::LeftButton, {}, QPoint(60, 300));
+    SettleDrawer(*nav_);
+    QCOMPARE(nav_->State().MenuShown, 1);
+    QCOMPARE(menu.pos(), QPoint(0, 0));
+}
+
+void NavigationTest::drawerWidth_followsTheWindow_data() {
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("drawerWidth");
+    QTest::newRow("200 wide") << 200 << 200;
+    QTest::newRow("300 wide") << 300 << 250;
+    QTest::newRow("360 wide") << 360 << 288;
+    QTest::newRow("600 wide") << 600 << 400;
+}
+
+void NavigationTest::drawerWidth_followsTheWindow() {
+    QFETCH(int, windowWidth);
+    QFETCH(int, drawerWidth);
+    QCOMPARE(DrawerWidth(windowWidth), drawerWidth);
+    // The window's own minimum width may exceed the narrowest cases, so the rule is fed directly.
+    nav_->FormResize(windowWidth, 640);
+    QCOMPARE(nav_->Menu()->width(), drawerWidth);
+}
+
+QTEST_MAIN(NavigationTest)
+#include "navigation_test.moc"
