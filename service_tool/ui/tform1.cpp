@@ -6,6 +6,7 @@
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
 #include "ui/program_mode_page.h"
+#include "ui/status_memo.h"
 #include "ui/user_dialogs.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,12 @@ void TForm1::openHelp(HelpDocument document) {
 
 void TForm1::Timer1Timer() {
     connection_->Timer1Timer();
+    // Why a device that is there could not be used (permissions), on the page in view.
+    QPlainTextEdit* memo = pageControl_->currentIndex() == ControlModeIndex
+                               ? controlMode_->Memo2()
+                               : programMode_->Memo1;
+    for (const std::string& line : backend_->takeNotices())
+        addLine(memo, QString::fromStdString(line));
 }
 
 void TForm1::PageControl1Change(int index) {
