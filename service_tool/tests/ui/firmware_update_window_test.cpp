@@ -26,10 +26,8 @@ std::string imageText(const Bytes& data) {
                              Bytes(data.begin() + offset, data.begin() + offset + 16));
     return text + hex::kHexEnd;
 }
-
-const QStringList Restarted = {"Chip disconnect"};
 } // namespace
-Q_DECLARE_METATYPE(BootFault)
+Q_DECLARE_METATYPE(std::optional<BootFault>)
 Q_DECLARE_METATYPE(std::string)
 
 class FirmwareUpdateWindowTest : public QObject {
@@ -112,32 +110,34 @@ private slots:
 
     void failedUpdatesSayWhyAndRestartTheController_data() {
         QTest::addColumn<std::string>("text");
-        QTest::addColumn<BootFault>("fault");
+        QTest::addColumn<std::optional<BootFault>>("fault");
         QTest::addColumn<QStringList>("tail");
         QTest::addColumn<bool>("flashUntouched");
-        const BootFault none{BootCommand::Go, BootFault::Kind::Nack, 99, 0};
         const std::string good = imageText(hex::countingBytes(640, 0x20));
         QTest::newRow("NACK on the second block")
-            << good << BootFault{BootCommand::WriteMemory, BootFault::Kind::Nack, 1, 2}
+            << good
+            << std::optional(BootFault{BootCommand::WriteMemory, BootFault::Kind::Nack, 1, 2})
             << QStringList{"Write error at 0x08000100", "Update firmware error", "Chip disconnect"}
             << false;
         QTest::newRow("erase refused")
-            << good << BootFault{BootCommand::Erase, BootFault::Kind::Nack, 0, 0}
+            << good << std::optional(BootFault{BootCommand::Erase, BootFault::Kind::Nack, 0, 0})
             << QStringList{"Chip erase fail", "Chip disconnect"} << true;
         std::string damaged = good;
         damaged[damaged.find('\n', 20) + 12] = 'G';
         QTest::newRow("damaged HEX line")
-            << damaged << none << QStringList{"Update firmware error", "Chip disconnect"} << true;
+            << damaged << std::optional<BootFault>()
+            << QStringList{"Update firmware error", "Chip disconnect"} << true;
     }
 
     void failedUpdatesSayWhyAndRestartTheController() {
         QFETCH(std::string, text);
-        QFETCH(BootFault, fault);
+        QFETCH(std::optional<BootFault>, fault);
         QFETCH(QStringList, tail);
         QFETCH(bool, flashUntouched);
         SimWindow w;
         const Bytes before = flash(w, 0x4000);
-        w.sim->bootloader->injectFault(fault);
+        if (fault)
+            w.sim->bootloader->injectFault(*fault);
         runUpdate(w, writeImage(text));
         QCOMPARE(w.memo1().mid(w.memo1().size() - tail.size()), tail);
         QCOMPARE(flash(w, 0x4000) == before, flashUntouched);
