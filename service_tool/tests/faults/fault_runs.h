@@ -1,0 +1,173 @@
+#pragma once
+
+#include "hex_text.h"
+#include "sim_window.h"
+
+#include "bootloader/firm_upd_trear.h"
+#include "controller/config_file.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSlider>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kiv::ui::testing {
+
+// The operations a fault can interrupt, each from the state it starts in.
+enum class Operation { FirmwareUpdate, EnterWorkMode, ConfigurationWrite, WriteConfig, FileLoad };
+
+inline constexpr std::uint32_t FlashStart = 0x08000000;
+inline constexpr int MaxTicksToSettle = 6;
+
+inline const char* name(Operation operation) {
+    switch (operation) {
+    case Operation::FirmwareUpdate:
+        return "firmware update";
+    case Operation::EnterWorkMode:
+        return "entering work mode";
+    case Operation::ConfigurationWrite:
+        return "configuration write";
+    case Operation::WriteConfig:
+        return "Write Config";
+    case Operation::FileLoad:
+        return "file load";
+    }
+    return "?";
+}
+
+// Two blocks of 256 bytes and one of 64 from the flash start.
+inline std::vector<std::uint8_t> firmwareImage() {
+    return kiv::test::countingBytes(576, 0x30);
+}
+
+inline std::string imageText(const std::vector<std::uint8_t>& data) {
+    std::string text = kiv::test::hexLinearBase(0x0800);
+    for (std::size_t offset = 0; offset < data.size(); offset += 16)
+        text += kiv::test::hexData(
+            static_cast<std::uint16_t>(offset),
+            std::vector<std::uint8_t>(data.begin() + offset, data.begin() + offset + 16));
+    return text + kiv::test::kHexEnd;
+}
+
+inline std::vector<std::uint8_t> flashBytes(SimWindow& w, std::size_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    w.sim->board.flash().read(FlashStart, bytes);
+    return bytes;
+}
+
+// Ticks until `reached` holds; false when it never does.
+inline bool tickUntil(SimWindow& w, const std::function<bool()>& reached) {
+    for (int tick = 0; tick < MaxTicksToSettle && !reached(); ++tick)
+        w.tick();
+    return reached();
+}
+
+// A window with its files (firmware image, configuration) in a folder of the test's own.
+class FaultBench {
+public:
+    explicit FaultBench(const QString& folder) : folder_(folder) {
+        writeFile(QStringLiteral("firmware.hex"),
+                  QByteArray::fromStdString(imageText(firmwareImage())));
+        TKiv_Prop prop = w.controller().Prop;
+        prop.PWM_IN_0 = 420;
+        const auto bytes = Prop_To_Bytes(prop);
+        writeFile(QStringLiteral("unit.cnf"),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
+    // Brings the window to where `operation` starts: identified for the update, in work mode
+    // with the first refresh done for the rest. False when the board never got there.
+    bool prepare(Operation operation) {
+        TKiv_Tarvo& c = w.controller();
+        if (operation == Operation::FirmwareUpdate) {
+            w.form->PageControl1().setCurrentIndex(0);
+            return tickUntil(w, [&] { return c.Kiv_State == KIV_CHECK_USB_CONN; });
+        }
+        if (!tickUntil(w, [&] { return c.Kiv_State == KIV_CHECK_USB_CONN; }))
+            return false;
+        if (operation == Operation::EnterWorkMode)
+            return true;
+        w.form->PageControl1().setCurrentIndex(1);
+        if (!tickUntil(w, [&] { return c.Kiv_State == KIV_OPEN; }))
+            return false;
+        w.tick(); // the first refresh after entering
+        return c.Kiv_State == KIV_OPEN && c.Kiv_Action == KIV_NONE;
+    }
+
+    // Carries the operation out to its end and says whether it succeeded.
+    bool run(Operation operation) {
+        TKiv_Tarvo& c = w.controller();
+        switch (operation) {
+        case Operation::FirmwareUpdate: {
+            w.dialogs->firmwareAnswer = path(QStringLiteral("firmware.hex"));
+            w.program().Button2->click();
+            w.program().Button3->click();
+            w.tick();
+            auto& update = w.form->connection().firmwareUpdate();
+            if (update.running()) {
+                c.FirmUpdTrear->wait();
+                update.WriterPollTimer();
+            }
+            return w.memo1().contains(QStringLiteral("Update firmware finish"));
+        }
+        case Operation::EnterWorkMode:
+            w.form->PageControl1().setCurrentIndex(1);
+            w.tick();
+            return c.Kiv_State == KIV_OPEN;
+        case Operation::ConfigurationWrite: {
+            auto* slider = w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"));
+            slider->setValue(slider->value() == 40 ? 41 : 40);
+            w.tick();
+            return c.Kiv_State == KIV_OPEN && c.CP_State == CP_ENABLED;
+        }
+        case Operation::WriteConfig:
+            w.control().findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+            w.tick();
+            return w.memo2().contains(QStringLiteral("Save config to controller OK"));
+        case Operation::FileLoad:
+            w.dialogs->openAnswer = path(QStringLiteral("unit.cnf"));
+            w.form->Button8Click();
+            return w.memo2().contains(QStringLiteral("read config OK"));
+        }
+        return false;
+    }
+
+    QString path(const QString& file) const { return folder_ + '/' + file; }
+
+    SimWindow w;
+
+private:
+    void writeFile(const QString& file, const QByteArray& bytes) {
+        QFile out(path(file));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file));
+    }
+
+    QString folder_;
+};
+
+// The lines an interrupted operation may leave: at least one of them must be in the memo.
+// "Device not found" is the tick's own check finding the board gone before the operation.
+inline QStringList failureLines(Operation operation) {
+    switch (operation) {
+    case Operation::FirmwareUpdate:
+        return {"Device not found", "Error connection", "Error CP init", "Chip erase fail",
+                "Update firmware error"};
+    case Operation::EnterWorkMode:
+        return {"Device not found", "Error connection", "Error CP init", "Error reading config"};
+    case Operation::ConfigurationWrite:
+        return {"Error update ", "Error read config"};
+    case Operation::WriteConfig:
+        return {"Error save config to controller"};
+    case Operation::FileLoad:
+        return {"Error connection", "Error CP init", "Error load config from file",
+                "Error read config"};
+    }
+    return {};
+}
+
+} // namespace kiv::ui::testing
