@@ -3,6 +3,7 @@
 #include "bootloader/chip_table.h"
 #include "bootloader/firm_upd_trear.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kiv {
@@ -168,9 +169,15 @@ bool TSTM32::Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, std::si
         return false;
     if (!send_command(R_Mem_) || !send_address(address))
         return false;
-    if (!send_command(static_cast<std::uint8_t>(length - 1)))
+    const auto count = static_cast<std::uint8_t>(length - 1);
+    const std::uint8_t frame[] = {count, CRC8_(count)};
+    Send_Chip_Bytes(frame);
+    // The count's acknowledge and the block come back in one read.
+    std::uint8_t reply[kWriteBlockSize + 1];
+    if (!read_exact(reply, length + 1) || reply[0] != STM_ACK)
         return false;
-    return read_exact(data, length);
+    std::copy_n(reply + 1, length, data);
+    return true;
 }
 
 bool TSTM32::Chip_Erase(std::uint8_t, std::uint8_t, bool Global_Erase) {
@@ -187,16 +194,27 @@ bool TSTM32::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
                                std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
         return false;
-    if (!send_command(W_Mem_) || !send_address(address))
-        return false;
+    // Code, address and block leave in one transfer and the three acknowledges come back in
+    // one read: on a real bridge every library call costs a USB transfer, which byte-sized
+    // calls would pay hundreds of times per block.
     const auto count = static_cast<std::uint8_t>(length - 1);
     std::copy_n(data, length, byteArray.begin());
-    std::uint8_t frame[kWriteBlockSize + 2];
-    frame[0] = count;
-    std::copy_n(data, length, frame + 1);
-    frame[length + 1] = CRC8_Block_(count);
-    Send_Chip_Bytes(std::span(frame, length + 2));
-    return Chip_ASK();
+    std::array<std::uint8_t, kWriteBlockSize + 9> frame{W_Mem_,
+                                                        CRC8_(W_Mem_),
+                                                        Get_Byte(address, 3),
+                                                        Get_Byte(address, 2),
+                                                        Get_Byte(address, 1),
+                                                        Get_Byte(address, 0),
+                                                        CRC8_(address),
+                                                        count};
+    std::copy_n(data, length, frame.begin() + 8);
+    frame[length + 8] = CRC8_Block_(count);
+    Send_Chip_Bytes(std::span(frame.data(), length + 9));
+    std::uint8_t acks[3]{};
+    if (!read_exact(acks, 3))
+        return false;
+    return std::all_of(std::begin(acks), std::end(acks),
+                       [](std::uint8_t ack) { return ack == STM_ACK; });
 }
 
 FlashRange TSTM32::Chip_Flash_Range() const {

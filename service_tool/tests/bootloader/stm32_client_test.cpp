@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kiv {
 namespace {
 
@@ -199,6 +201,21 @@ TEST(Stm32Client, WriteMemorySendsCountDataAndBlockChecksum) {
     EXPECT_EQ(bench.sent(),
               (Bytes{0x31, 0xCE, 0x08, 0x00, 0x01, 0x00, 0x09, 0x02, 0x01, 0x02, 0x03, 0x02}));
     EXPECT_EQ(bench.flash(0x08000100, 4), (Bytes{0x01, 0x02, 0x03, 0xFF}));
+}
+
+TEST(Stm32Client, WriteMemoryAcknowledgesFollowCodeAddressAndBlockOnTheWire) {
+    BootBench bench;
+    ASSERT_TRUE(bench.identify());
+    const Bytes block{0x01, 0x02, 0x03};
+
+    ASSERT_TRUE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    // '>' a byte to the chip, '<' one back: each stage's ACK right after its last byte.
+    std::string wire;
+    for (const sim::WireEntry& e : bench.board.wireLog().entries())
+        if (e.kind != sim::WireKind::Lines)
+            wire += e.kind == sim::WireKind::ToChip ? '>' : '<';
+    EXPECT_EQ(wire, ">><>>>>><>>>>><");
+    EXPECT_EQ(bench.received(), (Bytes{0x79, 0x79, 0x79}));
 }
 
 TEST(Stm32Client, DisconnectReleasesBootSelectAndResets) {
