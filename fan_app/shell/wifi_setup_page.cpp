@@ -65,6 +65,12 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     screens::InitScreenResources();
     setObjectName("Layout_Quick_setup_step_3");
     setStyleSheet(screens::SettingsPageStyle() + kFieldStyle);
+    // Reached from the connection list, that page stays shown underneath.
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, screens::kWhite);
+    setPalette(background);
     Timer_Cancel_wait.setObjectName("Timer_Cancel_wait");
     Timer_Cancel_wait.setInterval(kWaitRetryMs);
 
