@@ -5,12 +5,20 @@
 
 #include "protocol/parameters.h"
 #include "protocol/values.h"
+#include "screens/home_page.h"
+#include "screens/widgets.h"
+#include "shell/connection_page.h"
 #include "shell/connection_settings.h"
 #include "shell/main_window.h"
 #include "shell/text_table.h"
+#include "shell/wifi_setup_page.h"
+#include "shell/wifi_wizard.h"
 #include "simulator/fan_simulator.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -93,6 +101,8 @@ private slots:
     void stranger_withTheRightIdChangesNothing();
     void faultyLink_screensStillConvergeToTheFanState_data();
     void faultyLink_screensStillConvergeToTheFanState();
+    void discovery_addsExactlyTheType6FansAndReportsTheCount();
+    void wifiApplyInClientMode_showsTheOverlayTwoTicksLater();
 
 private:
     void StartWindow(Network network);
@@ -104,6 +114,9 @@ private:
     QString Text(const char* label) const;
     bool Visible(const char* widget) const;
     void SilenceAndLetTheLastReplyLand(simulator::FanSimulator& fan);
+    void ShowPage(QWidget* page);
+
+    QStringList messages_;
 
     std::unique_ptr<e2e::NetworkNamespace> appNs_;
     std::unique_ptr<e2e::NetworkNamespace> apNs_;
@@ -176,7 +189,9 @@ void FanEndToEnd::StartWindow(Network network) {
         QVERIFY(shell::SaveConnectionList(list, chosen, shell::SettingsFilePath()));
     }
     window_ = std::make_unique<shell::TForm1>();
-    window_->SetMessageHandler([](const QString&) {});
+    messages_.clear();
+    window_->SetMessageHandler([this](const QString& text) { messages_ << text; });
+    window_->SetConfirmHandler([](const QString&, std::function<void()> onYes) { onYes(); });
     window_->show();
 }
 
@@ -224,6 +239,14 @@ void FanEndToEnd::SilenceAndLetTheLastReplyLand(simulator::FanSimulator& fan) {
     QSignalSpy handled(&fan, &simulator::FanSimulator::requestHandled);
     QVERIFY(handled.wait(kConvergeMs));
     QCoreApplication::processEvents();
+}
+
+// Makes a page the visible one, as the drawer menu does.
+void FanEndToEnd::ShowPage(QWidget* page) {
+    for (QWidget* sibling :
+         page->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        sibling->setVisible(sibling == page);
+    window_->Link().SetVisiblePage(page->objectName());
 }
 
 void FanEndToEnd::defaultConnection_pollsTheAccessPointAndShowsItsState() {
@@ -398,6 +421,68 @@ void FanEndToEnd::faultyLink_screensStillConvergeToTheFanState() {
     QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
     qInfo() << "faults injected: dropped" << injected.dropped << "duplicated" << injected.duplicated
             << "corrupted" << injected.corrupted << "reordered" << injected.reordered;
+}
+
+void FanEndToEnd::discovery_addsExactlyTheType6FansAndReportsTheCount() {
+    StartWindow(Network::AccessPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
+    shell::ConnectionListPage* list = window_->connectionList();
+    ShowPage(list);
+    list->Image_searchClick();
+    QTRY_COMPARE_WITH_TIMEOUT(messages_, QStringList{"New devices detected: 3"}, kConvergeMs);
+
+    const shell::ConnectionList& connections = window_->Connections();
+    QStringList added;
+    for (int item = 1; item < connections.count(); ++item)
+        added << connections.deviceId(item);
+    added.sort();
+    QStringList type6;
+    for (const FanSpec& spec : kHomeFans)
+        if (spec.deviceType == 6)
+            type6 << spec.deviceId;
+    QCOMPARE(added, type6);
+    const shell::LoadResult saved = shell::LoadConnectionList(shell::SettingsFilePath());
+    QCOMPARE(saved.list.count(), 4);
+
+    // The last fan added is the chosen one: found by broadcast, then polled at its address.
+    const QString chosenId = connections.deviceId(connections.selected());
+    const auto chosen =
+        std::find_if(std::begin(kHomeFans), std::end(kHomeFans),
+                     [&](const FanSpec& spec) { return chosenId == spec.deviceId; });
+    QVERIFY(chosen != std::end(kHomeFans));
+    QTRY_COMPARE_WITH_TIMEOUT(window_->Link().RemoteHost(), QString(chosen->address), kConvergeMs);
+}
+
+void FanEndToEnd::wifiApplyInClientMode_showsTheOverlayTwoTicksLater() {
+    StartWindow(Network::AccessPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
+    shell::WifiSetupPage* page = window_->wifi();
+    ShowPage(page);
+    window_->wifiWizard()->ResetSettingsPage();
+    QTest::mouseClick(page->RadioButton_wifi_mode_client, Qt::LeftButton, {}, QPoint(8, 8));
+    page->ComboEdit_type_of_security->setCurrentIndex(3);
+    QTest::keyClicks(page->Edit_wifi_name, "Kotinetti");
+    QTest::keyClicks(page->Edit_wifi_password, "salasana1");
+
+    // The fan goes on answering until the write arrives; a tick notes its last answer.
+    SilenceAndLetTheLastReplyLand(*apFan_);
+    window_->Timer1Timer();
+    QVERIFY(!Visible("Rectangle_No_connection"));
+    QSignalSpy handled(apFan_.get(), &simulator::FanSimulator::requestHandled);
+    QTest::mouseClick(page->Rectangle_Setup_step_3_Apply, Qt::LeftButton);
+    // The fan at 192.168.4.1 took the settings and has left its access point for the home
+    // network, so no answer comes back.
+    QTRY_VERIFY_WITH_TIMEOUT(apFan_->model().value(protocol::param::kWifiName) ==
+                                 Frame({'K', 'o', 't', 'i', 'n', 'e', 't', 't', 'i'}),
+                             kConvergeMs);
+    QVERIFY(window_->home()->isVisible());
+    // The apply preset the silence count to 8; the window's own timer may have ticked since.
+    int ticks = Visible("Rectangle_No_connection") ? 2 : window_->Link().Status().SilenceTicks - 8;
+    while (!Visible("Rectangle_No_connection") && ticks < 12) {
+        window_->Timer1Timer();
+        ++ticks;
+    }
+    QCOMPARE(ticks, 2);
 }
 
 QTEST_MAIN(FanEndToEnd)
