@@ -23,6 +23,7 @@ struct SearchRun {
     // Tick numbers (1-based) before which a new fan answers.
     std::vector<int> newFanBeforeTick;
     int finishingTick;
+    friend void PrintTo(const SearchRun& value, std::ostream* out) { *out << value.name; }
 };
 
 class DiscoveryRounds : public ::testing::TestWithParam<SearchRun> {};
@@ -79,6 +80,7 @@ struct Offer {
     std::string id;
     bool listed;
     bool taken;
+    friend void PrintTo(const Offer& value, std::ostream* out) { *out << value.name; }
 };
 
 class DiscoveryOffers : public ::testing::TestWithParam<Offer> {};

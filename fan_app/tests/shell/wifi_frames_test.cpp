@@ -35,6 +35,7 @@ struct WriteCase {
     const char* name;
     WifiSettings settings;
     const char* data;
+    friend void PrintTo(const WriteCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class WifiWrite : public ::testing::TestWithParam<WriteCase> {};
@@ -64,6 +65,7 @@ struct CheckCase {
     const char* name;
     WifiSettings settings;
     std::optional<int> message;
+    friend void PrintTo(const CheckCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class WifiCheck : public ::testing::TestWithParam<CheckCase> {};
