@@ -97,7 +97,7 @@ std::uint8_t LinuxUsbXpress::SI_Read(SiHandle handle, std::span<std::uint8_t> bu
     if (!port)
         return BRIDGE_INVALID_HANDLE;
     std::size_t received = 0;
-    const int error = port->tty.read(buffer, readTimeout_, received);
+    const int error = port->tty.read(buffer, readTimeout_.load(), received);
     bytesReturned = static_cast<std::uint32_t>(received);
     if (error == ETIMEDOUT)
         return BRIDGE_READ_TIMED_OUT;
@@ -111,7 +111,7 @@ std::uint8_t LinuxUsbXpress::SI_Write(SiHandle handle, std::span<const std::uint
     if (!port)
         return BRIDGE_INVALID_HANDLE;
     std::size_t written = 0;
-    const int error = port->tty.write(buffer, writeTimeout_, written);
+    const int error = port->tty.write(buffer, writeTimeout_.load(), written);
     bytesWritten = static_cast<std::uint32_t>(written);
     return error == 0 ? BRIDGE_SUCCESS : BRIDGE_WRITE_FAILED;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,8 +51,9 @@ private:
     std::mutex mutex_;
     std::map<SiHandle, std::shared_ptr<OpenPort>> ports_;
     SiHandle nextHandle_ = 1;
-    std::chrono::milliseconds writeTimeout_{500};
-    std::chrono::milliseconds readTimeout_{500};
+    // Set from the window's thread, read by the writer thread.
+    std::atomic<std::chrono::milliseconds> writeTimeout_{std::chrono::milliseconds(500)};
+    std::atomic<std::chrono::milliseconds> readTimeout_{std::chrono::milliseconds(500)};
 };
 
 } // namespace kiv::linux_bridge
