@@ -292,6 +292,7 @@ void ModesPage::CheckBox_Interval_speedChange() {
 void ModesPage::Layout_ModesResize(int windowWidth, int windowHeight) {
     ListBox_Modes->setGeometry(
         SettingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
+    FitItemLayouts(ListBox_Modes, windowWidth);
 }
 
 void ModesPage::resizeEvent(QResizeEvent* event) {

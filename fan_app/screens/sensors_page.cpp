@@ -263,11 +263,12 @@ void SensorsPage::Layout_SensorsResize(int windowWidth, int windowHeight) {
     // down to the bottom otherwise.
     const int h = height();
     if (windowHeight > kCentreAboveHeight)
-        Rectangle_Sensors_gray->setGeometry(
-            list.x(), kVeilTop + (h - kVeilTop - kVeilHeight) / 2, list.width(), kVeilHeight);
+        Rectangle_Sensors_gray->setGeometry(list.x(), kVeilTop + (h - kVeilTop - kVeilHeight) / 2,
+                                            list.width(), kVeilHeight);
     else
         Rectangle_Sensors_gray->setGeometry(0, kVeilTop, width(), qMax(0, h - kVeilTop));
     Rectangle_Sensors_gray->raise();
+    FitItemLayouts(ListBox_Sensors, windowWidth);
 }
 
 void SensorsPage::resizeEvent(QResizeEvent* event) {

@@ -7,9 +7,11 @@
 #include "screens/user_change_debounce.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScroller>
 #include <QSlider>
 
@@ -48,6 +50,21 @@ QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centre
         return QRect(QPoint(0, 0), page);
     const int width = qBound(0, windowWidth, page.width());
     return {(page.width() - width) / 2, (page.height() - height) / 2, width, height};
+}
+
+void FitItemLayouts(QScrollArea* list, int windowWidth) {
+    constexpr int kRowMargins = 36;
+    constexpr int kMaxLayoutWidth = 800;
+    QWidget* content = list->widget();
+    if (!content)
+        return;
+    const int scrollBar =
+        list->verticalScrollBar()->isVisible() ? list->verticalScrollBar()->width() : 0;
+    const int width =
+        qBound(0, qMin(windowWidth, list->width()) - kRowMargins - scrollBar, kMaxLayoutWidth);
+    for (QFrame* row : content->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
+        if (QWidget* layout = row->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            layout->setFixedWidth(width);
 }
 
 void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data) {

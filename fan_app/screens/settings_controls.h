@@ -26,6 +26,9 @@ inline const QString kDegreesSuffix = QStringLiteral(" \u00BA\u0421");
 // centred, as wide as the window and `height` high.
 QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height);
 
+// The rows' inner layouts take the list's width, at most 800, so their bars span the row.
+void FitItemLayouts(QScrollArea* list, int windowWidth);
+
 // Marks a user change and queues the write frame (function 2 or 3, page 0).
 void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data);
 

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -86,6 +87,17 @@ TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
     };
     for (const auto& [button, handler] : clicks)
         connect(button, &QRadioButton::clicked, this, handler);
+}
+
+void TimersPage::Layout_TimersResize(int windowWidth) {
+    FitItemLayouts(ListBox_Timers, windowWidth);
+}
+
+void TimersPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The list takes its new width first.
+    layout()->activate();
+    Layout_TimersResize(width());
 }
 
 void TimersPage::Send(std::uint8_t parameter, std::uint8_t value) {

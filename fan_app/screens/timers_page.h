@@ -39,7 +39,11 @@ public:
     QRadioButton* RadioButton_Turn_on_delay_timer_5_min = nullptr;
     QRadioButton* RadioButton_Turn_on_delay_timer_0_min = nullptr;
 
+    // The rows follow the window: W wide, at most 800.
+    void Layout_TimersResize(int windowWidth);
+
 private:
+    void resizeEvent(QResizeEvent* event) override;
     void Send(std::uint8_t parameter, std::uint8_t value);
 
     ScreenContext& context_;
