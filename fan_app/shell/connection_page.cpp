@@ -78,7 +78,8 @@ ConnectionListPage::ConnectionListPage(ConnectionList& connections, link::FanLin
     Timer_Search_fan.setObjectName("Timer_Search_fan");
     Timer_Search_fan.setInterval(link::kSearchTickMs);
     connect(&Timer_Search_fan, &QTimer::timeout, this, &ConnectionListPage::Timer_Search_fanTimer);
-    ShowList();
+    ShowRows();
+    ShowSelection();
 }
 
 void ConnectionListPage::BuildList() {
@@ -90,6 +91,8 @@ void ConnectionListPage::BuildList() {
     ListBox_Connection->setStyleSheet("QListWidget::item { border-bottom: 1px solid #E4E9EF; }"
                                       "QListWidget::item:selected { background: #DCEBFB; }");
     QScroller::grabGesture(ListBox_Connection->viewport(), QScroller::LeftMouseButtonGesture);
+    // Only a tap selects a connection; keys must not move the highlight away from it.
+    ListBox_Connection->setFocusPolicy(Qt::NoFocus);
     connect(ListBox_Connection, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         ListBoxItem_default_connectionClick(ListBox_Connection->row(item));
     });
@@ -128,10 +131,11 @@ void ConnectionListPage::BuildBottomBar() {
 
 void ConnectionListPage::SetTexts() {
     Rectangle_add_edit_conn->SetTexts([](int k) { return Text(k); });
-    ShowList();
+    ShowRows();
+    ShowSelection();
 }
 
-void ConnectionListPage::ShowList() {
+void ConnectionListPage::ShowRows() {
     ListBox_Connection->clear();
     Image_default_conn_help = nullptr;
     for (int i = 0; i < connections_.count(); ++i) {
@@ -149,6 +153,9 @@ void ConnectionListPage::ShowList() {
         }
         ListBox_Connection->setItemWidget(item, row);
     }
+}
+
+void ConnectionListPage::ShowSelection() {
     ListBox_Connection->setCurrentRow(connections_.selected());
     const bool userFan = connections_.selected() != 0;
     Image_Edit_OFF->setVisible(userFan);
@@ -159,6 +166,7 @@ void ConnectionListPage::ShowList() {
 
 void ConnectionListPage::Load_connection_list() {
     connections_ = LoadConnectionList().list;
+    ShowRows();
     ListBoxItem_default_connectionClick(connections_.selected());
 }
 
@@ -172,7 +180,7 @@ void ConnectionListPage::ListBoxItem_default_connectionClick(int index) {
     link_.Status().ResetForNewConnection();
     const int selected = connections_.selected();
     link_.SetSelectedConnection({selected, connections_.deviceId(selected).toStdString()});
-    ShowList();
+    ShowSelection();
 }
 
 void ConnectionListPage::Image_AddClick() {
@@ -192,8 +200,10 @@ void ConnectionListPage::Image_Remove_OFFClick() {
         return;
     dialogs_.confirm(Text(kMessageDelete), [this] {
         const int removed = connections_.selected();
-        if (connections_.remove(removed))
-            ListBoxItem_default_connectionClick(removed - 1);
+        if (!connections_.remove(removed))
+            return;
+        ShowRows();
+        ListBoxItem_default_connectionClick(removed - 1);
     });
 }
 
@@ -216,8 +226,10 @@ void ConnectionListPage::Rectangle_confirm_edit_connClick() {
         return;
     }
     const int selected = connections_.selected();
-    if (connections_.edit(selected, {name, id}))
+    if (connections_.edit(selected, {name, id})) {
+        ShowRows();
         ListBoxItem_default_connectionClick(selected);
+    }
     CloseDialog();
 }
 
@@ -234,7 +246,9 @@ void ConnectionListPage::Image_default_conn_helpClick() {
 }
 
 void ConnectionListPage::AppendAndSelect(ConnectionItem item) {
-    ListBoxItem_default_connectionClick(connections_.append(std::move(item)));
+    const int index = connections_.append(std::move(item));
+    ShowRows();
+    ListBoxItem_default_connectionClick(index);
 }
 
 bool ConnectionListPage::Listed(const QString& deviceId) const {

@@ -80,8 +80,10 @@ public:
 private:
     void BuildList();
     void BuildBottomBar();
-    // Rebuilds the list box from the connection list and selects its selected item.
-    void ShowList();
+    // Rebuilds the rows from the connection list (never from inside a row's click).
+    void ShowRows();
+    // Highlights the selected item; edit and remove only for user fans.
+    void ShowSelection();
     void AppendAndSelect(ConnectionItem item);
     bool Listed(const QString& deviceId) const;
     void SendDiscoveryRequest();
