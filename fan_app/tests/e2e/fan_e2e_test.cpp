@@ -84,6 +84,18 @@ Frame Concat(std::initializer_list<Frame> items) {
 } // namespace
 
 Q_DECLARE_METATYPE(Network)
+
+namespace {
+
+// One row per network the app can reach its fan on.
+void NetworkRows() {
+    QTest::addColumn<Network>("network");
+    QTest::newRow("access point") << Network::AccessPoint;
+    QTest::newRow("home fan") << Network::Home;
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(simulator::FaultOptions)
 
 class FanEndToEnd : public QObject {
@@ -299,9 +311,7 @@ void FanEndToEnd::userFan_isFoundByBroadcastThenPolledAtItsOwnAddress() {
 }
 
 void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt_data() {
-    QTest::addColumn<Network>("network");
-    QTest::newRow("access point") << Network::AccessPoint;
-    QTest::newRow("home fan") << Network::Home;
+    NetworkRows();
 }
 
 void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt() {
@@ -331,9 +341,7 @@ void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt() 
 }
 
 void FanEndToEnd::stranger_withTheRightIdChangesNothing_data() {
-    QTest::addColumn<Network>("network");
-    QTest::newRow("access point") << Network::AccessPoint;
-    QTest::newRow("home fan") << Network::Home;
+    NetworkRows();
 }
 
 void FanEndToEnd::stranger_withTheRightIdChangesNothing() {
