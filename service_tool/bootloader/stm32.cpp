@@ -54,16 +54,20 @@ bool TSTM32::Chip_ASK() {
     return received > 0 && reply == STM_ACK;
 }
 
+// A port without modem lines (a pseudo-terminal) refuses the change: there is no reset or
+// boot select to wait for then.
+void TSTM32::settle_after(std::uint8_t lineStatus) {
+    if (lineStatus == BRIDGE_SUCCESS)
+        clock().sleep_for(kLineSettle);
+}
+
 void TSTM32::Chip_Reset() {
-    Set_DTR(1);
-    clock().sleep_for(kLineSettle);
-    Set_DTR(0);
-    clock().sleep_for(kLineSettle);
+    settle_after(Set_DTR(1));
+    settle_after(Set_DTR(0));
 }
 
 std::uint8_t TSTM32::Chip_Connect() {
-    Set_RTS(1);
-    clock().sleep_for(kLineSettle);
+    settle_after(Set_RTS(1));
     Chip_Reset();
     Flush_IO_Buffers(1, 1);
     Send_Chip_Byte(kSync);
@@ -76,8 +80,7 @@ std::uint8_t TSTM32::Chip_Connect() {
 }
 
 void TSTM32::Chip_Disconnect() {
-    Set_RTS(0);
-    clock().sleep_for(kLineSettle);
+    settle_after(Set_RTS(0));
     Chip_Reset();
     STM_State = ST_CLOSE;
 }

@@ -114,6 +114,7 @@ public:
     bool Chip_Release_Writer();
 
 private:
+    void settle_after(std::uint8_t lineStatus);
     bool send_command(std::uint8_t code);
     bool send_address(std::uint32_t address);
     bool read_exact(std::uint8_t* data, std::size_t length);

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -34,22 +36,27 @@ void requestStop(int) {
 struct Options {
     bool pty = false;
     bool firmware = false;
+    bool timed = false;
     std::uint16_t chipId = 0x410;
     std::optional<std::pair<std::uint8_t, std::uint8_t>> version; // major, minor
     std::string flashOut;
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: board_simulator --pty [--chip-id 0x410] [--firmware-version MAJOR.MINOR]"
-                 " [--flash-out FILE] [--firmware]\n"
-                 "  --pty               the board's UART on a new pseudo-terminal, whose path is\n"
-                 "                      printed on stdout; the chip waits in its bootloader\n"
-                 "  --chip-id           the ID the bootloader reports\n"
-                 "  --firmware-version  version bytes placed at 0x08003C03 (major), 0x08003C02\n"
-                 "  --flash-out         the flash contents are written there on exit\n"
-                 "  --firmware          the chip runs the controller firmware instead: a pty\n"
-                 "                      has no modem lines to reset it into either program\n");
+    std::fprintf(
+        stderr,
+        "usage: board_simulator --pty [--chip-id 0x410] [--firmware-version MAJOR.MINOR]"
+        " [--flash-out FILE] [--firmware] [--timed]\n"
+        "  --pty               the board's UART on a new pseudo-terminal, whose path is\n"
+        "                      printed on stdout; the chip waits in its bootloader\n"
+        "  --chip-id           the ID the bootloader reports\n"
+        "  --firmware-version  version bytes placed at 0x08003C03 (major), 0x08003C02\n"
+        "  --flash-out         the flash contents are written there on exit\n"
+        "  --firmware          the chip runs the controller firmware instead: a pty\n"
+        "                      has no modem lines to reset it into either program\n"
+        "  --timed             each burst of bytes in either direction costs what it would\n"
+        "                      through a real bridge: 1 ms of USB transfer plus its\n"
+        "                      characters at 38400 baud and the chip's framing\n");
 }
 
 template <typename T> bool parseNumber(std::string_view text, T& value, int base) {
@@ -79,6 +86,8 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             options.pty = true;
         } else if (arg == "--firmware") {
             options.firmware = true;
+        } else if (arg == "--timed") {
+            options.timed = true;
         } else if (arg == "--chip-id" && hasValue) {
             if (!parseNumber(std::string_view(argv[++i]), options.chipId, 16))
                 return std::nullopt;
@@ -122,6 +131,16 @@ std::optional<Pty> openPty() {
         tcsetattr(pty.slave, TCSANOW, &raw);
     }
     return pty;
+}
+
+// What a burst of `characters` costs through a full-speed bridge at 38400 baud.
+void waitForLine(kiv::sim::SimulatedBoard& board, std::size_t characters) {
+    constexpr long long baud = 38400;
+    const long long bits = board.chip().framing() == kiv::sim::Framing::Data8Even1 ? 11 : 10;
+    const auto duration =
+        kiv::sim::SimulatedBoard::USB_LATENCY +
+        std::chrono::microseconds{static_cast<long long>(characters) * bits * 1'000'000 / baud};
+    std::this_thread::sleep_for(duration);
 }
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -173,9 +192,13 @@ int serve(const Options& options) {
             status = 1;
             break;
         }
+        if (options.timed)
+            waitForLine(board, static_cast<std::size_t>(n));
         // A pty carries no parity, so every byte reaches the chip at whatever it expects.
         const auto reply = board.sendToChip(std::span(buffer.data(), static_cast<std::size_t>(n)),
                                             board.chip().framing());
+        if (options.timed && !reply.empty())
+            waitForLine(board, reply.size());
         if (!writeAll(pty->master, reply)) {
             std::fprintf(stderr, "board_simulator: pty write failed: %s\n", std::strerror(errno));
             status = 1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace kiv {
@@ -217,6 +218,33 @@ TEST(Stm32Client, WriteMemoryAcknowledgesFollowCodeAddressAndBlockOnTheWire) {
     EXPECT_EQ(wire, ">><>>>>><>>>>><");
     EXPECT_EQ(bench.received(), (Bytes{0x79, 0x79, 0x79}));
 }
+
+struct SettleCase {
+    const char* name;
+    int refusedLineChanges;
+    std::chrono::milliseconds waited;
+};
+
+class Stm32LineSettle : public testing::TestWithParam<SettleCase> {};
+
+// A port without modem lines (a pseudo-terminal) refuses every change: nothing to wait for.
+TEST_P(Stm32LineSettle, DisconnectWaitsOnlyAfterLineChangesThePortMade) {
+    BootBench bench;
+    ASSERT_TRUE(bench.identify());
+    if (GetParam().refusedLineChanges > 0)
+        bench.board.failNextCall(sim::SeamCall::SI_SetModemLines, BRIDGE_DEVICE_IO_FAILED,
+                                 GetParam().refusedLineChanges);
+    const auto before = bench.clock.now();
+    bench.client.Chip_Disconnect();
+    EXPECT_EQ(bench.clock.now() - before, GetParam().waited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, Stm32LineSettle,
+    testing::Values(SettleCase{"LinesWork", 0, std::chrono::milliseconds(1200)},
+                    SettleCase{"BootSelectRefused", 1, std::chrono::milliseconds(800)},
+                    SettleCase{"NoModemLines", 3, std::chrono::milliseconds(0)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stm32Client, DisconnectReleasesBootSelectAndResets) {
     BootBench bench;
