@@ -109,11 +109,14 @@ int main(int argc, char** argv) {
     Wait(std::chrono::seconds(idleSeconds));
     const auto after = talso::bench::SampleProcess(pid);
     const double seconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
-    std::printf("idle over %.0f s (polling an answering fan, %d threads): CPU %.3f %% of one core, "
-                "%.1f voluntary + %.1f involuntary context switches/s, %.2f polls/s\n",
-                seconds, after.threads, 100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds,
-                (after.voluntarySwitches - before.voluntarySwitches) / seconds,
-                (after.involuntarySwitches - before.involuntarySwitches) / seconds,
+    const auto switches = talso::bench::SwitchesBetween(before, after);
+    std::printf("idle over %.0f s (polling an answering fan, %zu threads at start, %zu at end): "
+                "CPU %.3f %% of one core, wake-ups %.1f/s (voluntary context switches; "
+                "%.1f/s involuntary), %.2f polls/s\n",
+                seconds, before.switches.size(), after.switches.size(),
+                100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds,
+                static_cast<double>(switches.voluntary) / seconds,
+                static_cast<double>(switches.involuntary) / seconds,
                 (fan.fan->Requests() - requestsBefore) / seconds);
 
     if (memorySeconds > 0) {

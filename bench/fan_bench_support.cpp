@@ -152,11 +152,22 @@ ProcessSample SampleProcess(pid_t pid) {
     const QDir tasks(QString::fromStdString(base + "/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const std::string path = base + "/task/" + task.toStdString() + "/status";
-        sample.voluntarySwitches += StatusField(path, "voluntary_ctxt_switches:");
-        sample.involuntarySwitches += StatusField(path, "nonvoluntary_ctxt_switches:");
-        ++sample.threads;
+        sample.switches[task.toLong()] = {StatusField(path, "voluntary_ctxt_switches:"),
+                                          StatusField(path, "nonvoluntary_ctxt_switches:")};
     }
     return sample;
+}
+
+SwitchDelta SwitchesBetween(const ProcessSample& before, const ProcessSample& after) {
+    SwitchDelta delta;
+    for (const auto& [tid, counts] : after.switches) {
+        const auto earlier = before.switches.find(tid);
+        if (earlier == before.switches.end())
+            continue;
+        delta.voluntary += counts.first - earlier->second.first;
+        delta.involuntary += counts.second - earlier->second.second;
+    }
+    return delta;
 }
 
 double Percentile(std::vector<double> values, double p) {

@@ -72,16 +72,23 @@ struct FanOnThread {
     ~FanOnThread();
 };
 
-// What /proc tells about a process: CPU time of all its threads, context switches summed over
-// its live threads, resident memory.
+// What /proc tells about a process: CPU time of all its threads, context switches of each live
+// thread, resident memory.
 struct ProcessSample {
     double cpuSeconds = 0;
-    long voluntarySwitches = 0;
-    long involuntarySwitches = 0;
+    // Thread ID -> voluntary and involuntary context switches.
+    std::map<long, std::pair<long, long>> switches;
     long rssKb = 0;
-    int threads = 0;
 };
 ProcessSample SampleProcess(pid_t pid);
+
+// Context switches between two samples, over the threads alive at both (idle thread-pool
+// threads that retire meanwhile would otherwise subtract their whole history).
+struct SwitchDelta {
+    long voluntary = 0;
+    long involuntary = 0;
+};
+SwitchDelta SwitchesBetween(const ProcessSample& before, const ProcessSample& after);
 
 double Percentile(std::vector<double> values, double p);
 
