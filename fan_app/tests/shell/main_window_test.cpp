@@ -4,8 +4,11 @@
 #include "shell/start_page.h"
 #include "shell/text_table.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
@@ -64,6 +67,9 @@ private slots:
     void powerTap_sendsItsWriteToTheFanAndSwapsTheImagesAtOnce();
     void fanAnswer_hidesTheOverlayAndFillsTheHomePage();
     void silentFan_bringsTheOverlayBack();
+    void startUp_givesEachControlItsText_data();
+    void startUp_givesEachControlItsText();
+    void startUp_setsTheSettingsPagesDefaults();
     void programVersion_showsMajorMinorRelease_data();
     void programVersion_showsMajorMinorRelease();
 
@@ -151,6 +157,129 @@ void MainWindowTest::silentFan_bringsTheOverlayBack() {
     for (int tick = 0; tick < 12 && !overlay->isVisible(); ++tick)
         window_->Timer1Timer();
     QVERIFY(overlay->isVisible());
+}
+
+namespace {
+
+// What a control shows: a label's or button's text, an edit's prompt, a list row's name.
+QString ShownText(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->placeholderText();
+    if (const auto* name = control->findChild<QLabel*>("Text"))
+        return name->text();
+    return "<no text>";
+}
+
+} // namespace
+
+void MainWindowTest::startUp_givesEachControlItsText_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    const std::pair<const char*, QString> rows[] = {
+        {"Label_m_Engineer_firmware", "Firmware"},
+        {"Label_Firmware_Date", "Firmware date: --"},
+        {"Label_menu", "MENU"},
+        {"Label_m_home", "Home page"},
+        {"Label_m_Settings", "Settings"},
+        {"Label_m_Sensors", "Sensors"},
+        {"Label_m_Modes", "Modes"},
+        {"Label_m_Timers", "Timers"},
+        {"Label_m_Reset", "Setting reset"},
+        {"Label_m_Connection", "Connection"},
+        {"Label_m_List", "Connection list"},
+        {"Label_m_wifi_setup", "Wi-Fi setup"},
+        {"Label_m_Information", "About app"},
+        {"Label_Speed_RPM", "Current speed: 0 RPM"},
+        {"Label_Humidity_sensor_help", "Humidity sensor mode"},
+        {"Label_Light_sensor_help", "Light sensor"},
+        {"Label_Motion_sensor_help", "Motion sensor"},
+        {"Label_Temperature_sensor", "Temperature sensor"},
+        {"Label_External_switch", "External switch"},
+        {"RadioButton_Humidity_sensor_disable", " Disable"},
+        {"RadioButton_Humidity_sensor_auto", " Auto"},
+        {"RadioButton_Humidity_sensor_manual", " Manual"},
+        {"Label_24_hours_mode", "24 hours"},
+        {"Label_Motion_light_speed", "Silent"},
+        {"Label_Boost_speed", "Max"},
+        {"Label_Silent_mode", "Do not disturb"},
+        {"Label_Silent_mode_period", "Period"},
+        {"Label_Silent_mode_current_time", "Current time"},
+        {"Label_Interval_speed", "Interval ventilation"},
+        {"Label_Turn_off_delay_timer", "Turn-off delay timer"},
+        {"Label_Turn_on_delay_timer", "Turn-on delay timer"},
+        {"RadioButton_turn_off_delay_timer_5_min", "5 min"},
+        {"RadioButton_turn_off_delay_timer_15_min", "15 min"},
+        {"RadioButton_turn_off_delay_timer_30_min", "30 min"},
+        {"RadioButton_turn_off_delay_timer_60_min", "60 min"},
+        {"RadioButton_Turn_on_delay_timer_2_min", "2 min"},
+        {"RadioButton_Turn_on_delay_timer_5_min", "5 min"},
+        {"RadioButton_Turn_on_delay_timer_0_min", "0 min ( off )"},
+        {"Label_name_conn", "Name"},
+        {"Label_ID_device", "ID"},
+        {"Label_cancel_add_conn", "Cancel"},
+        {"Label_cancel_edit_conn", "Cancel"},
+        {"Label_confirm_add_conn", "Add"},
+        {"Label_confirm_edit_conn", "Save"},
+        {"ListBoxItem_default_connection", "Default"},
+        {"Label_Setup_step_1_next", "Next"},
+        {"Label_Setup_step_2_next", "Next"},
+        {"Label_wifi_mode", "Wi-Fi modes"},
+        {"RadioButton_wifi_mode_access", "Access point"},
+        {"RadioButton_wifi_mode_client", "Client"},
+        {"Label_type_of_security", "Security modes"},
+        {"Label_wifi_password", "Wi-Fi password"},
+        {"Label_wifi_name", "Wi-Fi name"},
+        {"Edit_wifi_name", "1 - 32 characters"},
+        {"Label_IP_address", "IP address"},
+        {"Label_Setup_step_3_Get", "Receive"},
+        {"Label_Setup_step_3_apply", "Apply"},
+        {"Label_Versio_of_program", "Version: " + shell::ProgramVersion()},
+        {"Label_Created_By", "Developed by: TALSO"},
+        {"Label_Warning", "Warning!"},
+        {"Label_no_connection", "No communication with the device! Check the Wi-Fi connection."},
+        {"Label_Quick_setup_step_1", ""},
+        {"Label_Quick_setup_step_2", ""},
+        {"Label_Restore_to_factory", "Reset to factory settings"},
+    };
+    for (const auto& [control, text] : rows)
+        QTest::newRow(control) << QString(control) << text;
+}
+
+void MainWindowTest::startUp_givesEachControlItsText() {
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    const QList<QWidget*> found = window_->findChildren<QWidget*>(control);
+    QVERIFY2(!found.isEmpty(), qPrintable(control));
+    for (const QWidget* widget : found)
+        QCOMPARE(ShownText(widget), text);
+}
+
+void MainWindowTest::startUp_setsTheSettingsPagesDefaults() {
+    auto find = [this](const char* name) { return window_->findChild<QWidget*>(name); };
+    const std::pair<const char*, const char*> times[] = {
+        {"TimeEdit_Silent_mode_from", "23:00"},
+        {"TimeEdit_Silent_mode_to", "6:00"},
+        {"TimeEdit_Silent_mode_current_time", "14:20:00"},
+    };
+    for (const auto& [editor, text] : times) {
+        auto* edit = qobject_cast<QAbstractSpinBox*>(find(editor));
+        QVERIFY2(edit, editor);
+        QCOMPARE(edit->text(), QString(text));
+    }
+    for (const char* hidden :
+         {"ListBoxItem_Interval_speed", "ListBoxItem_Interval_speed_end", "Grid_Humidity_sensor"})
+        QVERIFY2(find(hidden)->isHidden(), hidden);
+    for (const char* shown : {"ListBoxItem_Silent_mode", "ListBoxItem_Silent_mode_end"})
+        QVERIFY2(!find(shown)->isHidden(), shown);
+    for (const char* disabled :
+         {"Label_Silent_mode_period", "TimeEdit_Silent_mode_from", "TimeEdit_Silent_mode_to",
+          "Label_Silent_mode_current_time", "TimeEdit_Silent_mode_current_time",
+          "TrackBar_Interval_speed", "Label_Interval_speed_value"})
+        QVERIFY2(!find(disabled)->isEnabled(), disabled);
 }
 
 void MainWindowTest::programVersion_showsMajorMinorRelease_data() {
