@@ -24,6 +24,13 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
+# Namespaces of earlier runs that were killed outright (no trap runs on SIGKILL) go first.
+for stale in $(ip netns list 2>/dev/null | grep -o '^tfe2e[0-9]*-[a-z]*' || true); do
+  owner=${stale#tfe2e}
+  owner=${owner%%-*}
+  kill -0 "$owner" 2>/dev/null || ip netns delete "$stale" 2>/dev/null || true
+done
+
 run="tfe2e$$"
 app="$run-app"
 ap="$run-ap"
