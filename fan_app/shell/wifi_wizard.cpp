@@ -133,6 +133,8 @@ void WifiWizard::Rectangle_Setup_step_1_bottomClick() {
     step1_.hide();
     step2_.show();
     step2_.raise();
+    if (hooks_.pageShown)
+        hooks_.pageShown(&step2_);
     hooks_.topBar->Image_main_back->show();
     hooks_.topBar->Image_main_menu->hide();
 }
@@ -141,6 +143,8 @@ void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
     step2_.hide();
     page_.show();
     page_.raise();
+    if (hooks_.pageShown)
+        hooks_.pageShown(&page_);
     ResetSettingsPage();
     hooks_.Rectangle_No_connection->setVisible(link_.LinkUp == 0);
     if (link_.LinkUp == 0)

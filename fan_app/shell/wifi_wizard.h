@@ -45,6 +45,9 @@ public:
         std::function<void()> goHome;
         // Apply in access-point mode: the default connection is selected (and the link reset).
         std::function<void()> selectDefaultConnection;
+        // A step or the settings page became the visible page (the poll and the watchdog
+        // read which page is visible).
+        std::function<void(QWidget*)> pageShown;
     };
 
     WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupStep& step2,

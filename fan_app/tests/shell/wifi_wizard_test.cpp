@@ -41,6 +41,7 @@ private slots:
     void rows_followModeAndSecurity_data();
     void rows_followModeAndSecurity();
     void listBar_leadsThroughStepTwoToTheSettingsPage();
+    void settingsPageReachedThroughTheSteps_showsTheOverlayWhenTheLinkIsLost();
     void password_isMaskedUntilRevealed();
 
 private:
@@ -259,6 +260,22 @@ void WifiWizardTest::listBar_leadsThroughStepTwoToTheSettingsPage() {
     QCOMPARE(Page()->ComboEdit_type_of_security->currentText(), QString("WPA/WPA2 PSK"));
     QCOMPARE(Page()->ComboEdit_type_IP_address->currentText(), QString("DHCP"));
     QVERIFY(harness_->Find("Rectangle_No_connection")->isVisible());
+}
+
+void WifiWizardTest::settingsPageReachedThroughTheSteps_showsTheOverlayWhenTheLinkIsLost() {
+    harness_->OpenWindow();
+    auto* list = harness_->Window().connectionList();
+    harness_->ShowPage(list);
+    harness_->Window().Dispatcher().Dispatch(protocol::BuildFrame(
+        protocol::kFunctionResponse, Hex("2E 28"), 0, protocol::kDefaultDeviceId, {}));
+    QTest::mouseClick(list->Rectangle_List_connection_bottom, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(harness_->Find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
+    QVERIFY(Page()->isVisible());
+    auto* overlay = harness_->Find("Rectangle_No_connection");
+    QVERIFY(!overlay->isVisible());
+    for (int tick = 0; tick < 11; ++tick)
+        harness_->Window().Timer1Timer();
+    QVERIFY(overlay->isVisible());
 }
 
 void WifiWizardTest::password_isMaskedUntilRevealed() {
