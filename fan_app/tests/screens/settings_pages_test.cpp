@@ -38,6 +38,8 @@ private slots:
     void checkBox_clickReadsTheOldStateAndProgrammaticChangesSendNothing();
     void pollAnswerWithinTheDebounce_leavesSettingsButUpdatesIcons();
     void dispatcherMoveOfABar_sendsNothing_theNextUserMoveSends();
+    void userMoveOfEachBar_sendsItsParameterAndLabelsTheValue_data();
+    void userMoveOfEachBar_sendsItsParameterAndLabelsTheValue();
     void userMoveOfABar_pausesTouchScrollingUntilTheDebounceEnds();
     void timeEditorPicker_sendsSecondsOfDayEvenUnchanged_data();
     void timeEditorPicker_sendsSecondsOfDayEvenUnchanged();
@@ -151,6 +153,68 @@ void SettingsPagesTest::dispatcherMoveOfABar_sendsNothing_theNextUserMoveSends()
     // A click on the bar sends its value again.
     QTest::mouseRelease(bar, Qt::LeftButton);
     QCOMPARE(f.queued.back().data, (Bytes{0x18, 81}));
+}
+
+void SettingsPagesTest::userMoveOfEachBar_sendsItsParameterAndLabelsTheValue_data() {
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("enabledBy");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("design");
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<QString>("suffix");
+    const QString percent = " %";
+    const QString degrees = QStringLiteral(" \u00BA\u0421");
+    QTest::newRow("temperature threshold")
+        << "TrackBar_Temperature_sensor"
+        << "Label_Temperature_sensor_value"
+        << "CheckBox_Temperature_sensor" << 18 << 36 << 23 << 0x16 << degrees;
+    QTest::newRow("humidity threshold")
+        << "TrackBar_Humidity_sensor"
+        << "Label_Humidity_sensor_value"
+        << "RadioButton_Humidity_sensor_manual" << 40 << 80 << 70 << 0x14 << percent;
+    QTest::newRow("motion and light speed")
+        << "TrackBar_Motion_light_speed"
+        << "Label_Motion_light_speed_value" << QString() << 30 << 70 << 70 << 0x1A << percent;
+    QTest::newRow("boost speed") << "TrackBar_Boost_speed"
+                                 << "Label_Boost_speed_value" << QString() << 70 << 100 << 100
+                                 << 0x18 << percent;
+    QTest::newRow("interval speed")
+        << "TrackBar_Interval_speed"
+        << "Label_Interval_speed_value"
+        << "CheckBox_Interval_speed" << 30 << 100 << 70 << 0x1B << percent;
+}
+
+void SettingsPagesTest::userMoveOfEachBar_sendsItsParameterAndLabelsTheValue() {
+    QFETCH(QString, bar);
+    QFETCH(QString, label);
+    QFETCH(QString, enabledBy);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, design);
+    QFETCH(int, parameter);
+    QFETCH(QString, suffix);
+    ScreensFixture f;
+    if (!enabledBy.isEmpty())
+        f.Find<QAbstractButton>(enabledBy)->setChecked(true);
+    auto* slider = f.Find<QSlider>(bar);
+    QVERIFY(slider->isEnabled());
+    QCOMPARE(slider->minimum(), minimum);
+    QCOMPARE(slider->maximum(), maximum);
+    QCOMPARE(slider->value(), design);
+    QVERIFY(f.queued.empty());
+    QTest::keyClick(slider, Qt::Key_Left);
+    QCOMPARE(f.queued.size(), 1u);
+    QCOMPARE(int(f.queued[0].function), 2);
+    QCOMPARE(f.queued[0].data, (Bytes{std::uint8_t(parameter), std::uint8_t(design - 1)}));
+    QCOMPARE(f.Find<QLabel>(label)->text(), QString::number(design - 1) + suffix);
+    // The same bar reported by the fan shows the report with the same suffix, sending nothing.
+    f.userChange.timer_track_barTimer();
+    f.Receive({std::uint8_t(parameter), std::uint8_t(minimum)});
+    QCOMPARE(slider->value(), minimum);
+    QCOMPARE(f.Find<QLabel>(label)->text(), QString::number(minimum) + suffix);
+    QCOMPARE(f.queued.size(), 1u);
 }
 
 void SettingsPagesTest::userMoveOfABar_pausesTouchScrollingUntilTheDebounceEnds() {
