@@ -19,58 +19,69 @@ bool validLineControl(std::uint16_t word) {
 
 } // namespace
 
-std::uint8_t SimUsbXpress::SI_GetNumDevices(std::int32_t& numDevices) {
+template <typename Body> std::uint8_t SimUsbXpress::guarded(SeamCall call, Body body) {
     std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_GetNumDevices))
+    if (const std::uint8_t failure = board_.injectedFailure(call))
         return failure;
-    numDevices = static_cast<std::int32_t>(board_.visibleBridges(true).size());
-    return BRIDGE_SUCCESS;
+    return body();
+}
+
+template <typename Body>
+std::uint8_t SimUsbXpress::onBridge(SeamCall call, SiHandle handle, Body body) {
+    return guarded(call, [&]() -> std::uint8_t {
+        SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+        return bridge ? body(*bridge) : BRIDGE_INVALID_HANDLE;
+    });
+}
+
+std::uint8_t SimUsbXpress::SI_GetNumDevices(std::int32_t& numDevices) {
+    return guarded(SeamCall::SI_GetNumDevices, [&] {
+        numDevices = static_cast<std::int32_t>(board_.visibleBridges(true).size());
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_GetProductString(std::uint8_t deviceIndex,
                                                SI_DEVICE_STRING& productString,
                                                std::uint8_t option) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_GetProductString))
-        return failure;
-    if (option != SI_RETURN_DESCRIPTION)
-        return BRIDGE_INVALID_PARAMETER;
-    const auto bridges = board_.visibleBridges(true);
-    if (deviceIndex >= bridges.size())
-        return BRIDGE_DEVICE_NOT_FOUND;
-    const std::string text = bridges[deviceIndex]->productText();
-    productString.fill('\0');
-    std::copy_n(text.begin(), std::min(text.size(), productString.size() - 1),
-                productString.begin());
-    return BRIDGE_SUCCESS;
+    return guarded(SeamCall::SI_GetProductString, [&] {
+        if (option != SI_RETURN_DESCRIPTION)
+            return BRIDGE_INVALID_PARAMETER;
+        const auto bridges = board_.visibleBridges(true);
+        if (deviceIndex >= bridges.size())
+            return BRIDGE_DEVICE_NOT_FOUND;
+        const std::string text = bridges[deviceIndex]->productText();
+        productString.fill('\0');
+        std::copy_n(text.begin(), std::min(text.size(), productString.size() - 1),
+                    productString.begin());
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_Open(std::uint8_t deviceIndex, SiHandle& handle) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Open))
-        return failure;
-    const auto bridges = board_.visibleBridges(true);
-    if (deviceIndex >= bridges.size())
-        return BRIDGE_DEVICE_NOT_FOUND;
-    SimulatedBridge* bridge = bridges[deviceIndex];
-    if (bridge->usbXpressOpen())
-        return BRIDGE_DEVICE_IO_FAILED;
-    bridge->setUsbXpressOpen(true);
-    handle = board_.newHandle();
-    board_.usbXpressHandles_[handle] = {bridge, bridge->session()};
-    return BRIDGE_SUCCESS;
+    return guarded(SeamCall::SI_Open, [&] {
+        const auto bridges = board_.visibleBridges(true);
+        if (deviceIndex >= bridges.size())
+            return BRIDGE_DEVICE_NOT_FOUND;
+        SimulatedBridge* bridge = bridges[deviceIndex];
+        if (bridge->usbXpressOpen())
+            return BRIDGE_DEVICE_IO_FAILED;
+        bridge->setUsbXpressOpen(true);
+        handle = board_.newHandle();
+        board_.usbXpressHandles_[handle] = {bridge, bridge->session()};
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_Close(SiHandle handle) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Close))
-        return failure;
-    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-    board_.usbXpressHandles_.erase(handle);
-    if (!bridge)
-        return BRIDGE_INVALID_HANDLE;
-    bridge->setUsbXpressOpen(false);
-    return BRIDGE_SUCCESS;
+    return guarded(SeamCall::SI_Close, [&] {
+        SimulatedBridge* bridge = board_.usbXpressBridge(handle);
+        board_.usbXpressHandles_.erase(handle);
+        if (!bridge)
+            return BRIDGE_INVALID_HANDLE;
+        bridge->setUsbXpressOpen(false);
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_Read(SiHandle handle, std::span<std::uint8_t> buffer,
@@ -130,78 +141,57 @@ std::uint8_t SimUsbXpress::SI_Write(SiHandle handle, std::span<const std::uint8_
 
 std::uint8_t SimUsbXpress::SI_FlushBuffers(SiHandle handle, std::uint8_t,
                                            std::uint8_t flushReceive) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_FlushBuffers))
-        return failure;
-    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-    if (!bridge)
-        return BRIDGE_INVALID_HANDLE;
-    // Writes leave at once, so only the receive side can hold anything.
-    if (flushReceive)
-        bridge->receiveQueue().clear();
-    return BRIDGE_SUCCESS;
+    return onBridge(SeamCall::SI_FlushBuffers, handle, [&](SimulatedBridge& bridge) {
+        // Writes leave at once, so only the receive side can hold anything.
+        if (flushReceive)
+            bridge.receiveQueue().clear();
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_SetTimeouts(std::int32_t writeTimeoutMs, std::int32_t readTimeoutMs) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetTimeouts))
-        return failure;
-    if (writeTimeoutMs < 0 || readTimeoutMs < 0)
-        return BRIDGE_INVALID_PARAMETER;
-    board_.writeTimeoutMs_ = writeTimeoutMs;
-    board_.readTimeoutMs_ = readTimeoutMs;
-    return BRIDGE_SUCCESS;
+    return guarded(SeamCall::SI_SetTimeouts, [&] {
+        if (writeTimeoutMs < 0 || readTimeoutMs < 0)
+            return BRIDGE_INVALID_PARAMETER;
+        board_.writeTimeoutMs_ = writeTimeoutMs;
+        board_.readTimeoutMs_ = readTimeoutMs;
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_SetBaudRate(SiHandle handle, std::int32_t baudRate) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetBaudRate))
-        return failure;
-    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-    if (!bridge)
-        return BRIDGE_INVALID_HANDLE;
-    if (baudRate <= 0 || baudRate > MAX_BAUD_RATE)
-        return BRIDGE_INVALID_PARAMETER;
-    bridge->setBaudRate(baudRate);
-    return BRIDGE_SUCCESS;
+    return onBridge(SeamCall::SI_SetBaudRate, handle, [&](SimulatedBridge& bridge) {
+        if (baudRate <= 0 || baudRate > MAX_BAUD_RATE)
+            return BRIDGE_INVALID_PARAMETER;
+        bridge.setBaudRate(baudRate);
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_SetLineControl(SiHandle handle, std::uint16_t lineControl) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetLineControl))
-        return failure;
-    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-    if (!bridge)
-        return BRIDGE_INVALID_HANDLE;
-    if (!validLineControl(lineControl))
-        return BRIDGE_INVALID_PARAMETER;
-    bridge->setLineControl(lineControl);
-    return BRIDGE_SUCCESS;
+    return onBridge(SeamCall::SI_SetLineControl, handle, [&](SimulatedBridge& bridge) {
+        if (!validLineControl(lineControl))
+            return BRIDGE_INVALID_PARAMETER;
+        bridge.setLineControl(lineControl);
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_SetModemLines(SiHandle handle, std::uint8_t, std::uint8_t rts,
                                             std::uint8_t dtr, std::uint8_t, std::uint8_t,
                                             std::uint8_t) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_SetModemLines))
-        return failure;
-    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-    if (!bridge)
-        return BRIDGE_INVALID_HANDLE;
-    board_.applyLines(*bridge, dtr != 0, rts != 0);
-    return BRIDGE_SUCCESS;
+    return onBridge(SeamCall::SI_SetModemLines, handle, [&](SimulatedBridge& bridge) {
+        board_.applyLines(bridge, dtr != 0, rts != 0);
+        return BRIDGE_SUCCESS;
+    });
 }
 
 std::uint8_t SimUsbXpress::SI_GetModemStatus(SiHandle handle, std::uint8_t& modemStatus) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_GetModemStatus))
-        return failure;
-    SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-    if (!bridge)
-        return BRIDGE_INVALID_HANDLE;
-    modemStatus =
-        static_cast<std::uint8_t>((bridge->dtr() ? 0x01 : 0) | (bridge->rts() ? 0x02 : 0));
-    return BRIDGE_SUCCESS;
+    return onBridge(SeamCall::SI_GetModemStatus, handle, [&](const SimulatedBridge& bridge) {
+        modemStatus =
+            static_cast<std::uint8_t>((bridge.dtr() ? 0x01 : 0) | (bridge.rts() ? 0x02 : 0));
+        return BRIDGE_SUCCESS;
+    });
 }
 
 } // namespace kiv::sim

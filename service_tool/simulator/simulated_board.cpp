@@ -127,19 +127,9 @@ std::vector<SimulatedBridge*> SimulatedBoard::visibleBridges(bool usbXpressOnly)
     return visible;
 }
 
-SimulatedBridge* SimulatedBoard::usbXpressBridge(SiHandle handle) {
-    const auto found = usbXpressHandles_.find(handle);
-    if (found == usbXpressHandles_.end())
-        return nullptr;
-    SimulatedBridge* bridge = found->second.first;
-    if (bridge->session() != found->second.second || !bridge->onBus(clock_.now()))
-        return nullptr;
-    return bridge;
-}
-
-SimulatedBridge* SimulatedBoard::manufacturingBridge(MfgHandle handle) {
-    const auto found = manufacturingHandles_.find(handle);
-    if (found == manufacturingHandles_.end())
+SimulatedBridge* SimulatedBoard::liveBridge(const HandleTable& handles, std::uintptr_t handle) {
+    const auto found = handles.find(handle);
+    if (found == handles.end())
         return nullptr;
     SimulatedBridge* bridge = found->second.first;
     if (bridge->session() != found->second.second || !bridge->onBus(clock_.now()))

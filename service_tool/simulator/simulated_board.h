@@ -99,11 +99,19 @@ private:
     friend class SimUsbXpress;
     friend class SimCp210xManufacturing;
 
+    // A handle's bridge and the bridge's session when the handle was issued.
+    using HandleTable = std::map<std::uintptr_t, std::pair<SimulatedBridge*, unsigned>>;
+
     std::uint8_t injectedFailure(SeamCall call); // 0 when the call may run
     std::vector<SimulatedBridge*> visibleBridges(bool usbXpressOnly);
     // Null when the handle is unknown or its bridge has left the bus since it was issued.
-    SimulatedBridge* usbXpressBridge(SiHandle handle);
-    SimulatedBridge* manufacturingBridge(MfgHandle handle);
+    SimulatedBridge* usbXpressBridge(SiHandle handle) {
+        return liveBridge(usbXpressHandles_, handle);
+    }
+    SimulatedBridge* manufacturingBridge(MfgHandle handle) {
+        return liveBridge(manufacturingHandles_, handle);
+    }
+    SimulatedBridge* liveBridge(const HandleTable& handles, std::uintptr_t handle);
     std::uintptr_t newHandle() { return nextHandle_++; }
     bool isWired(const SimulatedBridge& bridge) const { return &bridge == bridges_.front().get(); }
     void applyLines(SimulatedBridge& bridge, bool dtr, bool rts);
@@ -136,8 +144,8 @@ private:
     std::size_t answerBudget_ = 0;
     bool answerLimited_ = false;
     std::map<SeamCall, std::pair<std::uint8_t, int>> failures_;
-    std::map<SiHandle, std::pair<SimulatedBridge*, unsigned>> usbXpressHandles_;
-    std::map<MfgHandle, std::pair<SimulatedBridge*, unsigned>> manufacturingHandles_;
+    HandleTable usbXpressHandles_;
+    HandleTable manufacturingHandles_;
     std::uintptr_t nextHandle_ = 0x100;
 };
 
