@@ -11,6 +11,12 @@ inline constexpr std::uint16_t SILICON_LABS_VID = 0x10C4;
 inline constexpr std::uint16_t CP210X_PID_VCP = 0xEA60;
 inline constexpr std::uint16_t CP210X_PID_USBXPRESS = 0xEA61;
 
+// The IDs of a Silicon Labs bridge in one of the two driver modes the tool switches between.
+inline constexpr bool isDriverModeId(std::uint16_t vendorId, std::uint16_t productId) {
+    return vendorId == SILICON_LABS_VID &&
+           (productId == CP210X_PID_USBXPRESS || productId == CP210X_PID_VCP);
+}
+
 inline constexpr char CP210X_TEXT_VCP[] = "Silicon Labs CP210x USB to UART Bridge";
 inline constexpr char CP210X_TEXT_USBXPRESS[] = "USBXpress Device";
 

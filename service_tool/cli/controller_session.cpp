@@ -1,9 +1,10 @@
 #include "cli/controller_session.h"
 
+#include "bridge/product_text.h"
 #include "cli/config_report.h"
+#include "controller/firmware_version.h"
 #include "controller/kiv_params.h"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -15,18 +16,9 @@ using namespace std::chrono_literals;
 
 // The bridge re-enumerates after its reset before anyone looks for it again.
 constexpr auto ResetSettle = 1000ms;
-// Where the controller's firmware keeps its version: minor, then major.
-constexpr std::uint32_t FirmwareVersionAddress = 0x08003C02;
-constexpr std::uint8_t VersionBytes = 80;
-constexpr std::uint8_t ErasedByte = 0xFF;
 
 QString hex4(std::uint16_t value) {
     return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
-
-QString textOf(const CP210x_PRODUCT_STRING& text) {
-    const auto end = std::find(text.begin(), text.end(), '\0');
-    return QString::fromLatin1(text.data(), end - text.begin());
 }
 
 // The fields a write sends that the controller reports back unchanged: the running-time
@@ -76,10 +68,8 @@ void ControllerSession::showIds() {
     console_.memo(QString());
     console_.memo(QStringLiteral("Pid: ") + hex4(productId));
     console_.memo(QStringLiteral("Vid: ") + hex4(vendorId));
-    const bool known = vendorId == SILICON_LABS_VID &&
-                       (productId == CP210X_PID_USBXPRESS || productId == CP210X_PID_VCP);
-    console_.memo(known ? QStringLiteral("VID, PID - succes")
-                        : QStringLiteral("Found unknown device"));
+    console_.memo(isDriverModeId(vendorId, productId) ? QStringLiteral("VID, PID - succes")
+                                                      : QStringLiteral("Found unknown device"));
 }
 
 Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {
@@ -103,7 +93,8 @@ Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {
         console_.error(QStringLiteral("the bridge's product text cannot be read"));
         return Exit::NoDevice;
     }
-    const QString text = textOf(product);
+    const std::string latin1 = productText(product);
+    const QString text = QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
     if (text == QLatin1String(CP210X_TEXT_VCP)) {
         mode_ = BridgeMode::Vcp;
     } else if (text == QLatin1String(CP210X_TEXT_USBXPRESS)) {
@@ -174,8 +165,9 @@ Exit ControllerSession::identify() {
     }
     console_.memo(QString());
     console_.memo(QStringLiteral("Conected"));
-    std::array<std::uint8_t, VersionBytes> version{};
-    if (!c_.Chip_Get_Memory(FirmwareVersionAddress, VersionBytes, version.data())) {
+    std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
+    if (!c_.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
+                            version.data())) {
         console_.memo(QStringLiteral("Read Mem fail"));
         return failed(Exit::NotController, QStringLiteral("the firmware version cannot be read"));
     }
@@ -184,7 +176,7 @@ Exit ControllerSession::identify() {
     identity_.chipId = static_cast<std::uint16_t>(c_.PID_M_ << 8 | c_.PID_L_);
     identity_.major = version[1];
     identity_.minor = version[0];
-    identity_.programmed = identity_.major != ErasedByte;
+    identity_.programmed = identity_.major != FIRMWARE_VERSION_ERASED;
     if (identity_.programmed) {
         console_.memo(
             QStringLiteral("Firmware version: %1.%2").arg(identity_.major).arg(identity_.minor));

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "bridge/product_text.h"
 #include "simulator/sim_seams.h"
 #include "simulator/simulated_board.h"
 
@@ -50,10 +51,7 @@ std::uint8_t SimUsbXpress::SI_GetProductString(std::uint8_t deviceIndex,
         const auto bridges = board_.visibleBridges(true);
         if (deviceIndex >= bridges.size())
             return BRIDGE_DEVICE_NOT_FOUND;
-        const std::string text = bridges[deviceIndex]->productText();
-        productString.fill('\0');
-        std::copy_n(text.begin(), std::min(text.size(), productString.size() - 1),
-                    productString.begin());
+        storeProductText(bridges[deviceIndex]->productText(), productString);
         return BRIDGE_SUCCESS;
     });
 }

@@ -1,5 +1,8 @@
 #include "ui/device_discovery.h"
 
+#include "bridge/product_text.h"
+#include "controller/firmware_version.h"
+
 #include "ui/control_mode_page.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
@@ -7,7 +10,6 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -20,8 +22,6 @@ using namespace std::chrono_literals;
 constexpr auto ClearedMemoPause = 300ms;
 // The bridge re-enumerates after its reset before anyone looks for it again.
 constexpr auto ResetSettle = 1000ms;
-constexpr std::uint8_t VersionBytes = 80;
-constexpr std::uint8_t ErasedByte = 0xFF;
 
 QString hex4(std::uint16_t value) {
     return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
@@ -31,11 +31,6 @@ QString hex4(std::uint16_t value) {
 DeviceDiscovery::DeviceDiscovery(TKiv_Tarvo& controller, ProgramModePage& programMode,
                                  ControlModePage& controlMode)
     : controller_(controller), programMode_(programMode), controlMode_(controlMode) {}
-
-std::string DeviceDiscovery::productText() const {
-    const auto end = std::find(Mfg_Product_String.begin(), Mfg_Product_String.end(), '\0');
-    return {Mfg_Product_String.begin(), end};
-}
 
 int DeviceDiscovery::Search_Device() {
     Cp210xManufacturing& library = controller_.manufacturing();
@@ -48,7 +43,7 @@ int DeviceDiscovery::Search_Device() {
     if (library.CP210x_GetProductString(0, Mfg_Product_String, CP210x_RETURN_DESCRIPTION) !=
         BRIDGE_SUCCESS)
         return SEARCH_NOTHING;
-    const std::string text = productText();
+    const std::string text = productText(Mfg_Product_String);
     // The IDs are shown only for a bridge whose text names one of the two modes.
     if (text == CP210X_TEXT_VCP && Get_PID_VID())
         return SEARCH_VCP;
@@ -80,10 +75,8 @@ bool DeviceDiscovery::Get_PID_VID() {
     addLine(memo, QStringLiteral("Pid: ") + hex4(productId));
     addLine(memo, QStringLiteral("Vid: ") + hex4(vendorId));
     // Only informs: a bridge with other IDs is still searched as the mode its text names.
-    const bool known = vendorId == SILICON_LABS_VID &&
-                       (productId == CP210X_PID_USBXPRESS || productId == CP210X_PID_VCP);
-    addLine(memo,
-            known ? QStringLiteral("VID, PID - succes") : QStringLiteral("Found unknown device"));
+    addLine(memo, isDriverModeId(vendorId, productId) ? QStringLiteral("VID, PID - succes")
+                                                      : QStringLiteral("Found unknown device"));
     if (opened)
         library.CP210x_Close(Mfg_Handle);
     Mfg_Handle = 0;
@@ -138,34 +131,42 @@ void DeviceDiscovery::Change_Driver_Mode(std::uint8_t mode) {
     programMode_.Button1->setEnabled(false);
 }
 
-bool DeviceDiscovery::Process_USB_Device() {
+bool DeviceDiscovery::openPort(QPlainTextEdit* memo, std::uint16_t framing) {
     TKiv_Tarvo& c = controller_;
-    QPlainTextEdit* memo = programMode_.Memo1;
     if (!c.CP_Connect()) {
         addLine(memo, QStringLiteral("Error connection"));
         c.CP_State = CP_CLOSE;
         return false;
     }
     c.CP_State = CP_BUSY;
-    if (!c.Init_CP(FRAMING_8E1)) {
+    if (!c.Init_CP(framing)) {
         addLine(memo, QStringLiteral("Error CP init"));
         c.CP_State = CP_CLOSE;
         return false;
     }
+    return true;
+}
+
+bool DeviceDiscovery::Process_USB_Device() {
+    TKiv_Tarvo& c = controller_;
+    QPlainTextEdit* memo = programMode_.Memo1;
+    if (!openPort(memo, FRAMING_8E1))
+        return false;
     bool identified = false;
-    std::array<std::uint8_t, VersionBytes> version{};
+    std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
     if (!c.Chip_Get_Header()) {
         addLine(memo, QStringLiteral("Device is not Tarvo"));
     } else {
         addLine(memo, QString());
         addLine(memo, QStringLiteral("Conected"));
-        if (!c.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, VersionBytes, version.data())) {
+        if (!c.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
+                               version.data())) {
             addLine(memo, QStringLiteral("Read Mem fail"));
         } else {
             addLine(memo, QStringLiteral("Read Mem OK"));
             const std::uint8_t major = version[1];
             const std::uint8_t minor = version[0];
-            if (major == ErasedByte) {
+            if (major == FIRMWARE_VERSION_ERASED) {
                 appendText(
                     memo, QStringLiteral(
                               "WARNING The device is not programmed, or have a very old firmware"));
@@ -190,17 +191,8 @@ bool DeviceDiscovery::Process_to_Work() {
     memo->clear();
     addLine(memo, QStringLiteral("Searching Controller"));
     addLine(memo, QStringLiteral("..."));
-    if (!c.CP_Connect()) {
-        addLine(memo, QStringLiteral("Error connection"));
-        c.CP_State = CP_CLOSE;
+    if (!openPort(memo, FRAMING_8N1))
         return false;
-    }
-    c.CP_State = CP_BUSY;
-    if (!c.Init_CP(FRAMING_8N1)) {
-        addLine(memo, QStringLiteral("Error CP init"));
-        c.CP_State = CP_CLOSE;
-        return false;
-    }
     c.Chip_Disconnect();
     if (!c.GetConfigIO()) {
         addLine(memo, QStringLiteral("Error reading config"));

@@ -4,7 +4,8 @@
 #include "controller/kiv_tarvo.h"
 
 #include <cstdint>
-#include <string>
+
+class QPlainTextEdit;
 
 namespace kiv::ui {
 
@@ -18,9 +19,6 @@ enum TSearchResult : int {
     SEARCH_USBXPRESS = 2, // one bridge, USBXpress mode
     SEARCH_SEVERAL = 3,   // more than one bridge
 };
-
-// Where the controller's firmware keeps its version: minor, then major.
-inline constexpr std::uint32_t FIRMWARE_VERSION_ADDRESS = 0x08003C02;
 
 // The window's operations that find the bridge, tell and switch its driver mode, make sure the
 // controller's bootloader answers behind it, and start the controller's firmware for work mode.
@@ -46,7 +44,8 @@ public:
     CP210x_PRODUCT_STRING Mfg_Product_String{};
 
 private:
-    std::string productText() const;
+    // Opens the port at `framing`, or says in `memo` why not.
+    bool openPort(QPlainTextEdit* memo, std::uint16_t framing);
 
     TKiv_Tarvo& controller_;
     ProgramModePage& programMode_;

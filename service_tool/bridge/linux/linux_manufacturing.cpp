@@ -1,7 +1,8 @@
 #include "bridge/linux/linux_manufacturing.h"
 
-#include <algorithm>
 #include <cstdio>
+
+#include "bridge/product_text.h"
 
 namespace kiv::linux_bridge {
 
@@ -65,10 +66,7 @@ std::uint8_t LinuxManufacturing::CP210x_GetProductString(std::uint32_t deviceInd
     const auto bridges = source_.bridges();
     if (deviceIndex >= bridges.size())
         return BRIDGE_DEVICE_NOT_FOUND;
-    const std::string& text = bridges[deviceIndex].product;
-    productString.fill('\0');
-    std::copy_n(text.begin(), std::min(text.size(), productString.size() - 1),
-                productString.begin());
+    storeProductText(bridges[deviceIndex].product, productString);
     return BRIDGE_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bridge/cp210x_manufacturing.h"
+#include "bridge/product_text.h"
 
 namespace kiv::linux_bridge {
 
@@ -54,10 +55,7 @@ std::uint8_t LinuxUsbXpress::SI_GetProductString(std::uint8_t deviceIndex,
     const auto bridges = usbXpressBridges();
     if (deviceIndex >= bridges.size())
         return BRIDGE_DEVICE_NOT_FOUND;
-    const std::string& text = bridges[deviceIndex].product;
-    productString.fill('\0');
-    std::copy_n(text.begin(), std::min(text.size(), productString.size() - 1),
-                productString.begin());
+    storeProductText(bridges[deviceIndex].product, productString);
     return BRIDGE_SUCCESS;
 }
 
