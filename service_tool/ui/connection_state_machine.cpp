@@ -1,5 +1,7 @@
 #include "ui/connection_state_machine.h"
 
+#include "controller/kiv_params.h"
+
 #include "ui/control_mode_page.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
@@ -19,7 +21,6 @@ namespace kiv::ui {
 namespace {
 constexpr std::uint8_t ToVcpMode = 0;
 constexpr std::uint8_t ToUsbXpressMode = 1;
-constexpr std::uint8_t StoreConfirmationParam = 96;
 } // namespace
 
 ConnectionStateMachine::ConnectionStateMachine(TKiv_Tarvo& controller, bool& configChanged,
@@ -100,13 +101,8 @@ void ConnectionStateMachine::searchForBridge() {
             memo2->clear();
             addLine(memo2, QStringLiteral("Found USB device"));
             addLine(memo2, QStringLiteral("Device is not Tarvo"));
-            if (controller_.Kiv_Action == KIV_TO_SWITCH_DRIVER) {
-                discovery_.Change_Driver_Mode(ToVcpMode);
-                controller_.Kiv_Action = KIV_NONE;
-                controller_.Kiv_State = KIV_CLOSE;
-                programMode_.Button2->setEnabled(true);
-                programMode_.Button1->setEnabled(true);
-            }
+            if (controller_.Kiv_Action == KIV_TO_SWITCH_DRIVER)
+                switchBackToVcp();
         }
         break;
     case SEARCH_SEVERAL:
@@ -142,9 +138,7 @@ void ConnectionStateMachine::checkVcpConnection() {
             addLine(controlMode_.Memo2(), QStringLiteral("Device not found"));
         break;
     case KIV_TO_FIRM_MODE:
-        controller_.Close();
-        controller_.Kiv_State = KIV_CLOSE;
-        controller_.Kiv_Action = KIV_NONE;
+        leaveForProgramMode();
         break;
     default:
         controller_.Kiv_Action = KIV_NONE;
@@ -159,11 +153,7 @@ void ConnectionStateMachine::checkUsbConnection() {
     }
     switch (controller_.Kiv_Action) {
     case KIV_TO_SWITCH_DRIVER:
-        discovery_.Change_Driver_Mode(ToVcpMode);
-        controller_.Kiv_Action = KIV_NONE;
-        controller_.Kiv_State = KIV_CLOSE;
-        programMode_.Button2->setEnabled(true);
-        programMode_.Button1->setEnabled(true);
+        switchBackToVcp();
         break;
     case KIV_TO_UPDATE_FIRM:
         controller_.Kiv_Action = KIV_NONE;
@@ -185,15 +175,27 @@ void ConnectionStateMachine::checkUsbConnection() {
     }
 }
 
+void ConnectionStateMachine::switchBackToVcp() {
+    discovery_.Change_Driver_Mode(ToVcpMode);
+    controller_.Kiv_Action = KIV_NONE;
+    controller_.Kiv_State = KIV_CLOSE;
+    programMode_.Button2->setEnabled(true);
+    programMode_.Button1->setEnabled(true);
+}
+
+void ConnectionStateMachine::leaveForProgramMode() {
+    controller_.Close();
+    controller_.Kiv_State = KIV_CLOSE;
+    controller_.Kiv_Action = KIV_NONE;
+}
+
 void ConnectionStateMachine::workMode() {
     switch (controller_.Kiv_Action) {
     case KIV_NONE:
         idlePoll();
         break;
     case KIV_TO_FIRM_MODE:
-        controller_.Close();
-        controller_.Kiv_State = KIV_CLOSE;
-        controller_.Kiv_Action = KIV_NONE;
+        leaveForProgramMode();
         break;
     case KIV_TO_SAVE_PARAM:
         storeConfiguration();
@@ -232,7 +234,7 @@ void ConnectionStateMachine::storeConfiguration() {
     controller_.CP_State = CP_BUSY;
     // A successful read of this parameter is the controller's word that it has stored.
     std::int32_t confirmation = 0;
-    if (!controller_.GetParam(StoreConfirmationParam, confirmation)) {
+    if (!controller_.GetParam(Param_Store_Config, confirmation)) {
         addLine(controlMode_.Memo2(), QStringLiteral("Error save config to controller"));
         lostConnection();
         return;

@@ -34,6 +34,9 @@ private:
     void searchForBridge();
     void checkVcpConnection();
     void checkUsbConnection();
+    void switchBackToVcp();
+    // The firmware page was chosen: give up the port and search again.
+    void leaveForProgramMode();
     void workMode();
     void idlePoll();
     void storeConfiguration();
