@@ -2,8 +2,10 @@
 
 #include "screens/widgets.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPainter>
 
 namespace talso::shell {
 
@@ -14,6 +16,27 @@ namespace {
 constexpr int kImageWidth = 74;
 constexpr int kTitleMargin = 60;
 constexpr int kIconSize = 30;
+
+// Keeps the whole title as its text but draws only what fits, so a long title never runs
+// under the images beside it.
+class ElidingTitle : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QString Shown() const {
+        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setFont(font());
+        painter.drawText(contentsRect(), static_cast<int>(alignment()), Shown());
+    }
+};
+
 } // namespace
 
 TopBar::TopBar(QWidget* parent) : QWidget(parent) {
@@ -26,28 +49,55 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     shadow->setColor(QColor(0, 0, 0, 60));
     Rectangle_Top_Main->setGraphicsEffect(shadow);
 
-    Label_Top_location = screens::MakeLabel(Rectangle_Top_Main, "Label_Top_location", {}, 20, false,
-                                            screens::kWhite);
+    Label_Top_location = new ElidingTitle(Rectangle_Top_Main);
+    Label_Top_location->setObjectName("Label_Top_location");
+    Label_Top_location->setFont(screens::AppFont(20));
+    screens::SetTextColour(Label_Top_location, screens::kWhite);
     Label_Top_location->setAlignment(Qt::AlignCenter);
     Image_Brand = new SvgImage(Rectangle_Top_Main, "Image_Brand", ":/fan/logo.svg");
     Image_Brand->hide();
     Image_main_menu = new SvgImage(Rectangle_Top_Main, "Image_main_menu", ":/fan/icons/menu.svg");
     Image_main_back = new SvgImage(Rectangle_Top_Main, "Image_main_back", ":/fan/icons/back.svg");
     Image_main_back->hide();
-    for (SvgImage* image : {Image_main_menu, Image_main_back})
+    for (SvgImage* image : {Image_main_menu, Image_main_back}) {
         image->setCursor(Qt::PointingHandCursor);
+        // The title's room depends on which images are shown.
+        image->installEventFilter(this);
+    }
+}
+
+QString TopBar::ShownTitle() const {
+    return static_cast<const ElidingTitle*>(Label_Top_location)->Shown();
 }
 
 void TopBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    LayOut();
+}
+
+bool TopBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        LayOut();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TopBar::LayOut() {
     Rectangle_Top_Main->setGeometry(rect());
     const int h = height();
-    // The pictures are centred in their 74-wide tap areas.
-    const QRect iconArea((kImageWidth - kIconSize) / 2, (h - kIconSize) / 2, kIconSize, kIconSize);
-    Image_main_menu->setGeometry(iconArea);
-    Image_main_back->setGeometry(iconArea.translated(kImageWidth, 0));
+    // The shown images take the 74-wide tap areas from the left, a hidden one leaves no gap;
+    // each picture is centred in its area.
+    int taken = 0;
+    for (SvgImage* image : {Image_main_menu, Image_main_back}) {
+        if (image->isHidden())
+            continue;
+        image->setGeometry(taken * kImageWidth + (kImageWidth - kIconSize) / 2, (h - kIconSize) / 2,
+                           kIconSize, kIconSize);
+        ++taken;
+    }
     Image_Brand->setGeometry(kImageWidth * 2, 8, 120, h - 16);
-    Label_Top_location->setGeometry(kTitleMargin, 0, qMax(0, width() - 2 * kTitleMargin), h);
+    // Equal room on both sides keeps the title centred on the bar.
+    const int margin = qMax(kTitleMargin, taken * kImageWidth);
+    Label_Top_location->setGeometry(margin, 0, qMax(0, width() - 2 * margin), h);
 }
 
 } // namespace talso::shell

@@ -17,6 +17,9 @@ class TopBar : public QWidget {
 public:
     explicit TopBar(QWidget* parent = nullptr);
 
+    // The title as the bar draws it: cut short with an ellipsis where it does not fit.
+    QString ShownTitle() const;
+
     screens::ColorRect* Rectangle_Top_Main = nullptr;
     screens::SvgImage* Image_main_menu = nullptr;
     screens::SvgImage* Image_main_back = nullptr;
@@ -25,6 +28,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LayOut();
 };
 
 } // namespace talso::shell

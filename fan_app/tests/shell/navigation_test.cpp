@@ -54,6 +54,8 @@ private slots:
     void menuKeyAndEdgeSwipe_openTheDrawer();
     void drawerWidth_followsTheWindow_data();
     void drawerWidth_followsTheWindow();
+    void topBarTitle_neverRunsUnderTheImages_data();
+    void topBarTitle_neverRunsUnderTheImages();
 
 private:
     std::unique_ptr<ShellHarness> harness_;
@@ -263,6 +265,44 @@ void NavigationTest::drawerWidth_followsTheWindow() {
     // The window's own minimum width may exceed the narrowest cases, so the rule is fed directly.
     nav_->FormResize(windowWidth, 640);
     QCOMPARE(nav_->Menu()->width(), drawerWidth);
+}
+
+void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<bool>("backShown");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("cutShort");
+    const QString list = Text(91);
+    const QString longTitle = "Werkseinstellungen wiederherstellen und Verbindungsliste";
+    QTest::newRow("menu, list title, 360") << 360 << false << list << false;
+    QTest::newRow("back, list title, 360") << 360 << true << list << false;
+    QTest::newRow("back, long title, 360") << 360 << true << longTitle << true;
+    QTest::newRow("menu, long title, 600") << 600 << false << longTitle << true;
+    QTest::newRow("back, list title, 200") << 200 << true << list << true;
+}
+
+void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
+    QFETCH(int, barWidth);
+    QFETCH(bool, backShown);
+    QFETCH(QString, title);
+    QFETCH(bool, cutShort);
+    TopBar bar;
+    bar.resize(barWidth, 76);
+    bar.Label_Top_location->setText(title);
+    bar.Image_main_menu->setVisible(!backShown);
+    bar.Image_main_back->setVisible(backShown);
+    bar.show();
+    const QRect titleArea = bar.Label_Top_location->geometry();
+    for (const QWidget* image : {bar.Image_main_menu, bar.Image_main_back})
+        if (!image->isHidden())
+            QVERIFY(titleArea.left() >= image->geometry().right());
+    QVERIFY(titleArea.right() < barWidth);
+    // The title stays centred on the bar.
+    QCOMPARE(titleArea.center().x(), (barWidth - 1) / 2);
+    const QString shown = bar.ShownTitle();
+    QVERIFY(bar.Label_Top_location->fontMetrics().horizontalAdvance(shown) <= titleArea.width());
+    QCOMPARE(shown != title, cutShort);
+    QCOMPARE(bar.Label_Top_location->text(), title);
 }
 
 QTEST_MAIN(NavigationTest)
