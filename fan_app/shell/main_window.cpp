@@ -179,12 +179,12 @@ void TForm1::BuildNavigation() {
     page(Page::Information, about_);
     targets.sensors = sensors_;
     targets.modes = modes_;
-    targets.wifi = wifi_;
     targets.scrollConnectionList = [this] {
         if (QListWidgetItem* item = connectionList_->ListBox_Connection->currentItem())
             connectionList_->ListBox_Connection->scrollToItem(item);
     };
     targets.resetWifiSetup = [this] { wifiWizard_->ResetSettingsPage(); };
+    targets.applyWifiRowVisibility = [this] { wifiWizard_->ApplyRowVisibility(); };
     targets.centreConnectionDialog = [this] { connectionList_->Rectangle_add_edit_conn->Centre(); };
     targets.text = [](int k) { return Text(k); };
     targets.queue = context_.queue;

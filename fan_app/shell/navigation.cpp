@@ -7,15 +7,11 @@
 #include "screens/sensors_page.h"
 #include "screens/widgets.h"
 #include "shell/top_bar.h"
-#include "shell/wifi_setup_page.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QFrame>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRadioButton>
 #include <QScrollArea>
 
 namespace talso::shell {
@@ -399,21 +395,9 @@ void Navigation::FormVirtualKeyboardHidden() {
 }
 
 void Navigation::Timer_close_keyboardTimer() {
-    if (WifiSetupPage* wifi = targets_.wifi) {
-        wifi->ListBoxItem_wifi_mode->show();
-        if (wifi->RadioButton_wifi_mode_access->isChecked()) {
-            wifi->ListBoxItem_wifi_name->hide();
-            wifi->ListBoxItem_IP_address->hide();
-            wifi->ListBoxItem_IP_address_end->hide();
-            wifi->ListBoxItem_type_of_security->show();
-            wifi->ListBoxItem_wifi_password->setVisible(
-                wifi->ComboEdit_type_of_security->currentIndex() != 0);
-        } else {
-            wifi->ListBoxItem_wifi_name->show();
-            wifi->ListBoxItem_type_of_security->hide();
-            wifi->ListBoxItem_wifi_password->show();
-        }
-    }
+    // The keyboard may have pushed rows out of the way.
+    if (targets_.applyWifiRowVisibility)
+        targets_.applyWifiRowVisibility();
     if (targets_.centreConnectionDialog)
         targets_.centreConnectionDialog();
     Timer_close_keyboard.stop();

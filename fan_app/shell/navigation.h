@@ -23,7 +23,6 @@ class SensorsPage;
 namespace talso::shell {
 
 class TopBar;
-class WifiSetupPage;
 
 // The window's page layouts, in the order Hide_all_pages walks them.
 enum class Page {
@@ -59,11 +58,12 @@ struct NavigationTargets {
     std::array<QWidget*, kPageCount> pages{};
     screens::SensorsPage* sensors = nullptr;
     screens::ModesPage* modes = nullptr;
-    WifiSetupPage* wifi = nullptr;
     // The list page scrolls to the selected connection once it is shown.
     std::function<void()> scrollConnectionList;
     // Opening the Wi-Fi setup starts the wizard's settings page afresh.
     std::function<void()> resetWifiSetup;
+    // Shows the Wi-Fi settings rows for the checked mode again.
+    std::function<void()> applyWifiRowVisibility;
     // Centres the connection dialog in its overlay again.
     std::function<void()> centreConnectionDialog;
     screens::TextLookup text;

@@ -121,6 +121,7 @@ void WifiWizard::ResetSettingsPage() {
 
 void WifiWizard::ApplyRowVisibility() {
     const bool accessPoint = page_.RadioButton_wifi_mode_access->isChecked();
+    page_.ListBoxItem_wifi_mode->show();
     page_.ListBoxItem_wifi_name->setVisible(!accessPoint);
     page_.ListBoxItem_IP_address->hide();
     page_.ListBoxItem_IP_address_end->hide();

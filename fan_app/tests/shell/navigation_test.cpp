@@ -7,8 +7,12 @@
 #include "shell/navigation.h"
 #include "shell/text_table.h"
 #include "shell/top_bar.h"
+#include "shell/wifi_setup_page.h"
 
+#include <QComboBox>
+#include <QFrame>
 #include <QLabel>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace talso;
@@ -52,6 +56,8 @@ private slots:
     void backKey_walksTheLadder();
     void backKey_inTheWizardStepsBackOrGoesHome();
     void menuKeyAndEdgeSwipe_openTheDrawer();
+    void keyboardClosed_restoresTheWifiRowsOfTheCheckedMode_data();
+    void keyboardClosed_restoresTheWifiRowsOfTheCheckedMode();
     void drawerWidth_followsTheWindow_data();
     void drawerWidth_followsTheWindow();
     void topBarTitle_neverRunsUnderTheImages_data();
@@ -247,6 +253,48 @@ void NavigationTest::menuKeyAndEdgeSwipe_openTheDrawer() {
     SettleDrawer(*nav_);
     QCOMPARE(nav_->State().MenuShown, 1);
     QCOMPARE(menu.pos(), QPoint(0, 0));
+}
+
+void NavigationTest::keyboardClosed_restoresTheWifiRowsOfTheCheckedMode_data() {
+    QTest::addColumn<bool>("client");
+    QTest::addColumn<int>("security");
+    QTest::addColumn<QStringList>("shownRows");
+    const QString mode = "ListBoxItem_wifi_mode";
+    QTest::newRow("access point, WPA")
+        << false << 1
+        << QStringList{mode, "ListBoxItem_type_of_security", "ListBoxItem_wifi_password"};
+    QTest::newRow("access point, open")
+        << false << 0 << QStringList{mode, "ListBoxItem_type_of_security"};
+    QTest::newRow("client") << true << 0
+                            << QStringList{mode, "ListBoxItem_wifi_name",
+                                           "ListBoxItem_wifi_password"};
+}
+
+void NavigationTest::keyboardClosed_restoresTheWifiRowsOfTheCheckedMode() {
+    QFETCH(bool, client);
+    QFETCH(int, security);
+    QFETCH(QStringList, shownRows);
+    TapItem(*nav_, MenuItem::WifiSetup);
+    WifiSetupPage* wifi = harness_->Window().wifi();
+    wifi->ComboEdit_type_of_security->setCurrentIndex(security);
+    (client ? wifi->RadioButton_wifi_mode_client : wifi->RadioButton_wifi_mode_access)
+        ->setChecked(true);
+    const QList<QFrame*> rows = {
+        wifi->ListBoxItem_wifi_mode,        wifi->ListBoxItem_wifi_name,
+        wifi->ListBoxItem_type_of_security, wifi->ListBoxItem_wifi_password,
+        wifi->ListBoxItem_IP_address,       wifi->ListBoxItem_IP_address_end};
+    nav_->FormVirtualKeyboardShown();
+    for (QFrame* row : rows)
+        row->setVisible(!row->isVisibleTo(wifi));
+    nav_->FormVirtualKeyboardHidden();
+    QVERIFY(nav_->CloseKeyboardTimer().isActive());
+    nav_->Timer_close_keyboardTimer();
+    QVERIFY(!nav_->CloseKeyboardTimer().isActive());
+    QStringList shown;
+    for (QFrame* row : rows)
+        if (!row->isHidden())
+            shown << row->objectName();
+    QCOMPARE(shown, shownRows);
 }
 
 void NavigationTest::drawerWidth_followsTheWindow_data() {
