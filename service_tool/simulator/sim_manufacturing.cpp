@@ -6,23 +6,8 @@
 
 namespace kiv::sim {
 
-template <typename Body> std::uint8_t SimCp210xManufacturing::guarded(SeamCall call, Body body) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(call))
-        return failure;
-    return body();
-}
-
-template <typename Body>
-std::uint8_t SimCp210xManufacturing::onBridge(SeamCall call, MfgHandle handle, Body body) {
-    return guarded(call, [&]() -> std::uint8_t {
-        SimulatedBridge* bridge = board_.manufacturingBridge(handle);
-        return bridge ? body(*bridge) : BRIDGE_INVALID_HANDLE;
-    });
-}
-
 std::uint8_t SimCp210xManufacturing::CP210x_GetNumDevices(std::uint32_t& numDevices) {
-    return guarded(SeamCall::CP210x_GetNumDevices, [&] {
+    return board_.guarded(SeamCall::CP210x_GetNumDevices, [&] {
         numDevices = static_cast<std::uint32_t>(board_.visibleBridges(false).size());
         return BRIDGE_SUCCESS;
     });
@@ -31,7 +16,7 @@ std::uint8_t SimCp210xManufacturing::CP210x_GetNumDevices(std::uint32_t& numDevi
 std::uint8_t SimCp210xManufacturing::CP210x_GetProductString(std::uint32_t deviceIndex,
                                                              CP210x_PRODUCT_STRING& productString,
                                                              std::uint8_t option) {
-    return guarded(SeamCall::CP210x_GetProductString, [&] {
+    return board_.guarded(SeamCall::CP210x_GetProductString, [&] {
         if (option != CP210x_RETURN_DESCRIPTION)
             return BRIDGE_INVALID_PARAMETER;
         const auto bridges = board_.visibleBridges(false);
@@ -47,7 +32,7 @@ std::uint8_t SimCp210xManufacturing::CP210x_GetProductString(std::uint32_t devic
 }
 
 std::uint8_t SimCp210xManufacturing::CP210x_Open(std::uint32_t deviceIndex, MfgHandle& handle) {
-    return guarded(SeamCall::CP210x_Open, [&] {
+    return board_.guarded(SeamCall::CP210x_Open, [&] {
         const auto bridges = board_.visibleBridges(false);
         if (deviceIndex >= bridges.size())
             return BRIDGE_DEVICE_NOT_FOUND;
@@ -59,7 +44,7 @@ std::uint8_t SimCp210xManufacturing::CP210x_Open(std::uint32_t deviceIndex, MfgH
 }
 
 std::uint8_t SimCp210xManufacturing::CP210x_Close(MfgHandle handle) {
-    return guarded(SeamCall::CP210x_Close, [&] {
+    return board_.guarded(SeamCall::CP210x_Close, [&] {
         // A handle outlives its bridge's reset only as far as being closed.
         return board_.manufacturingHandles_.erase(handle) ? BRIDGE_SUCCESS : BRIDGE_INVALID_HANDLE;
     });
@@ -67,29 +52,31 @@ std::uint8_t SimCp210xManufacturing::CP210x_Close(MfgHandle handle) {
 
 std::uint8_t SimCp210xManufacturing::CP210x_GetDeviceVid(MfgHandle handle,
                                                          std::uint16_t& vendorId) {
-    return onBridge(SeamCall::CP210x_GetDeviceVid, handle, [&](const SimulatedBridge& bridge) {
-        vendorId = bridge.vendorId();
-        return BRIDGE_SUCCESS;
-    });
+    return board_.onMfgBridge(SeamCall::CP210x_GetDeviceVid, handle,
+                              [&](const SimulatedBridge& bridge) {
+                                  vendorId = bridge.vendorId();
+                                  return BRIDGE_SUCCESS;
+                              });
 }
 
 std::uint8_t SimCp210xManufacturing::CP210x_GetDevicePid(MfgHandle handle,
                                                          std::uint16_t& productId) {
-    return onBridge(SeamCall::CP210x_GetDevicePid, handle, [&](const SimulatedBridge& bridge) {
-        productId = bridge.productId();
-        return BRIDGE_SUCCESS;
-    });
+    return board_.onMfgBridge(SeamCall::CP210x_GetDevicePid, handle,
+                              [&](const SimulatedBridge& bridge) {
+                                  productId = bridge.productId();
+                                  return BRIDGE_SUCCESS;
+                              });
 }
 
 std::uint8_t SimCp210xManufacturing::CP210x_SetPid(MfgHandle handle, std::uint16_t productId) {
-    return onBridge(SeamCall::CP210x_SetPid, handle, [&](SimulatedBridge& bridge) {
+    return board_.onMfgBridge(SeamCall::CP210x_SetPid, handle, [&](SimulatedBridge& bridge) {
         bridge.storeProductId(productId);
         return BRIDGE_SUCCESS;
     });
 }
 
 std::uint8_t SimCp210xManufacturing::CP210x_Reset(MfgHandle handle) {
-    return onBridge(SeamCall::CP210x_Reset, handle, [&](SimulatedBridge& bridge) {
+    return board_.onMfgBridge(SeamCall::CP210x_Reset, handle, [&](SimulatedBridge& bridge) {
         board_.resetBridge(bridge);
         return BRIDGE_SUCCESS;
     });

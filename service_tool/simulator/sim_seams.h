@@ -6,8 +6,6 @@
 namespace kiv::sim {
 
 class SimulatedBoard;
-class SimulatedBridge;
-enum class SeamCall;
 
 // The port library as the simulated board answers it.
 class SimUsbXpress final : public UsbXpress {
@@ -34,11 +32,6 @@ public:
     std::uint8_t SI_GetModemStatus(SiHandle handle, std::uint8_t& modemStatus) override;
 
 private:
-    // Runs `body` under the board's lock unless a fault was injected into `call`.
-    template <typename Body> std::uint8_t guarded(SeamCall call, Body body);
-    // The same on the bridge behind `handle`; an unknown or stale handle is refused.
-    template <typename Body> std::uint8_t onBridge(SeamCall call, SiHandle handle, Body body);
-
     SimulatedBoard& board_;
 };
 
@@ -59,11 +52,6 @@ public:
     std::uint8_t CP210x_Reset(MfgHandle handle) override;
 
 private:
-    // Runs `body` under the board's lock unless a fault was injected into `call`.
-    template <typename Body> std::uint8_t guarded(SeamCall call, Body body);
-    // The same on the bridge behind `handle`; an unknown or stale handle is refused.
-    template <typename Body> std::uint8_t onBridge(SeamCall call, MfgHandle handle, Body body);
-
     SimulatedBoard& board_;
 };
 

@@ -20,23 +20,8 @@ bool validLineControl(std::uint16_t word) {
 
 } // namespace
 
-template <typename Body> std::uint8_t SimUsbXpress::guarded(SeamCall call, Body body) {
-    std::lock_guard lock(board_.mutex_);
-    if (const std::uint8_t failure = board_.injectedFailure(call))
-        return failure;
-    return body();
-}
-
-template <typename Body>
-std::uint8_t SimUsbXpress::onBridge(SeamCall call, SiHandle handle, Body body) {
-    return guarded(call, [&]() -> std::uint8_t {
-        SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-        return bridge ? body(*bridge) : BRIDGE_INVALID_HANDLE;
-    });
-}
-
 std::uint8_t SimUsbXpress::SI_GetNumDevices(std::int32_t& numDevices) {
-    return guarded(SeamCall::SI_GetNumDevices, [&] {
+    return board_.guarded(SeamCall::SI_GetNumDevices, [&] {
         numDevices = static_cast<std::int32_t>(board_.visibleBridges(true).size());
         return BRIDGE_SUCCESS;
     });
@@ -45,7 +30,7 @@ std::uint8_t SimUsbXpress::SI_GetNumDevices(std::int32_t& numDevices) {
 std::uint8_t SimUsbXpress::SI_GetProductString(std::uint8_t deviceIndex,
                                                SI_DEVICE_STRING& productString,
                                                std::uint8_t option) {
-    return guarded(SeamCall::SI_GetProductString, [&] {
+    return board_.guarded(SeamCall::SI_GetProductString, [&] {
         if (option != SI_RETURN_DESCRIPTION)
             return BRIDGE_INVALID_PARAMETER;
         const auto bridges = board_.visibleBridges(true);
@@ -57,7 +42,7 @@ std::uint8_t SimUsbXpress::SI_GetProductString(std::uint8_t deviceIndex,
 }
 
 std::uint8_t SimUsbXpress::SI_Open(std::uint8_t deviceIndex, SiHandle& handle) {
-    return guarded(SeamCall::SI_Open, [&] {
+    return board_.guarded(SeamCall::SI_Open, [&] {
         const auto bridges = board_.visibleBridges(true);
         if (deviceIndex >= bridges.size())
             return BRIDGE_DEVICE_NOT_FOUND;
@@ -72,7 +57,7 @@ std::uint8_t SimUsbXpress::SI_Open(std::uint8_t deviceIndex, SiHandle& handle) {
 }
 
 std::uint8_t SimUsbXpress::SI_Close(SiHandle handle) {
-    return guarded(SeamCall::SI_Close, [&] {
+    return board_.guarded(SeamCall::SI_Close, [&] {
         SimulatedBridge* bridge = board_.usbXpressBridge(handle);
         board_.usbXpressHandles_.erase(handle);
         if (!bridge)
@@ -139,7 +124,7 @@ std::uint8_t SimUsbXpress::SI_Write(SiHandle handle, std::span<const std::uint8_
 
 std::uint8_t SimUsbXpress::SI_FlushBuffers(SiHandle handle, std::uint8_t,
                                            std::uint8_t flushReceive) {
-    return onBridge(SeamCall::SI_FlushBuffers, handle, [&](SimulatedBridge& bridge) {
+    return board_.onSiBridge(SeamCall::SI_FlushBuffers, handle, [&](SimulatedBridge& bridge) {
         // Writes leave at once, so only the receive side can hold anything.
         if (flushReceive)
             bridge.receiveQueue().clear();
@@ -148,7 +133,7 @@ std::uint8_t SimUsbXpress::SI_FlushBuffers(SiHandle handle, std::uint8_t,
 }
 
 std::uint8_t SimUsbXpress::SI_SetTimeouts(std::int32_t writeTimeoutMs, std::int32_t readTimeoutMs) {
-    return guarded(SeamCall::SI_SetTimeouts, [&] {
+    return board_.guarded(SeamCall::SI_SetTimeouts, [&] {
         if (writeTimeoutMs < 0 || readTimeoutMs < 0)
             return BRIDGE_INVALID_PARAMETER;
         board_.writeTimeoutMs_ = writeTimeoutMs;
@@ -158,7 +143,7 @@ std::uint8_t SimUsbXpress::SI_SetTimeouts(std::int32_t writeTimeoutMs, std::int3
 }
 
 std::uint8_t SimUsbXpress::SI_SetBaudRate(SiHandle handle, std::int32_t baudRate) {
-    return onBridge(SeamCall::SI_SetBaudRate, handle, [&](SimulatedBridge& bridge) {
+    return board_.onSiBridge(SeamCall::SI_SetBaudRate, handle, [&](SimulatedBridge& bridge) {
         if (baudRate <= 0 || baudRate > MAX_BAUD_RATE)
             return BRIDGE_INVALID_PARAMETER;
         bridge.setBaudRate(baudRate);
@@ -167,7 +152,7 @@ std::uint8_t SimUsbXpress::SI_SetBaudRate(SiHandle handle, std::int32_t baudRate
 }
 
 std::uint8_t SimUsbXpress::SI_SetLineControl(SiHandle handle, std::uint16_t lineControl) {
-    return onBridge(SeamCall::SI_SetLineControl, handle, [&](SimulatedBridge& bridge) {
+    return board_.onSiBridge(SeamCall::SI_SetLineControl, handle, [&](SimulatedBridge& bridge) {
         if (!validLineControl(lineControl))
             return BRIDGE_INVALID_PARAMETER;
         bridge.setLineControl(lineControl);
@@ -178,18 +163,19 @@ std::uint8_t SimUsbXpress::SI_SetLineControl(SiHandle handle, std::uint16_t line
 std::uint8_t SimUsbXpress::SI_SetModemLines(SiHandle handle, std::uint8_t, std::uint8_t rts,
                                             std::uint8_t dtr, std::uint8_t, std::uint8_t,
                                             std::uint8_t) {
-    return onBridge(SeamCall::SI_SetModemLines, handle, [&](SimulatedBridge& bridge) {
+    return board_.onSiBridge(SeamCall::SI_SetModemLines, handle, [&](SimulatedBridge& bridge) {
         board_.applyLines(bridge, dtr != 0, rts != 0);
         return BRIDGE_SUCCESS;
     });
 }
 
 std::uint8_t SimUsbXpress::SI_GetModemStatus(SiHandle handle, std::uint8_t& modemStatus) {
-    return onBridge(SeamCall::SI_GetModemStatus, handle, [&](const SimulatedBridge& bridge) {
-        modemStatus =
-            static_cast<std::uint8_t>((bridge.dtr() ? 0x01 : 0) | (bridge.rts() ? 0x02 : 0));
-        return BRIDGE_SUCCESS;
-    });
+    return board_.onSiBridge(
+        SeamCall::SI_GetModemStatus, handle, [&](const SimulatedBridge& bridge) {
+            modemStatus =
+                static_cast<std::uint8_t>((bridge.dtr() ? 0x01 : 0) | (bridge.rts() ? 0x02 : 0));
+            return BRIDGE_SUCCESS;
+        });
 }
 
 } // namespace kiv::sim

@@ -108,10 +108,29 @@ private:
     SimulatedBridge* usbXpressBridge(SiHandle handle) {
         return liveBridge(usbXpressHandles_, handle);
     }
-    SimulatedBridge* manufacturingBridge(MfgHandle handle) {
-        return liveBridge(manufacturingHandles_, handle);
-    }
     SimulatedBridge* liveBridge(const HandleTable& handles, std::uintptr_t handle);
+    // Runs a seam call's `body` under the lock unless a fault was injected into `call`.
+    template <typename Body> std::uint8_t guarded(SeamCall call, Body body) {
+        std::lock_guard lock(mutex_);
+        if (const std::uint8_t failure = injectedFailure(call))
+            return failure;
+        return body();
+    }
+    // The same on the bridge live behind a handle; an unknown or stale handle is refused.
+    template <typename Body>
+    std::uint8_t onBridge(SeamCall call, const HandleTable& handles, std::uintptr_t handle,
+                          Body body) {
+        return guarded(call, [&]() -> std::uint8_t {
+            SimulatedBridge* bridge = liveBridge(handles, handle);
+            return bridge ? body(*bridge) : BRIDGE_INVALID_HANDLE;
+        });
+    }
+    template <typename Body> std::uint8_t onSiBridge(SeamCall call, SiHandle handle, Body body) {
+        return onBridge(call, usbXpressHandles_, handle, body);
+    }
+    template <typename Body> std::uint8_t onMfgBridge(SeamCall call, MfgHandle handle, Body body) {
+        return onBridge(call, manufacturingHandles_, handle, body);
+    }
     std::uintptr_t newHandle() { return nextHandle_++; }
     bool isWired(const SimulatedBridge& bridge) const { return &bridge == bridges_.front().get(); }
     void applyLines(SimulatedBridge& bridge, bool dtr, bool rts);
