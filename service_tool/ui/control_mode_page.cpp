@@ -216,7 +216,8 @@ void ControlModePage::buildButtonsAndCalibration() {
     memo2_->setGeometry(871, 14, 303, 258);
     memo2_->setReadOnly(true);
     memo2_->setFont(statusFont());
-    memo2_->setBackgroundRole(QPalette::Button);
+    // The text area is the viewport, which paints itself in the base colour otherwise.
+    memo2_->viewport()->setBackgroundRole(QPalette::Button);
 }
 
 void ControlModePage::addStatusLine(const QString& line) {

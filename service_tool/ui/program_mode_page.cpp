@@ -19,7 +19,8 @@ ProgramModePage::ProgramModePage(QWidget* parent) : QWidget(parent) {
     Memo1->setGeometry(1, 3, 1081, 306);
     Memo1->setReadOnly(true);
     Memo1->setFont(statusFont());
-    Memo1->setBackgroundRole(QPalette::Button);
+    // The text area is the viewport, which paints itself in the base colour otherwise.
+    Memo1->viewport()->setBackgroundRole(QPalette::Button);
 
     auto* driver = makeGroup(this, QStringLiteral("GroupBox12"), QStringLiteral("Driver Mode"),
                              1088, 3, 86, 70);

@@ -2,6 +2,7 @@
 #include "fake_dialogs.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
+#include "ui/program_mode_page.h"
 #include "ui/tform1.h"
 
 #include <QAction>
@@ -65,6 +66,23 @@ private slots:
         QCOMPARE(form->Controller().Kiv_State, kiv::KIV_CLOSE);
         QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_NONE);
         QCOMPARE(form->demo().simulation().Demo_Prop.Time_Al, 2160);
+    }
+
+    void statusMemosOnlyDisplayInTheButtonFace_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Memo1") << 0;
+        QTest::newRow("Memo2") << 1;
+    }
+
+    void statusMemosOnlyDisplayInTheButtonFace() {
+        QFETCH(int, page);
+        showPage(page);
+        QPlainTextEdit* memo = page == 0 ? form->programMode().Memo1 : form->controlMode().Memo2();
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->font().pixelSize(), 15);
+        const QImage shown = memo->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() - 4),
+                 memo->palette().color(QPalette::Button));
     }
 
     void pageChangesLeaveTheirRequests() {
