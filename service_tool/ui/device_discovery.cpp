@@ -28,6 +28,21 @@ QString hex4(std::uint16_t value) {
 }
 } // namespace
 
+bool openPort(TKiv_Tarvo& controller, QPlainTextEdit* memo, std::uint16_t framing) {
+    if (!controller.CP_Connect()) {
+        addLine(memo, QStringLiteral("Error connection"));
+        controller.CP_State = CP_CLOSE;
+        return false;
+    }
+    controller.CP_State = CP_BUSY;
+    if (!controller.Init_CP(framing)) {
+        addLine(memo, QStringLiteral("Error CP init"));
+        controller.CP_State = CP_CLOSE;
+        return false;
+    }
+    return true;
+}
+
 DeviceDiscovery::DeviceDiscovery(TKiv_Tarvo& controller, ProgramModePage& programMode,
                                  ControlModePage& controlMode)
     : controller_(controller), programMode_(programMode), controlMode_(controlMode) {}
@@ -131,26 +146,10 @@ void DeviceDiscovery::Change_Driver_Mode(std::uint8_t mode) {
     programMode_.Button1->setEnabled(false);
 }
 
-bool DeviceDiscovery::openPort(QPlainTextEdit* memo, std::uint16_t framing) {
-    TKiv_Tarvo& c = controller_;
-    if (!c.CP_Connect()) {
-        addLine(memo, QStringLiteral("Error connection"));
-        c.CP_State = CP_CLOSE;
-        return false;
-    }
-    c.CP_State = CP_BUSY;
-    if (!c.Init_CP(framing)) {
-        addLine(memo, QStringLiteral("Error CP init"));
-        c.CP_State = CP_CLOSE;
-        return false;
-    }
-    return true;
-}
-
 bool DeviceDiscovery::Process_USB_Device() {
     TKiv_Tarvo& c = controller_;
     QPlainTextEdit* memo = programMode_.Memo1;
-    if (!openPort(memo, FRAMING_8E1))
+    if (!openPort(c, memo, FRAMING_8E1))
         return false;
     bool identified = false;
     std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
@@ -191,7 +190,7 @@ bool DeviceDiscovery::Process_to_Work() {
     memo->clear();
     addLine(memo, QStringLiteral("Searching Controller"));
     addLine(memo, QStringLiteral("..."));
-    if (!openPort(memo, FRAMING_8N1))
+    if (!openPort(c, memo, FRAMING_8N1))
         return false;
     c.Chip_Disconnect();
     if (!c.GetConfigIO()) {

@@ -20,6 +20,9 @@ enum TSearchResult : int {
     SEARCH_SEVERAL = 3,   // more than one bridge
 };
 
+// Opens the controller's port at `framing`, or says in `memo` why not.
+bool openPort(TKiv_Tarvo& controller, QPlainTextEdit* memo, std::uint16_t framing);
+
 // The window's operations that find the bridge, tell and switch its driver mode, make sure the
 // controller's bootloader answers behind it, and start the controller's firmware for work mode.
 // They report in Memo1 (Program Mode), except Process_to_Work, which reports in Memo2.
@@ -44,9 +47,6 @@ public:
     CP210x_PRODUCT_STRING Mfg_Product_String{};
 
 private:
-    // Opens the port at `framing`, or says in `memo` why not.
-    bool openPort(QPlainTextEdit* memo, std::uint16_t framing);
-
     TKiv_Tarvo& controller_;
     ProgramModePage& programMode_;
     ControlModePage& controlMode_;

@@ -1,6 +1,7 @@
 #include "ui/firmware_update.h"
 
 #include "bootloader/firm_upd_trear.h"
+#include "ui/device_discovery.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
 
@@ -45,16 +46,7 @@ void FirmwareUpdate::UpdateFirmware(const QString& path) {
     timer1_.stop();
     for (QPushButton* button : {page_.Button1, page_.Button3, page_.Button2})
         button->setEnabled(false);
-    if (!c.CP_Connect()) {
-        addLine(memo, QStringLiteral("Error connection"));
-        c.CP_State = CP_CLOSE;
-        end();
-        return;
-    }
-    c.CP_State = CP_BUSY;
-    if (!c.Init_CP(FRAMING_8E1)) {
-        addLine(memo, QStringLiteral("Error CP init"));
-        c.CP_State = CP_CLOSE;
+    if (!openPort(c, memo, FRAMING_8E1)) {
         end();
         return;
     }
