@@ -7,8 +7,8 @@
 set -euo pipefail
 build=${1:?usage: stm32flash_side_by_side.sh BUILD_DIR [SIZE_KB...]}
 shift
-sizes=("${@:-32}")
-[ $# -gt 0 ] || sizes=(32 128)
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(32 128)
 bin=$build/bin
 for tool in stm32flash objcopy python3; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed" >&2; exit 1; }
@@ -28,7 +28,8 @@ stop_board() {
   wait "$board_pid" || true
 }
 now() { date +%s.%N; }
-elapsed() { echo "$2 - $1" | bc; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 for kb in "${sizes[@]}"; do
   image=$work/image$kb
@@ -56,5 +57,5 @@ for kb in "${sizes[@]}"; do
   stm=$(elapsed "$t0" "$t1")
   ours=$(elapsed "$t2" "$t3")
   printf '%4s KB: stm32flash %6.2f s, tool %6.2f s (write and verify %6.2f s), tool/stm32flash %.3f\n' \
-    "$kb" "$stm" "$ours" "$(elapsed "$first" "$verified")" "$(echo "$ours / $stm" | bc -l)"
+    "$kb" "$stm" "$ours" "$(elapsed "$first" "$verified")" "$(ratio "$ours" "$stm")"
 done
