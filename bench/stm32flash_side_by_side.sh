@@ -10,7 +10,7 @@ shift
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(32 128)
 bin=$build/bin
-for tool in stm32flash objcopy python3; do
+for tool in stm32flash objcopy; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -33,7 +33,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 for kb in "${sizes[@]}"; do
   image=$work/image$kb
-  python3 -c "import sys; sys.stdout.buffer.write(bytes((i * 7 + (i >> 8)) & 0xFF for i in range($kb * 1024)))" > "$image.bin"
+  head -c $((kb * 1024)) /dev/urandom > "$image.bin"
   objcopy -I binary -O ihex --change-addresses 0x08000000 "$image.bin" "$image.hex"
 
   start_board "$work/flash_stm32flash.bin"
