@@ -10,12 +10,16 @@
 #include <QPointer>
 #include <QUdpSocket>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[]) {
     const QByteArray fanPort = qgetenv("TALSO_FAN_PORT");
-    if (qgetenv("TALSO_FAN_AP_HOST") != "127.0.0.1" || fanPort.isEmpty()) {
-        std::fprintf(stderr, "set TALSO_FAN_AP_HOST=127.0.0.1 and TALSO_FAN_PORT\n");
+    // A benchmark only: it never goes near a real fan.
+    if (qgetenv("TALSO_FAN_AP_HOST") != "127.0.0.1" ||
+        !qgetenv("TALSO_FAN_BROADCAST_HOST").startsWith("127.") || fanPort.isEmpty()) {
+        std::fprintf(stderr, "set TALSO_FAN_AP_HOST=127.0.0.1, TALSO_FAN_BROADCAST_HOST=127.x.x.x "
+                             "and TALSO_FAN_PORT\n");
         return 2;
     }
     QApplication app(argc, argv);
