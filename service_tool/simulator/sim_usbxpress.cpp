@@ -67,33 +67,28 @@ std::uint8_t SimUsbXpress::SI_Close(SiHandle handle) {
     });
 }
 
+// The line time is slept after the board's lock is let go, so other calls are not held up.
 std::uint8_t SimUsbXpress::SI_Read(SiHandle handle, std::span<std::uint8_t> buffer,
                                    std::uint32_t& bytesReturned) {
     bytesReturned = 0;
     std::chrono::microseconds wait{0};
-    std::uint8_t status = BRIDGE_SUCCESS;
-    {
-        std::lock_guard lock(board_.mutex_);
-        if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Read))
-            return failure;
-        SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-        if (!bridge)
-            return BRIDGE_INVALID_HANDLE;
-        if (buffer.empty())
-            return BRIDGE_INVALID_PARAMETER;
-        // The chip answers as soon as it is written to, so whatever is not queued now will
-        // not come before the time-out either.
-        auto& queue = bridge->receiveQueue();
-        const std::size_t count = std::min(queue.size(), buffer.size());
-        std::copy_n(queue.begin(), count, buffer.begin());
-        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
-        bytesReturned = static_cast<std::uint32_t>(count);
-        wait = board_.transferTime(*bridge, count);
-        if (count < buffer.size()) {
-            status = BRIDGE_READ_TIMED_OUT;
+    const std::uint8_t status =
+        board_.onSiBridge(SeamCall::SI_Read, handle, [&](SimulatedBridge& bridge) {
+            if (buffer.empty())
+                return BRIDGE_INVALID_PARAMETER;
+            // The chip answers as soon as it is written to, so whatever is not queued now will
+            // not come before the time-out either.
+            auto& queue = bridge.receiveQueue();
+            const std::size_t count = std::min(queue.size(), buffer.size());
+            std::copy_n(queue.begin(), count, buffer.begin());
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+            bytesReturned = static_cast<std::uint32_t>(count);
+            wait = board_.transferTime(bridge, count);
+            if (count == buffer.size())
+                return BRIDGE_SUCCESS;
             wait += std::chrono::milliseconds(board_.readTimeoutMs_);
-        }
-    }
+            return BRIDGE_READ_TIMED_OUT;
+        });
     board_.clock_.sleep_for(wait);
     return status;
 }
@@ -102,24 +97,20 @@ std::uint8_t SimUsbXpress::SI_Write(SiHandle handle, std::span<const std::uint8_
                                     std::uint32_t& bytesWritten) {
     bytesWritten = 0;
     std::chrono::microseconds wait{0};
-    {
-        std::lock_guard lock(board_.mutex_);
-        if (const std::uint8_t failure = board_.injectedFailure(SeamCall::SI_Write))
-            return failure;
-        SimulatedBridge* bridge = board_.usbXpressBridge(handle);
-        if (!bridge)
-            return BRIDGE_INVALID_HANDLE;
-        if (buffer.empty())
-            return BRIDGE_INVALID_PARAMETER;
-        for (const std::uint8_t byte : buffer) {
-            if (!board_.transmit(*bridge, byte))
-                break;
-            ++bytesWritten;
-        }
-        wait = board_.transferTime(*bridge, bytesWritten);
-    }
+    const std::uint8_t status =
+        board_.onSiBridge(SeamCall::SI_Write, handle, [&](SimulatedBridge& bridge) {
+            if (buffer.empty())
+                return BRIDGE_INVALID_PARAMETER;
+            for (const std::uint8_t byte : buffer) {
+                if (!board_.transmit(bridge, byte))
+                    break;
+                ++bytesWritten;
+            }
+            wait = board_.transferTime(bridge, bytesWritten);
+            return bytesWritten == buffer.size() ? BRIDGE_SUCCESS : BRIDGE_WRITE_FAILED;
+        });
     board_.clock_.sleep_for(wait);
-    return bytesWritten == buffer.size() ? BRIDGE_SUCCESS : BRIDGE_WRITE_FAILED;
+    return status;
 }
 
 std::uint8_t SimUsbXpress::SI_FlushBuffers(SiHandle handle, std::uint8_t,
