@@ -70,7 +70,6 @@ public:
     void installFirmware(std::unique_ptr<UartProgram> program);
 
     SimulatedBridge& bridge(std::size_t index = 0) { return *bridges_.at(index); }
-    std::size_t bridgeCount() const { return bridges_.size(); }
     // Another bridge on the bus, enumerated after the ones before it; returns its index.
     std::size_t addBridge(BridgeConfig config);
 

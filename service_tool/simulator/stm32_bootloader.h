@@ -47,7 +47,6 @@ public:
     void receive(std::uint8_t byte, std::vector<std::uint8_t>& reply) override;
 
     void injectFault(const BootFault& fault) { faults_.push_back({fault, false}); }
-    void clearFaults() { faults_.clear(); }
     // Called with the target address when Go has been accepted; the model then falls silent.
     void onGo(std::function<void(std::uint32_t)> handler) { onGo_ = std::move(handler); }
 

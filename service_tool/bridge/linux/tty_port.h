@@ -22,7 +22,6 @@ public:
     // Raw, 8N1, no flow control, the receiver on, modem lines ignored for opening.
     int open(const std::string& path);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
 
     int setBaudRate(std::int32_t baudRate);
     // 5 to 8 data bits; parity 0 none, 1 odd, 2 even; one or two stop bits. EINVAL when the
