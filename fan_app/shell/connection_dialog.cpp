@@ -1,6 +1,7 @@
 #include "shell/connection_dialog.h"
 
 #include "shell/connection_settings.h"
+#include "shell/layout_rules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@ constexpr int kMessageId = 287;
 constexpr int kMessageCancel = 301;
 constexpr int kMessageAdd = 308;
 constexpr int kMessageSave = 315;
-constexpr int kDialogWidth = 300;
 constexpr int kDialogHeight = 260;
 const QColor kCancelGrey = QColor::fromRgba(0xFF8C9AA8);
 
@@ -62,7 +62,8 @@ QWidget* ButtonRow(QWidget* parent, const QString& gridName, const QString& canc
 
 ConnectionDialog::ConnectionDialog(QWidget* veil)
     : ColorRect(veil, "Rectangle_add_edit_conn", screens::kWhite, 12) {
-    setFixedSize(kDialogWidth, kDialogHeight);
+    setFixedHeight(kDialogHeight);
+    Rectangle_minorResize();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(6);
@@ -126,8 +127,13 @@ void ConnectionDialog::Edit_ID_deviceTyping() {
 
 bool ConnectionDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        Centre();
+        Rectangle_minorResize();
     return ColorRect::eventFilter(watched, event);
+}
+
+void ConnectionDialog::Rectangle_minorResize() {
+    setFixedWidth(ConnectionDialogWidth(parentWidget()->width()));
+    Centre();
 }
 
 void ConnectionDialog::Centre() {

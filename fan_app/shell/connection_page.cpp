@@ -4,9 +4,11 @@
 #include "screens/list_widgets.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
+#include "shell/layout_rules.h"
 #include "shell/text_table.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,10 +108,14 @@ void ConnectionListPage::BuildBottomBar() {
         if (hooks_.barTapped)
             hooks_.barTapped();
     });
-    auto* grid = new QGridLayout(Rectangle_List_connection_bottom);
-    grid->setObjectName("Grid_List_buttons");
+    auto* centring = new QHBoxLayout(Rectangle_List_connection_bottom);
+    centring->setContentsMargins(0, 0, 0, 0);
+    Grid_List_buttons = new QWidget(Rectangle_List_connection_bottom);
+    Grid_List_buttons->setObjectName("Grid_List_buttons");
+    centring->addWidget(Grid_List_buttons, 0, Qt::AlignHCenter);
+    auto* grid = new QGridLayout(Grid_List_buttons);
     grid->setContentsMargins(8, 8, 8, 8);
-    auto* bar = Rectangle_List_connection_bottom;
+    auto* bar = Grid_List_buttons;
     Image_Add = new SvgImage(bar, "Image_Add", ":/fan/icons/add.svg");
     Image_search = new SvgImage(bar, "Image_search", ":/fan/icons/search.svg");
     Image_Edit_OFF = new SvgImage(bar, "Image_Edit_OFF", ":/fan/icons/edit.svg");
@@ -127,6 +133,15 @@ void ConnectionListPage::BuildBottomBar() {
     connect(Image_search, &SvgImage::clicked, this, &ConnectionListPage::Image_searchClick);
     connect(Image_Edit_OFF, &SvgImage::clicked, this, &ConnectionListPage::Image_Edit_OFFClick);
     connect(Image_Remove_OFF, &SvgImage::clicked, this, &ConnectionListPage::Image_Remove_OFFClick);
+}
+
+void ConnectionListPage::Layout_ListResize(int windowWidth) {
+    Grid_List_buttons->setFixedWidth(ListButtonsWidth(windowWidth));
+}
+
+void ConnectionListPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout_ListResize(width());
 }
 
 void ConnectionListPage::SetTexts() {

@@ -74,8 +74,15 @@ public:
     screens::SvgImage* Image_Edit_disable = nullptr;
     screens::SvgImage* Image_Remove_OFF = nullptr;
     screens::SvgImage* Image_Remove_disable = nullptr;
+    QWidget* Grid_List_buttons = nullptr;
     ConnectionDialog* Rectangle_add_edit_conn = nullptr;
     QTimer Timer_Search_fan;
+
+    // The button grid follows the window, at most 450 wide (the reset page shares the cell).
+    void Layout_ListResize(int windowWidth);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildList();

@@ -3,6 +3,7 @@
 #include "link/link_state.h"
 #include "protocol/frame.h"
 #include "screens/widgets.h"
+#include "shell/layout_rules.h"
 #include "shell/start_page.h"
 #include "shell/text_table.h"
 
@@ -72,6 +73,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
     auto* page = new QVBoxLayout(this);
     auto* block = new QWidget(this);
     block->setObjectName("Layout_Information_");
+    Layout_Information_ = block;
     auto* column = new QVBoxLayout(block);
     column->setSpacing(10);
     Image73 = new screens::SvgImage(block, "Image73", ":/fan/logo.svg");
@@ -84,6 +86,15 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
         column->addWidget(label);
     }
     CentreAboveMiddle(page, block);
+}
+
+void AboutPage::Layout_Information_Resize(int windowWidth) {
+    Layout_Information_->setFixedWidth(InformationWidth(windowWidth));
+}
+
+void AboutPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout_Information_Resize(width());
 }
 
 void AboutPage::SetTexts() {

@@ -42,9 +42,16 @@ public:
     explicit AboutPage(QWidget* parent = nullptr);
     void SetTexts();
 
+    // The information block follows the window, 30 narrower.
+    void Layout_Information_Resize(int windowWidth);
+
+    QWidget* Layout_Information_ = nullptr;
     screens::SvgImage* Image73 = nullptr;
     QLabel* Label_Versio_of_program = nullptr;
     QLabel* Label_Created_By = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 } // namespace talso::shell

@@ -1,5 +1,7 @@
 #include "shell/no_connection_overlay.h"
 
+#include "shell/layout_rules.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,7 +10,6 @@ namespace talso::shell {
 
 namespace {
 constexpr int kBoxHeight = 165;
-constexpr int kBoxMaxWidth = 600;
 } // namespace
 
 NoConnectionOverlay::NoConnectionOverlay(QWidget* parent)
@@ -44,7 +45,7 @@ void NoConnectionOverlay::SetTexts(const QString& warning, const QString& noConn
 }
 
 void NoConnectionOverlay::Rectangle_No_connectionResize() {
-    const int boxWidth = qMax(0, qMin(width() - 40, kBoxMaxWidth));
+    const int boxWidth = NoConnectionBoxWidth(width());
     Rectangle_no_connection_text->setGeometry((width() - boxWidth) / 2, (height() - kBoxHeight) / 2,
                                               boxWidth, kBoxHeight);
 }

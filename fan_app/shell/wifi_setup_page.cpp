@@ -1,11 +1,13 @@
 #include "shell/wifi_setup_page.h"
 
 #include "screens/list_widgets.h"
+#include "screens/settings_controls.h"
 #include "screens/widgets.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +27,8 @@ using screens::MakeLabel;
 namespace {
 
 constexpr int kWaitRetryMs = 1000;
+constexpr int kCentreAboveHeight = 500;
+constexpr int kListHeight = 350;
 constexpr int kNameLength = 32;
 constexpr int kPasswordLength = 64;
 const QString kFieldStyle = QStringLiteral(
@@ -76,9 +80,11 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    screens::ListBox list = screens::MakeListBox(this, "ListBox_wifi_settings");
+    listRoom_ = new QWidget(this);
+    listRoom_->installEventFilter(this);
+    page->addWidget(listRoom_, 1);
+    screens::ListBox list = screens::MakeListBox(listRoom_, "ListBox_wifi_settings");
     ListBox_wifi_settings = list.area;
-    page->addWidget(list.area, 1);
 
     screens::ListItem mode = screens::AddListItem(list, "ListBoxItem_wifi_mode", 90);
     ListBoxItem_wifi_mode = mode.item;
@@ -183,6 +189,18 @@ void WifiSetupPage::SetTexts(const TextLookup& text) {
     Label_IP_address->setText(text(434));
     Label_Setup_step_3_Get->setText(text(441));
     Label_Setup_step_3_apply->setText(text(448));
+}
+
+void WifiSetupPage::Layout_Quick_setup_step_3Resize(int windowWidth, int windowHeight) {
+    ListBox_wifi_settings->setGeometry(screens::SettingsListRect(
+        listRoom_->size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
+    screens::FitItemLayouts(ListBox_wifi_settings, windowWidth);
+}
+
+bool WifiSetupPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listRoom_ && event->type() == QEvent::Resize)
+        Layout_Quick_setup_step_3Resize(width(), window()->height());
+    return QWidget::eventFilter(watched, event);
 }
 
 void WifiSetupPage::EndWifiReadWait() {

@@ -32,6 +32,9 @@ public:
 
     // The answer arrived (or waiting was given up): wait indication off, retries stopped.
     void EndWifiReadWait();
+    // The list fills the room above the buttons; on tall windows it is centred, 350 high.
+    void Layout_Quick_setup_step_3Resize(int windowWidth, int windowHeight);
+
     // How the window hides its wait indication.
     void OnWaitEnded(std::function<void()> hideWait) { hideWait_ = std::move(hideWait); }
 
@@ -64,8 +67,13 @@ public:
     screens::ColorRect* Rectangle_Setup_step_3_Apply = nullptr;
     QLabel* Label_Setup_step_3_apply = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void RevealPassword(bool reveal);
+
+    QWidget* listRoom_ = nullptr;
 
     std::function<void()> hideWait_;
 };

@@ -2,7 +2,10 @@
 
 #include "protocol/parameters.h"
 #include "screens/widgets.h"
+#include "shell/connection_dialog.h"
+#include "shell/connection_page.h"
 #include "shell/drawer_menu.h"
+#include "shell/info_pages.h"
 #include "shell/layout_rules.h"
 #include "shell/navigation.h"
 #include "shell/text_table.h"
@@ -13,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace talso;
@@ -60,6 +64,10 @@ private slots:
     void keyboardClosed_restoresTheWifiRowsOfTheCheckedMode();
     void drawerWidth_followsTheWindow_data();
     void drawerWidth_followsTheWindow();
+    void pageBlocks_followTheWindowWidth_data();
+    void pageBlocks_followTheWindowWidth();
+    void wifiSettingsList_centredOnTallWindows_data();
+    void wifiSettingsList_centredOnTallWindows();
     void topBarTitle_neverRunsUnderTheImages_data();
     void topBarTitle_neverRunsUnderTheImages();
 
@@ -313,6 +321,66 @@ void NavigationTest::drawerWidth_followsTheWindow() {
     // The window's own minimum width may exceed the narrowest cases, so the rule is fed directly.
     nav_->FormResize(windowWidth, 640);
     QCOMPARE(nav_->Menu()->width(), drawerWidth);
+}
+
+void NavigationTest::pageBlocks_followTheWindowWidth_data() {
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("listButtons");
+    QTest::addColumn<int>("information");
+    QTest::addColumn<int>("connectionDialog");
+    QTest::newRow("200 wide") << 200 << 200 << 170 << 170;
+    QTest::newRow("360 wide") << 360 << 360 << 330 << 330;
+    QTest::newRow("600 wide") << 600 << 450 << 570 << 400;
+    QTest::newRow("1000 wide") << 1000 << 450 << 970 << 400;
+}
+
+void NavigationTest::pageBlocks_followTheWindowWidth() {
+    QFETCH(int, windowWidth);
+    QFETCH(int, listButtons);
+    QFETCH(int, information);
+    QFETCH(int, connectionDialog);
+    TForm1& window = harness_->Window();
+    QCOMPARE(ListButtonsWidth(windowWidth), listButtons);
+    QCOMPARE(InformationWidth(windowWidth), information);
+    QCOMPARE(ConnectionDialogWidth(windowWidth), connectionDialog);
+    // The window's own minimum width may exceed the narrowest cases, so the rules are fed directly.
+    window.connectionList()->Layout_ListResize(windowWidth);
+    QCOMPARE(window.connectionList()->Grid_List_buttons->width(), listButtons);
+    window.about()->Layout_Information_Resize(windowWidth);
+    QCOMPARE(window.about()->Layout_Information_->width(), information);
+    ConnectionDialog* dialog = window.connectionList()->Rectangle_add_edit_conn;
+    dialog->parentWidget()->resize(windowWidth, 640);
+    dialog->Rectangle_minorResize();
+    QCOMPARE(dialog->width(), connectionDialog);
+    QCOMPARE(dialog->x(), (windowWidth - connectionDialog) / 2);
+}
+
+void NavigationTest::wifiSettingsList_centredOnTallWindows_data() {
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("360 x 640") << QSize(360, 640) << true;
+    QTest::newRow("360 x 480") << QSize(360, 480) << false;
+    QTest::newRow("1200 x 900") << QSize(1200, 900) << true;
+}
+
+void NavigationTest::wifiSettingsList_centredOnTallWindows() {
+    QFETCH(QSize, windowSize);
+    QFETCH(bool, centred);
+    TForm1& window = harness_->Window();
+    TapItem(*nav_, MenuItem::WifiSetup);
+    window.resize(windowSize);
+    QCoreApplication::processEvents();
+    QWidget* list = window.wifi()->ListBox_wifi_settings;
+    const QRect room = list->parentWidget()->rect();
+    if (centred) {
+        QCOMPARE(list->height(), 350);
+        QVERIFY((list->geometry().center() - room.center()).manhattanLength() <= 1);
+    } else {
+        QCOMPARE(list->geometry(), room);
+    }
+    const QWidget* modeLayout = window.wifi()->Label_wifi_mode->parentWidget();
+    QVERIFY(modeLayout->width() <= qMin(windowSize.width(), 800));
+    QVERIFY(modeLayout->width() >= qMin(windowSize.width(), 800) - 60);
 }
 
 void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
