@@ -1,6 +1,7 @@
 #include "ui/demo_page.h"
 
 #include "controller/config_file.h"
+#include "ui/control_conversions.h"
 #include "ui/demo_picture_widget.h"
 #include "ui/user_dialogs.h"
 #include "ui/widget_builders.h"
@@ -25,10 +26,6 @@ const QString Degrees = QStringLiteral("\u00B0C");
 const QColor Plain(0x11, 0x11, 0x11);
 const QColor LitBlue(0x1e, 0x88, 0xe5);
 const QColor LitRed(0xe5, 0x39, 0x35);
-
-QString percent(int value) {
-    return QString::number(value) + QLatin1Char('%');
-}
 } // namespace
 
 DemoPage::DemoPage(UserDialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -92,11 +89,11 @@ void DemoPage::buildSpeedGroup(const QString& name, const QString& title, int x,
             ->setAlignment(Qt::AlignCenter);
         auto* slider = makeTrackBar(group, QString::fromLatin1(bars[i]), 0, 100, positions[i],
                                     left + 3, 38, 196);
-        auto* text = makeLabel(group, QString::fromLatin1(labels[i]), percent(100 - positions[i]),
-                               left, 238, 32);
+        auto* text = makeLabel(group, QString::fromLatin1(labels[i]),
+                               percentText(100 - positions[i]), left, 238, 32);
         text->setAlignment(Qt::AlignCenter);
         connect(slider, &QSlider::valueChanged, text,
-                [text](int position) { text->setText(percent(100 - position)); });
+                [text](int position) { text->setText(percentText(100 - position)); });
         bars_[slider->objectName()] = slider;
         labels_[text->objectName()] = text;
     }
@@ -150,8 +147,8 @@ void DemoPage::buildCurrentStatus() {
     showFrost();
     auto* threshold = bar("TrackBar25");
     auto showThreshold = [this, threshold] {
-        label("Label78")->setText(percent(110 - threshold->value()));
-        label("Label82")->setText(percent(110 - threshold->value()));
+        label("Label78")->setText(percentText(110 - threshold->value()));
+        label("Label82")->setText(percentText(110 - threshold->value()));
     };
     connect(threshold, &QSlider::valueChanged, this, showThreshold);
     showThreshold();
@@ -184,7 +181,7 @@ void DemoPage::buildControl() {
     bars_[temperature->objectName()] = temperature;
     bars_[humidity->objectName()] = humidity;
     auto showHumidity = [this, humidity] {
-        label("Label81")->setText(percent(110 - humidity->value()));
+        label("Label81")->setText(percentText(110 - humidity->value()));
     };
     connect(humidity, &QSlider::valueChanged, this, showHumidity);
     showHumidity();
