@@ -33,7 +33,11 @@ constexpr int kNameLength = 32;
 constexpr int kPasswordLength = 64;
 const QString kFieldStyle = QStringLiteral(
     "QLineEdit, QComboBox { border: 1px solid #D5DEE7; border-radius: 6px; padding: 4px 8px;"
-    " min-height: 26px; }");
+    " min-height: 26px; }"
+    "QComboBox::drop-down { border: none; width: 30px; }"
+    "QComboBox::down-arrow { image: url(:/fan/icons/arrow_down.svg); width: 18px; height: 18px; }"
+    // The page's dark label colour must not reach the captions on the blue buttons.
+    "#Grid_Setup_step_3_Bottom QLabel { color: #FFFFFF; }");
 
 QVBoxLayout* LabelledRow(QWidget* layout, QLabel* label) {
     auto* column = new QVBoxLayout(layout);
@@ -119,6 +123,7 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     Label_type_of_security = MakeLabel(security.layout, "Label_type_of_security", {}, 18);
     ComboEdit_type_of_security = new QComboBox(security.layout);
     ComboEdit_type_of_security->setObjectName("ComboEdit_type_of_security");
+    ComboEdit_type_of_security->setFont(screens::AppFont(17));
     ComboEdit_type_of_security->addItems({"Open", "WPA PSK", "WPA2 PSK", "WPA/WPA2 PSK"});
     ComboEdit_type_of_security->setCurrentIndex(3);
     LabelledRow(security.layout, Label_type_of_security)->addWidget(ComboEdit_type_of_security);
@@ -145,6 +150,7 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     Label_IP_address = MakeLabel(address.layout, "Label_IP_address", {}, 18);
     ComboEdit_type_IP_address = new QComboBox(address.layout);
     ComboEdit_type_IP_address->setObjectName("ComboEdit_type_IP_address");
+    ComboEdit_type_IP_address->setFont(screens::AppFont(17));
     ComboEdit_type_IP_address->addItems({"Static", "DHCP"});
     ComboEdit_type_IP_address->setCurrentIndex(1);
     LabelledRow(address.layout, Label_IP_address)->addWidget(ComboEdit_type_IP_address);
