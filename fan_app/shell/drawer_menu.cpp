@@ -201,6 +201,8 @@ void DrawerMenu::BuildRows() {
         line->setSpacing(14);
         row.label = screens::MakeLabel(row.rectangle, design.label, {}, 17);
         row.label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Long translations take a second line instead of running past the drawer's edge.
+        row.label->setWordWrap(true);
         row.tapTargets.push_back(row.rectangle);
         int n = 0;
         for (const char* name : design.images) {
