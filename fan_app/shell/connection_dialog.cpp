@@ -1,6 +1,7 @@
 #include "shell/connection_dialog.h"
 
 #include "shell/connection_settings.h"
+#include "shell/form_fields.h"
 #include "shell/layout_rules.h"
 
 #include <QEvent>
@@ -22,16 +23,6 @@ constexpr int kMessageAdd = 308;
 constexpr int kMessageSave = 315;
 constexpr int kDialogHeight = 260;
 const QColor kCancelGrey = QColor::fromRgba(0xFF8C9AA8);
-
-QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setMaxLength(maxLength);
-    edit->setFont(screens::AppFont(17));
-    edit->setStyleSheet("QLineEdit { border: 1px solid #D5DEE7; border-radius: 6px;"
-                        " padding: 4px 8px; min-height: 26px; }");
-    return edit;
-}
 
 // A row of Cancel and a confirming button.
 QWidget* ButtonRow(QWidget* parent, const QString& gridName, const QString& cancelName,

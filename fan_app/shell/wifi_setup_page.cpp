@@ -3,6 +3,7 @@
 #include "screens/list_widgets.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
+#include "shell/form_fields.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -32,7 +33,7 @@ constexpr int kListHeight = 350;
 constexpr int kNameLength = 32;
 constexpr int kPasswordLength = 64;
 const QString kFieldStyle = QStringLiteral(
-    "QLineEdit, QComboBox { border: 1px solid #D5DEE7; border-radius: 6px; padding: 4px 8px;"
+    "QComboBox { border: 1px solid #D5DEE7; border-radius: 6px; padding: 4px 8px;"
     " min-height: 26px; }"
     "QComboBox::drop-down { border: none; width: 30px; }"
     "QComboBox::down-arrow { image: url(:/fan/icons/arrow_down.svg); width: 18px; height: 18px; }"
@@ -45,14 +46,6 @@ QVBoxLayout* LabelledRow(QWidget* layout, QLabel* label) {
     column->setSpacing(4);
     column->addWidget(label);
     return column;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setMaxLength(maxLength);
-    edit->setFont(screens::AppFont(17));
-    return edit;
 }
 
 ColorRect* MakeBarButton(QWidget* parent, const QString& objectName, const QString& labelName,
@@ -121,11 +114,8 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     screens::ListItem security = screens::AddListItem(list, "ListBoxItem_type_of_security", 80);
     ListBoxItem_type_of_security = security.item;
     Label_type_of_security = MakeLabel(security.layout, "Label_type_of_security", {}, 18);
-    ComboEdit_type_of_security = new QComboBox(security.layout);
-    ComboEdit_type_of_security->setObjectName("ComboEdit_type_of_security");
-    ComboEdit_type_of_security->setFont(screens::AppFont(17));
-    ComboEdit_type_of_security->addItems({"Open", "WPA PSK", "WPA2 PSK", "WPA/WPA2 PSK"});
-    ComboEdit_type_of_security->setCurrentIndex(3);
+    ComboEdit_type_of_security = MakeComboBox(security.layout, "ComboEdit_type_of_security",
+                                              {"Open", "WPA PSK", "WPA2 PSK", "WPA/WPA2 PSK"}, 3);
     LabelledRow(security.layout, Label_type_of_security)->addWidget(ComboEdit_type_of_security);
 
     screens::ListItem password = screens::AddListItem(list, "ListBoxItem_wifi_password", 80);
@@ -148,11 +138,8 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     screens::ListItem address = screens::AddListItem(list, "ListBoxItem_IP_address", 80);
     ListBoxItem_IP_address = address.item;
     Label_IP_address = MakeLabel(address.layout, "Label_IP_address", {}, 18);
-    ComboEdit_type_IP_address = new QComboBox(address.layout);
-    ComboEdit_type_IP_address->setObjectName("ComboEdit_type_IP_address");
-    ComboEdit_type_IP_address->setFont(screens::AppFont(17));
-    ComboEdit_type_IP_address->addItems({"Static", "DHCP"});
-    ComboEdit_type_IP_address->setCurrentIndex(1);
+    ComboEdit_type_IP_address =
+        MakeComboBox(address.layout, "ComboEdit_type_IP_address", {"Static", "DHCP"}, 1);
     LabelledRow(address.layout, Label_IP_address)->addWidget(ComboEdit_type_IP_address);
     screens::ListItem addressEnd = screens::AddListItem(list, "ListBoxItem_IP_address_end", 50);
     ListBoxItem_IP_address_end = addressEnd.item;
