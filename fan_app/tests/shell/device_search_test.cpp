@@ -31,6 +31,8 @@ private:
     // Starts the search; its ticks are then driven by hand.
     void Search();
     void TickUntilDone();
+    // Waits until the link has taken in a reply.
+    bool ReplyArrived() const;
 
     std::unique_ptr<ShellHarness> harness_;
 };
@@ -51,6 +53,12 @@ void DeviceSearchTest::Search() {
     QVERIFY(harness_->Find("Rectangle_minor")->isVisible());
     QVERIFY(harness_->Find("Image_animation_Wait")->isVisible());
     QVERIFY(harness_->WaitForRequest(protocol::kFunctionRead, {0xB9, 0x7C}));
+}
+
+bool DeviceSearchTest::ReplyArrived() const {
+    return QTest::qWaitFor(
+        [this] { return !harness_->Window().Link().LastReceivedFrame().empty(); },
+        shell::testing::kArrivalTimeoutMs);
 }
 
 void DeviceSearchTest::TickUntilDone() {
@@ -88,9 +96,7 @@ void DeviceSearchTest::fanOfAnotherType_addsNothing() {
     harness_->StartFan("127.0.0.2", kFirstId, 5);
     harness_->OpenWindow();
     Search();
-    QVERIFY(
-        QTest::qWaitFor([this] { return !harness_->Window().Link().LastReceivedFrame().empty(); },
-                        shell::testing::kArrivalTimeoutMs));
+    QVERIFY(ReplyArrived());
     TickUntilDone();
     QCOMPARE(harness_->messages, QStringList{"New devices detected: 0"});
     QCOMPARE(Page()->ListBox_Connection->count(), 1);
@@ -103,9 +109,7 @@ void DeviceSearchTest::knownFan_isNotAddedAgain() {
     harness_->OpenWindow();
     Search();
     // Only the search is answered: a dispatched frame is the fan's reply.
-    QVERIFY(
-        QTest::qWaitFor([this] { return !harness_->Window().Link().LastReceivedFrame().empty(); },
-                        shell::testing::kArrivalTimeoutMs));
+    QVERIFY(ReplyArrived());
     TickUntilDone();
     QCOMPARE(harness_->messages, QStringList{"New devices detected: 0"});
     QCOMPARE(Page()->ListBox_Connection->count(), 2);
