@@ -197,27 +197,19 @@ bool TSTM32::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
                                std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
         return false;
-    // Code, address and block leave in one transfer and the three acknowledges come back in
-    // one read: on a real bridge every library call costs a USB transfer, which byte-sized
-    // calls would pay hundreds of times per block.
+    // Each stage waits for its ACK: after a NACK the bootloader would take the bytes of the
+    // next stage for a new command, and a block can hold an erase.
+    if (!send_command(W_Mem_) || !send_address(address))
+        return false;
+    // Count, data and checksum still go out in one transfer: on a real bridge every library
+    // call costs a USB transfer, which byte-sized calls would pay hundreds of times per block.
     const auto count = static_cast<std::uint8_t>(length - 1);
     std::copy_n(data, length, byteArray.begin());
-    std::array<std::uint8_t, kWriteBlockSize + 9> frame{W_Mem_,
-                                                        CRC8_(W_Mem_),
-                                                        Get_Byte(address, 3),
-                                                        Get_Byte(address, 2),
-                                                        Get_Byte(address, 1),
-                                                        Get_Byte(address, 0),
-                                                        CRC8_(address),
-                                                        count};
-    std::copy_n(data, length, frame.begin() + 8);
-    frame[length + 8] = CRC8_Block_(count);
-    Send_Chip_Bytes(std::span(frame.data(), length + 9));
-    std::uint8_t acks[3]{};
-    if (!read_exact(acks, 3))
-        return false;
-    return std::all_of(std::begin(acks), std::end(acks),
-                       [](std::uint8_t ack) { return ack == STM_ACK; });
+    std::array<std::uint8_t, kWriteBlockSize + 2> frame{count};
+    std::copy_n(data, length, frame.begin() + 1);
+    frame[length + 1] = CRC8_Block_(count);
+    Send_Chip_Bytes(std::span(frame.data(), length + 2));
+    return Chip_ASK();
 }
 
 FlashRange TSTM32::Chip_Flash_Range() const {

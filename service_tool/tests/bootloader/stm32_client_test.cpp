@@ -219,6 +219,39 @@ TEST(Stm32Client, WriteMemoryAcknowledgesFollowCodeAddressAndBlockOnTheWire) {
     EXPECT_EQ(bench.received(), (Bytes{0x79, 0x79, 0x79}));
 }
 
+struct WriteStopCase {
+    const char* name;
+    int stage;
+    std::size_t bytesSent;
+    Bytes replies;
+};
+
+class Stm32WriteMemoryStops : public testing::TestWithParam<WriteStopCase> {};
+
+// After a NACK the bootloader reads whatever follows as a new command; this block, taken for
+// commands, is a global erase.
+TEST_P(Stm32WriteMemoryStops, AtARefusedStageAndSendsNothingMore) {
+    BootBench bench;
+    bench.board.flash().write(0x08001000, Bytes{1, 2, 3});
+    ASSERT_TRUE(bench.identify());
+    bench.bootloader->injectFault(
+        {BootCommand::WriteMemory, BootFault::Kind::Nack, 0, GetParam().stage});
+    const Bytes block{0xFB, 0x43, 0xBC, 0xFF, 0x00};
+
+    EXPECT_FALSE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    EXPECT_EQ(bench.sent().size(), GetParam().bytesSent);
+    EXPECT_EQ(bench.received(), GetParam().replies);
+    EXPECT_EQ(bench.flash(0x08001000, 3), (Bytes{1, 2, 3}));
+
+    ASSERT_TRUE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    EXPECT_EQ(bench.flash(0x08000100, block.size()), block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Stm32WriteMemoryStops,
+                         testing::Values(WriteStopCase{"Code", 0, 2, {0x1F}},
+                                         WriteStopCase{"Address", 1, 7, {0x79, 0x1F}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct SettleCase {
     const char* name;
     int refusedLineChanges;
