@@ -15,13 +15,15 @@ bool TKiv_Tarvo::GetParam(std::uint8_t Param, std::int32_t& value) {
     // Any byte that does not get through fails the read: a reply after a lost request, or a
     // high byte that never came, would otherwise pass for a value.
     const std::uint8_t request[] = {Frame_Start, Frame_Read, Param};
-    if (!Send_Frame(request))
+    if (Send_Chip_Bytes(request) != 0)
         return false;
-    std::uint8_t high = 0;
-    std::uint8_t low = 0;
-    if (Read_Chip_Byte(high) != 0 || Read_Chip_Byte(low) != 0)
+    // Each library call costs a USB transfer: the frame goes out in one and the reply comes
+    // back in one read that waits for both bytes.
+    std::uint8_t reply[2]{};
+    std::uint32_t received = 0;
+    if (Read_Chip_Bytes(reply, received) != 0 || received != sizeof reply)
         return false;
-    value = std::int32_t{high} * 256 + low;
+    value = std::int32_t{reply[0]} * 256 + reply[1];
     return true;
 }
 
@@ -33,16 +35,7 @@ bool TKiv_Tarvo::SetParam(std::uint8_t param1) {
         return false;
     const std::uint8_t frame[] = {Frame_Start, Frame_Write, param1, Get_Byte(value, 1),
                                   Get_Byte(value, 0)};
-    return Send_Frame(frame);
-}
-
-bool TKiv_Tarvo::Send_Frame(std::span<const std::uint8_t> frame) {
-    // One byte per call, as the controller's UART expects; the rest of a frame whose byte was
-    // refused would only confuse the controller.
-    for (std::uint8_t byte : frame)
-        if (Send_Chip_Byte(byte) != 0)
-            return false;
-    return true;
+    return Send_Chip_Bytes(frame) == 0;
 }
 
 bool TKiv_Tarvo::GetConfigIO() {

@@ -4,7 +4,6 @@
 #include "controller/kiv_prop.h"
 
 #include <cstdint>
-#include <span>
 
 namespace kiv {
 
@@ -46,9 +45,6 @@ public:
     // 23 writes from Prop, stopping at the first failure; then the time-counter reset if
     // ResTime is set, which it clears either way.
     bool SetConfigIO();
-
-private:
-    bool Send_Frame(std::span<const std::uint8_t> frame);
 };
 
 } // namespace kiv
