@@ -11,7 +11,6 @@
 #include "shell_harness.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -20,23 +19,13 @@
 
 using namespace talso;
 
-namespace {
-
-void Save(shell::TForm1& window, const QDir& folder, const QString& name) {
-    QTest::qWait(150);
-    window.grab().save(folder.filePath(name + ".png"));
-    QTextStream(stdout) << name << '\n';
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2) {
         QTextStream(stderr) << "usage: connection_screenshots OUTPUT_FOLDER\n";
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QString folder = QString::fromLocal8Bit(argv[1]);
     shell::testing::ShellHarness harness;
     harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
     harness.StartFan("127.0.0.2", "00AA00AA00AA00AA");
@@ -44,26 +33,26 @@ int main(int argc, char* argv[]) {
     shell::TForm1& window = harness.OpenWindow();
     shell::ConnectionListPage* list = window.connectionList();
     window.navigation()->Rectangle_m_ListClick();
-    Save(window, folder, "01_list_default");
+    shell::testing::SaveScreenshot(window, folder, "01_list_default");
 
     QTest::mouseClick(list->Image_Add, Qt::LeftButton);
     QTest::keyClicks(list->Rectangle_add_edit_conn->Edit_name_conn, "Kitchen");
     QTest::keyClicks(list->Rectangle_add_edit_conn->Edit_ID_device, "3a-z0123456789abcd");
-    Save(window, folder, "02_add_dialog");
+    shell::testing::SaveScreenshot(window, folder, "02_add_dialog");
     QTest::mouseClick(list->Rectangle_add_edit_conn->Rectangle_confirm_add_conn, Qt::LeftButton);
-    Save(window, folder, "03_list_with_kitchen");
+    shell::testing::SaveScreenshot(window, folder, "03_list_with_kitchen");
 
     QTest::mouseClick(list->Image_search, Qt::LeftButton);
-    Save(window, folder, "04_searching");
+    shell::testing::SaveScreenshot(window, folder, "04_searching");
     QTest::qWaitFor([list] { return !list->Discovery().Active(); }, 10000);
-    Save(window, folder, "05_search_done");
+    shell::testing::SaveScreenshot(window, folder, "05_search_done");
     QTextStream(stdout) << "messages: " << harness.messages.join(" / ") << '\n';
 
     QTest::mouseClick(list->Rectangle_List_connection_bottom, Qt::LeftButton, {}, QPoint(2, 2));
-    Save(window, folder, "06_wifi_step_2");
+    shell::testing::SaveScreenshot(window, folder, "06_wifi_step_2");
     QTest::mouseClick(window.wifiStep2()->findChild<QWidget*>("Rectangle_Setup_step_2_bottom"),
                       Qt::LeftButton);
-    Save(window, folder, "07_wifi_settings");
+    shell::testing::SaveScreenshot(window, folder, "07_wifi_settings");
 
     window.navigation()->Rectangle_m_ListClick();
     QTest::mouseClick(
@@ -72,17 +61,17 @@ int main(int argc, char* argv[]) {
     window.navigation()->Rectangle_m_wifi_setupClick();
     QTest::mouseClick(window.wifi()->Rectangle_Setup_step_3_Get, Qt::LeftButton);
     QTest::qWaitFor([&] { return window.wifi()->WifiReadWait == 0; }, 10000);
-    Save(window, folder, "08_wifi_received");
+    shell::testing::SaveScreenshot(window, folder, "08_wifi_received");
     QTest::mouseClick(window.wifi()->RadioButton_wifi_mode_client, Qt::LeftButton, {},
                       QPoint(8, 8));
     QTest::keyClicks(window.wifi()->Edit_wifi_name, "HomeNet");
-    Save(window, folder, "09_wifi_client");
+    shell::testing::SaveScreenshot(window, folder, "09_wifi_client");
 
     window.navigation()->Rectangle_m_ResetClick();
-    Save(window, folder, "10_reset");
+    shell::testing::SaveScreenshot(window, folder, "10_reset");
     QTest::mouseClick(window.factoryReset()->Rectangle_Restore_to_factory, Qt::LeftButton);
     window.navigation()->Rectanglem_m_InformationClick();
-    Save(window, folder, "11_about");
+    shell::testing::SaveScreenshot(window, folder, "11_about");
     QTextStream(stdout) << "questions: " << harness.questions.join(" / ") << '\n'
                         << "messages: " << harness.messages.join(" / ") << '\n';
     return 0;

@@ -21,15 +21,10 @@
 
 using namespace talso;
 using namespace talso::shell;
+using testing::SettleDrawer;
 using testing::ShellHarness;
 
 namespace {
-
-// Runs the drawer's slides to their end instead of waiting for them.
-void SettleDrawer(Navigation& nav) {
-    for (int i = 0; i < 3; ++i)
-        nav.Menu()->FinishSlide();
-}
 
 QStringList VisiblePages(Navigation& nav) {
     QStringList shown;

@@ -1,8 +1,12 @@
 #include "shell_harness.h"
 
+#include "shell/drawer_menu.h"
+#include "shell/navigation.h"
 #include "shell/text_table.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTextStream>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -115,6 +119,17 @@ QByteArray SettingsBytes(int chosen, const std::vector<std::pair<QString, QStrin
         out += "[" + QByteArray::number(++section) + "]\r\nName of connection=" + name.toUtf8() +
                "\r\nDevice ID=" + id.toUtf8() + "\r\n\r\n";
     return out;
+}
+
+void SettleDrawer(Navigation& nav) {
+    for (int i = 0; i < 3; ++i)
+        nav.Menu()->FinishSlide();
+}
+
+void SaveScreenshot(QWidget& window, const QString& folder, const QString& name) {
+    QTest::qWait(300);
+    window.grab().save(QDir(folder).filePath(name + ".png"));
+    QTextStream(stdout) << name << '\n';
 }
 
 } // namespace talso::shell::testing

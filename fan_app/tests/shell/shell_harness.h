@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace talso::shell {
+class Navigation;
+}
+
 namespace talso::shell::testing {
 
 inline constexpr int kArrivalTimeoutMs = 5000;
@@ -65,6 +69,12 @@ private:
     std::vector<std::unique_ptr<simulator::FanSimulator>> fans_;
     std::unique_ptr<TForm1> window_;
 };
+
+// Runs the drawer's slides to their end instead of waiting for them.
+void SettleDrawer(Navigation& nav);
+
+// For the screenshot walks: lets the window settle, saves it as NAME.png and prints NAME.
+void SaveScreenshot(QWidget& window, const QString& folder, const QString& name);
 
 // The settings file a list of fans gives: BOM, CR LF, one section per fan.
 QByteArray SettingsBytes(int chosen, const std::vector<std::pair<QString, QString>>& fans);
