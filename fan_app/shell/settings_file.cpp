@@ -20,9 +20,10 @@ constexpr auto AmountKey = "Amount of connections";
 constexpr auto NameKey = "Name of connection";
 constexpr auto DeviceIdKey = "Device ID";
 
-// A hand-edited amount may be huge: beyond the last numbered section in the file only this many
-// empty items are made, so a wrong number cannot exhaust memory or freeze the start-up.
-constexpr int MaxEmptyItemsBeyondLastSection = 100;
+// A hand-edited amount or section number may be huge: only this many empty items are made beyond
+// the numbered sections the file really has, so a wrong number cannot exhaust memory or freeze
+// the start-up.
+constexpr int MaxEmptyItemsBeyondSections = 100;
 // Anything past this is not a settings file; the rest is ignored.
 constexpr qint64 MaxFileBytes = 32 * 1024 * 1024;
 
@@ -56,7 +57,7 @@ public:
         return found->value(QString::fromLatin1(key).toLower());
     }
 
-    int highestNumberedSection() const { return highestNumbered_; }
+    int numberedSections() const { return numberedSections_; }
 
 private:
     Section* readLine(QStringView line, Section* current) {
@@ -84,13 +85,13 @@ private:
     void noteNumbered(const QString& name) {
         bool ok = false;
         const int number = name.toInt(&ok);
-        if (ok && number > highestNumbered_ && QString::number(number) == name)
-            highestNumbered_ = number;
+        if (ok && number > 0 && QString::number(number) == name && !sections_.contains(name))
+            ++numberedSections_;
     }
 
     QHash<QString, Section> sections_;
     Section ignored_;
-    int highestNumbered_ = 0;
+    int numberedSections_ = 0;
 };
 
 int ReadInteger(const IniImage& ini, const char* key) {
@@ -134,7 +135,7 @@ QByteArray SerializeConnectionList(const ConnectionList& list, int chosen) {
 ConnectionList ParseConnectionList(QByteArrayView bytes) {
     const IniImage ini(bytes);
     const int amount = ReadInteger(ini, AmountKey);
-    const int limit = ini.highestNumberedSection() + MaxEmptyItemsBeyondLastSection;
+    const int limit = ini.numberedSections() + MaxEmptyItemsBeyondSections;
     const int userItems = std::clamp(amount - 1, 0, limit);
     ConnectionList list;
     for (int i = 1; i <= userItems; ++i) {

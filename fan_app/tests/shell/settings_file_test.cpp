@@ -191,6 +191,14 @@ TEST(DamagedFile, HugeAmountMakesOnlyABoundedNumberOfEmptyItems) {
     EXPECT_LE(list.count(), 1000);
 }
 
+TEST(DamagedFile, HugeSectionNumberDoesNotRaiseTheBoundOfEmptyItems) {
+    const ConnectionList list =
+        ParseConnectionList("[Parameters]\nAmount of connections=2147483647\n[1]\n"
+                            "Name of connection=Kitchen\n[37483647]\nName of connection=Far\n");
+    EXPECT_EQ(list.name(1), QStringLiteral("Kitchen"));
+    EXPECT_LE(list.count(), 1000);
+}
+
 TEST(DamagedFile, TenMegabyteFileOfSectionsLoadsEveryItem) {
     constexpr int fans = 200000;
     QByteArray bytes =
