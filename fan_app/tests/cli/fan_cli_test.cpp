@@ -3,6 +3,7 @@
 #include "simulator/fan_simulator.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,9 +59,16 @@ protected:
         environment.insert(QStringLiteral("TALSO_FAN_DOCUMENTS_DIR"), dir.path());
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TALSO_FAN_CLI_PATH), arguments);
-        // The simulated fans answer on this thread while the companion runs.
-        while (!process.waitForFinished(5))
+        // The simulated fans answer on this thread while the companion runs. Once the events
+        // have reported the end, waitForFinished says false for ever, so the state decides.
+        QDeadlineTimer deadline(60000);
+        while (process.state() != QProcess::NotRunning && !process.waitForFinished(5)) {
             QCoreApplication::processEvents();
+            if (deadline.hasExpired()) {
+                process.kill();
+                process.waitForFinished();
+            }
+        }
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
