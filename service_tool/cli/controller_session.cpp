@@ -1,5 +1,6 @@
 #include "cli/controller_session.h"
 
+#include "bridge/bridge_ids.h"
 #include "bridge/product_text.h"
 #include "cli/config_report.h"
 #include "controller/firmware_version.h"
@@ -16,10 +17,6 @@ using namespace std::chrono_literals;
 
 // The bridge re-enumerates after its reset before anyone looks for it again.
 constexpr auto ResetSettle = 1000ms;
-
-QString hex4(std::uint16_t value) {
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
 
 // The fields a write sends that the controller reports back unchanged: the running-time
 // counter moves on its own and the mode is never read.
@@ -55,21 +52,8 @@ Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
 }
 
 void ControllerSession::showIds() {
-    Cp210xManufacturing& library = c_.manufacturing();
-    MfgHandle handle = 0;
-    const bool opened = library.CP210x_Open(0, handle) == BRIDGE_SUCCESS;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-    if (opened) {
-        library.CP210x_GetDeviceVid(handle, vendorId);
-        library.CP210x_GetDevicePid(handle, productId);
-        library.CP210x_Close(handle);
-    }
-    console_.memo(QString());
-    console_.memo(QStringLiteral("Pid: ") + hex4(productId));
-    console_.memo(QStringLiteral("Vid: ") + hex4(vendorId));
-    console_.memo(isDriverModeId(vendorId, productId) ? QStringLiteral("VID, PID - succes")
-                                                      : QStringLiteral("Found unknown device"));
+    for (const std::string& line : Bridge_Id_Lines(Read_Bridge_Ids(c_.manufacturing())))
+        console_.memo(QString::fromStdString(line));
 }
 
 Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {

@@ -1,5 +1,6 @@
 #include "ui/device_discovery.h"
 
+#include "bridge/bridge_ids.h"
 #include "bridge/product_text.h"
 #include "controller/firmware_version.h"
 
@@ -22,10 +23,6 @@ using namespace std::chrono_literals;
 constexpr auto ClearedMemoPause = 300ms;
 // The bridge re-enumerates after its reset before anyone looks for it again.
 constexpr auto ResetSettle = 1000ms;
-
-QString hex4(std::uint16_t value) {
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
 } // namespace
 
 bool openPort(TKiv_Tarvo& controller, QPlainTextEdit* memo, std::uint16_t framing) {
@@ -78,23 +75,8 @@ bool DeviceDiscovery::Get_PID_VID() {
         addLine(memo, QStringLiteral("Remove all usb devices except for Tarvo controller!"));
         return false;
     }
-    Mfg_Handle = 0;
-    const bool opened = library.CP210x_Open(0, Mfg_Handle) == BRIDGE_SUCCESS;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-    if (opened) {
-        library.CP210x_GetDeviceVid(Mfg_Handle, vendorId);
-        library.CP210x_GetDevicePid(Mfg_Handle, productId);
-    }
-    addLine(memo, QString());
-    addLine(memo, QStringLiteral("Pid: ") + hex4(productId));
-    addLine(memo, QStringLiteral("Vid: ") + hex4(vendorId));
-    // Only informs: a bridge with other IDs is still searched as the mode its text names.
-    addLine(memo, isDriverModeId(vendorId, productId) ? QStringLiteral("VID, PID - succes")
-                                                      : QStringLiteral("Found unknown device"));
-    if (opened)
-        library.CP210x_Close(Mfg_Handle);
-    Mfg_Handle = 0;
+    for (const std::string& line : Bridge_Id_Lines(Read_Bridge_Ids(library)))
+        addLine(memo, QString::fromStdString(line));
     return true;
 }
 
