@@ -37,12 +37,22 @@ void TimedFan::Begin() {
             }
             const QByteArray bytes = request.data();
             const auto reply = model_.handle(protocol::Frame(bytes.begin(), bytes.end()));
-            if (reply)
-                socket_->writeDatagram(reinterpret_cast<const char*>(reply->data()),
-                                       static_cast<qint64>(reply->size()), request.senderAddress(),
-                                       static_cast<quint16>(request.senderPort()));
+            if (!reply)
+                continue;
+            {
+                std::lock_guard lock(mutex_);
+                replySent_.push_back(Clock::now());
+            }
+            socket_->writeDatagram(reinterpret_cast<const char*>(reply->data()),
+                                   static_cast<qint64>(reply->size()), request.senderAddress(),
+                                   static_cast<quint16>(request.senderPort()));
         }
     });
+}
+
+std::vector<Clock::time_point> TimedFan::ReplySent() const {
+    std::lock_guard lock(mutex_);
+    return replySent_;
 }
 
 void TimedFan::StartBurst(int count, std::chrono::milliseconds minGap,

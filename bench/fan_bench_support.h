@@ -38,6 +38,9 @@ public:
                     std::uint16_t firstValue);
 
     std::optional<Clock::time_point> FirstRequest() const;
+    // When each answer to a request left, stamped just before its send: on loopback the
+    // datagram is in the peer's socket when the send returns.
+    std::vector<Clock::time_point> ReplySent() const;
     int Requests() const;
     bool HasPeer() const;
     // Send time of each burst value.
@@ -55,6 +58,7 @@ private:
 
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> firstRequest_;
+    std::vector<Clock::time_point> replySent_;
     int requests_ = 0;
     std::map<std::uint16_t, Clock::time_point> burstSent_;
     int burstLeft_ = 0;

@@ -2,8 +2,8 @@
 // the simulated fan. Prints figures; passes or fails nothing.
 //   fan_link_latency [samples] [idle seconds]
 
+#include "fan_bench_support.h"
 #include "link/fan_link.h"
-#include "simulator/fan_model.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -26,70 +26,10 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using talso::bench::Clock;
+using talso::bench::FanOnThread;
 
 namespace {
-
-// The simulated fan's model behind a socket on a thread of its own, so that it does not share
-// the dispatcher's thread. It stamps each reply just before sending it: on loopback the
-// datagram is in the link's socket when the send returns.
-class TimedFan : public QObject {
-public:
-    std::uint16_t Port() const { return port_; }
-
-    void Begin() {
-        socket_ = new QUdpSocket(this);
-        socket_->setProxy(QNetworkProxy::NoProxy);
-        socket_->bind(QHostAddress::LocalHost, 0);
-        port_ = socket_->localPort();
-        connect(socket_, &QUdpSocket::readyRead, this, [this] {
-            while (socket_->hasPendingDatagrams()) {
-                const QNetworkDatagram request = socket_->receiveDatagram();
-                const QByteArray bytes = request.data();
-                const auto reply =
-                    model_.handle(talso::protocol::Frame(bytes.begin(), bytes.end()));
-                if (!reply) {
-                    continue;
-                }
-                {
-                    std::lock_guard lock(mutex_);
-                    sent_.push_back(Clock::now());
-                }
-                socket_->writeDatagram(reinterpret_cast<const char*>(reply->data()),
-                                       static_cast<qint64>(reply->size()), request.senderAddress(),
-                                       static_cast<quint16>(request.senderPort()));
-            }
-        });
-    }
-
-    std::vector<Clock::time_point> Sent() {
-        std::lock_guard lock(mutex_);
-        return sent_;
-    }
-
-private:
-    talso::simulator::FanModel model_;
-    QUdpSocket* socket_ = nullptr;
-    std::atomic<std::uint16_t> port_{0};
-    std::mutex mutex_;
-    std::vector<Clock::time_point> sent_;
-};
-
-struct FanOnThread {
-    QThread thread;
-    TimedFan* fan = new TimedFan();
-
-    FanOnThread() {
-        fan->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, fan, &QObject::deleteLater);
-        thread.start();
-        QMetaObject::invokeMethod(fan, &TimedFan::Begin, Qt::BlockingQueuedConnection);
-    }
-    ~FanOnThread() {
-        thread.quit();
-        thread.wait();
-    }
-};
 
 talso::link::LinkConfig LoopbackConfig(std::uint16_t port) {
     talso::link::LinkConfig config;
@@ -125,7 +65,7 @@ void MeasureLatency(int samples) {
     loop.exec();
 
     // Replies and dispatches pair up in order: nothing is lost on loopback.
-    const std::vector<Clock::time_point> sent = fan.fan->Sent();
+    const std::vector<Clock::time_point> sent = fan.fan->ReplySent();
     const std::size_t pairs = std::min(sent.size(), dispatched.size());
     std::vector<double> micros;
     for (std::size_t i = 0; i < pairs; ++i) {
