@@ -113,19 +113,6 @@ bool validDeviceId(const QString& id) {
            });
 }
 
-Bytes bytesOf(const Frame& frame) {
-    return {frame.data(), frame.size()};
-}
-
-// Items of a response by parameter number, the last one of each number.
-std::map<std::uint8_t, Item> itemsOf(const Frame& reply) {
-    std::map<std::uint8_t, Item> items;
-    for (const Item& item : WalkFrame(bytesOf(reply)).items)
-        if (item.number <= 0xFF)
-            items[static_cast<std::uint8_t>(item.number)] = item;
-    return items;
-}
-
 class Commands {
 public:
     Commands(const Request& request, const Output& output) : request_(request), output_(output) {}
@@ -254,14 +241,14 @@ private:
                                                     Frame& reply) {
         const Frame request = BuildFrame(kFunctionRead, numbers, 0, target_.deviceId, {});
         const auto answer = client_->Request(target_, request, [&](const Frame& frame) {
-            const auto items = itemsOf(frame);
+            const auto items = ItemsByNumber(frame);
             return std::all_of(numbers.begin(), numbers.end(),
                                [&](std::uint8_t n) { return items.count(n) != 0; });
         });
         if (!answer)
             return std::nullopt;
         reply = *answer;
-        return itemsOf(reply);
+        return ItemsByNumber(reply);
     }
 
     Exit read(std::span<const std::uint8_t> numbers) {
@@ -269,7 +256,6 @@ private:
         const auto items = ask(numbers, reply);
         if (!items || items->empty())
             return noAnswer();
-        QJsonObject document;
         bool missing = false;
         for (std::uint8_t number : numbers) {
             const CliParameter* p = FindParameter(number);
@@ -280,14 +266,12 @@ private:
                     QStringLiteral("the fan did not report %1").arg(QLatin1String(p->name)));
                 continue;
             }
-            if (request_.json)
-                document.insert(QLatin1String(p->name), ValueJson(*p, found->second));
-            else
+            if (!request_.json)
                 output_.line(QStringLiteral("%1: %2").arg(QLatin1String(p->name),
                                                           ValueText(*p, found->second)));
         }
         if (request_.json)
-            output_.json(QJsonDocument(document));
+            output_.json(QJsonDocument(ValuesJson(numbers, *items)));
         return missing ? Exit::NoAnswer : Exit::Ok;
     }
 
@@ -302,26 +286,18 @@ private:
     }
 
     Exit set(const CliParameter& p, const WriteItem& write) {
-        Frame data = write.data;
-        if (p.number == param::kBoost) {
-            if (write.expected == 1) {
-                // The window starts boost only while the fan runs.
-                bool answered = false;
-                const auto power = readBack(*FindParameter(param::kPower), answered);
-                if (!answered)
-                    return noAnswer();
-                if (power != 1u) {
-                    output_.error(
-                        QStringLiteral("the fan is off: boost starts only while it runs"));
-                    return Exit::NotTaken;
-                }
+        if (p.number == param::kBoost && write.expected == 1) {
+            // The window starts boost only while the fan runs.
+            bool answered = false;
+            const auto power = readBack(*FindParameter(param::kPower), answered);
+            if (!answered)
+                return noAnswer();
+            if (power != 1u) {
+                output_.error(QStringLiteral("the fan is off: boost starts only while it runs"));
+                return Exit::NotTaken;
             }
-            // As the window does: read back the boost time and the timer icon at once.
-            const std::uint8_t readBackItems[] = {kMarkerFunction, kFunctionRead,
-                                                  param::kBoostTimeLeft, param::kTimerActive};
-            data.insert(data.end(), std::begin(readBackItems), std::end(readBackItems));
         }
-        const Frame frame = BuildFrame(p.writeFunction, data, 0, target_.deviceId, {});
+        const Frame frame = WriteFrame(p, write, target_.deviceId);
         bool everAnswered = false;
         std::optional<std::uint32_t> held;
         for (int attempt = 0; attempt < WriteAttempts; ++attempt) {

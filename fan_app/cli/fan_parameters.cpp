@@ -198,6 +198,26 @@ QJsonValue ValueJson(const CliParameter& p, const Item& item) {
     }
 }
 
+std::map<std::uint8_t, Item> ItemsByNumber(const Frame& reply) {
+    std::map<std::uint8_t, Item> items;
+    for (const Item& item : WalkFrame({reply.data(), reply.size()}).items)
+        if (item.number <= 0xFF)
+            items[static_cast<std::uint8_t>(item.number)] = item;
+    return items;
+}
+
+QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
+                       const std::map<std::uint8_t, Item>& items) {
+    QJsonObject document;
+    for (std::uint8_t number : numbers) {
+        const CliParameter* p = FindParameter(number);
+        const auto found = items.find(number);
+        if (p && found != items.end())
+            document.insert(QLatin1String(p->name), ValueJson(*p, found->second));
+    }
+    return document;
+}
+
 std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value, QString& problem) {
     if (p.writeFunction == 0) {
         problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));
@@ -247,6 +267,17 @@ std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value,
         problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));
         return std::nullopt;
     }
+}
+
+Frame WriteFrame(const CliParameter& p, const WriteItem& write, std::string_view deviceId) {
+    Frame data = write.data;
+    if (p.number == param::kBoost) {
+        // As the window does: read back the boost time and the timer icon at once.
+        const std::uint8_t readBack[] = {kMarkerFunction, kFunctionRead, param::kBoostTimeLeft,
+                                         param::kTimerActive};
+        data.insert(data.end(), std::begin(readBack), std::end(readBack));
+    }
+    return BuildFrame(p.writeFunction, data, 0, deviceId, {});
 }
 
 } // namespace talso::cli

@@ -3,12 +3,15 @@
 #include "protocol/frame.h"
 #include "protocol/walk.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace talso::cli {
@@ -42,6 +45,12 @@ const CliParameter* FindParameter(std::uint8_t number);
 // The value of `item` for a person ("on", "22:00", "45 %") and for a JSON document.
 QString ValueText(const CliParameter& parameter, const protocol::Item& item);
 QJsonValue ValueJson(const CliParameter& parameter, const protocol::Item& item);
+// Items of a response by parameter number, the last one of each number.
+std::map<std::uint8_t, protocol::Item> ItemsByNumber(const protocol::Frame& reply);
+// The JSON document of `numbers` (status --json): each one that `items` holds, by name.
+QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
+                       const std::map<std::uint8_t, protocol::Item>& items);
+
 // The raw value an item carries, for comparing a read-back with what was written.
 std::optional<std::uint32_t> RawValue(const CliParameter& parameter, const protocol::Item& item);
 
@@ -53,5 +62,9 @@ struct WriteItem {
 };
 std::optional<WriteItem> BuildWrite(const CliParameter& parameter, const QString& value,
                                     QString& problem);
+// The complete write frame for `parameter` to the fan `deviceId`, with the read-back items
+// the window sends along with it.
+protocol::Frame WriteFrame(const CliParameter& parameter, const WriteItem& write,
+                           std::string_view deviceId);
 
 } // namespace talso::cli
