@@ -120,11 +120,11 @@ int firmware(bool bytePerCall) {
         kiv::sim::SimulatedBoard board(clock);
         board.installBootloader(std::make_unique<kiv::sim::Stm32Bootloader>(board.flash()));
         BytePerCall perByte(board.usbXpress());
-        kiv::TSTM32 client(bytePerCall ? static_cast<kiv::UsbXpress&>(perByte) : board.usbXpress(),
-                           board.manufacturing(), clock);
-        client.CP_Connect();
-        client.Init_CP(kiv::FRAMING_8E1);
-        if (!client.Chip_Get_Header()) {
+        kiv::TCP21xx port(bytePerCall ? static_cast<kiv::UsbXpress&>(perByte) : board.usbXpress(),
+                          board.manufacturing(), clock);
+        kiv::TSTM32 client(port);
+        if (!port.CP_Connect() || !kiv::ok(port.Init_CP(kiv::FRAMING_8E1)) ||
+            !kiv::ok(client.Chip_Get_Header())) {
             std::fprintf(stderr, "the simulated bootloader did not answer\n");
             return 1;
         }
@@ -132,7 +132,10 @@ int firmware(bool bytePerCall) {
         const kiv::FirmwareImage image = imageOf(size);
 
         const auto start = clock.now();
-        client.Chip_Erase(1, 1, true);
+        if (!kiv::ok(client.Chip_Erase(true))) {
+            std::fprintf(stderr, "the erase failed\n");
+            return 1;
+        }
         const auto erased = clock.now();
         std::chrono::microseconds written{};
         kiv::WriteEvents events;
@@ -140,7 +143,7 @@ int firmware(bool bytePerCall) {
             if (done * 2 == total)
                 written = clock.now();
         };
-        if (!client.Chip_Write_Image(image, events)) {
+        if (!kiv::ok(client.Chip_Write_Image(image, events))) {
             std::fprintf(stderr, "the update failed\n");
             return 1;
         }
@@ -160,14 +163,17 @@ int configuration() {
     kiv::ManualClock clock;
     kiv::sim::SimulatedBoard board(clock);
     board.installFirmware(std::make_unique<kiv::sim::ControllerFirmware>(clock));
-    kiv::TKiv_Tarvo controller(board.usbXpress(), board.manufacturing(), clock);
-    controller.CP_Connect();
-    controller.Init_CP(kiv::FRAMING_8N1);
+    kiv::TCP21xx port(board.usbXpress(), board.manufacturing(), clock);
+    kiv::TKiv_Tarvo controller(port);
+    if (!port.CP_Connect() || !kiv::ok(port.Init_CP(kiv::FRAMING_8N1))) {
+        std::fprintf(stderr, "the simulated bridge cannot be opened\n");
+        return 1;
+    }
     board.setLineTiming(true);
 
     std::printf("Whole configuration at 38400 baud 8N1\n");
     auto start = clock.now();
-    if (!controller.GetConfigIO()) {
+    if (!kiv::ok(controller.GetConfigIO())) {
         std::fprintf(stderr, "the configuration read failed\n");
         return 1;
     }
@@ -176,7 +182,7 @@ int configuration() {
 
     controller.ResTime = true;
     start = clock.now();
-    if (!controller.SetConfigIO()) {
+    if (!kiv::ok(controller.SetConfigIO())) {
         std::fprintf(stderr, "the configuration write failed\n");
         return 1;
     }

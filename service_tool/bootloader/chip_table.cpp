@@ -17,11 +17,11 @@ constexpr std::array kChips{
 
 } // namespace
 
-std::optional<ChipInfo> findChip(std::uint8_t pidLow) {
+const ChipInfo* findChip(std::uint8_t pidLow) {
     for (const ChipInfo& chip : kChips)
         if (chip.pid_low == pidLow)
-            return chip;
-    return std::nullopt;
+            return &chip;
+    return nullptr;
 }
 
 } // namespace kiv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace kiv {
@@ -25,7 +24,7 @@ inline constexpr std::uint32_t kOptionBytesStart = 0x1FFFF800;
 inline constexpr std::uint32_t kOptionBytesLast = 0x1FFFF80F;
 inline constexpr std::uint32_t kSysMemEnd = 0x1FFFF800;
 
-// The row for a low chip-ID byte, or nothing for a chip we do not know.
-std::optional<ChipInfo> findChip(std::uint8_t pidLow);
+// The table's row for a low chip-ID byte, or nullptr for a chip we do not know.
+const ChipInfo* findChip(std::uint8_t pidLow);
 
 } // namespace kiv

@@ -4,8 +4,8 @@
 
 namespace kiv {
 
-TFirmUpdTrear::TFirmUpdTrear(TSTM32& USTM32, FirmwareImage image, QObject* parent)
-    : QThread(parent), USTM32(USTM32), image_(std::move(image)) {}
+TFirmUpdTrear::TFirmUpdTrear(TSTM32& bootloader, FirmwareImage image, QObject* parent)
+    : QThread(parent), bootloader_(bootloader), image_(std::move(image)) {}
 
 TFirmUpdTrear::~TFirmUpdTrear() {
     wait();
@@ -18,9 +18,9 @@ void TFirmUpdTrear::run() {
         const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
         emit progress(percent, static_cast<qint64>(done), static_cast<qint64>(total));
     };
-    const bool ok = USTM32.Chip_Write_Image(image_, events);
-    Chip_WriteFromFile = ok;
-    emit verdictReady(ok);
+    const bool verdict = ok(bootloader_.Chip_Write_Image(image_, events));
+    Chip_WriteFromFile = verdict;
+    emit verdictReady(verdict);
 }
 
 } // namespace kiv

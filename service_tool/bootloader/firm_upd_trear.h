@@ -16,12 +16,11 @@ class TSTM32;
 class TFirmUpdTrear : public QThread {
     Q_OBJECT
 public:
-    TFirmUpdTrear(TSTM32& USTM32, FirmwareImage image, QObject* parent = nullptr);
+    TFirmUpdTrear(TSTM32& bootloader, FirmwareImage image, QObject* parent = nullptr);
     ~TFirmUpdTrear() override;
 
     // The verdict: false until the image is written and verified. Read it after finished().
     std::atomic<bool> Chip_WriteFromFile{false};
-    TSTM32& USTM32;
 
 signals:
     void memoLine(const QString& line);
@@ -33,6 +32,7 @@ protected:
     void run() override;
 
 private:
+    TSTM32& bootloader_;
     FirmwareImage image_;
 };
 

@@ -1,8 +1,5 @@
 #include "bootloader/stm32.h"
 
-#include "bootloader/chip_table.h"
-#include "bootloader/firm_upd_trear.h"
-
 #include <algorithm>
 #include <chrono>
 
@@ -17,15 +14,15 @@ constexpr std::uint8_t kGetCommand = 0x00;
 constexpr std::uint8_t kGlobalErase = 0xFF;
 constexpr std::size_t kGetReplyLength = 13;
 
+BootStatus fromPort(PortStatus status) {
+    if (ok(status))
+        return BootStatus::Ok;
+    return lineLost(status) ? BootStatus::LineLost : BootStatus::NoAnswer;
+}
+
 } // namespace
 
-TSTM32::TSTM32(UsbXpress& usbXpress, Cp210xManufacturing& manufacturing, Clock& clock)
-    : TCP21xx(usbXpress, manufacturing, clock) {}
-
-TSTM32::~TSTM32() {
-    if (FirmUpdTrear)
-        FirmUpdTrear->wait();
-}
+TSTM32::TSTM32(TCP21xx& port) : port_(port) {}
 
 std::uint8_t TSTM32::CRC8_(std::uint32_t data) const {
     if (data <= 0xFF)
@@ -34,212 +31,208 @@ std::uint8_t TSTM32::CRC8_(std::uint32_t data) const {
                                      Get_Byte(data, 3));
 }
 
-std::uint8_t TSTM32::CRC8_Block_(std::uint8_t size_buf) const {
-    std::uint8_t sum = size_buf;
-    for (std::size_t i = 0; i <= size_buf; ++i)
-        sum ^= byteArray[i];
-    return sum;
-}
-
 std::uint8_t TSTM32::Get_Byte(std::uint32_t data, std::uint8_t pos) {
     if (pos > 3)
         return 0;
     return static_cast<std::uint8_t>(data >> (8 * pos) & 0xFF);
 }
 
-bool TSTM32::Chip_ASK() {
+BootStatus TSTM32::Chip_ASK() {
     std::uint8_t reply = 0;
     std::uint32_t received = 0;
-    Read_Chip_Byte(reply, received);
-    return received > 0 && reply == STM_ACK;
+    const PortStatus status = port_.Read_Chip_Byte(reply, received);
+    if (received == 0)
+        return ok(status) ? BootStatus::NoAnswer : fromPort(status);
+    if (reply == STM_ACK)
+        return BootStatus::Ok;
+    return reply == STM_NACK ? BootStatus::Nack : BootStatus::NoAnswer;
 }
 
 // A port without modem lines (a pseudo-terminal) refuses the change: there is no reset or
 // boot select to wait for then.
-void TSTM32::settle_after(std::uint8_t lineStatus) {
-    if (lineStatus == BRIDGE_SUCCESS)
-        clock().sleep_for(kLineSettle);
+void TSTM32::settle_after(PortStatus lineStatus) {
+    if (ok(lineStatus))
+        port_.clock().sleep_for(kLineSettle);
 }
 
 void TSTM32::Chip_Reset() {
-    settle_after(Set_DTR(1));
-    settle_after(Set_DTR(0));
+    settle_after(port_.Set_DTR(1));
+    settle_after(port_.Set_DTR(0));
 }
 
-std::uint8_t TSTM32::Chip_Connect() {
-    settle_after(Set_RTS(1));
+BootStatus TSTM32::Chip_Connect() {
+    settle_after(port_.Set_RTS(1));
     Chip_Reset();
-    Flush_IO_Buffers(1, 1);
-    Send_Chip_Byte(kSync);
-    if (Chip_ASK()) {
-        STM_State = ST_OPEN;
-        return 0;
-    }
-    STM_State = ST_CLOSE;
-    return 0xFF;
+    // Whatever the chip said before the reset is no answer to the sync.
+    static_cast<void>(port_.Flush_IO_Buffers(1, 1));
+    BootStatus status = send(std::span(&kSync, 1));
+    if (ok(status))
+        status = Chip_ASK();
+    if (status == BootStatus::Nack)
+        status = BootStatus::Ok;
+    STM_State = ok(status) ? ST_OPEN : ST_CLOSE;
+    return status;
 }
 
 void TSTM32::Chip_Disconnect() {
-    settle_after(Set_RTS(0));
+    settle_after(port_.Set_RTS(0));
     Chip_Reset();
     STM_State = ST_CLOSE;
 }
 
-bool TSTM32::send_command(std::uint8_t code) {
+BootStatus TSTM32::send(std::span<const std::uint8_t> bytes) {
+    return fromPort(port_.Send_Chip_Bytes(bytes));
+}
+
+BootStatus TSTM32::send_command(std::uint8_t code) {
     const std::uint8_t frame[] = {code, CRC8_(code)};
-    Send_Chip_Bytes(frame);
+    if (const BootStatus sent = send(frame); !ok(sent))
+        return sent;
     return Chip_ASK();
 }
 
-bool TSTM32::send_address(std::uint32_t address) {
+BootStatus TSTM32::send_address(std::uint32_t address) {
     const std::uint8_t frame[] = {Get_Byte(address, 3), Get_Byte(address, 2), Get_Byte(address, 1),
                                   Get_Byte(address, 0), CRC8_(address)};
-    Send_Chip_Bytes(frame);
+    if (const BootStatus sent = send(frame); !ok(sent))
+        return sent;
     return Chip_ASK();
 }
 
-bool TSTM32::read_exact(std::uint8_t* data, std::size_t length) {
+BootStatus TSTM32::read_exact(std::uint8_t* data, std::size_t length) {
     std::uint32_t received = 0;
-    const std::uint8_t status = Read_Chip_Bytes(std::span(data, length), received);
-    return status == BRIDGE_SUCCESS && received == length;
+    const PortStatus status = port_.Read_Chip_Bytes(std::span(data, length), received);
+    if (ok(status) && received == length)
+        return BootStatus::Ok;
+    return ok(status) ? BootStatus::NoAnswer : fromPort(status);
 }
 
-bool TSTM32::Chip_Get_Command() {
-    if (!send_command(kGetCommand))
-        return false;
+BootStatus TSTM32::Chip_Get_Command() {
+    if (const BootStatus status = send_command(kGetCommand); !ok(status))
+        return status;
     std::uint8_t reply[kGetReplyLength]{};
-    if (!read_exact(reply, kGetReplyLength))
-        return false;
-    std::uint8_t* const fields[kGetReplyLength] = {
-        &NofBytes_, &Boot_ver_, &Get_Comm_,  &BV_RPS_,       &Get_ID_,    &R_Mem_,       &Go_To_,
-        &W_Mem_,    &Erace_,    &W_Protect_, &W_Un_Protect_, &R_Protect_, &R_Un_Protect_};
+    if (const BootStatus status = read_exact(reply, kGetReplyLength); !ok(status))
+        return status;
+    BootloaderCommands& c = Commands;
+    std::uint8_t* const fields[kGetReplyLength] = {&c.count,
+                                                   &c.version,
+                                                   &c.get,
+                                                   &c.getVersion,
+                                                   &c.getId,
+                                                   &c.readMemory,
+                                                   &c.go,
+                                                   &c.writeMemory,
+                                                   &c.erase,
+                                                   &c.writeProtect,
+                                                   &c.writeUnprotect,
+                                                   &c.readoutProtect,
+                                                   &c.readoutUnprotect};
     for (std::size_t i = 0; i < kGetReplyLength; ++i)
         *fields[i] = reply[i];
     return Chip_ASK();
 }
 
-bool TSTM32::Chip_Get_ID() {
-    if (!send_command(Get_ID_))
-        return false;
+BootStatus TSTM32::Chip_Get_ID() {
+    if (const BootStatus status = send_command(Commands.getId); !ok(status))
+        return status;
     std::uint8_t reply[3]{};
-    if (!read_exact(reply, 3))
-        return false;
-    PID_M_ = reply[1];
-    PID_L_ = reply[2];
-    if (PID_M_ != kChipIdHigh)
-        return false;
-    if (const auto chip = findChip(PID_L_)) {
-        Name_ = std::string(chip->name);
-        RAM_S_ = chip->ram_start;
-        RAM_F_ = chip->ram_end;
-        Flash_S_ = kFlashStart;
-        Flash_F_ = chip->flash_end;
-        Flash_SS_ = kFlashSectorKb;
-        C_Page_ = chip->pages_per_sector;
-        Size_C_P_ = chip->page_size_kb;
-        OByte_S_ = kOptionBytesStart;
-        OByte_F_ = kOptionBytesLast;
-        SysM_S_ = chip->sysmem_start;
-        SysM_F_ = kSysMemEnd;
-    } else {
-        Name_ = "Unknown";
-    }
+    if (const BootStatus status = read_exact(reply, 3); !ok(status))
+        return status;
+    PID_M = reply[1];
+    PID_L = reply[2];
+    Chip = nullptr;
+    if (PID_M != kChipIdHigh)
+        return BootStatus::NotStm32;
+    Chip = findChip(PID_L);
     return Chip_ASK();
 }
 
-bool TSTM32::Chip_Get_Header() {
+BootStatus TSTM32::Chip_Get_Header() {
     STM_State = ST_CLOSE;
-    if (Chip_Connect() != 0)
-        return false;
-    if (!Chip_Get_Command() || !Chip_Get_ID())
-        return false;
-    STM_State = ST_OPEN;
-    return true;
+    BootStatus status = Chip_Connect();
+    if (ok(status))
+        status = Chip_Get_Command();
+    if (ok(status))
+        status = Chip_Get_ID();
+    STM_State = ok(status) ? ST_OPEN : ST_CLOSE;
+    return status;
 }
 
-bool TSTM32::Chip_Get_Memory(std::uint32_t Adr_S, std::uint8_t count1, std::uint8_t* data) {
+BootStatus TSTM32::Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data) {
     if (count1 == 0)
-        return false;
+        return BootStatus::Refused;
     std::uint8_t block[kWriteBlockSize];
-    if (!Chip_Read_Memory(Adr_S, block, std::size_t{count1} + 1))
-        return false;
+    if (const BootStatus status = Chip_Read_Memory(address, block, std::size_t{count1} + 1);
+        !ok(status))
+        return status;
     std::copy_n(block, count1, data);
-    return true;
+    return BootStatus::Ok;
 }
 
-bool TSTM32::Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, std::size_t length) {
+BootStatus TSTM32::Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
-        return false;
-    if (!send_command(R_Mem_) || !send_address(address))
-        return false;
+        return BootStatus::Refused;
+    if (const BootStatus status = send_command(Commands.readMemory); !ok(status))
+        return status;
+    if (const BootStatus status = send_address(address); !ok(status))
+        return status;
     const auto count = static_cast<std::uint8_t>(length - 1);
     const std::uint8_t frame[] = {count, CRC8_(count)};
-    Send_Chip_Bytes(frame);
+    if (const BootStatus status = send(frame); !ok(status))
+        return status;
     // The count's acknowledge and the block come back in one read.
     std::uint8_t reply[kWriteBlockSize + 1];
-    if (!read_exact(reply, length + 1) || reply[0] != STM_ACK)
-        return false;
+    if (const BootStatus status = read_exact(reply, length + 1); !ok(status))
+        return status;
+    if (reply[0] != STM_ACK)
+        return reply[0] == STM_NACK ? BootStatus::Nack : BootStatus::NoAnswer;
     std::copy_n(reply + 1, length, data);
-    return true;
+    return BootStatus::Ok;
 }
 
-bool TSTM32::Chip_Erase(std::uint8_t, std::uint8_t, bool Global_Erase) {
-    if (!send_command(Erace_))
-        return false;
-    if (!Global_Erase)
-        return false;
+BootStatus TSTM32::Chip_Erase(bool globalErase) {
+    if (const BootStatus status = send_command(Commands.erase); !ok(status))
+        return status;
+    if (!globalErase)
+        return BootStatus::Refused;
     const std::uint8_t request[] = {kGlobalErase, 0x00};
-    Send_Chip_Bytes(request);
+    if (const BootStatus status = send(request); !ok(status))
+        return status;
     return Chip_ASK();
 }
 
-bool TSTM32::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
-                               std::size_t length) {
+BootStatus TSTM32::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
+                                     std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
-        return false;
+        return BootStatus::Refused;
     // Each stage waits for its ACK: after a NACK the bootloader would take the bytes of the
     // next stage for a new command, and a block can hold an erase.
-    if (!send_command(W_Mem_) || !send_address(address))
-        return false;
+    if (const BootStatus status = send_command(Commands.writeMemory); !ok(status))
+        return status;
+    if (const BootStatus status = send_address(address); !ok(status))
+        return status;
     // Count, data and checksum still go out in one transfer: on a real bridge every library
     // call costs a USB transfer, which byte-sized calls would pay hundreds of times per block.
     const auto count = static_cast<std::uint8_t>(length - 1);
-    std::copy_n(data, length, byteArray.begin());
     std::array<std::uint8_t, kWriteBlockSize + 2> frame{count};
     std::copy_n(data, length, frame.begin() + 1);
-    frame[length + 1] = CRC8_Block_(count);
-    Send_Chip_Bytes(std::span(frame.data(), length + 2));
+    std::uint8_t checksum = count;
+    for (std::size_t i = 0; i < length; ++i)
+        checksum ^= data[i];
+    frame[length + 1] = checksum;
+    if (const BootStatus status = send(std::span(frame.data(), length + 2)); !ok(status))
+        return status;
     return Chip_ASK();
 }
 
 FlashRange TSTM32::Chip_Flash_Range() const {
-    if (Name_.empty() || Name_ == "Unknown" || Flash_F_ <= Flash_S_)
+    if (!Chip)
         return {};
-    return {Flash_S_, Flash_F_};
+    return {kFlashStart, Chip->flash_end};
 }
 
-bool TSTM32::Chip_Writer_Running() const {
-    return FirmUpdTrear && FirmUpdTrear->isRunning();
-}
-
-bool TSTM32::Chip_WriteFromFileThread(TSTM32* CSTM32, FirmwareImage image,
-                                      const std::function<void(TFirmUpdTrear&)>& beforeStart) {
-    if (FirmUpdTrear)
-        Chip_Release_Writer();
-    FirmUpdTrear = std::make_unique<TFirmUpdTrear>(*CSTM32, std::move(image));
-    if (beforeStart)
-        beforeStart(*FirmUpdTrear);
-    FirmUpdTrear->start(QThread::NormalPriority);
-    return true;
-}
-
-bool TSTM32::Chip_Release_Writer() {
-    if (!FirmUpdTrear)
-        return false;
-    FirmUpdTrear->wait();
-    const bool verdict = FirmUpdTrear->Chip_WriteFromFile;
-    FirmUpdTrear.reset();
-    return verdict;
+std::string TSTM32::Chip_Name() const {
+    return Chip ? std::string(Chip->name) : std::string("Unknown");
 }
 
 } // namespace kiv

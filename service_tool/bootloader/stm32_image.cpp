@@ -24,9 +24,9 @@ void advance(const WriteEvents& events, std::size_t& done, std::size_t add, std:
 
 } // namespace
 
-bool TSTM32::Chip_Read_Image(const std::string& adrr_file, FirmwareImage& image,
+bool TSTM32::Chip_Read_Image(const std::string& path, FirmwareImage& image,
                              std::string& error) const {
-    const HexReadResult hex = readIntelHexFile(adrr_file);
+    const HexReadResult hex = readIntelHexFile(path);
     if (!hex.ok()) {
         error = "Firmware file error: " + describeHexError(hex.error);
         return false;
@@ -40,47 +40,50 @@ bool TSTM32::Chip_Read_Image(const std::string& adrr_file, FirmwareImage& image,
     return true;
 }
 
-bool TSTM32::verify_block(const FlashBlock& block, const WriteEvents& events) {
+BootStatus TSTM32::verify_block(const FlashBlock& block, const WriteEvents& events) {
     std::uint8_t readBack[kWriteBlockSize];
-    if (!Chip_Read_Memory(block.address, readBack, block.bytes.size())) {
+    if (const BootStatus status = Chip_Read_Memory(block.address, readBack, block.bytes.size());
+        !ok(status)) {
         tell(events, "Verify error: read at " + hexAddress(block.address) + " failed");
-        return false;
+        return status;
     }
     for (std::size_t i = 0; i < block.bytes.size(); ++i) {
         if (readBack[i] != block.bytes[i]) {
             tell(events,
                  "Verify error at " + hexAddress(block.address + static_cast<std::uint32_t>(i)));
-            return false;
+            return BootStatus::Mismatch;
         }
     }
-    return true;
+    return BootStatus::Ok;
 }
 
-bool TSTM32::Chip_Write_Image(const FirmwareImage& image, const WriteEvents& events) {
+BootStatus TSTM32::Chip_Write_Image(const FirmwareImage& image, const WriteEvents& events) {
     const std::size_t total = 2 * image.byteCount();
     std::size_t done = 0;
     for (const FlashBlock& block : image.blocks) {
-        if (!Chip_Write_Memory(block.address, block.bytes.data(), block.bytes.size())) {
+        if (const BootStatus status =
+                Chip_Write_Memory(block.address, block.bytes.data(), block.bytes.size());
+            !ok(status)) {
             tell(events, "Write error at " + hexAddress(block.address));
-            return false;
+            return status;
         }
         advance(events, done, block.bytes.size(), total);
     }
     for (const FlashBlock& block : image.blocks) {
-        if (!verify_block(block, events))
-            return false;
+        if (const BootStatus status = verify_block(block, events); !ok(status))
+            return status;
         advance(events, done, block.bytes.size(), total);
     }
     tell(events, "Verify OK");
-    return true;
+    return BootStatus::Ok;
 }
 
-bool TSTM32::Chip_WriteFromFile(const std::string& adrr_file, const WriteEvents& events) {
+BootStatus TSTM32::Chip_WriteFromFile(const std::string& path, const WriteEvents& events) {
     FirmwareImage image;
     std::string error;
-    if (!Chip_Read_Image(adrr_file, image, error)) {
+    if (!Chip_Read_Image(path, image, error)) {
         tell(events, error);
-        return false;
+        return BootStatus::Refused;
     }
     return Chip_Write_Image(image, events);
 }

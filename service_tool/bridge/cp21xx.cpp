@@ -21,86 +21,98 @@ std::string_view textOf(const SI_DEVICE_STRING& text) {
 TCP21xx::TCP21xx(UsbXpress& usbXpress, Cp210xManufacturing& manufacturing, Clock& clock)
     : usbXpress_(usbXpress), manufacturing_(manufacturing), clock_(clock) {}
 
-std::uint8_t TCP21xx::Get_Num_Devices() {
-    return usbXpress_.SI_GetNumDevices(NumDevices);
+PortStatus TCP21xx::Get_Num_Devices() {
+    return portStatus(usbXpress_.SI_GetNumDevices(NumDevices));
 }
 
-std::uint8_t TCP21xx::Get_Product_String(std::uint8_t index) {
-    return usbXpress_.SI_GetProductString(index, Product_String, SI_RETURN_DESCRIPTION);
+PortStatus TCP21xx::Get_Product_String(std::uint8_t index) {
+    return portStatus(usbXpress_.SI_GetProductString(index, Product_String, SI_RETURN_DESCRIPTION));
 }
 
-std::uint8_t TCP21xx::Open(std::uint8_t index) {
-    const std::uint8_t status = usbXpress_.SI_Open(index, CP_Haldle);
-    if (status == BRIDGE_SUCCESS)
+PortStatus TCP21xx::Open(std::uint8_t index) {
+    const PortStatus status = portStatus(usbXpress_.SI_Open(index, Handle));
+    if (ok(status))
         CP_State = CP_OPEN;
     return status;
 }
 
-std::uint8_t TCP21xx::Close() {
-    const std::uint8_t status = usbXpress_.SI_Close(CP_Haldle);
-    if (status == BRIDGE_SUCCESS)
+PortStatus TCP21xx::Close() {
+    const PortStatus status = portStatus(usbXpress_.SI_Close(Handle));
+    if (ok(status))
         CP_State = CP_CLOSE;
     return status;
 }
 
-std::uint8_t TCP21xx::Set_BautRate() {
-    usbXpress_.SI_SetTimeouts(TX_Timeout, RX_Timeout);
-    return usbXpress_.SI_SetBaudRate(CP_Haldle, BautRate);
+void TCP21xx::Release() {
+    if (Handle != 0 && ok(Close()))
+        Handle = 0;
+    CP_State = CP_CLOSE;
 }
 
-bool TCP21xx::Init_CP(std::uint16_t conn_sett) {
-    const bool opened = Open(Num) == BRIDGE_SUCCESS;
-    Set_BautRate();
-    usbXpress_.SI_SetLineControl(CP_Haldle, conn_sett);
-    if (Flush_IO_Buffers(1, 1) != BRIDGE_SUCCESS) {
+PortStatus TCP21xx::Set_BaudRate() {
+    // The time-outs are the library's own, shared by every port: their status says nothing
+    // about this one.
+    static_cast<void>(usbXpress_.SI_SetTimeouts(TX_Timeout, RX_Timeout));
+    return portStatus(usbXpress_.SI_SetBaudRate(Handle, BaudRate));
+}
+
+PortStatus TCP21xx::Init_CP(std::uint16_t framing) {
+    const PortStatus opened = Open(Num);
+    // A refused baud rate or framing shows as the failed exchange that follows: a pty refuses
+    // parity, yet carries the bytes.
+    static_cast<void>(Set_BaudRate());
+    static_cast<void>(portStatus(usbXpress_.SI_SetLineControl(Handle, framing)));
+    const PortStatus flushed = Flush_IO_Buffers(1, 1);
+    if (!ok(flushed)) {
         // Nobody closes a port whose set-up failed, so do it here rather than leak it.
-        if (opened)
-            usbXpress_.SI_Close(CP_Haldle);
+        if (ok(opened))
+            static_cast<void>(usbXpress_.SI_Close(Handle));
         CP_State = CP_CLOSE;
-        return false;
+        return ok(opened) ? flushed : opened;
     }
     CP_State = CP_OPEN;
-    return true;
+    return PortStatus::Ok;
 }
 
-std::uint8_t TCP21xx::Flush_IO_Buffers(std::uint8_t flushTransmit, std::uint8_t flushReceive) {
-    return usbXpress_.SI_FlushBuffers(CP_Haldle, flushTransmit, flushReceive);
+PortStatus TCP21xx::Flush_IO_Buffers(std::uint8_t flushTransmit, std::uint8_t flushReceive) {
+    return portStatus(usbXpress_.SI_FlushBuffers(Handle, flushTransmit, flushReceive));
 }
 
-std::uint8_t TCP21xx::Get_Flow_Status() {
-    return usbXpress_.SI_GetModemStatus(CP_Haldle, FlowControl);
+PortStatus TCP21xx::Get_Flow_Status() {
+    return portStatus(usbXpress_.SI_GetModemStatus(Handle, FlowControl));
 }
 
-std::uint8_t TCP21xx::Set_DTR(std::uint8_t level) {
-    Get_Flow_Status();
-    return usbXpress_.SI_SetModemLines(CP_Haldle, 0, FlowControl & 0x02, level, 0, 0, 0);
+PortStatus TCP21xx::Set_DTR(std::uint8_t level) {
+    // The other line keeps its last known level when the status cannot be read.
+    static_cast<void>(Get_Flow_Status());
+    return portStatus(usbXpress_.SI_SetModemLines(Handle, 0, FlowControl & 0x02, level, 0, 0, 0));
 }
 
-std::uint8_t TCP21xx::Set_RTS(std::uint8_t level) {
-    Get_Flow_Status();
-    return usbXpress_.SI_SetModemLines(CP_Haldle, 0, level, FlowControl & 0x01, 0, 0, 0);
+PortStatus TCP21xx::Set_RTS(std::uint8_t level) {
+    static_cast<void>(Get_Flow_Status());
+    return portStatus(usbXpress_.SI_SetModemLines(Handle, 0, level, FlowControl & 0x01, 0, 0, 0));
 }
 
-std::uint8_t TCP21xx::Read_Chip_Byte(std::uint8_t& data) {
+PortStatus TCP21xx::Read_Chip_Byte(std::uint8_t& data, std::uint32_t& bytesReturned) {
+    return Read_Chip_Bytes(std::span<std::uint8_t>(&data, 1), bytesReturned);
+}
+
+PortStatus TCP21xx::Read_Chip_Byte(std::uint8_t& data) {
     std::uint32_t bytesReturned = 0;
     return Read_Chip_Byte(data, bytesReturned);
 }
 
-std::uint8_t TCP21xx::Read_Chip_Byte(std::uint8_t& data, std::uint32_t& bytesReturned) {
-    return usbXpress_.SI_Read(CP_Haldle, std::span<std::uint8_t>(&data, 1), bytesReturned);
-}
-
-std::uint8_t TCP21xx::Send_Chip_Byte(std::uint8_t value) {
+PortStatus TCP21xx::Send_Chip_Byte(std::uint8_t value) {
     return Send_Chip_Bytes(std::span<const std::uint8_t>(&value, 1));
 }
 
-std::uint8_t TCP21xx::Send_Chip_Bytes(std::span<const std::uint8_t> bytes) {
+PortStatus TCP21xx::Send_Chip_Bytes(std::span<const std::uint8_t> bytes) {
     std::uint32_t bytesWritten = 0;
-    return usbXpress_.SI_Write(CP_Haldle, bytes, bytesWritten);
+    return portStatus(usbXpress_.SI_Write(Handle, bytes, bytesWritten));
 }
 
-std::uint8_t TCP21xx::Read_Chip_Bytes(std::span<std::uint8_t> bytes, std::uint32_t& bytesReturned) {
-    return usbXpress_.SI_Read(CP_Haldle, bytes, bytesReturned);
+PortStatus TCP21xx::Read_Chip_Bytes(std::span<std::uint8_t> bytes, std::uint32_t& bytesReturned) {
+    return portStatus(usbXpress_.SI_Read(Handle, bytes, bytesReturned));
 }
 
 bool TCP21xx::CP_Connect() {
@@ -109,11 +121,11 @@ bool TCP21xx::CP_Connect() {
     bool found = false;
     if (CP_State != CP_BUSY) {
         CP_State = CP_BUSY;
-        if (Get_Num_Devices() == BRIDGE_SUCCESS) {
+        if (ok(Get_Num_Devices())) {
             // No early exit: with several matching bridges the last one is selected.
             for (std::int32_t index = 0; index < NumDevices && index <= 0xFF; ++index) {
                 const auto deviceIndex = static_cast<std::uint8_t>(index);
-                if (Get_Product_String(deviceIndex) == BRIDGE_SUCCESS &&
+                if (ok(Get_Product_String(deviceIndex)) &&
                     textOf(Product_String) == USBXPRESS_TEXT) {
                     CP_State = CP_ENABLED;
                     Num = deviceIndex;

@@ -30,20 +30,17 @@ QString modeName(BridgeMode mode) {
     return mode == BridgeMode::Vcp ? QStringLiteral("VCP") : QStringLiteral("USBXpress");
 }
 
-ControllerSession::ControllerSession(TKiv_Tarvo& controller, Console& console)
-    : c_(controller), console_(console) {}
+ControllerSession::ControllerSession(Device& device, Console& console)
+    : d_(device), console_(console) {}
 
 ControllerSession::~ControllerSession() {
-    if (c_.CP_Haldle != 0)
-        c_.Close();
+    d_.port.Release();
 }
 
 Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
-    if (c_.CP_Haldle != 0)
-        c_.Close();
-    c_.CP_State = CP_CLOSE;
+    d_.port.Release();
     std::uint32_t count = 0;
-    if (c_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
+    if (d_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
         console_.error(QStringLiteral("the connection to the bridge was lost (%1)").arg(reason));
         return Exit::ConnectionLost;
     }
@@ -52,12 +49,12 @@ Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
 }
 
 void ControllerSession::showIds() {
-    for (const std::string& line : Bridge_Id_Lines(Read_Bridge_Ids(c_.manufacturing())))
+    for (const std::string& line : Bridge_Id_Lines(Read_Bridge_Ids(d_.manufacturing())))
         console_.memo(QString::fromStdString(line));
 }
 
 Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {
-    Cp210xManufacturing& library = c_.manufacturing();
+    Cp210xManufacturing& library = d_.manufacturing();
     std::uint32_t count = 0;
     if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count < 1) {
         console_.memo(QStringLiteral("Device not found"));
@@ -98,9 +95,8 @@ Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {
 }
 
 Exit ControllerSession::switchMode(BridgeMode target) {
-    if (c_.CP_Haldle != 0)
-        c_.Close();
-    Cp210xManufacturing& library = c_.manufacturing();
+    d_.port.Release();
+    Cp210xManufacturing& library = d_.manufacturing();
     MfgHandle handle = 0;
     const bool opened = library.CP210x_Open(0, handle) == BRIDGE_SUCCESS;
     const std::uint16_t productId =
@@ -112,7 +108,7 @@ Exit ControllerSession::switchMode(BridgeMode target) {
     console_.memo(QStringLiteral("Reset Chip"));
     if (opened) {
         library.CP210x_Reset(handle);
-        c_.clock().sleep_for(ResetSettle);
+        d_.clock().sleep_for(ResetSettle);
         library.CP210x_Close(handle);
     }
     if (!written)
@@ -127,12 +123,12 @@ Exit ControllerSession::switchMode(BridgeMode target) {
 }
 
 Exit ControllerSession::openPort(std::uint16_t framing) {
-    if (!c_.CP_Connect()) {
+    if (!d_.port.CP_Connect()) {
         console_.memo(QStringLiteral("Error connection"));
         return failed(Exit::NoDevice, QStringLiteral("no bridge in USBXpress mode"));
     }
-    c_.CP_State = CP_BUSY;
-    if (!c_.Init_CP(framing)) {
+    d_.port.CP_State = CP_BUSY;
+    if (!ok(d_.port.Init_CP(framing))) {
         console_.memo(QStringLiteral("Error CP init"));
         return failed(Exit::NoDevice, QStringLiteral("the bridge's port cannot be set up"));
     }
@@ -142,7 +138,7 @@ Exit ControllerSession::openPort(std::uint16_t framing) {
 Exit ControllerSession::identify() {
     if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
         return opened;
-    if (!c_.Chip_Get_Header()) {
+    if (!ok(d_.bootloader.Chip_Get_Header())) {
         console_.memo(QStringLiteral("Device is not Tarvo"));
         return failed(Exit::NotController,
                       QStringLiteral("the controller's bootloader did not answer"));
@@ -150,14 +146,14 @@ Exit ControllerSession::identify() {
     console_.memo(QString());
     console_.memo(QStringLiteral("Conected"));
     std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
-    if (!c_.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
-                            version.data())) {
+    if (!ok(d_.bootloader.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
+                                          version.data()))) {
         console_.memo(QStringLiteral("Read Mem fail"));
         return failed(Exit::NotController, QStringLiteral("the firmware version cannot be read"));
     }
     console_.memo(QStringLiteral("Read Mem OK"));
-    identity_.name = QString::fromStdString(c_.Name_);
-    identity_.chipId = static_cast<std::uint16_t>(c_.PID_M_ << 8 | c_.PID_L_);
+    identity_.name = QString::fromStdString(d_.bootloader.Chip_Name());
+    identity_.chipId = static_cast<std::uint16_t>(d_.bootloader.PID_M << 8 | d_.bootloader.PID_L);
     identity_.major = version[1];
     identity_.minor = version[0];
     identity_.programmed = identity_.major != FIRMWARE_VERSION_ERASED;
@@ -171,43 +167,41 @@ Exit ControllerSession::identify() {
         console_.memo(QStringLiteral(" "));
     }
     // The chip stays in its bootloader: an update erases it without a new handshake.
-    c_.Close();
-    c_.CP_State = CP_CLOSE;
+    d_.port.Release();
     return Exit::Ok;
 }
 
 void ControllerSession::restartIntoFirmware() {
-    c_.Chip_Disconnect();
+    d_.bootloader.Chip_Disconnect();
     console_.memo(QStringLiteral("Chip disconnect"));
-    c_.Close();
-    c_.CP_State = CP_CLOSE;
+    d_.port.Release();
 }
 
 Exit ControllerSession::flash(const QString& hexPath) {
     FirmwareImage image;
     std::string error;
     // The whole file is checked against the chip's flash before anything is erased.
-    if (!c_.Chip_Read_Image(hexPath.toStdString(), image, error)) {
+    if (!d_.bootloader.Chip_Read_Image(hexPath.toStdString(), image, error)) {
         console_.memo(QString::fromStdString(error));
         console_.error(QString::fromStdString(error));
         return Exit::BadFile;
     }
     if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
         return opened;
-    if (!c_.Chip_Erase(1, 1, true)) {
+    if (!ok(d_.bootloader.Chip_Erase(true))) {
         console_.memo(QStringLiteral("Chip erase fail"));
         restartIntoFirmware();
         return failed(Exit::WriteFailed, QStringLiteral("the flash was not erased"));
     }
     console_.memo(QStringLiteral("Chip erase OK"));
     console_.memo(QStringLiteral("Update firmware"));
-    const auto start = c_.clock().now();
+    const auto start = d_.clock().now();
     WriteEvents events;
     events.memo = [this](const std::string& line) { console_.memo(QString::fromStdString(line)); };
     events.progress = [this, start](std::size_t done, std::size_t total) {
-        console_.progress(done, total, c_.clock().now() - start);
+        console_.progress(done, total, d_.clock().now() - start);
     };
-    const bool verdict = c_.Chip_Write_Image(image, events);
+    const bool verdict = ok(d_.bootloader.Chip_Write_Image(image, events));
     console_.endProgress();
     console_.memo(verdict ? QStringLiteral("Update firmware finish")
                           : QStringLiteral("Update firmware error"));
@@ -223,38 +217,38 @@ Exit ControllerSession::enterWork() {
     console_.memo(QStringLiteral("..."));
     if (const Exit opened = openPort(FRAMING_8N1); opened != Exit::Ok)
         return opened;
-    c_.Chip_Disconnect();
-    if (!c_.GetConfigIO()) {
+    d_.bootloader.Chip_Disconnect();
+    if (!ok(d_.controller.GetConfigIO())) {
         console_.memo(QStringLiteral("Error reading config"));
         return failed(Exit::NotController, QStringLiteral("the controller did not answer"));
     }
     console_.memo(QStringLiteral("Firmware version: %1.%2")
-                      .arg(c_.Prop.FirmW / 256)
-                      .arg(c_.Prop.FirmW % 256));
-    c_.CP_State = CP_ENABLED;
+                      .arg(d_.controller.Prop.FirmW / 256)
+                      .arg(d_.controller.Prop.FirmW % 256));
+    d_.port.CP_State = CP_ENABLED;
     return Exit::Ok;
 }
 
 Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
-    c_.Prop = prop;
-    c_.CP_State = CP_BUSY;
-    if (!c_.SetConfigIO()) {
+    d_.controller.Prop = prop;
+    d_.port.CP_State = CP_BUSY;
+    if (!ok(d_.controller.SetConfigIO())) {
         console_.memo(QStringLiteral("Error load config from file"));
         return failed(Exit::WriteFailed, QStringLiteral("the configuration was not written"));
     }
     console_.memo(QStringLiteral("Load config from file OK"));
-    if (!c_.GetConfigIO()) {
+    if (!ok(d_.controller.GetConfigIO())) {
         console_.memo(QStringLiteral("Error read config"));
         return failed(Exit::WriteFailed, QStringLiteral("the configuration was not read back"));
     }
     console_.memo(QStringLiteral("read config OK"));
-    c_.CP_State = CP_ENABLED;
+    d_.port.CP_State = CP_ENABLED;
     for (const TKiv_Param& entry : Config_Write_Order) {
         if (!comparable(entry.Field))
             continue;
         // Values travel as their low 16 bits.
         const std::int32_t sent = prop.*entry.Field & 0xFFFF;
-        const std::int32_t read = c_.Prop.*entry.Field & 0xFFFF;
+        const std::int32_t read = d_.controller.Prop.*entry.Field & 0xFFFF;
         if (sent != read)
             return failed(Exit::WriteFailed, QStringLiteral("%1 reads back as %2 instead of %3")
                                                  .arg(QString::fromLatin1(Field_Name(entry.Field)))
@@ -265,15 +259,15 @@ Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
 }
 
 Exit ControllerSession::store() {
-    c_.CP_State = CP_BUSY;
+    d_.port.CP_State = CP_BUSY;
     std::int32_t confirmation = 0;
-    if (!c_.GetParam(Param_Store_Config, confirmation)) {
+    if (!ok(d_.controller.GetParam(Param_Store_Config, confirmation))) {
         console_.memo(QStringLiteral("Error save config to controller"));
         return failed(Exit::WriteFailed,
                       QStringLiteral("the controller did not confirm the store"));
     }
     console_.memo(QStringLiteral("Save config to controller OK"));
-    c_.CP_State = CP_ENABLED;
+    d_.port.CP_State = CP_ENABLED;
     return Exit::Ok;
 }
 

@@ -2,7 +2,7 @@
 
 #include "cli/console.h"
 #include "cli/exit_codes.h"
-#include "controller/kiv_tarvo.h"
+#include "session/device.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ struct ChipIdentity {
 // exit status. The port is closed again whenever a step fails.
 class ControllerSession {
 public:
-    ControllerSession(TKiv_Tarvo& controller, Console& console);
+    ControllerSession(Device& device, Console& console);
     ~ControllerSession();
 
     // Finds the one bridge and tells its mode. A bridge in VCP mode is switched to USBXpress
@@ -60,7 +60,7 @@ private:
     Exit openPort(std::uint16_t framing);
     void restartIntoFirmware();
 
-    TKiv_Tarvo& c_;
+    Device& d_;
     Console& console_;
     BridgeMode mode_ = BridgeMode::Vcp;
     ChipIdentity identity_;

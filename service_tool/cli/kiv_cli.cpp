@@ -92,9 +92,9 @@ QString fileProblem(const QString& path, const TConfigFileResult& result) {
 
 class Commands {
 public:
-    Commands(const Request& request, TKiv_Tarvo& controller, Console& console)
-        : request_(request), console_(console), session_(controller, console),
-          controller_(controller) {}
+    Commands(const Request& request, Device& device, Console& console)
+        : request_(request), console_(console), session_(device, console),
+          controller_(device.controller) {}
 
     std::optional<Exit> run() {
         const QStringList& w = request_.words;
@@ -257,12 +257,12 @@ int Run_Kiv_Cli(const QStringList& arguments, BridgeBackend& backend, std::FILE*
         console.result(Kiv_Cli_Usage());
         return code(Exit::Ok);
     }
-    TKiv_Tarvo controller(backend.usbXpress(), backend.manufacturing(), backend.clock());
+    Device device(backend.usbXpress(), backend.manufacturing(), backend.clock());
     std::optional<Exit> outcome;
     if (request) {
         if (request->words.isEmpty())
             problem = QStringLiteral("no command given");
-        else if (!(outcome = Commands(*request, controller, console).run()))
+        else if (!(outcome = Commands(*request, device, console).run()))
             problem = QStringLiteral("unknown command \"%1\"").arg(request->words.join(' '));
     }
     if (!outcome) {

@@ -23,14 +23,13 @@ constexpr std::uint8_t ToVcpMode = 0;
 constexpr std::uint8_t ToUsbXpressMode = 1;
 } // namespace
 
-ConnectionStateMachine::ConnectionStateMachine(TKiv_Tarvo& controller, bool& configChanged,
-                                               QTimer& timer1, QWidget& window,
-                                               ProgramModePage& programMode,
+ConnectionStateMachine::ConnectionStateMachine(Device& device, bool& configChanged, QTimer& timer1,
+                                               QWidget& window, ProgramModePage& programMode,
                                                ControlModePage& controlMode, UserDialogs& dialogs)
-    : controller_(controller), configChanged_(configChanged), timer1_(timer1), window_(window),
+    : device_(device), configChanged_(configChanged), timer1_(timer1), window_(window),
       programMode_(programMode), controlMode_(controlMode), dialogs_(dialogs),
-      discovery_(controller, programMode, controlMode),
-      firmwareUpdate_(controller, programMode, timer1, window) {}
+      discovery_(device, programMode, controlMode),
+      firmwareUpdate_(device, programMode, timer1, window) {}
 
 bool ConnectionStateMachine::autoSwitch() const {
     return programMode_.CheckBox4->isChecked();
@@ -42,7 +41,7 @@ void ConnectionStateMachine::Timer1Timer() {
         return;
     timer1_.stop();
     inTick_ = true;
-    switch (controller_.Kiv_State) {
+    switch (device_.Kiv_State) {
     case KIV_CLOSE:
         searchForBridge();
         break;
@@ -83,8 +82,8 @@ void ConnectionStateMachine::searchForBridge() {
         memo1->clear();
         addLine(memo1, QStringLiteral("Found VCP device"));
         addLine(memo1, QStringLiteral("Connect to VCP device"));
-        controller_.Kiv_State = KIV_CHECK_VCP_CONN;
-        if (controller_.Kiv_Action == KIV_TO_SWITCH_DRIVER || autoSwitch())
+        device_.Kiv_State = KIV_CHECK_VCP_CONN;
+        if (device_.Kiv_Action == KIV_TO_SWITCH_DRIVER || autoSwitch())
             discovery_.Change_Driver_Mode(ToUsbXpressMode);
         break;
     case SEARCH_USBXPRESS:
@@ -93,15 +92,15 @@ void ConnectionStateMachine::searchForBridge() {
         addLine(memo1, QStringLiteral("Connect to USB device"));
         programMode_.Button1->setEnabled(true);
         if (discovery_.Process_USB_Device()) {
-            controller_.Kiv_State = KIV_CHECK_USB_CONN;
+            device_.Kiv_State = KIV_CHECK_USB_CONN;
             if (!discovery_.Check_conn())
-                controller_.Kiv_State = KIV_CLOSE;
+                device_.Kiv_State = KIV_CLOSE;
         } else {
             QPlainTextEdit* memo2 = controlMode_.Memo2();
             memo2->clear();
             addLine(memo2, QStringLiteral("Found USB device"));
             addLine(memo2, QStringLiteral("Device is not Tarvo"));
-            if (controller_.Kiv_Action == KIV_TO_SWITCH_DRIVER)
+            if (device_.Kiv_Action == KIV_TO_SWITCH_DRIVER)
                 switchBackToVcp();
         }
         break;
@@ -119,18 +118,18 @@ void ConnectionStateMachine::searchForBridge() {
 
 void ConnectionStateMachine::checkVcpConnection() {
     if (!discovery_.Check_conn()) {
-        controller_.Kiv_State = KIV_CLOSE;
+        device_.Kiv_State = KIV_CLOSE;
         return;
     }
     if (autoSwitch())
-        controller_.Kiv_Action = KIV_TO_SWITCH_DRIVER;
+        device_.Kiv_Action = KIV_TO_SWITCH_DRIVER;
     else
         programMode_.Button1->setEnabled(true);
-    switch (controller_.Kiv_Action) {
+    switch (device_.Kiv_Action) {
     case KIV_TO_SWITCH_DRIVER:
         discovery_.Change_Driver_Mode(ToUsbXpressMode);
-        controller_.Kiv_Action = KIV_NONE;
-        controller_.Kiv_State = KIV_CLOSE;
+        device_.Kiv_Action = KIV_NONE;
+        device_.Kiv_State = KIV_CLOSE;
         break;
     case KIV_TO_WORK_MODE:
         // The request stays until the firmware answers.
@@ -141,56 +140,56 @@ void ConnectionStateMachine::checkVcpConnection() {
         leaveForProgramMode();
         break;
     default:
-        controller_.Kiv_Action = KIV_NONE;
+        device_.Kiv_Action = KIV_NONE;
         break;
     }
 }
 
 void ConnectionStateMachine::checkUsbConnection() {
     if (!discovery_.Check_conn()) {
-        controller_.Kiv_State = KIV_CLOSE;
+        device_.Kiv_State = KIV_CLOSE;
         return;
     }
-    switch (controller_.Kiv_Action) {
+    switch (device_.Kiv_Action) {
     case KIV_TO_SWITCH_DRIVER:
         switchBackToVcp();
         break;
     case KIV_TO_UPDATE_FIRM:
-        controller_.Kiv_Action = KIV_NONE;
+        device_.Kiv_Action = KIV_NONE;
         // No input while the flash is rewritten; the update enables the window at its end.
         window_.setEnabled(false);
         firmwareUpdate_.UpdateFirmware(programMode_.OpenDialog1_FileName);
         break;
     case KIV_TO_WORK_MODE:
         if (discovery_.Process_to_Work()) {
-            controller_.Kiv_Action = KIV_NONE;
-            controller_.Kiv_State = KIV_OPEN;
+            device_.Kiv_Action = KIV_NONE;
+            device_.Kiv_State = KIV_OPEN;
         } else {
             addLine(controlMode_.Memo2(), QStringLiteral("Device not found"));
         }
         break;
     default:
-        controller_.Kiv_Action = KIV_NONE;
+        device_.Kiv_Action = KIV_NONE;
         break;
     }
 }
 
 void ConnectionStateMachine::switchBackToVcp() {
     discovery_.Change_Driver_Mode(ToVcpMode);
-    controller_.Kiv_Action = KIV_NONE;
-    controller_.Kiv_State = KIV_CLOSE;
+    device_.Kiv_Action = KIV_NONE;
+    device_.Kiv_State = KIV_CLOSE;
     programMode_.Button2->setEnabled(true);
     programMode_.Button1->setEnabled(true);
 }
 
 void ConnectionStateMachine::leaveForProgramMode() {
-    controller_.Close();
-    controller_.Kiv_State = KIV_CLOSE;
-    controller_.Kiv_Action = KIV_NONE;
+    device_.port.Release();
+    device_.Kiv_State = KIV_CLOSE;
+    device_.Kiv_Action = KIV_NONE;
 }
 
 void ConnectionStateMachine::workMode() {
-    switch (controller_.Kiv_Action) {
+    switch (device_.Kiv_Action) {
     case KIV_NONE:
         idlePoll();
         break;
@@ -207,49 +206,48 @@ void ConnectionStateMachine::workMode() {
 }
 
 void ConnectionStateMachine::idlePoll() {
-    if (controller_.CP_State == CP_BUSY)
+    if (device_.port.CP_State == CP_BUSY)
         return;
-    controller_.CP_State = CP_BUSY;
+    device_.port.CP_State = CP_BUSY;
     if (configChanged_) {
         // Cleared first: a failed write is sent again only after another change.
         configChanged_ = false;
-        if (!controller_.SetConfigIO()) {
+        if (!ok(device_.controller.SetConfigIO())) {
             addLine(controlMode_.Memo2(), QStringLiteral("Error update "));
             lostConnection();
             return;
         }
     }
-    if (!controller_.GetConfigIO()) {
+    if (!ok(device_.controller.GetConfigIO())) {
         addLine(controlMode_.Memo2(), QStringLiteral("Error read config"));
         lostConnection();
         return;
     }
     controlMode_.Update_Visual_State();
-    controller_.CP_State = CP_ENABLED;
+    device_.port.CP_State = CP_ENABLED;
 }
 
 void ConnectionStateMachine::storeConfiguration() {
-    if (controller_.CP_State == CP_BUSY)
+    if (device_.port.CP_State == CP_BUSY)
         return;
-    controller_.CP_State = CP_BUSY;
+    device_.port.CP_State = CP_BUSY;
     // A successful read of this parameter is the controller's word that it has stored.
     std::int32_t confirmation = 0;
-    if (!controller_.GetParam(Param_Store_Config, confirmation)) {
+    if (!ok(device_.controller.GetParam(Param_Store_Config, confirmation))) {
         addLine(controlMode_.Memo2(), QStringLiteral("Error save config to controller"));
         lostConnection();
         return;
     }
     addLine(controlMode_.Memo2(), QStringLiteral("Save config to controller OK"));
-    controller_.CP_State = CP_ENABLED;
-    controller_.Kiv_Action = KIV_NONE;
+    device_.port.CP_State = CP_ENABLED;
+    device_.Kiv_Action = KIV_NONE;
 }
 
 void ConnectionStateMachine::lostConnection() {
     // Work mode is entered afresh through a new port, so the old one is not left open.
-    controller_.Close();
-    controller_.CP_State = CP_CLOSE;
-    controller_.Kiv_State = KIV_CHECK_USB_CONN;
-    controller_.Kiv_Action = KIV_TO_WORK_MODE;
+    device_.port.Release();
+    device_.Kiv_State = KIV_CHECK_USB_CONN;
+    device_.Kiv_Action = KIV_TO_WORK_MODE;
 }
 
 void ConnectionStateMachine::restartTimer1() {
@@ -263,7 +261,7 @@ void ConnectionStateMachine::restartTimer1() {
 void ConnectionStateMachine::Button1Click() {
     programMode_.Button1->setEnabled(false);
     programMode_.Button2->setEnabled(false);
-    controller_.Kiv_Action = KIV_TO_SWITCH_DRIVER;
+    device_.Kiv_Action = KIV_TO_SWITCH_DRIVER;
     restartTimer1();
 }
 
@@ -278,7 +276,7 @@ void ConnectionStateMachine::Button2Click() {
 }
 
 void ConnectionStateMachine::Button3Click() {
-    controller_.Kiv_Action = KIV_TO_UPDATE_FIRM;
+    device_.Kiv_Action = KIV_TO_UPDATE_FIRM;
     restartTimer1();
 }
 

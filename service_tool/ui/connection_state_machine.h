@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controller/kiv_tarvo.h"
 #include "ui/device_discovery.h"
 #include "ui/firmware_update.h"
 
@@ -17,9 +16,9 @@ class UserDialogs;
 // carrying out the request the buttons and page changes left in Controller.Kiv_Action.
 class ConnectionStateMachine {
 public:
-    ConnectionStateMachine(TKiv_Tarvo& controller, bool& configChanged, QTimer& timer1,
-                           QWidget& window, ProgramModePage& programMode,
-                           ControlModePage& controlMode, UserDialogs& dialogs);
+    ConnectionStateMachine(Device& device, bool& configChanged, QTimer& timer1, QWidget& window,
+                           ProgramModePage& programMode, ControlModePage& controlMode,
+                           UserDialogs& dialogs);
 
     void Timer1Timer();
 
@@ -44,7 +43,7 @@ private:
     void restartTimer1();
     bool autoSwitch() const;
 
-    TKiv_Tarvo& controller_;
+    Device& device_;
     bool& configChanged_;
     QTimer& timer1_;
     QWidget& window_;

@@ -25,27 +25,28 @@ constexpr auto ClearedMemoPause = 300ms;
 constexpr auto ResetSettle = 1000ms;
 } // namespace
 
-bool openPort(TKiv_Tarvo& controller, QPlainTextEdit* memo, std::uint16_t framing) {
-    if (!controller.CP_Connect()) {
+bool openPort(Device& device, QPlainTextEdit* memo, std::uint16_t framing) {
+    TCP21xx& port = device.port;
+    if (!port.CP_Connect()) {
         addLine(memo, QStringLiteral("Error connection"));
-        controller.CP_State = CP_CLOSE;
+        port.CP_State = CP_CLOSE;
         return false;
     }
-    controller.CP_State = CP_BUSY;
-    if (!controller.Init_CP(framing)) {
+    port.CP_State = CP_BUSY;
+    if (!ok(port.Init_CP(framing))) {
         addLine(memo, QStringLiteral("Error CP init"));
-        controller.CP_State = CP_CLOSE;
+        port.CP_State = CP_CLOSE;
         return false;
     }
     return true;
 }
 
-DeviceDiscovery::DeviceDiscovery(TKiv_Tarvo& controller, ProgramModePage& programMode,
+DeviceDiscovery::DeviceDiscovery(Device& device, ProgramModePage& programMode,
                                  ControlModePage& controlMode)
-    : controller_(controller), programMode_(programMode), controlMode_(controlMode) {}
+    : device_(device), programMode_(programMode), controlMode_(controlMode) {}
 
 int DeviceDiscovery::Search_Device() {
-    Cp210xManufacturing& library = controller_.manufacturing();
+    Cp210xManufacturing& library = device_.manufacturing();
     std::uint32_t count = 0;
     if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count < 1)
         return SEARCH_NOTHING;
@@ -65,7 +66,7 @@ int DeviceDiscovery::Search_Device() {
 }
 
 bool DeviceDiscovery::Get_PID_VID() {
-    Cp210xManufacturing& library = controller_.manufacturing();
+    Cp210xManufacturing& library = device_.manufacturing();
     QPlainTextEdit* memo = programMode_.Memo1;
     std::uint32_t count = 0;
     if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count < 1)
@@ -81,7 +82,7 @@ bool DeviceDiscovery::Get_PID_VID() {
 }
 
 bool DeviceDiscovery::Check_conn() {
-    Cp210xManufacturing& library = controller_.manufacturing();
+    Cp210xManufacturing& library = device_.manufacturing();
     QPlainTextEdit* memo = programMode_.Memo1;
     std::uint32_t count = 0;
     if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS) {
@@ -103,12 +104,12 @@ bool DeviceDiscovery::Check_conn() {
 void DeviceDiscovery::Change_Driver_Mode(std::uint8_t mode) {
     programMode_.Memo1->clear();
     QCoreApplication::processEvents();
-    controller_.clock().sleep_for(ClearedMemoPause);
+    device_.clock().sleep_for(ClearedMemoPause);
     if (mode == 0 || mode == 1) {
         const std::uint16_t productId = mode == 0 ? CP210X_PID_VCP : CP210X_PID_USBXPRESS;
-        if (controller_.CP_State == CP_OPEN)
-            controller_.Close();
-        Cp210xManufacturing& library = controller_.manufacturing();
+        if (device_.port.CP_State == CP_OPEN)
+            device_.port.Release();
+        Cp210xManufacturing& library = device_.manufacturing();
         QPlainTextEdit* memo = programMode_.Memo1;
         Mfg_Handle = 0;
         const bool opened = library.CP210x_Open(0, Mfg_Handle) == BRIDGE_SUCCESS;
@@ -118,30 +119,30 @@ void DeviceDiscovery::Change_Driver_Mode(std::uint8_t mode) {
                           : QStringLiteral("Change VID status: error"));
         addLine(memo, QStringLiteral("Reset Chip"));
         library.CP210x_Reset(Mfg_Handle);
-        controller_.clock().sleep_for(ResetSettle);
+        device_.clock().sleep_for(ResetSettle);
         if (opened)
             library.CP210x_Close(Mfg_Handle);
         Mfg_Handle = 0;
     }
-    controller_.Kiv_State = KIV_CLOSE;
-    controller_.Kiv_Action = KIV_NONE;
+    device_.Kiv_State = KIV_CLOSE;
+    device_.Kiv_Action = KIV_NONE;
     programMode_.Button1->setEnabled(false);
 }
 
 bool DeviceDiscovery::Process_USB_Device() {
-    TKiv_Tarvo& c = controller_;
+    TSTM32& c = device_.bootloader;
     QPlainTextEdit* memo = programMode_.Memo1;
-    if (!openPort(c, memo, FRAMING_8E1))
+    if (!openPort(device_, memo, FRAMING_8E1))
         return false;
     bool identified = false;
     std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
-    if (!c.Chip_Get_Header()) {
+    if (!ok(c.Chip_Get_Header())) {
         addLine(memo, QStringLiteral("Device is not Tarvo"));
     } else {
         addLine(memo, QString());
         addLine(memo, QStringLiteral("Conected"));
-        if (!c.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
-                               version.data())) {
+        if (!ok(c.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
+                                  version.data()))) {
             addLine(memo, QStringLiteral("Read Mem fail"));
         } else {
             addLine(memo, QStringLiteral("Read Mem OK"));
@@ -161,32 +162,30 @@ bool DeviceDiscovery::Process_USB_Device() {
         }
     }
     // The chip stays in its bootloader: the firmware update erases it without a new handshake.
-    c.Close();
-    c.CP_State = CP_CLOSE;
+    device_.port.Release();
     return identified;
 }
 
 bool DeviceDiscovery::Process_to_Work() {
-    TKiv_Tarvo& c = controller_;
+    TKiv_Tarvo& c = device_.controller;
     QPlainTextEdit* memo = controlMode_.Memo2();
     memo->clear();
     addLine(memo, QStringLiteral("Searching Controller"));
     addLine(memo, QStringLiteral("..."));
-    if (!openPort(c, memo, FRAMING_8N1))
+    if (!openPort(device_, memo, FRAMING_8N1))
         return false;
-    c.Chip_Disconnect();
-    if (!c.GetConfigIO()) {
+    device_.bootloader.Chip_Disconnect();
+    if (!ok(c.GetConfigIO())) {
         addLine(memo, QStringLiteral("Error reading config"));
         // The next attempt opens the port afresh; a handle left open would refuse it.
-        c.Close();
-        c.CP_State = CP_CLOSE;
+        device_.port.Release();
         return false;
     }
     memo->setPlainText(
         QStringLiteral("Firmware version: %1.%2").arg(c.Prop.FirmW / 256).arg(c.Prop.FirmW % 256));
     controlMode_.Update_Visual_State();
-    c.CP_State = CP_ENABLED;
-    c.Kiv_State = KIV_OPEN;
+    device_.port.CP_State = CP_ENABLED;
+    device_.Kiv_State = KIV_OPEN;
     return true;
 }
 

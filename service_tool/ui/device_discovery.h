@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/cp210x_manufacturing.h"
-#include "controller/kiv_tarvo.h"
+#include "session/device.h"
 
 #include <cstdint>
 
@@ -21,15 +21,14 @@ enum TSearchResult : int {
 };
 
 // Opens the controller's port at `framing`, or says in `memo` why not.
-bool openPort(TKiv_Tarvo& controller, QPlainTextEdit* memo, std::uint16_t framing);
+bool openPort(Device& device, QPlainTextEdit* memo, std::uint16_t framing);
 
 // The window's operations that find the bridge, tell and switch its driver mode, make sure the
 // controller's bootloader answers behind it, and start the controller's firmware for work mode.
 // They report in Memo1 (Program Mode), except Process_to_Work, which reports in Memo2.
 class DeviceDiscovery {
 public:
-    DeviceDiscovery(TKiv_Tarvo& controller, ProgramModePage& programMode,
-                    ControlModePage& controlMode);
+    DeviceDiscovery(Device& device, ProgramModePage& programMode, ControlModePage& controlMode);
 
     int Search_Device();
     // True when exactly one bridge is attached; shows its IDs.
@@ -47,7 +46,7 @@ public:
     CP210x_PRODUCT_STRING Mfg_Product_String{};
 
 private:
-    TKiv_Tarvo& controller_;
+    Device& device_;
     ProgramModePage& programMode_;
     ControlModePage& controlMode_;
 };

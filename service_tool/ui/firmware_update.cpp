@@ -1,6 +1,5 @@
 #include "ui/firmware_update.h"
 
-#include "bootloader/firm_upd_trear.h"
 #include "ui/device_discovery.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
@@ -26,9 +25,9 @@ QString timeLeftText(std::chrono::microseconds elapsed, qint64 done, qint64 tota
 }
 } // namespace
 
-FirmwareUpdate::FirmwareUpdate(TKiv_Tarvo& controller, ProgramModePage& page, QTimer& timer1,
+FirmwareUpdate::FirmwareUpdate(Device& device, ProgramModePage& page, QTimer& timer1,
                                QWidget& window)
-    : controller_(controller), page_(page), timer1_(timer1), window_(window) {
+    : device_(device), page_(page), timer1_(timer1), window_(window) {
     WriterPoll.setObjectName(QStringLiteral("TimerWriterPoll"));
     WriterPoll.setInterval(PollIntervalMs);
     connect(&WriterPoll, &QTimer::timeout, this, &FirmwareUpdate::WriterPollTimer);
@@ -36,17 +35,17 @@ FirmwareUpdate::FirmwareUpdate(TKiv_Tarvo& controller, ProgramModePage& page, QT
 
 FirmwareUpdate::~FirmwareUpdate() {
     // The writer may not outlive the window that reads its signals.
-    if (controller_.FirmUpdTrear)
-        controller_.FirmUpdTrear->wait();
+    if (writer_)
+        writer_->wait();
 }
 
 void FirmwareUpdate::UpdateFirmware(const QString& path) {
-    TKiv_Tarvo& c = controller_;
+    TSTM32& c = device_.bootloader;
     QPlainTextEdit* memo = page_.Memo1;
     timer1_.stop();
     for (QPushButton* button : {page_.Button1, page_.Button3, page_.Button2})
         button->setEnabled(false);
-    if (!openPort(c, memo, FRAMING_8E1)) {
+    if (!openPort(device_, memo, FRAMING_8E1)) {
         end();
         return;
     }
@@ -59,7 +58,7 @@ void FirmwareUpdate::UpdateFirmware(const QString& path) {
         restartController();
         return;
     }
-    if (!c.Chip_Erase(1, 1, true)) {
+    if (!ok(c.Chip_Erase(true))) {
         addLine(memo, QStringLiteral("Chip erase fail"));
         restartController();
         return;
@@ -72,20 +71,20 @@ void FirmwareUpdate::UpdateFirmware(const QString& path) {
     page_.LabelFirmwareProgress->setText(QStringLiteral("0 %"));
     page_.ProgressBarFirmware->show();
     page_.LabelFirmwareProgress->show();
-    writerStart_ = c.clock().now();
+    writerStart_ = device_.clock().now();
     running_ = true;
-    c.Chip_WriteFromFileThread(&c, std::move(image), [this](TFirmUpdTrear& writer) {
-        connect(&writer, &TFirmUpdTrear::memoLine, this,
-                [this](const QString& line) { writerLines_ << line; });
-        connect(&writer, &TFirmUpdTrear::progress, this, &FirmwareUpdate::writerProgress);
-    });
+    writer_ = std::make_unique<TFirmUpdTrear>(c, std::move(image));
+    connect(writer_.get(), &TFirmUpdTrear::memoLine, this,
+            [this](const QString& line) { writerLines_ << line; });
+    connect(writer_.get(), &TFirmUpdTrear::progress, this, &FirmwareUpdate::writerProgress);
+    writer_->start();
     appendToLastLine(memo, QStringLiteral("."));
     WriterPoll.start();
 }
 
 void FirmwareUpdate::writerProgress(int percent, qint64 done, qint64 total) {
     page_.ProgressBarFirmware->setValue(percent);
-    const QString left = timeLeftText(controller_.clock().now() - writerStart_, done, total);
+    const QString left = timeLeftText(device_.clock().now() - writerStart_, done, total);
     page_.LabelFirmwareProgress->setText(left.isEmpty()
                                              ? QStringLiteral("%1 %").arg(percent)
                                              : QStringLiteral("%1 %\n%2").arg(percent).arg(left));
@@ -94,14 +93,16 @@ void FirmwareUpdate::writerProgress(int percent, qint64 done, qint64 total) {
 void FirmwareUpdate::WriterPollTimer() {
     if (!running_)
         return;
-    if (controller_.Chip_Writer_Running()) {
+    if (writer_ && writer_->isRunning()) {
         appendToLastLine(page_.Memo1, QStringLiteral("."));
         return;
     }
     WriterPoll.stop();
     // The writer's last lines and progress are still queued for this thread.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    const bool verdict = controller_.Chip_Release_Writer();
+    writer_->wait();
+    const bool verdict = writer_->Chip_WriteFromFile;
+    writer_.reset();
     for (const QString& line : std::as_const(writerLines_))
         addLine(page_.Memo1, line);
     addLine(page_.Memo1, verdict ? QStringLiteral("Update firmware finish")
@@ -111,10 +112,10 @@ void FirmwareUpdate::WriterPollTimer() {
 }
 
 void FirmwareUpdate::restartController() {
-    controller_.Chip_Disconnect();
+    device_.bootloader.Chip_Disconnect();
     addLine(page_.Memo1, QStringLiteral("Chip disconnect"));
-    controller_.Close();
-    controller_.Kiv_State = KIV_CLOSE;
+    device_.port.Release();
+    device_.Kiv_State = KIV_CLOSE;
     end();
 }
 

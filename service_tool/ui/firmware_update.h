@@ -1,12 +1,14 @@
 #pragma once
 
-#include "controller/kiv_tarvo.h"
+#include "bootloader/firm_upd_trear.h"
+#include "session/device.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 
 class QWidget;
 
@@ -23,13 +25,19 @@ class FirmwareUpdate : public QObject {
 public:
     static constexpr int PollIntervalMs = 250;
 
-    FirmwareUpdate(TKiv_Tarvo& controller, ProgramModePage& page, QTimer& timer1, QWidget& window);
+    FirmwareUpdate(Device& device, ProgramModePage& page, QTimer& timer1, QWidget& window);
     ~FirmwareUpdate() override;
 
     // Returns once the writer runs, or at once when the update ended before writing.
     void UpdateFirmware(const QString& path);
     // True from the start of the writer until its verdict has been read.
     bool running() const { return running_; }
+    // Until the writer thread has finished; the verdict still waits for the poll.
+    void waitForWriter() const {
+        if (writer_)
+            writer_->wait();
+    }
+    bool hasWriter() const { return writer_ != nullptr; }
     // The poll: a dot while the writer runs; the verdict and the restart once it has finished.
     void WriterPollTimer();
 
@@ -40,7 +48,8 @@ private:
     void restartController();
     void end();
 
-    TKiv_Tarvo& controller_;
+    Device& device_;
+    std::unique_ptr<TFirmUpdTrear> writer_;
     ProgramModePage& page_;
     QTimer& timer1_;
     QWidget& window_;

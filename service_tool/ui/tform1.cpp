@@ -35,8 +35,8 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
                QWidget* parent)
     : QMainWindow(parent), backend_(std::move(backend)), dialogs_(std::move(dialogs)),
       // The pages are bound to the controller's record, so it exists before them.
-      controller_(std::make_unique<TKiv_Tarvo>(backend_->usbXpress(), backend_->manufacturing(),
-                                               backend_->clock())) {
+      device_(std::make_unique<Device>(backend_->usbXpress(), backend_->manufacturing(),
+                                       backend_->clock())) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarvo Service edition"));
     setFont(windowFont());
@@ -44,7 +44,7 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl1"));
     programMode_ = new ProgramModePage;
-    controlMode_ = new ControlModePage(controller_->Prop, Config_Changed);
+    controlMode_ = new ControlModePage(device_->controller.Prop, Config_Changed);
     demo_ = new DemoPage(*dialogs_);
     pageControl_->addTab(programMode_, QStringLiteral("Program Mode"));
     pageControl_->addTab(controlMode_, QStringLiteral("Control Mode"));
@@ -61,8 +61,8 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
     connect(controlMode_, &ControlModePage::Button9Clicked, this, &TForm1::Button9Click);
     connect(controlMode_, &ControlModePage::Button10Clicked, this, &TForm1::Button10Click);
     connect(controlMode_, &ControlModePage::Button14Clicked, this, &TForm1::Button14Click);
-    connection_ = std::make_unique<ConnectionStateMachine>(
-        *controller_, Config_Changed, Timer1, *this, *programMode_, *controlMode_, *dialogs_);
+    connection_ = std::make_unique<ConnectionStateMachine>(*device_, Config_Changed, Timer1, *this,
+                                                           *programMode_, *controlMode_, *dialogs_);
     connect(programMode_->Button1, &QPushButton::clicked, this,
             [this] { connection_->Button1Click(); });
     connect(programMode_->Button2, &QPushButton::clicked, this,
@@ -93,7 +93,7 @@ void TForm1::FormCreate() {
     }
     controlMode_->selectFirstPulseCount();
     Config_Changed = false;
-    controller_->ResTime = false;
+    device_->controller.ResTime = false;
     demo_->takeFilterTimeAlarm();
 }
 
@@ -124,9 +124,8 @@ void TForm1::openHelp(HelpDocument document) {
 void TForm1::Timer1Timer() {
     connection_->Timer1Timer();
     // Why a device that is there could not be used (permissions), on the page in view.
-    QPlainTextEdit* memo = pageControl_->currentIndex() == ControlModeIndex
-                               ? controlMode_->Memo2()
-                               : programMode_->Memo1;
+    QPlainTextEdit* memo = pageControl_->currentIndex() == ControlModeIndex ? controlMode_->Memo2()
+                                                                            : programMode_->Memo1;
     for (const std::string& line : backend_->takeNotices())
         addLine(memo, QString::fromStdString(line));
 }
@@ -134,9 +133,9 @@ void TForm1::Timer1Timer() {
 void TForm1::PageControl1Change(int index) {
     controlMode_->clearStatus();
     if (index == ControlModeIndex)
-        controller_->Kiv_Action = KIV_TO_WORK_MODE;
+        device_->Kiv_Action = KIV_TO_WORK_MODE;
     else if (index == ProgramModeIndex)
-        controller_->Kiv_Action = KIV_TO_FIRM_MODE;
+        device_->Kiv_Action = KIV_TO_FIRM_MODE;
 }
 
 void TForm1::WMHotKey(int identifier) {
@@ -155,11 +154,11 @@ void TForm1::WMHotKey(int identifier) {
 }
 
 void TForm1::Button10Click() {
-    controller_->Kiv_Action = KIV_TO_SAVE_PARAM;
+    device_->Kiv_Action = KIV_TO_SAVE_PARAM;
 }
 
 void TForm1::Button14Click() {
-    controller_->ResTime = true;
+    device_->controller.ResTime = true;
     Config_Changed = true;
 }
 
@@ -168,7 +167,7 @@ void TForm1::Button9Click() {
     if (!path)
         return;
     controlMode_->clearStatus();
-    if (const auto result = Save_Config_File(*path, controller_->Prop); !result.ok()) {
+    if (const auto result = Save_Config_File(*path, device_->controller.Prop); !result.ok()) {
         dialogs_->showError(this, result.Error);
         return;
     }
@@ -180,40 +179,41 @@ void TForm1::Button8Click() {
     const auto path = dialogs_->openConfigFile(this);
     if (!path)
         return;
-    TKiv_Tarvo& controller = *controller_;
+    TKiv_Tarvo& controller = device_->controller;
+    TCP21xx& port = device_->port;
     // The load opens a port of its own; one left open by work mode would refuse it.
-    if (controller.CP_State == CP_OPEN || controller.CP_State == CP_ENABLED)
-        controller.Close();
-    if (!controller.CP_Connect()) {
+    if (port.CP_State == CP_OPEN || port.CP_State == CP_ENABLED)
+        port.Release();
+    if (!port.CP_Connect()) {
         controlMode_->addStatusLine(QStringLiteral("Error connection"));
-        controller.CP_State = CP_CLOSE;
+        port.CP_State = CP_CLOSE;
         return;
     }
-    controller.CP_State = CP_BUSY;
-    if (!controller.Init_CP(FRAMING_8N1)) {
+    port.CP_State = CP_BUSY;
+    if (!ok(port.Init_CP(FRAMING_8N1))) {
         controlMode_->addStatusLine(QStringLiteral("Error CP init"));
-        controller.CP_State = CP_CLOSE;
+        port.CP_State = CP_CLOSE;
         return;
     }
     // The record is only replaced once the whole file has been read.
     if (const auto result = Load_Config_File(*path, controller.Prop); !result.ok()) {
         dialogs_->showError(this, result.Error);
-        controller.CP_State = CP_CLOSE;
+        port.CP_State = CP_CLOSE;
         return;
     }
-    if (!controller.SetConfigIO()) {
+    if (!ok(controller.SetConfigIO())) {
         controlMode_->addStatusLine(QStringLiteral("Error load config from file"));
-        controller.CP_State = CP_CLOSE;
+        port.CP_State = CP_CLOSE;
         return;
     }
     controlMode_->addStatusLine(QStringLiteral("Load config from file OK"));
-    if (controller.GetConfigIO()) {
+    if (ok(controller.GetConfigIO())) {
         controlMode_->addStatusLine(QStringLiteral("read config OK"));
         controlMode_->Update_Visual_State();
-        controller.CP_State = CP_ENABLED;
+        port.CP_State = CP_ENABLED;
     } else {
         controlMode_->addStatusLine(QStringLiteral("Error read config"));
-        controller.CP_State = CP_CLOSE;
+        port.CP_State = CP_CLOSE;
     }
 }
 

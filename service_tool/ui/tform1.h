@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/backends.h"
-#include "controller/kiv_tarvo.h"
+#include "session/device.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -29,7 +29,7 @@ public:
            QWidget* parent = nullptr);
     ~TForm1() override;
 
-    TKiv_Tarvo& Controller() { return *controller_; }
+    Device& device() { return *device_; }
     bool Config_Changed = false;
 
     ProgramModePage& programMode() { return *programMode_; }
@@ -57,7 +57,7 @@ private:
 
     std::unique_ptr<BridgeBackend> backend_;
     std::unique_ptr<UserDialogs> dialogs_;
-    std::unique_ptr<TKiv_Tarvo> controller_;
+    std::unique_ptr<Device> device_;
     QTabWidget* pageControl_ = nullptr;
     ProgramModePage* programMode_ = nullptr;
     ControlModePage* controlMode_ = nullptr;

@@ -20,16 +20,16 @@ struct BootBench {
 
     // Finds the bridge and opens it at the bootloader's 8E1.
     bool openPort() {
-        if (!client.CP_Connect())
+        if (!port.CP_Connect())
             return false;
-        client.CP_State = CP_BUSY;
-        return client.Init_CP(FRAMING_8E1);
+        port.CP_State = CP_BUSY;
+        return ok(port.Init_CP(FRAMING_8E1));
     }
     // Port open, bootloader entered, command list and chip ID read; wire log cleared.
     bool identify() {
-        const bool ok = openPort() && client.Chip_Get_Header();
+        const bool identified = openPort() && ok(client.Chip_Get_Header());
         board.wireLog().clear();
-        return ok;
+        return identified;
     }
 
     std::vector<std::uint8_t> sent() { return board.wireLog().sentBytes(); }
@@ -43,7 +43,8 @@ struct BootBench {
     ManualClock clock;
     sim::SimulatedBoard board{clock};
     sim::Stm32Bootloader* bootloader = nullptr;
-    TSTM32 client{board.usbXpress(), board.manufacturing(), clock};
+    TCP21xx port{board.usbXpress(), board.manufacturing(), clock};
+    TSTM32 client{port};
 };
 
 using Bytes = std::vector<std::uint8_t>;

@@ -45,11 +45,11 @@ protected:
             memo_.push_back(error);
             return false;
         }
-        if (!bench_.client.Chip_Erase(1, 1, true))
+        if (!ok(bench_.client.Chip_Erase(true)))
             return false;
         WriteEvents events;
         events.memo = [this](const std::string& line) { memo_.push_back(line); };
-        return bench_.client.Chip_Write_Image(image, events);
+        return ok(bench_.client.Chip_Write_Image(image, events));
     }
 
     // Write Memory addresses and counts as they went over the wire, in order.
@@ -128,7 +128,7 @@ TEST_F(FirmwareUpdate, DifferenceOnReadBackFailsTheVerdict) {
 
     WriteEvents events;
     events.memo = [this](const std::string& line) { memo_.push_back(line); };
-    EXPECT_FALSE(bench_.client.Chip_Write_Image(image, events));
+    EXPECT_EQ(bench_.client.Chip_Write_Image(image, events), BootStatus::Mismatch);
     EXPECT_EQ(memo_, std::vector<std::string>{"Verify error at 0x08000011"});
 }
 
@@ -189,7 +189,7 @@ TEST_F(FirmwareUpdate, WriterThreadReportsProgressAndVerdict) {
     std::string error;
     ASSERT_TRUE(bench_.client.Chip_Read_Image(writeFile("fw.hex", recordsOf(firmware) + kHexEnd),
                                               image, error));
-    ASSERT_TRUE(bench_.client.Chip_Erase(1, 1, true));
+    ASSERT_TRUE(ok(bench_.client.Chip_Erase(true)));
 
     std::mutex mutex;
     std::vector<int> percents;
@@ -210,11 +210,12 @@ TEST_F(FirmwareUpdate, WriterThreadReportsProgressAndVerdict) {
             lines << line;
         });
     };
-    bench_.client.Chip_WriteFromFileThread(&bench_.client, std::move(image), connectAll);
-    ASSERT_NE(bench_.client.FirmUpdTrear, nullptr);
+    TFirmUpdTrear writer(bench_.client, std::move(image));
+    connectAll(writer);
+    writer.start();
+    ASSERT_TRUE(writer.wait(QDeadlineTimer(60000)));
 
-    EXPECT_TRUE(bench_.client.Chip_Release_Writer());
-    EXPECT_EQ(bench_.client.FirmUpdTrear, nullptr);
+    EXPECT_TRUE(writer.Chip_WriteFromFile);
     EXPECT_EQ(bench_.flash(0x08000000, firmware.size()), firmware);
     std::lock_guard lock(mutex);
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));

@@ -88,8 +88,8 @@ TEST_P(ImagesFromOtherTools, AreWrittenWhereTheyBelong) {
     FirmwareImage image;
     std::string error;
     ASSERT_TRUE(bench.client.Chip_Read_Image(output.toStdString(), image, error)) << error;
-    ASSERT_TRUE(bench.client.Chip_Erase(1, 1, true));
-    EXPECT_TRUE(bench.client.Chip_Write_Image(image, {}));
+    ASSERT_TRUE(ok(bench.client.Chip_Erase(true)));
+    EXPECT_TRUE(ok(bench.client.Chip_Write_Image(image, {})));
     EXPECT_EQ(bench.flash(0x08000000, expected.size()), expected);
 }
 

@@ -36,7 +36,7 @@ TEST(Stm32Client, ConnectRaisesBootSelectPulsesResetAndSynchronises) {
     ASSERT_TRUE(bench.openPort());
     bench.board.wireLog().clear();
 
-    EXPECT_EQ(bench.client.Chip_Connect(), 0);
+    EXPECT_EQ(bench.client.Chip_Connect(), BootStatus::Ok);
     EXPECT_EQ(bench.client.STM_State, ST_OPEN);
 
     std::vector<std::pair<bool, bool>> lines; // dtr, rts
@@ -49,35 +49,43 @@ TEST(Stm32Client, ConnectRaisesBootSelectPulsesResetAndSynchronises) {
     EXPECT_EQ(bench.received(), Bytes{0x79});
 }
 
-class Stm32ConnectFails : public testing::TestWithParam<BootFault::Kind> {};
-
-TEST_P(Stm32ConnectFails, WhenTheSyncIsNotAcknowledgedAndTheNextConnectStartsOver) {
+TEST(Stm32Client, ConnectFailsWhenTheSyncIsNotAnsweredAndTheNextConnectStartsOver) {
     BootBench bench;
-    bench.bootloader->injectFault({BootCommand::Sync, GetParam()});
+    bench.bootloader->injectFault({BootCommand::Sync, BootFault::Kind::Silent});
     ASSERT_TRUE(bench.openPort());
-    EXPECT_EQ(bench.client.Chip_Connect(), 0xFF);
+    EXPECT_EQ(bench.client.Chip_Connect(), BootStatus::NoAnswer);
     EXPECT_EQ(bench.client.STM_State, ST_CLOSE);
-    EXPECT_TRUE(bench.client.Chip_Get_Header());
+    EXPECT_TRUE(ok(bench.client.Chip_Get_Header()));
     EXPECT_EQ(bench.client.STM_State, ST_OPEN);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Stm32ConnectFails,
-                         testing::Values(BootFault::Kind::Nack, BootFault::Kind::Silent));
+// A port without modem lines (a pseudo-terminal) cannot reset the chip, so the bootloader of
+// the last identification still listens and answers the new sync byte with a NACK.
+TEST(Stm32Client, ABootloaderSynchronisedBeforeIsIdentifiedAgain) {
+    BootBench bench;
+    ASSERT_TRUE(bench.identify());
+    bench.board.failNextCall(sim::SeamCall::SI_SetModemLines, BRIDGE_DEVICE_IO_FAILED, 3);
+
+    EXPECT_EQ(bench.client.Chip_Get_Header(), BootStatus::Ok);
+    EXPECT_EQ(bench.received().at(0), STM_NACK);
+    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
+    EXPECT_EQ(bench.client.PID_L, 0x10);
+}
 
 TEST(Stm32Client, GetReadsTheElevenCommandCodes) {
     BootBench bench;
     ASSERT_TRUE(bench.openPort());
-    ASSERT_EQ(bench.client.Chip_Connect(), 0);
+    ASSERT_EQ(bench.client.Chip_Connect(), BootStatus::Ok);
     bench.board.wireLog().clear();
 
-    ASSERT_TRUE(bench.client.Chip_Get_Command());
+    ASSERT_TRUE(ok(bench.client.Chip_Get_Command()));
     EXPECT_EQ(bench.sent(), (Bytes{0x00, 0xFF}));
     EXPECT_EQ(bench.received(), (Bytes{0x79, 0x0B, 0x22, 0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43,
                                        0x63, 0x73, 0x82, 0x92, 0x79}));
-    const TSTM32& c = bench.client;
+    const BootloaderCommands& c = bench.client.Commands;
     EXPECT_EQ(
-        (Bytes{c.NofBytes_, c.Boot_ver_, c.Get_Comm_, c.BV_RPS_, c.Get_ID_, c.R_Mem_, c.Go_To_,
-               c.W_Mem_, c.Erace_, c.W_Protect_, c.W_Un_Protect_, c.R_Protect_, c.R_Un_Protect_}),
+        (Bytes{c.count, c.version, c.get, c.getVersion, c.getId, c.readMemory, c.go, c.writeMemory,
+               c.erase, c.writeProtect, c.writeUnprotect, c.readoutProtect, c.readoutUnprotect}),
         (Bytes{0x0B, 0x22, 0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43, 0x63, 0x73, 0x82, 0x92}));
 }
 
@@ -97,18 +105,18 @@ TEST_P(Stm32GetId, AppliesTheChipTable) {
     const ChipIdCase& c = GetParam();
     BootBench bench({.chipId = c.chipId});
     ASSERT_TRUE(bench.openPort());
-    ASSERT_EQ(bench.client.Chip_Connect(), 0);
-    ASSERT_TRUE(bench.client.Chip_Get_Command());
+    ASSERT_EQ(bench.client.Chip_Connect(), BootStatus::Ok);
+    ASSERT_TRUE(ok(bench.client.Chip_Get_Command()));
     bench.board.wireLog().clear();
 
-    EXPECT_EQ(bench.client.Chip_Get_ID(), c.accepted);
+    EXPECT_EQ(ok(bench.client.Chip_Get_ID()), c.accepted);
     EXPECT_EQ(bench.sent(), (Bytes{0x02, 0xFD}));
-    EXPECT_EQ(bench.client.Name_, c.name);
-    EXPECT_EQ(bench.client.Flash_S_, c.flashStart);
-    EXPECT_EQ(bench.client.Flash_F_, c.flashEnd);
-    EXPECT_EQ(bench.client.RAM_F_, c.ramEnd);
-    EXPECT_EQ(bench.client.Size_C_P_, c.pageKb);
-    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
+    const ChipInfo* chip = bench.client.Chip;
+    EXPECT_EQ(chip != nullptr ? std::string(chip->name) : std::string(), c.name);
+    EXPECT_EQ(bench.client.Chip_Flash_Range().start, c.flashStart);
+    EXPECT_EQ(bench.client.Chip_Flash_Range().end, c.flashEnd);
+    EXPECT_EQ(chip != nullptr ? chip->ram_end : 0u, c.ramEnd);
+    EXPECT_EQ(chip != nullptr ? chip->page_size_kb : 0, c.pageKb);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChipIdCase{0x410, true, "F1 Medium-density", 0x08000000, 0x08020000, 0x20005000, 1},
         ChipIdCase{0x418, true, "F1 Connectivity line", 0x08000000, 0x08040000, 0x20010000, 2},
         ChipIdCase{0x430, true, "F1 XL-density", 0x08000000, 0x08100000, 0x20018000, 2},
-        ChipIdCase{0x413, true, "Unknown", 0, 0, 0, 0}, ChipIdCase{0x510, false, "", 0, 0, 0, 0}));
+        ChipIdCase{0x413, true, "", 0, 0, 0, 0}, ChipIdCase{0x510, false, "", 0, 0, 0, 0}));
 
 TEST(Stm32Client, UnknownChipHasNoFlashToWrite) {
     BootBench bench({.chipId = 0x413});
@@ -132,7 +140,7 @@ TEST(Stm32Client, ReadMemoryOfEightyReadsEightyOneBytesAndKeepsEighty) {
     ASSERT_TRUE(bench.identify());
 
     Bytes data(81, 0xEE);
-    ASSERT_TRUE(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data()));
+    ASSERT_TRUE(ok(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data())));
     EXPECT_EQ(bench.sent(), (Bytes{0x11, 0xEE, 0x08, 0x00, 0x3C, 0x02, 0x36, 0x50, 0xAF}));
     const Bytes received = bench.received();
     ASSERT_EQ(received.size(), 3u + 81u);
@@ -154,7 +162,7 @@ TEST_P(Stm32ReadMemoryStops, AtTheFirstMissingAck) {
     bench.bootloader->injectFault(
         {BootCommand::ReadMemory, BootFault::Kind::Nack, 0, GetParam().stage});
     Bytes data(80);
-    EXPECT_FALSE(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data()));
+    EXPECT_FALSE(ok(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data())));
     EXPECT_EQ(bench.sent().size(), GetParam().bytesSent);
 }
 
@@ -166,7 +174,7 @@ TEST(Stm32Client, GlobalEraseClearsTheFlash) {
     bench.board.flash().write(0x08001000, Bytes{1, 2, 3});
     ASSERT_TRUE(bench.identify());
 
-    EXPECT_TRUE(bench.client.Chip_Erase(1, 1, true));
+    EXPECT_TRUE(ok(bench.client.Chip_Erase(true)));
     EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC, 0xFF, 0x00}));
     EXPECT_EQ(bench.received(), (Bytes{0x79, 0x79}));
     EXPECT_EQ(bench.flash(0x08001000, 3), Bytes(3, 0xFF));
@@ -177,7 +185,7 @@ TEST(Stm32Client, PageEraseIsRefusedAfterTheCommandAck) {
     bench.board.flash().write(0x08001000, Bytes{1});
     ASSERT_TRUE(bench.identify());
 
-    EXPECT_FALSE(bench.client.Chip_Erase(1, 1, false));
+    EXPECT_FALSE(ok(bench.client.Chip_Erase(false)));
     EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC}));
     EXPECT_EQ(bench.flash(0x08001000, 1), Bytes{1});
 }
@@ -188,7 +196,7 @@ TEST(Stm32Client, RefusedEraseLeavesTheFlash) {
     bench.bootloader->injectFault({BootCommand::Erase, BootFault::Kind::Nack});
     ASSERT_TRUE(bench.identify());
 
-    EXPECT_FALSE(bench.client.Chip_Erase(1, 1, true));
+    EXPECT_FALSE(ok(bench.client.Chip_Erase(true)));
     EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC}));
     EXPECT_EQ(bench.flash(0x08001000, 1), Bytes{1});
 }
@@ -198,7 +206,7 @@ TEST(Stm32Client, WriteMemorySendsCountDataAndBlockChecksum) {
     ASSERT_TRUE(bench.identify());
     const Bytes block{0x01, 0x02, 0x03};
 
-    ASSERT_TRUE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    ASSERT_TRUE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
     EXPECT_EQ(bench.sent(),
               (Bytes{0x31, 0xCE, 0x08, 0x00, 0x01, 0x00, 0x09, 0x02, 0x01, 0x02, 0x03, 0x02}));
     EXPECT_EQ(bench.flash(0x08000100, 4), (Bytes{0x01, 0x02, 0x03, 0xFF}));
@@ -209,7 +217,7 @@ TEST(Stm32Client, WriteMemoryAcknowledgesFollowCodeAddressAndBlockOnTheWire) {
     ASSERT_TRUE(bench.identify());
     const Bytes block{0x01, 0x02, 0x03};
 
-    ASSERT_TRUE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    ASSERT_TRUE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
     // '>' a byte to the chip, '<' one back: each stage's ACK right after its last byte.
     std::string wire;
     for (const sim::WireEntry& e : bench.board.wireLog().entries())
@@ -238,12 +246,12 @@ TEST_P(Stm32WriteMemoryStops, AtARefusedStageAndSendsNothingMore) {
         {BootCommand::WriteMemory, BootFault::Kind::Nack, 0, GetParam().stage});
     const Bytes block{0xFB, 0x43, 0xBC, 0xFF, 0x00};
 
-    EXPECT_FALSE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    EXPECT_FALSE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
     EXPECT_EQ(bench.sent().size(), GetParam().bytesSent);
     EXPECT_EQ(bench.received(), GetParam().replies);
     EXPECT_EQ(bench.flash(0x08001000, 3), (Bytes{1, 2, 3}));
 
-    ASSERT_TRUE(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size()));
+    ASSERT_TRUE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
     EXPECT_EQ(bench.flash(0x08000100, block.size()), block);
 }
 

@@ -72,16 +72,16 @@ TEST(SimulatedBackend, AnswersTheBootloaderHandshakeAfterAResetWithRtsActive) {
     ManualClock clock; // the board's own clock never needs to run: nothing here waits
     TCP21xx port(backend->usbXpress(), backend->manufacturing(), clock);
     ASSERT_TRUE(port.CP_Connect());
-    ASSERT_TRUE(port.Init_CP(FRAMING_8E1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 
     port.Set_RTS(1);
     port.Set_DTR(1);
     port.Set_DTR(0);
-    ASSERT_EQ(port.Send_Chip_Byte(0x7F), BRIDGE_SUCCESS);
+    ASSERT_EQ(port.Send_Chip_Byte(0x7F), PortStatus::Ok);
     std::uint8_t answer = 0;
-    ASSERT_EQ(port.Read_Chip_Byte(answer), BRIDGE_SUCCESS);
+    ASSERT_EQ(port.Read_Chip_Byte(answer), PortStatus::Ok);
     EXPECT_EQ(answer, 0x79);
-    EXPECT_EQ(port.Close(), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Close(), PortStatus::Ok);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include "board_on_pty.h"
 #include "bridge/backends.h"
-#include "controller/kiv_tarvo.h"
+#include "session/device.h"
 #include "temp_folder.h"
 
 namespace kiv {
@@ -21,22 +21,22 @@ class ToolOnPtyBoard {
 public:
     explicit ToolOnPtyBoard(const std::string& path)
         : backend_(makeBridgeBackend("tty:" + path)),
-          controller_(backend_->usbXpress(), backend_->manufacturing(), clock_) {}
+          device_(backend_->usbXpress(), backend_->manufacturing(), clock_) {}
 
-    TKiv_Tarvo& controller() { return controller_; }
+    Device& device() { return device_; }
 
     // As the tool connects: select the one bridge, open it at the given framing.
     bool connect(std::uint16_t framing) {
-        if (!controller_.CP_Connect())
+        if (!device_.port.CP_Connect())
             return false;
-        controller_.CP_State = CP_BUSY;
-        return controller_.Init_CP(framing);
+        device_.port.CP_State = CP_BUSY;
+        return ok(device_.port.Init_CP(framing));
     }
 
 private:
     ManualClock clock_;
     std::unique_ptr<BridgeBackend> backend_;
-    TKiv_Tarvo controller_;
+    Device device_;
 };
 
 struct IdentityCase {
@@ -57,15 +57,15 @@ TEST_P(PtyBoardIdentity, BootloaderGivesTheChipIdAndTheFirmwareVersionThroughThe
     ToolOnPtyBoard tool(board.path());
     // 8E1 is refused by the pty, the reset and boot lines too; the link works all the same.
     ASSERT_TRUE(tool.connect(FRAMING_8E1));
-    TKiv_Tarvo& chip = tool.controller();
-    ASSERT_TRUE(chip.Chip_Get_Header());
-    EXPECT_EQ(chip.PID_M_, 0x04);
-    EXPECT_EQ(chip.PID_L_, c.pidLow);
+    TSTM32& chip = tool.device().bootloader;
+    ASSERT_TRUE(ok(chip.Chip_Get_Header()));
+    EXPECT_EQ(chip.PID_M, 0x04);
+    EXPECT_EQ(chip.PID_L, c.pidLow);
     std::uint8_t versionBytes[80]{};
-    ASSERT_TRUE(chip.Chip_Get_Memory(0x08003C02, 80, versionBytes));
+    ASSERT_TRUE(ok(chip.Chip_Get_Memory(0x08003C02, 80, versionBytes)));
     EXPECT_EQ(versionBytes[1], c.major);
     EXPECT_EQ(versionBytes[0], c.minor);
-    EXPECT_EQ(chip.Close(), BRIDGE_SUCCESS);
+    EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,13 +118,13 @@ TEST(PtyBoardFirmware, FullUpdateThroughTheTtyLandsInTheBoardsFlash) {
     {
         ToolOnPtyBoard tool(board.path());
         ASSERT_TRUE(tool.connect(FRAMING_8E1));
-        ASSERT_TRUE(tool.controller().Chip_Get_Header());
+        ASSERT_TRUE(ok(tool.device().bootloader.Chip_Get_Header()));
         std::vector<std::string> memo;
         WriteEvents events;
         events.memo = [&memo](const std::string& line) { memo.push_back(line); };
-        EXPECT_TRUE(tool.controller().Chip_WriteFromFile(hexFile.string(), events));
+        EXPECT_TRUE(ok(tool.device().bootloader.Chip_WriteFromFile(hexFile.string(), events)));
         EXPECT_NE(std::find(memo.begin(), memo.end(), "Verify OK"), memo.end());
-        tool.controller().Close();
+        EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
     }
     ASSERT_TRUE(board.stop());
     std::ifstream in(flashFile, std::ios::binary);
@@ -139,9 +139,10 @@ TEST(PtyBoardFirmware, ConfigurationWrittenThroughTheTtyReadsBackUnchanged) {
     ASSERT_FALSE(board.path().empty());
     ToolOnPtyBoard tool(board.path());
     ASSERT_TRUE(tool.connect(FRAMING_8N1));
-    TKiv_Tarvo& controller = tool.controller();
-    controller.Chip_Disconnect(); // the lines a pty lacks: tolerated, the firmware already runs
-    ASSERT_TRUE(controller.GetConfigIO());
+    TKiv_Tarvo& controller = tool.device().controller;
+    // The lines a pty lacks: tolerated, the firmware already runs.
+    tool.device().bootloader.Chip_Disconnect();
+    ASSERT_TRUE(ok(controller.GetConfigIO()));
 
     std::int32_t TKiv_Prop::*const speeds[] = {
         &TKiv_Prop::PWM_IN_0,  &TKiv_Prop::PWM_IN_1,  &TKiv_Prop::PWM_IN_2,  &TKiv_Prop::PWM_IN_3,
@@ -150,13 +151,13 @@ TEST(PtyBoardFirmware, ConfigurationWrittenThroughTheTtyReadsBackUnchanged) {
     for (const auto field : speeds)
         controller.Prop.*field = value += 7;
     const TKiv_Prop written = controller.Prop;
-    ASSERT_TRUE(controller.SetConfigIO());
+    ASSERT_TRUE(ok(controller.SetConfigIO()));
 
     controller.Prop = TKiv_Prop{};
-    ASSERT_TRUE(controller.GetConfigIO());
+    ASSERT_TRUE(ok(controller.GetConfigIO()));
     for (const auto field : speeds)
         EXPECT_EQ(controller.Prop.*field, written.*field);
-    EXPECT_EQ(controller.Close(), BRIDGE_SUCCESS);
+    EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
 }
 
 } // namespace

@@ -157,12 +157,12 @@ TEST(SysfsEnumeration, ConnectSelectsTheUsbXpressBridgeAndOpensItsTty) {
     TCP21xx port(backend->usbXpress(), backend->manufacturing(), clock);
     ASSERT_TRUE(port.CP_Connect());
     EXPECT_EQ(port.Num, 0);
-    ASSERT_TRUE(port.Init_CP(FRAMING_8N1));
-    EXPECT_EQ(port.Send_Chip_Byte(0x5A), BRIDGE_SUCCESS);
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
+    EXPECT_EQ(port.Send_Chip_Byte(0x5A), PortStatus::Ok);
     std::uint8_t received = 0;
     EXPECT_EQ(read(master, &received, 1), 1);
     EXPECT_EQ(received, 0x5A);
-    EXPECT_EQ(port.Close(), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Close(), PortStatus::Ok);
     close(master);
 }
 

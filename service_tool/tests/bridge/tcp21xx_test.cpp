@@ -48,8 +48,8 @@ TEST_F(Tcp21xxTest, CreateStartsClosedWithTheDefaultPortSettings) {
     EXPECT_EQ(port.CP_State, CP_CLOSE);
     EXPECT_EQ(port.RX_Timeout, 500);
     EXPECT_EQ(port.TX_Timeout, 500);
-    EXPECT_EQ(port.BautRate, 38400);
-    EXPECT_EQ(port.CP_Haldle, 0u);
+    EXPECT_EQ(port.BaudRate, 38400);
+    EXPECT_EQ(port.Handle, 0u);
     EXPECT_EQ(port.NumDevices, 0);
     EXPECT_EQ(port.Num, 0);
     EXPECT_EQ(port.FlowControl, 0);
@@ -87,7 +87,7 @@ TEST_P(CpConnectSelection, SelectsTheLastBridgeWhoseTextMatchesExactly) {
     EXPECT_EQ(port.CP_Connect(), c.found);
     EXPECT_EQ(port.CP_State, c.found ? CP_ENABLED : CP_CLOSE);
     EXPECT_EQ(port.Num, c.found ? c.num : 0x55);
-    EXPECT_EQ(port.CP_Haldle, 0u) << "CP_Connect never opens the port";
+    EXPECT_EQ(port.Handle, 0u) << "CP_Connect never opens the port";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,9 +151,9 @@ TEST_F(Tcp21xxTest, InitCpOpensAndConfiguresTheSelectedPort) {
     ASSERT_EQ(port.Num, 1);
     board.addBridge(BridgeConfig::usbXpress()); // must not be the one opened
 
-    ASSERT_TRUE(port.Init_CP(FRAMING_8E1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
     EXPECT_EQ(port.CP_State, CP_OPEN);
-    EXPECT_NE(port.CP_Haldle, 0u);
+    EXPECT_NE(port.Handle, 0u);
     EXPECT_TRUE(board.bridge(1).usbXpressOpen());
     EXPECT_FALSE(board.bridge(2).usbXpressOpen());
     EXPECT_EQ(board.bridge(1).lineControl(), FRAMING_8E1);
@@ -173,11 +173,11 @@ TEST_P(InitCpWhoseFlushFails, EndsClosedWhateverTheOpenReturned) {
         board.failNextCall(SeamCall::SI_Open);
     board.failNextCall(SeamCall::SI_FlushBuffers);
 
-    EXPECT_FALSE(port.Init_CP(FRAMING_8N1));
+    EXPECT_FALSE(ok(port.Init_CP(FRAMING_8N1)));
     EXPECT_EQ(port.CP_State, CP_CLOSE);
     EXPECT_FALSE(board.bridge().usbXpressOpen()) << "a port whose set-up failed is closed";
 
-    EXPECT_TRUE(port.Init_CP(FRAMING_8N1)) << "the next attempt can open it again";
+    EXPECT_TRUE(ok(port.Init_CP(FRAMING_8N1))) << "the next attempt can open it again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, InitCpWhoseFlushFails,
@@ -187,17 +187,17 @@ INSTANTIATE_TEST_SUITE_P(Open, InitCpWhoseFlushFails,
 
 TEST_F(Tcp21xxTest, InitCpWithoutABridgeFailsOnTheFlush) {
     board.unplug();
-    EXPECT_FALSE(port.Init_CP(FRAMING_8N1));
+    EXPECT_FALSE(ok(port.Init_CP(FRAMING_8N1)));
     EXPECT_EQ(port.CP_State, CP_CLOSE);
 }
 
 TEST_F(Tcp21xxTest, CloseMarksThePortClosedOnlyWhenItSucceeds) {
-    ASSERT_TRUE(port.Init_CP(FRAMING_8N1));
-    EXPECT_EQ(port.Close(), BRIDGE_SUCCESS);
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
+    EXPECT_EQ(port.Close(), PortStatus::Ok);
     EXPECT_EQ(port.CP_State, CP_CLOSE);
 
     port.CP_State = CP_ENABLED;
-    EXPECT_NE(port.Close(), BRIDGE_SUCCESS);
+    EXPECT_NE(port.Close(), PortStatus::Ok);
     EXPECT_EQ(port.CP_State, CP_ENABLED);
 }
 
@@ -217,14 +217,14 @@ class ModemLineSetting : public Tcp21xxTest, public ::testing::WithParamInterfac
 
 TEST_P(ModemLineSetting, DrivesOneLineAndKeepsTheOther) {
     const LineCase& c = GetParam();
-    ASSERT_TRUE(port.Init_CP(FRAMING_8E1));
-    ASSERT_EQ(port.Set_RTS(c.rtsBefore), BRIDGE_SUCCESS);
-    ASSERT_EQ(port.Set_DTR(c.dtrBefore), BRIDGE_SUCCESS);
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
+    ASSERT_EQ(port.Set_RTS(c.rtsBefore), PortStatus::Ok);
+    ASSERT_EQ(port.Set_DTR(c.dtrBefore), PortStatus::Ok);
     board.wireLog().clear();
 
-    const std::uint8_t status = c.line == Line::Dtr ? port.Set_DTR(c.level) : port.Set_RTS(c.level);
+    const PortStatus status = c.line == Line::Dtr ? port.Set_DTR(c.level) : port.Set_RTS(c.level);
 
-    EXPECT_EQ(status, BRIDGE_SUCCESS);
+    EXPECT_EQ(status, PortStatus::Ok);
     EXPECT_EQ(board.bridge().dtr(), c.dtrAfter);
     EXPECT_EQ(board.bridge().rts(), c.rtsAfter);
     EXPECT_EQ(port.FlowControl, (c.dtrBefore ? 0x01 : 0) | (c.rtsBefore ? 0x02 : 0))
@@ -250,9 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tcp21xxTest, GetFlowStatusReportsDtrInBitZeroAndRtsInBitOne) {
-    ASSERT_TRUE(port.Init_CP(FRAMING_8E1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
     port.Set_RTS(1);
-    EXPECT_EQ(port.Get_Flow_Status(), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Get_Flow_Status(), PortStatus::Ok);
     EXPECT_EQ(port.FlowControl, 0x02);
     port.Set_DTR(1);
     port.Get_Flow_Status();
@@ -261,18 +261,18 @@ TEST_F(Tcp21xxTest, GetFlowStatusReportsDtrInBitZeroAndRtsInBitOne) {
 
 TEST_F(Tcp21xxTest, BytesTravelOneByOneAndAsAWholeBuffer) {
     installEchoPrograms();
-    ASSERT_TRUE(port.Init_CP(FRAMING_8N1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
 
-    EXPECT_EQ(port.Send_Chip_Byte(0x5A), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Send_Chip_Byte(0x5A), PortStatus::Ok);
     const std::vector<std::uint8_t> block{0x01, 0x02, 0x03};
-    EXPECT_EQ(port.Send_Chip_Bytes(block), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Send_Chip_Bytes(block), PortStatus::Ok);
 
     std::uint8_t byte = 0;
-    EXPECT_EQ(port.Read_Chip_Byte(byte), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Read_Chip_Byte(byte), PortStatus::Ok);
     EXPECT_EQ(byte, 0x5A);
     std::vector<std::uint8_t> rest(3);
     std::uint32_t count = 0;
-    EXPECT_EQ(port.Read_Chip_Bytes(rest, count), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Read_Chip_Bytes(rest, count), PortStatus::Ok);
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(rest, block);
 
@@ -283,33 +283,33 @@ TEST_F(Tcp21xxTest, BytesTravelOneByOneAndAsAWholeBuffer) {
 
 TEST_F(Tcp21xxTest, ReadWithNothingToReadFailsAfterTheReadTimeout) {
     installEchoPrograms();
-    ASSERT_TRUE(port.Init_CP(FRAMING_8N1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
     const auto before = clock.now();
 
     std::uint8_t byte = 0;
     std::uint32_t count = 7;
-    EXPECT_NE(port.Read_Chip_Byte(byte, count), BRIDGE_SUCCESS);
+    EXPECT_NE(port.Read_Chip_Byte(byte, count), PortStatus::Ok);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(clock.now() - before, 500ms);
 }
 
 TEST_F(Tcp21xxTest, FlushDropsWhatTheChipSentBefore) {
     installEchoPrograms();
-    ASSERT_TRUE(port.Init_CP(FRAMING_8N1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
     port.Send_Chip_Byte(0x11);
 
-    EXPECT_EQ(port.Flush_IO_Buffers(1, 1), BRIDGE_SUCCESS);
+    EXPECT_EQ(port.Flush_IO_Buffers(1, 1), PortStatus::Ok);
     std::uint8_t byte = 0;
-    EXPECT_NE(port.Read_Chip_Byte(byte), BRIDGE_SUCCESS);
+    EXPECT_NE(port.Read_Chip_Byte(byte), PortStatus::Ok);
 }
 
 TEST_F(Tcp21xxTest, BytesAtTheWrongFramingAreLost) {
     installEchoPrograms(); // the firmware runs and listens at 8N1
-    ASSERT_TRUE(port.Init_CP(FRAMING_8E1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 
-    EXPECT_EQ(port.Send_Chip_Byte(0x7F), BRIDGE_SUCCESS) << "the bridge sends it anyway";
+    EXPECT_EQ(port.Send_Chip_Byte(0x7F), PortStatus::Ok) << "the bridge sends it anyway";
     std::uint8_t byte = 0;
-    EXPECT_NE(port.Read_Chip_Byte(byte), BRIDGE_SUCCESS);
+    EXPECT_NE(port.Read_Chip_Byte(byte), PortStatus::Ok);
     EXPECT_TRUE(firmware.received.empty());
     EXPECT_EQ(board.wireLog().entries(),
               (std::vector<WireEntry>{{WireKind::ToChip, 0x7F, Framing::Data8Even1, false}}));
@@ -317,7 +317,7 @@ TEST_F(Tcp21xxTest, BytesAtTheWrongFramingAreLost) {
 
 TEST_F(Tcp21xxTest, ResetWithRtsActiveStartsTheBootloader) {
     installEchoPrograms();
-    ASSERT_TRUE(port.Init_CP(FRAMING_8E1));
+    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 
     port.Set_RTS(1);
     port.Set_DTR(1);
@@ -338,7 +338,7 @@ TEST_F(Tcp21xxTest, ResetWithRtsActiveStartsTheBootloader) {
 
 struct NoBackendCall {
     const char* name;
-    std::function<std::uint8_t(TCP21xx&)> call;
+    std::function<PortStatus(TCP21xx&)> call;
 };
 
 class WithoutABackend : public ::testing::TestWithParam<NoBackendCall> {
@@ -350,7 +350,7 @@ protected:
 };
 
 TEST_P(WithoutABackend, EveryPortCallFails) {
-    EXPECT_NE(GetParam().call(port), BRIDGE_SUCCESS);
+    EXPECT_NE(GetParam().call(port), PortStatus::Ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoBackendCall{"GetProductString", [](TCP21xx& p) { return p.Get_Product_String(0); }},
         NoBackendCall{"Open", [](TCP21xx& p) { return p.Open(0); }},
         NoBackendCall{"Close", [](TCP21xx& p) { return p.Close(); }},
-        NoBackendCall{"SetBautRate", [](TCP21xx& p) { return p.Set_BautRate(); }},
+        NoBackendCall{"SetBaudRate", [](TCP21xx& p) { return p.Set_BaudRate(); }},
         NoBackendCall{"Flush", [](TCP21xx& p) { return p.Flush_IO_Buffers(1, 1); }},
         NoBackendCall{"GetFlowStatus", [](TCP21xx& p) { return p.Get_Flow_Status(); }},
         NoBackendCall{"SetDtr", [](TCP21xx& p) { return p.Set_DTR(1); }},
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WithoutABackend, ConnectAndInitFailAndLeaveThePortClosed) {
     EXPECT_FALSE(port.CP_Connect());
     EXPECT_EQ(port.CP_State, CP_CLOSE);
-    EXPECT_FALSE(port.Init_CP(FRAMING_8N1));
+    EXPECT_FALSE(ok(port.Init_CP(FRAMING_8N1)));
     EXPECT_EQ(port.CP_State, CP_CLOSE);
     EXPECT_EQ(port.NumDevices, 0);
 }

@@ -26,9 +26,9 @@ protected:
         auto program = std::make_unique<sim::ControllerFirmware>(clock_);
         firmware_ = program.get();
         board_.installFirmware(std::move(program));
-        ASSERT_TRUE(controller_.CP_Connect());
-        controller_.CP_State = CP_BUSY;
-        ASSERT_TRUE(controller_.Init_CP(FRAMING_8N1));
+        ASSERT_TRUE(port_.CP_Connect());
+        port_.CP_State = CP_BUSY;
+        ASSERT_TRUE(ok(port_.Init_CP(FRAMING_8N1)));
         board_.wireLog().clear();
     }
 
@@ -65,13 +65,12 @@ protected:
     ManualClock clock_;
     mutable sim::SimulatedBoard board_{clock_};
     sim::ControllerFirmware* firmware_ = nullptr;
-    TKiv_Tarvo controller_{board_.usbXpress(), board_.manufacturing(), clock_};
+    TCP21xx port_{board_.usbXpress(), board_.manufacturing(), clock_};
+    TKiv_Tarvo controller_{port_};
 };
 
-TEST_F(ControllerOnBoard, StartsClosedWithNothingToDoAndAnEmptyRecord) {
-    TKiv_Tarvo fresh{board_.usbXpress(), board_.manufacturing(), clock_};
-    EXPECT_EQ(fresh.Kiv_State, KIV_CLOSE);
-    EXPECT_EQ(fresh.Kiv_Action, KIV_NONE);
+TEST_F(ControllerOnBoard, StartsWithAnEmptyRecordAndNoTimeReset) {
+    TKiv_Tarvo fresh{port_};
     EXPECT_FALSE(fresh.ResTime);
     EXPECT_EQ(fresh.Prop, TKiv_Prop{});
 }
@@ -89,7 +88,7 @@ class ParameterRead : public ControllerOnBoard, public testing::WithParamInterfa
 TEST_P(ParameterRead, SendsTheRequestAndStoresTheUnsignedReply) {
     firmware_->Set_Value(GetParam().Param, GetParam().Held);
     std::int32_t value = -5;
-    ASSERT_TRUE(controller_.GetParam(GetParam().Param, value));
+    ASSERT_TRUE(ok(controller_.GetParam(GetParam().Param, value)));
     EXPECT_EQ(sent(), (Bytes{0xFF, 0x01, GetParam().Param}));
     EXPECT_EQ(received(), GetParam().Reply);
     EXPECT_EQ(value, GetParam().Value);
@@ -105,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControllerOnBoard, StoreCommandSucceedsOnItsTwoByteAnswer) {
     std::int32_t value = 0;
-    ASSERT_TRUE(controller_.GetParam(Param_Store_Config, value));
+    ASSERT_TRUE(ok(controller_.GetParam(Param_Store_Config, value)));
     EXPECT_EQ(sent(), (Bytes{0xFF, 0x01, 96}));
     EXPECT_EQ(received().size(), 2u);
     EXPECT_EQ(firmware_->Store_Count(), 1);
@@ -122,7 +121,7 @@ class BrokenReply : public ControllerOnBoard, public testing::WithParamInterface
 TEST_P(BrokenReply, FailsAndLeavesTheValue) {
     firmware_->Set_Faults(GetParam().Faults);
     std::int32_t value = 77;
-    EXPECT_FALSE(controller_.GetParam(16, value));
+    EXPECT_FALSE(ok(controller_.GetParam(16, value)));
     EXPECT_EQ(value, 77);
     EXPECT_EQ(sent(), (Bytes{0xFF, 0x01, 16}));
     EXPECT_EQ(received().size(), GetParam().Reply_Bytes);
@@ -139,24 +138,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ControllerOnBoard, LostHighByteFailsTheRead) {
     board_.failNextCall(sim::SeamCall::SI_Read, BRIDGE_READ_TIMED_OUT);
     std::int32_t value = 77;
-    EXPECT_FALSE(controller_.GetParam(255, value));
+    EXPECT_FALSE(ok(controller_.GetParam(255, value)));
     EXPECT_EQ(value, 77);
 }
 
 TEST_F(ControllerOnBoard, RefusedRequestByteFailsTheReadWithoutWaitingForAReply) {
     board_.failNextCall(sim::SeamCall::SI_Write);
     std::int32_t value = 77;
-    EXPECT_FALSE(controller_.GetParam(255, value));
+    EXPECT_FALSE(ok(controller_.GetParam(255, value)));
     EXPECT_EQ(value, 77);
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(received().empty());
 }
 
 TEST_F(ControllerOnBoard, BootloaderFramingGetsNoAnswer) {
-    controller_.CP_State = CP_BUSY;
-    ASSERT_TRUE(controller_.Init_CP(FRAMING_8E1));
+    port_.CP_State = CP_BUSY;
+    ASSERT_TRUE(ok(port_.Init_CP(FRAMING_8E1)));
     std::int32_t value = 0;
-    EXPECT_FALSE(controller_.GetParam(255, value));
+    EXPECT_FALSE(ok(controller_.GetParam(255, value)));
     EXPECT_TRUE(received().empty());
 }
 
@@ -172,7 +171,7 @@ class ParameterWrite : public ControllerOnBoard, public testing::WithParamInterf
 
 TEST_P(ParameterWrite, SendsTheLowSixteenBitsOfItsField) {
     controller_.Prop.*GetParam().Field = GetParam().Held;
-    ASSERT_TRUE(controller_.SetParam(GetParam().Param));
+    ASSERT_TRUE(ok(controller_.SetParam(GetParam().Param)));
     EXPECT_EQ(sent(), (Bytes{0xFF, 0x00, GetParam().Param, GetParam().High, GetParam().Low}));
     EXPECT_TRUE(received().empty());
     EXPECT_EQ(firmware_->Value(GetParam().Param), GetParam().High << 8 | GetParam().Low);
@@ -189,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControllerOnBoard, TimeResetSendsZerosAndClearsTheCounter) {
     firmware_->Set_Value(83, 900);
-    ASSERT_TRUE(controller_.SetParam(Param_Reset_Time));
+    ASSERT_TRUE(ok(controller_.SetParam(Param_Reset_Time)));
     EXPECT_EQ(sent(), (Bytes{0xFF, 0x00, 84, 0x00, 0x00}));
     EXPECT_EQ(firmware_->Value(83), 0);
 }
@@ -197,14 +196,14 @@ TEST_F(ControllerOnBoard, TimeResetSendsZerosAndClearsTheCounter) {
 TEST_F(ControllerOnBoard, NumbersThatAreNoSettingAreNotWritten) {
     for (std::uint8_t param :
          {std::uint8_t{96}, std::uint8_t{255}, std::uint8_t{64}, std::uint8_t{7}})
-        EXPECT_FALSE(controller_.SetParam(param)) << int(param);
+        EXPECT_FALSE(ok(controller_.SetParam(param))) << int(param);
     EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(ControllerOnBoard, RefusedByteFailsTheWriteAndEndsTheFrame) {
     board_.failNextCall(sim::SeamCall::SI_Write);
     controller_.Prop.PWM_IN_0 = 500;
-    EXPECT_FALSE(controller_.SetParam(16));
+    EXPECT_FALSE(ok(controller_.SetParam(16)));
     EXPECT_TRUE(sent().empty());
 }
 
@@ -213,7 +212,7 @@ TEST_F(ControllerOnBoard, ConfigurationReadAsksTwentyNineInOrderAndScalesTachome
     firmware_->Set_Value(65, 7);
     controller_.Prop.mode = 3;
     controller_.Prop.Time_Al = 11;
-    ASSERT_TRUE(controller_.GetConfigIO());
+    ASSERT_TRUE(ok(controller_.GetConfigIO()));
     EXPECT_EQ(sent(), Read_Requests(29));
     EXPECT_EQ(received().size(), 58u);
 
@@ -235,7 +234,7 @@ TEST_F(ControllerOnBoard, ConfigurationReadStopsWhereTheControllerFallsSilent) {
     controller_.Prop.PWM_IN_3 = -9;
     controller_.Prop.T_O_IN = 50;
     controller_.Prop.H_Lvl = -9;
-    EXPECT_FALSE(controller_.GetConfigIO());
+    EXPECT_FALSE(ok(controller_.GetConfigIO()));
     EXPECT_EQ(sent(), Read_Requests(5));
     EXPECT_EQ(controller_.Prop.FirmW, firmware_->Value(255));
     EXPECT_EQ(controller_.Prop.PWM_IN_0, firmware_->Value(16));
@@ -249,7 +248,7 @@ TEST_F(ControllerOnBoard, ConfigurationReadStopsWhereTheControllerFallsSilent) {
 TEST_F(ControllerOnBoard, ConfigurationWriteSendsTwentyThreeInOrderThenTheRequestedReset) {
     Fill_Writable_Settings();
     controller_.ResTime = true;
-    ASSERT_TRUE(controller_.SetConfigIO());
+    ASSERT_TRUE(ok(controller_.SetConfigIO()));
     Bytes expected;
     for (std::uint8_t param : Write_Order)
         Append_Write(expected, param, std::uint16_t(controller_.Prop.*Writable_Field(param)));
@@ -265,7 +264,7 @@ TEST_F(ControllerOnBoard, ConfigurationWriteSendsTwentyThreeInOrderThenTheReques
 
 TEST_F(ControllerOnBoard, ConfigurationWriteWithoutResetEndsWithHumidity) {
     Fill_Writable_Settings();
-    ASSERT_TRUE(controller_.SetConfigIO());
+    ASSERT_TRUE(ok(controller_.SetConfigIO()));
     const Bytes bytes = sent();
     ASSERT_EQ(bytes.size(), 23u * 5);
     EXPECT_EQ(Bytes(bytes.end() - 10, bytes.end() - 7), (Bytes{0xFF, 0x00, 144}));
@@ -277,7 +276,7 @@ TEST_F(ControllerOnBoard, FailedFirstWriteStillSendsTheRequestedReset) {
     controller_.ResTime = true;
     firmware_->Set_Value(83, 500);
     board_.failNextCall(sim::SeamCall::SI_Write);
-    EXPECT_FALSE(controller_.SetConfigIO());
+    EXPECT_FALSE(ok(controller_.SetConfigIO()));
     EXPECT_EQ(sent(), (Bytes{0xFF, 0x00, 84, 0x00, 0x00}));
     EXPECT_FALSE(controller_.ResTime);
     EXPECT_EQ(firmware_->Value(83), 0);
@@ -286,9 +285,9 @@ TEST_F(ControllerOnBoard, FailedFirstWriteStillSendsTheRequestedReset) {
 TEST_F(ControllerOnBoard, WrittenSettingsReadBackUnchanged) {
     Fill_Writable_Settings();
     const TKiv_Prop written = controller_.Prop;
-    ASSERT_TRUE(controller_.SetConfigIO());
+    ASSERT_TRUE(ok(controller_.SetConfigIO()));
     controller_.Prop = TKiv_Prop{};
-    ASSERT_TRUE(controller_.GetConfigIO());
+    ASSERT_TRUE(ok(controller_.GetConfigIO()));
     for (const auto& param : Config_Write_Order)
         if (param.Number != 144) {
             EXPECT_EQ(controller_.Prop.*param.Field, written.*param.Field) << int(param.Number);
@@ -303,7 +302,7 @@ TEST_F(ControllerOnBoard, LoadedFileSendsSpeedsModuloSixteenBits) {
     const QString path = dir.filePath("unit.cnf");
     ASSERT_TRUE(Save_Config_File(path, saved).ok());
     ASSERT_TRUE(Load_Config_File(path, controller_.Prop).ok());
-    ASSERT_TRUE(controller_.SetConfigIO());
+    ASSERT_TRUE(ok(controller_.SetConfigIO()));
     const Bytes bytes = sent();
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 5), (Bytes{0xFF, 0x00, 16, 0x11, 0x70}));
     EXPECT_EQ(firmware_->Value(16), 4464);

@@ -71,7 +71,7 @@ public:
     explicit FaultBench(const QString& folder) : folder_(folder) {
         writeFile(QStringLiteral("firmware.hex"),
                   QByteArray::fromStdString(imageText(firmwareImage())));
-        TKiv_Prop prop = w.controller().Prop;
+        TKiv_Prop prop = w.device().controller.Prop;
         prop.PWM_IN_0 = 420;
         const auto bytes = Prop_To_Bytes(prop);
         writeFile(QStringLiteral("unit.cnf"),
@@ -81,7 +81,7 @@ public:
     // Brings the window to where `operation` starts: identified for the update, in work mode
     // with the first refresh done for the rest. False when the board never got there.
     bool prepare(Operation operation) {
-        TKiv_Tarvo& c = w.controller();
+        Device& c = w.device();
         if (operation == Operation::FirmwareUpdate) {
             w.form->PageControl1().setCurrentIndex(0);
             return tickUntil(w, [&] { return c.Kiv_State == KIV_CHECK_USB_CONN; });
@@ -99,7 +99,7 @@ public:
 
     // Carries the operation out to its end and says whether it succeeded.
     bool run(Operation operation) {
-        TKiv_Tarvo& c = w.controller();
+        Device& c = w.device();
         switch (operation) {
         case Operation::FirmwareUpdate: {
             w.dialogs->firmwareAnswer = path(QStringLiteral("firmware.hex"));
@@ -108,7 +108,7 @@ public:
             w.tick();
             auto& update = w.form->connection().firmwareUpdate();
             if (update.running()) {
-                c.FirmUpdTrear->wait();
+                update.waitForWriter();
                 update.WriterPollTimer();
             }
             return w.memo1().contains(QStringLiteral("Update firmware finish"));
@@ -121,7 +121,7 @@ public:
             auto* slider = w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"));
             slider->setValue(slider->value() == 40 ? 41 : 40);
             w.tick();
-            return c.Kiv_State == KIV_OPEN && c.CP_State == CP_ENABLED;
+            return c.Kiv_State == KIV_OPEN && c.port.CP_State == CP_ENABLED;
         }
         case Operation::WriteConfig:
             w.control().findChild<QPushButton*>(QStringLiteral("Button10"))->click();

@@ -47,32 +47,32 @@ private slots:
         SimWindow w(sim::BridgeConfig::vcp());
         w.tick();
         QCOMPARE(w.memo1(), FoundVcp);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
         QVERIFY(w.program().Button1->isEnabled());
         QVERIFY(!w.program().Button2->isEnabled());
 
         w.program().Button1->click();
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SWITCH_DRIVER);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SWITCH_DRIVER);
         QVERIFY(!w.program().Button1->isEnabled());
         w.tick();
         QCOMPARE(w.memo1(), Switched);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
         QCOMPARE(w.sim->board.bridge().productId(), kiv::CP210X_PID_USBXPRESS);
 
         w.waitForReenumeration();
         w.tick();
         QCOMPARE(w.memo1(), Identified);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
         QVERIFY(w.program().Button1->isEnabled());
         QVERIFY(w.program().Button2->isEnabled());
 
         w.form->PageControl1().setCurrentIndex(1);
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
-        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
         const std::int32_t firmware = w.sim->firmware->Value(255);
         QCOMPARE(
             w.memo2(),
@@ -81,13 +81,13 @@ private slots:
         w.sim->board.wireLog().clear();
         w.tick();
         QVERIFY(kiv::ui::testing::containsFrame(w.sent(), {0xFF, 0x01, 0xFF}));
-        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
 
         w.form->PageControl1().setCurrentIndex(0);
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
         QCOMPARE(w.memo1(), Identified);
     }
 
@@ -128,7 +128,7 @@ private slots:
         w->program().CheckBox4->setChecked(autoSwitch);
         w->tick();
         QTEST(w->memo1(), "memo1");
-        QTEST(int(w->controller().Kiv_State), "state");
+        QTEST(int(w->device().Kiv_State), "state");
         QTEST(w->program().Button1->isEnabled(), "change");
         QTEST(w->program().Button2->isEnabled(), "firmwareFile");
         QTEST(int(w->sim->board.bridge().storedProductId()), "storedProductId");
@@ -176,11 +176,11 @@ private slots:
     void changeDriverModeWithAnUnknownModeOnlyResetsTheState() {
         SimWindow w;
         w.identify();
-        w.controller().Kiv_Action = kiv::KIV_TO_WORK_MODE;
+        w.device().Kiv_Action = kiv::KIV_TO_WORK_MODE;
         w.sim->board.wireLog().clear();
         w.form->connection().discovery().Change_Driver_Mode(2);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
         QVERIFY(!w.program().Button1->isEnabled());
         QVERIFY(w.memo1().isEmpty());
         QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_USBXPRESS);
@@ -193,18 +193,18 @@ private slots:
                  QStringList({"Read Mem OK",
                               "WARNING The device is not programmed, or have a very old firmware",
                               "For correct operation update the device firmware", " "}));
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
         QVERIFY(w.program().Button2->isEnabled());
     }
 
     void autoTickedInVcpStateSwitchesAtTheNextTick() {
         SimWindow w(sim::BridgeConfig::vcp());
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
         w.program().CheckBox4->setChecked(true);
         w.tick();
         QCOMPARE(w.memo1(), Switched);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
         QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_USBXPRESS);
     }
 
@@ -215,7 +215,7 @@ private slots:
         w.tick();
         QCOMPARE(w.memo1(), Switched);
         QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
         QVERIFY(w.program().Button1->isEnabled());
         QVERIFY(w.program().Button2->isEnabled());
     }
@@ -228,8 +228,8 @@ private slots:
         QCOMPARE(w->memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
         QCOMPARE(w->memo1(), Switched);
         QCOMPARE(w->sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
-        QCOMPARE(w->controller().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w->controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w->device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w->device().Kiv_Action, kiv::KIV_NONE);
         QVERIFY(w->program().Button1->isEnabled());
         QVERIFY(w->program().Button2->isEnabled());
     }
@@ -243,8 +243,8 @@ private slots:
         for (int tick = 0; tick < 2; ++tick) {
             w.tick();
             QCOMPARE(w.memo2(), failed);
-            QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
-            QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+            QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+            QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
         }
     }
 
@@ -256,20 +256,20 @@ private slots:
         w.sim->board.unplug();
         w.tick();
         QCOMPARE(w.memo2().last(), QStringLiteral("Error read config"));
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
-        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
         w.tick();
         QCOMPARE(w.memo1().last(), QStringLiteral("Device not found"));
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
         w.tick();
         QCOMPARE(w.memo1(), NotFound);
 
         w.sim->board.plugIn();
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
     }
 
     void controllerThatFallsSilentIsEnteredAgain() {
@@ -282,15 +282,15 @@ private slots:
         // Writes get no answer to miss, so only the read back finds the silence.
         QCOMPARE(w.memo2().last(), QStringLiteral("Error read config"));
         QVERIFY(!w.form->Config_Changed);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
         w.tick();
         QCOMPARE(w.memo2(), QStringList({"Searching Controller", "...", "Error reading config",
                                          "Device not found"}));
-        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
         w.sim->firmware->Set_Faults({});
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
-        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
     }
 
     void identificationFailuresAreReported_data() {
@@ -314,12 +314,12 @@ private slots:
                 {sim::BootCommand::ReadMemory, sim::BootFault::Kind::Nack, 0, 0});
         w.tick();
         QTEST(w.memo1().last(), "line");
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
         QVERIFY(!w.program().Button2->isEnabled());
         QCOMPARE(w.memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
     }
 
     void lostBridgeEndsTheIdentifiedState_data() {
@@ -338,7 +338,7 @@ private slots:
         w.sim->board.failNextCall(call);
         w.tick();
         QTEST(w.memo1().last(), "line");
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
     }
 
     void workModeFailuresTakeTheLostConnectionExit_data() {
@@ -360,11 +360,11 @@ private slots:
         w.tick();
         QTEST(w.memo2().last(), "line");
         QVERIFY(!w.form->Config_Changed);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
-        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
     }
 
     void workModeEntryThatCannotSetUpThePortIsRetried() {
@@ -375,9 +375,9 @@ private slots:
         w.tick();
         QCOMPARE(w.memo2(),
                  QStringList({"Searching Controller", "...", "Error CP init", "Device not found"}));
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
         w.tick();
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
     }
 
     void demoPageKeepsPollingAndControlModeAgainPausesIt() {
@@ -391,7 +391,7 @@ private slots:
         w.sim->board.wireLog().clear();
         w.tick();
         QVERIFY(w.sent().empty());
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
     }
 };
 

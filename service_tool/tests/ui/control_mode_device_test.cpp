@@ -70,7 +70,7 @@ private slots:
         QVERIFY(!w.form->Config_Changed);
         QVERIFY(containsFrame(w.sent(), writeFrame(16, 600)));
         QCOMPARE(w.sim->firmware->Value(16), 600);
-        QCOMPARE(w.controller().Prop.PWM_IN_0, 600);
+        QCOMPARE(w.device().controller.Prop.PWM_IN_0, 600);
     }
 
     void writeConfigSoonAfterAChangeStoresFirstAndWritesAfter() {
@@ -79,13 +79,13 @@ private slots:
         const auto storedBefore = w.sim->firmware->Stored_Value(16);
         w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"))->setValue(10);
         w.control().findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
         w.tick();
         QCOMPARE(w.sent(), StoreRequest);
         QCOMPARE(w.memo2().last(), QStringLiteral("Save config to controller OK"));
         QCOMPARE(w.sim->firmware->Store_Count(), 1);
         QCOMPARE(w.sim->firmware->Stored_Value(16), storedBefore);
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
         w.tick();
         QVERIFY(containsFrame(w.sent(), writeFrame(16, 900)));
     }
@@ -94,11 +94,11 @@ private slots:
         SimWindow w;
         settle(w);
         w.form->Button10Click();
-        w.controller().CP_State = kiv::CP_BUSY;
+        w.device().port.CP_State = kiv::CP_BUSY;
         w.tick();
         QVERIFY(w.sent().empty());
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
-        w.controller().CP_State = kiv::CP_ENABLED;
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        w.device().port.CP_State = kiv::CP_ENABLED;
         w.tick();
         QCOMPARE(w.sent(), StoreRequest);
     }
@@ -110,9 +110,9 @@ private slots:
         w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
         w.tick();
         QCOMPARE(w.memo2().last(), QStringLiteral("Error save config to controller"));
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
-        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
     }
 
     void calibrationRunsWithTheControllerAndStoresItsLimits() {
@@ -131,8 +131,8 @@ private slots:
         for (int count = 1; count <= 75; ++count) {
             w.control().Timer7Timer();
             if (count == 70) {
-                limitIn = w.controller().Prop.T_O_IN;
-                limitOut = w.controller().Prop.T_O_OUT;
+                limitIn = w.device().controller.Prop.T_O_IN;
+                limitOut = w.device().controller.Prop.T_O_OUT;
             }
             if (count < 75)
                 QCOMPARE(progress->value(), count);
@@ -144,7 +144,7 @@ private slots:
         }
         QCOMPARE(progress->value(), 0);
         QVERIFY(w.form->isEnabled());
-        QCOMPARE(w.controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
         QCOMPARE(w.memo2().last(), QStringLiteral("Finish calibration"));
         QVERIFY(limitIn > 0);
         w.sim->board.wireLog().clear();
@@ -160,7 +160,7 @@ private slots:
         SimWindow w;
         settle(w);
         const TKiv_Prop saved = distinctRecord();
-        w.controller().Prop = saved;
+        w.device().controller.Prop = saved;
         const QString path = dir.filePath(QStringLiteral("saved"));
         w.dialogs->saveAnswer = path;
         w.form->Button9Click();
@@ -168,18 +168,18 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), recordBytes(saved));
 
-        w.controller().Prop = TKiv_Prop{};
+        w.device().controller.Prop = TKiv_Prop{};
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = path;
         w.form->Button8Click();
         QCOMPARE(w.memo2(), QStringList({"Load config from file OK", "read config OK"}));
         QVERIFY(sentAsWrites(w.sent(), saved));
-        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
         // The load opened a port of its own; the poll carries on through it.
         w.tick();
-        QCOMPARE(w.controller().CP_State, kiv::CP_ENABLED);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
     }
 
     void openConfigSendsTheFileOrRefusesIt_data() {
@@ -204,7 +204,7 @@ private slots:
         settle(w);
         if (!plugged)
             w.sim->board.unplug();
-        const TKiv_Prop before = w.controller().Prop;
+        const TKiv_Prop before = w.device().controller.Prop;
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = writeFile(file);
         w.form->Button8Click();
@@ -214,8 +214,8 @@ private slots:
         QCOMPARE(sentAsWrites(w.sent(), distinctRecord()), sent);
         if (!sent) {
             QVERIFY(w.sent().empty());
-            QCOMPARE(w.controller().Prop, before);
-            QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
+            QCOMPARE(w.device().controller.Prop, before);
+            QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
         }
     }
 

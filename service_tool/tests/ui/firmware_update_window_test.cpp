@@ -61,7 +61,7 @@ private:
         if (update.running()) {
             QVERIFY(!w.form->isEnabled());
             QVERIFY(!w.form->Timer1.isActive());
-            w.controller().FirmUpdTrear->wait();
+            update.waitForWriter();
             update.WriterPollTimer();
         }
         QVERIFY(!update.running());
@@ -96,8 +96,8 @@ private slots:
         QVERIFY(memo[start + 2].startsWith('.'));
         QCOMPARE(memo.mid(start + 3),
                  QStringList({"Verify OK", "Update firmware finish", "Chip disconnect"}));
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
-        QVERIFY(!w.controller().FirmUpdTrear);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QVERIFY(!w.form->connection().firmwareUpdate().hasWriter());
         QVERIFY(w.form->isEnabled());
         QVERIFY(w.form->Timer1.isActive());
         for (QPushButton* button : {w.program().Button1, w.program().Button2, w.program().Button3})
@@ -141,7 +141,7 @@ private slots:
         runUpdate(w, writeImage(text));
         QCOMPARE(w.memo1().mid(w.memo1().size() - tail.size()), tail);
         QCOMPARE(flash(w, 0x4000) == before, flashUntouched);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
         QVERIFY(w.form->isEnabled());
         QVERIFY(w.form->Timer1.isActive());
     }
@@ -161,8 +161,8 @@ private slots:
         w.sim->board.unplug();
         w.form->connection().firmwareUpdate().UpdateFirmware(writeImage(imageText(image)));
         QCOMPARE(w.memo1().last(), QStringLiteral("Error connection"));
-        QCOMPARE(w.controller().CP_State, kiv::CP_CLOSE);
-        QCOMPARE(w.controller().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
         QVERIFY(w.form->Timer1.isActive());
     }
 };

@@ -61,7 +61,7 @@ struct SimWindow {
     // Leaves the bridge's off-bus second after a reset behind.
     void waitForReenumeration() { sim->manualClock.advance(std::chrono::milliseconds(1500)); }
 
-    TKiv_Tarvo& controller() { return form->Controller(); }
+    Device& device() { return form->device(); }
     ProgramModePage& program() { return form->programMode(); }
     ControlModePage& control() { return form->controlMode(); }
     QStringList memo1() { return memoLines(program().Memo1); }
@@ -70,7 +70,7 @@ struct SimWindow {
     // Identified in USBXpress mode, the state after a successful search.
     void identify() {
         tick();
-        if (controller().Kiv_State != KIV_CHECK_USB_CONN)
+        if (device().Kiv_State != KIV_CHECK_USB_CONN)
             qFatal("the simulated controller was not identified");
     }
     // Work mode entered from the Control Mode page.
@@ -78,7 +78,7 @@ struct SimWindow {
         identify();
         form->PageControl1().setCurrentIndex(1);
         tick();
-        if (controller().Kiv_State != KIV_OPEN)
+        if (device().Kiv_State != KIV_OPEN)
             qFatal("work mode was not entered");
     }
     // Bytes the host sent since the log was last cleared.

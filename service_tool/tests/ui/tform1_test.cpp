@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(form->Timer1.interval(), 1000);
         QCOMPARE(form->controlMode().Pulse_Count(), 1);
         QVERIFY(!form->Config_Changed);
-        QCOMPARE(form->Controller().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(form->device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(form->device().Kiv_Action, kiv::KIV_NONE);
         QCOMPARE(form->demo().simulation().Demo_Prop.Time_Al, 2160);
     }
 
@@ -88,12 +88,12 @@ private slots:
     void pageChangesLeaveTheirRequests() {
         form->controlMode().addStatusLine(QStringLiteral("old"));
         form->PageControl1().setCurrentIndex(1);
-        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
         QVERIFY(memo2().isEmpty());
         form->PageControl1().setCurrentIndex(2);
-        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
         form->PageControl1().setCurrentIndex(0);
-        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
+        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
     }
 
     void shortcutsActOnTheControlModePage() {
@@ -103,22 +103,22 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs->asked, QStringList({"save", "open"}));
         QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
+        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
         QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(form->Controller().ResTime);
+        QVERIFY(form->device().controller.ResTime);
         QVERIFY(form->Config_Changed);
     }
 
     void shortcutsActOnTheDemoPage() {
         showPage(2);
-        const auto action = form->Controller().Kiv_Action;
+        const auto action = form->device().Kiv_Action;
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs->asked, QStringList({"save", "open"}));
         QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
         QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(form->Controller().Kiv_Action, action);
-        QVERIFY(!form->Controller().ResTime);
+        QCOMPARE(form->device().Kiv_Action, action);
+        QVERIFY(!form->device().controller.ResTime);
     }
 
     void shortcutsDoNothingOnTheProgramModePage() {
@@ -127,14 +127,14 @@ private slots:
         for (auto key : {Qt::Key_S, Qt::Key_O, Qt::Key_W, Qt::Key_R})
             QTest::keyClick(form.get(), key, Qt::ControlModifier);
         QVERIFY(dialogs->asked.isEmpty());
-        QCOMPARE(form->Controller().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
-        QVERIFY(!form->Controller().ResTime);
+        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
+        QVERIFY(!form->device().controller.ResTime);
     }
 
     void saveConfigWritesTheRecordAndReports() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.cnf"));
-        form->Controller().Prop.PWM_IN_2 = 420;
+        form->device().controller.Prop.PWM_IN_2 = 420;
         dialogs->saveAnswer = path;
         form->Button9Click();
         QCOMPARE(memo2(), QStringLiteral("Save current config to file OK"));
@@ -155,7 +155,7 @@ private slots:
         form->Button8Click();
         QCOMPARE(memo2(), QStringLiteral("Error connection"));
         QVERIFY(dialogs->errors.isEmpty());
-        QCOMPARE(form->Controller().CP_State, kiv::CP_CLOSE);
+        QCOMPARE(form->device().port.CP_State, kiv::CP_CLOSE);
     }
 
     void openConfigWritesTheFileToTheControllerAndShowsItsAnswer() {
@@ -175,8 +175,8 @@ private slots:
 
         form->Button8Click();
         QCOMPARE(memo2(), QStringLiteral("Load config from file OK\nread config OK"));
-        QCOMPARE(form->Controller().CP_State, kiv::CP_ENABLED);
-        QCOMPARE(form->Controller().Prop.PWM_IN_2, 630);
+        QCOMPARE(form->device().port.CP_State, kiv::CP_ENABLED);
+        QCOMPARE(form->device().controller.Prop.PWM_IN_2, 630);
         auto* bar = form->controlMode().findChild<QSlider*>(QStringLiteral("TrackBar4"));
         QCOMPARE(bar->value(), 37);
         QCOMPARE(form->controlMode().findChild<QSlider*>(QStringLiteral("TrackBar28"))->value(),

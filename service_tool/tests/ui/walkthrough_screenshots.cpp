@@ -46,9 +46,9 @@ int main(int argc, char* argv[]) {
     kiv::ui::TForm1 form(kiv::makeBridgeBackendFromEnvironment(),
                          std::make_unique<ScriptedDialogs>(firmware));
     form.show();
-    auto& controller = form.Controller();
+    auto& device = form.device();
     auto& program = form.programMode();
-    const auto state = [&](kiv::TKivState wanted) { return controller.Kiv_State == wanted; };
+    const auto state = [&](kiv::TKivState wanted) { return device.Kiv_State == wanted; };
     const auto updating = [&] { return form.connection().firmwareUpdate().running(); };
     const auto always = [] { return true; };
 
@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
         {"new_version", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
          [&] { form.PageControl1().setCurrentIndex(1); }},
         {"work_mode", [&] { return state(kiv::KIV_OPEN); }, [&] { form.Button10Click(); }},
-        {"stored", [&] { return controller.Kiv_Action == kiv::KIV_NONE; }, [] {}},
+        {"stored", [&] { return device.Kiv_Action == kiv::KIV_NONE; }, [] {}},
     };
     std::size_t next = 0;
     int waitedTicks = 0;
