@@ -180,18 +180,37 @@ void ConnectionListPage::ShowSelection() {
 }
 
 void ConnectionListPage::Load_connection_list() {
-    connections_ = LoadConnectionList().list;
+    const QString path = SettingsFilePath();
+    const LoadResult loaded = LoadConnectionList(path);
+    connections_ = loaded.list;
     ShowRows();
-    ListBoxItem_default_connectionClick(connections_.selected());
+    // What was not read must survive the rewrite; without a copy the file stays untouched.
+    const bool mayRewrite = loaded.readInFull || !KeepOriginalBeside(path).isEmpty();
+    SelectConnection(connections_.selected(), mayRewrite);
 }
 
 bool ConnectionListPage::Save_connection_list(int chosen) {
-    return SaveConnectionList(connections_, chosen);
+    if (SaveConnectionList(connections_, chosen))
+        return true;
+    // Queued, so a failure while the window is still being built is shown once it is up.
+    if (!saveFailureShown_) {
+        saveFailureShown_ = true;
+        QTimer::singleShot(0, this, [this] {
+            saveFailureShown_ = false;
+            dialogs_.showMessage(Text(MessageFailure));
+        });
+    }
+    return false;
 }
 
 void ConnectionListPage::ListBoxItem_default_connectionClick(int index) {
+    SelectConnection(index, true);
+}
+
+void ConnectionListPage::SelectConnection(int index, bool save) {
     connections_.select(index);
-    Save_connection_list(-1);
+    if (save)
+        Save_connection_list(-1);
     link_.Status().ResetForNewConnection();
     const int selected = connections_.selected();
     link_.SetSelectedConnection({selected, connections_.deviceId(selected).toStdString()});

@@ -44,7 +44,8 @@ public:
 
     // Load_connection_list: the file's fans, the chosen one selected (and the file rewritten).
     void Load_connection_list();
-    // Writes the whole file; -1 records the current selection. A failed write changes nothing.
+    // Writes the whole file; -1 records the current selection. A failed write leaves the old
+    // file and the list on screen as they are and tells the user.
     bool Save_connection_list(int chosen);
     // The click handler of every item: saves, resets the link, enables edit/remove for user fans.
     void ListBoxItem_default_connectionClick(int index);
@@ -91,6 +92,7 @@ private:
     void ShowRows();
     // Highlights the selected item; edit and remove only for user fans.
     void ShowSelection();
+    void SelectConnection(int index, bool save);
     void AppendAndSelect(ConnectionItem item);
     bool Listed(const QString& deviceId) const;
     void SendDiscoveryRequest();
@@ -101,6 +103,7 @@ private:
     Dialogs dialogs_;
     Hooks hooks_;
     link::DeviceDiscovery discovery_;
+    bool saveFailureShown_ = false;
 };
 
 } // namespace talso::shell

@@ -20,6 +20,7 @@ inline constexpr int MessageDefaultConnection = 329;
 inline constexpr int MessageNewConnection = 217;
 inline constexpr int MessageEnterConnectionName = 280;
 inline constexpr int MessageIncorrectDeviceId = 294;
+inline constexpr int MessageFailure = 602;
 
 struct ConnectionItem {
     QString name;
@@ -77,10 +78,16 @@ enum class LoadStatus { Loaded, Missing, Unreadable };
 struct LoadResult {
     ConnectionList list;
     LoadStatus status = LoadStatus::Missing;
+    // False when writing the list back would not give the same bytes: part of the file was not
+    // read (a bad amount, sections past it, the size bound) or it was in another encoding.
+    bool readInFull = true;
 };
 
 // A missing or unreadable file yields the list with item 0 only, item 0 selected.
 LoadResult LoadConnectionList(const QString& path = SettingsFilePath());
+// Copies the file at `path` to "<path>.bak" (or ".bak.2", ... when an older, different copy
+// is there) and returns the copy's path; empty when it could not be copied.
+QString KeepOriginalBeside(const QString& path = SettingsFilePath());
 // Writes the whole file beside the old one and renames it over, so a failed write never loses
 // the previous file. False when the file could not be written.
 bool SaveConnectionList(const ConnectionList& list, int chosen = -1,

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -26,17 +27,29 @@ constexpr auto DeviceIdKey = "Device ID";
 constexpr int MaxEmptyItemsBeyondSections = 100;
 // Anything past this is not a settings file; the rest is ignored.
 constexpr qint64 MaxFileBytes = 32 * 1024 * 1024;
+// Damaged originals kept beside the file; an older one is never overwritten.
+constexpr int MaxBackups = 20;
 
 using Section = QHash<QString, QString>;
+
+// The file may have been saved by an editor: UTF-8 with or without BOM, UTF-16 or UTF-32 with
+// BOM, else Latin-1 rather than dropping the names that are not valid UTF-8.
+QString DecodeSettingsText(QByteArrayView bytes) {
+    if (const auto marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked);
+        return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
 
 // Section and key names compare without regard to case; the first occurrence of a duplicated
 // section or key wins.
 class IniImage {
 public:
     explicit IniImage(QByteArrayView bytes) {
-        if (bytes.startsWith(Bom))
-            bytes = bytes.sliced(Bom.size());
-        const QString text = QString::fromUtf8(bytes);
+        const QString text = DecodeSettingsText(bytes);
         Section* current = nullptr;
         qsizetype start = 0;
         while (start <= text.size()) {
@@ -115,6 +128,19 @@ void WriteKey(QByteArray& out, const char* key, QByteArrayView value) {
     out.append(key).append('=').append(value).append(LineEnd);
 }
 
+// Unbuffered, so a full disk fails the write itself instead of a flush whose failure would
+// let an empty or cut file be renamed over the good one.
+bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 } // namespace
 
 QByteArray SerializeConnectionList(const ConnectionList& list, int chosen) {
@@ -167,27 +193,45 @@ LoadResult LoadConnectionList(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = LoadStatus::Unreadable;
+        result.readInFull = false;
         return result;
     }
     const QByteArray bytes = file.read(MaxFileBytes);
     result.list = ParseConnectionList(bytes);
     result.status =
         file.error() == QFileDevice::NoError ? LoadStatus::Loaded : LoadStatus::Unreadable;
+    // Anything the list cannot write back the same way was not read in full.
+    result.readInFull = result.status == LoadStatus::Loaded &&
+                        (bytes.isEmpty() || bytes == SerializeConnectionList(result.list)) &&
+                        file.atEnd();
     return result;
+}
+
+QString KeepOriginalBeside(const QString& path) {
+    QFile original(path);
+    if (!original.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = original.readAll();
+    if (original.error() != QFileDevice::NoError)
+        return {};
+    for (int n = 1; n <= MaxBackups; ++n) {
+        const QString backup = path + QStringLiteral(".bak") +
+                               (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+        QFile existing(backup);
+        if (existing.exists()) {
+            if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+                return backup;
+            continue;
+        }
+        return WriteWhole(backup, bytes) ? backup : QString();
+    }
+    return {};
 }
 
 bool SaveConnectionList(const ConnectionList& list, int chosen, const QString& path) {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = SerializeConnectionList(list, chosen);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWhole(path, SerializeConnectionList(list, chosen));
 }
 
 } // namespace talso::shell

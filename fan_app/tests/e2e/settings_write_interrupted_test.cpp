@@ -8,34 +8,15 @@
 
 #include <csignal>
 #include <functional>
+#include <ostream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace talso::shell {
 namespace {
-
-constexpr rlim_t kFileSizeLimit = 4096;
-
-struct Interruption {
-    const char* name;
-    bool killed; // SIGXFSZ ends the writer; otherwise the write fails with EFBIG
-};
-
-// Runs `save` in a child process that may not write files past kFileSizeLimit bytes.
-// Returns the child's wait status.
-int SaveInLimitedChild(bool killed, const std::function<bool()>& save) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-        rlimit limit{kFileSizeLimit, kFileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(save() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
 
 ConnectionList ManyFans(int count) {
     ConnectionList list;
@@ -51,21 +32,47 @@ QByteArray Bytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+struct Interruption {
+    const char* name;
+    int fans;
+    rlim_t fileSizeLimit;
+    bool killed; // SIGXFSZ ends the writer; otherwise the write fails with EFBIG
+};
+
+void PrintTo(const Interruption& how, std::ostream* out) {
+    *out << how.name;
+}
+
+// Runs `save` in a child process that may not write files past the limit. Returns the child's
+// wait status.
+int SaveInLimitedChild(const Interruption& how, const std::function<bool()>& save) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, how.killed ? SIG_DFL : SIG_IGN);
+        rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 class InterruptedSettingsSave : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(InterruptedSettingsSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
+    const Interruption& how = GetParam();
     QTemporaryDir documents;
     ASSERT_TRUE(documents.isValid());
     const QString path = documents.filePath(SettingsFileName);
     const ConnectionList earlier = ManyFans(2);
     ASSERT_TRUE(SaveConnectionList(earlier, -1, path));
     const QByteArray earlierBytes = Bytes(path);
-    const ConnectionList larger = ManyFans(500);
-    ASSERT_GT(SerializeConnectionList(larger).size(), qsizetype(kFileSizeLimit));
+    const ConnectionList larger = ManyFans(how.fans);
+    ASSERT_GT(SerializeConnectionList(larger).size(), qsizetype(how.fileSizeLimit));
 
-    const int status =
-        SaveInLimitedChild(GetParam().killed, [&] { return SaveConnectionList(larger, -1, path); });
-    if (GetParam().killed) {
+    const int status = SaveInLimitedChild(how, [&] { return SaveConnectionList(larger, -1, path); });
+    if (how.killed) {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     } else {
@@ -81,10 +88,63 @@ TEST_P(InterruptedSettingsSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
     EXPECT_EQ(LoadConnectionList(path).list, larger);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, InterruptedSettingsSave,
-                         ::testing::Values(Interruption{"disk_refuses", false},
-                                           Interruption{"writer_killed", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Three fans make a file of about 200 bytes, far below any write buffer.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InterruptedSettingsSave,
+    ::testing::Values(Interruption{"three_fans_disk_already_full", 3, 0, false},
+                      Interruption{"three_fans_disk_fills_mid_write", 3, 100, false},
+                      Interruption{"three_fans_writer_killed_mid_write", 3, 100, true},
+                      Interruption{"many_fans_disk_fills_mid_write", 500, 4096, false},
+                      Interruption{"many_fans_writer_killed_mid_write", 500, 4096, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Exit codes of the full-disk child.
+enum FullDiskOutcome {
+    FullDiskKept = 0,
+    FullDiskSaveReportedDone = 1,
+    FullDiskFileChanged = 2,
+    FullDiskSetupFailed = 3,
+    FullDiskNoMount = 77,
+};
+
+// In a mount namespace of its own: a tiny tmpfs holding a good file, filled to the last byte,
+// then a save of three fans.
+FullDiskOutcome SaveOnFullTmpfs(const QString& folder) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return FullDiskNoMount;
+    const QByteArray where = QFile::encodeName(folder);
+    if (mount("talso-fan-test", where.constData(), "tmpfs", 0, "size=64k") != 0)
+        return FullDiskNoMount;
+    const QString path = QDir(folder).filePath(SettingsFileName);
+    if (!SaveConnectionList(ManyFans(1), -1, path))
+        return FullDiskSetupFailed;
+    const QByteArray before = Bytes(path);
+    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return FullDiskSetupFailed;
+    const QByteArray block(512, 'x');
+    while (filler.write(block) > 0) {
+    }
+    if (SaveConnectionList(ManyFans(3), -1, path))
+        return FullDiskSaveReportedDone;
+    return Bytes(path) == before ? FullDiskKept : FullDiskFileChanged;
+}
+
+TEST(FullDiskSettingsSave, reportsTheFailureAndKeepsTheFileByteForByte) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(SaveOnFullTmpfs(folder.path()));
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == FullDiskNoMount)
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    EXPECT_NE(WEXITSTATUS(status), FullDiskSetupFailed);
+    EXPECT_NE(WEXITSTATUS(status), FullDiskSaveReportedDone) << "the full disk was not reported";
+    EXPECT_EQ(WEXITSTATUS(status), FullDiskKept);
+}
 
 } // namespace
 } // namespace talso::shell

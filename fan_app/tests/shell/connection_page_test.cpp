@@ -4,7 +4,11 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStringEncoder>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace talso;
 using shell::testing::SettingsBytes;
@@ -14,6 +18,36 @@ namespace {
 
 constexpr auto kKitchenId = "0123456789ABCDEF";
 constexpr auto kBathId = "FEDCBA9876543210";
+constexpr auto kBedroomId = "00112233AABBCCDD";
+constexpr auto kFailure = "Failure! Try again.";
+
+const std::vector<std::pair<QString, QString>> kThreeFans = {
+    {"Kitchen", kKitchenId}, {QString::fromUtf8("Küche"), kBathId}, {"Bedroom", kBedroomId}};
+
+// While alive, no file of this process may grow past `bytes`: writes beyond fail with EFBIG,
+// as they fail with ENOSPC on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -32,7 +66,12 @@ private slots:
     void nameField_takesThirtyCharacters();
     void restart_reloadsTheEditedFanAndFramesCarryItsId();
     void unknownChosenNumber_selectsTheDefault();
-    void unwritableFile_leavesTheListOnScreen();
+    void unwritableFile_leavesTheListOnScreenAndSaysSo();
+    void startOnAFullDisk_keepsTheFileByteForByteAndSaysSo_data();
+    void startOnAFullDisk_keepsTheFileByteForByteAndSaysSo();
+    void startWithAFileReadInPart_keepsTheOriginalBeside_data();
+    void startWithAFileReadInPart_keepsTheOriginalBeside();
+    void laterCleanStart_leavesTheKeptOriginalAlone();
     void defaultHelp_showsItsMessage();
 
 private:
@@ -245,7 +284,7 @@ void ConnectionPageTest::unknownChosenNumber_selectsTheDefault() {
     QCOMPARE(harness_->SettingsFile(), SettingsBytes(0, {{"kitchen", "0123456789abcdef"}}));
 }
 
-void ConnectionPageTest::unwritableFile_leavesTheListOnScreen() {
+void ConnectionPageTest::unwritableFile_leavesTheListOnScreenAndSaysSo() {
     OpenWindow();
     // A folder where the file should be: nothing can be written.
     QFile::remove(harness_->SettingsPath());
@@ -253,7 +292,96 @@ void ConnectionPageTest::unwritableFile_leavesTheListOnScreen() {
     AddThroughDialog("Kitchen", kKitchenId);
     QCOMPARE(ShownNames().size(), 2);
     QCOMPARE(Page()->ListBox_Connection->currentRow(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return !harness_->messages.isEmpty(); }));
+    QCOMPARE(harness_->messages, QStringList{kFailure});
+}
+
+void ConnectionPageTest::startOnAFullDisk_keepsTheFileByteForByteAndSaysSo_data() {
+    QTest::addColumn<int>("freeBytes");
+    QTest::newRow("disk already full") << 0;
+    QTest::newRow("disk fills during the write") << 100;
+}
+
+void ConnectionPageTest::startOnAFullDisk_keepsTheFileByteForByteAndSaysSo() {
+    QFETCH(int, freeBytes);
+    const QByteArray threeFans = SettingsBytes(2, kThreeFans);
+    QVERIFY(threeFans.size() > freeBytes);
+    harness_->WriteSettingsFile(threeFans);
+    {
+        // Selecting the chosen fan at start-up saves the list.
+        const FileSizeLimit fullDisk(static_cast<rlim_t>(freeBytes));
+        OpenWindow();
+    }
+    QCOMPARE(harness_->SettingsFile(), threeFans);
+    QVERIFY(QTest::qWaitFor([&] { return !harness_->messages.isEmpty(); }));
+    QCOMPARE(harness_->messages, QStringList{kFailure});
+    QCOMPARE(ShownNames().size(), 4);
+    QCOMPARE(Page()->ListBox_Connection->currentRow(), 2);
+    QCOMPARE(QDir(QFileInfo(harness_->SettingsPath()).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Welo config.ini"});
+}
+
+void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside_data() {
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QStringList>("shown");
+    const QByteArray threeFans = SettingsBytes(1, kThreeFans);
+    const QStringList none{"Default | ID: DEFAULT_DEVICEID"};
+    const QStringList all = none + QStringList{"Kitchen | ID: " + QString(kKitchenId),
+                                               QString::fromUtf8("Küche | ID: ") + kBathId,
+                                               "Bedroom | ID: " + QString(kBedroomId)};
+    QByteArray missing = threeFans;
+    missing.replace("Amount of connections=4\r\n", "");
+    QTest::newRow("amount missing") << missing << none;
+    QByteArray negative = threeFans;
+    negative.replace("Amount of connections=4", "Amount of connections=-4");
+    QTest::newRow("amount negative") << negative << none;
+    QByteArray huge = threeFans;
+    huge.replace("Amount of connections=4", "Amount of connections=4294967300");
+    QTest::newRow("amount too large for an integer") << huge << none;
+    QStringEncoder toUtf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 with BOM")
+        << QByteArray(toUtf16(QString::fromUtf8(threeFans.sliced(3)))) << all;
+    QByteArray latin1 = threeFans.sliced(3);
+    latin1.replace(QString::fromUtf8("Küche").toUtf8(), QString::fromUtf8("Küche").toLatin1());
+    QTest::newRow("name in Latin-1") << latin1 << all;
+    QTest::newRow("UTF-8 without BOM") << threeFans.sliced(3) << all;
+    QTest::newRow("past the size bound")
+        << threeFans + "[Notes]\r\n" + QByteArray(33 * 1024 * 1024, ';') + "\r\n" << all;
+}
+
+void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside() {
+    QFETCH(QByteArray, original);
+    QFETCH(QStringList, shown);
+    harness_->WriteSettingsFile(original);
+    OpenWindow();
+    QCOMPARE(ShownNames(), shown);
+    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak"), original);
+    QCOMPARE(harness_->SettingsFile(),
+             shell::SerializeConnectionList(harness_->Window().Connections()));
     QVERIFY(harness_->messages.isEmpty());
+}
+
+void ConnectionPageTest::laterCleanStart_leavesTheKeptOriginalAlone() {
+    QByteArray damaged = SettingsBytes(1, kThreeFans);
+    damaged.replace("Amount of connections=4", "Amount of connections=-1");
+    harness_->WriteSettingsFile(damaged);
+    OpenWindow();
+    harness_->CloseWindow();
+    OpenWindow();
+    AddThroughDialog("Kitchen", kKitchenId);
+    harness_->CloseWindow();
+    OpenWindow();
+    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak"), damaged);
+    QCOMPARE(ShownNames().size(), 2);
+
+    // A file damaged again later is kept too, beside the first copy.
+    QByteArray damagedAgain = SettingsBytes(1, kThreeFans);
+    damagedAgain.replace("Amount of connections=4", "Amount of connections=x");
+    harness_->CloseWindow();
+    harness_->WriteSettingsFile(damagedAgain);
+    OpenWindow();
+    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak"), damaged);
+    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak.2"), damagedAgain);
 }
 
 void ConnectionPageTest::defaultHelp_showsItsMessage() {
