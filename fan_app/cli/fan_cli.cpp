@@ -128,7 +128,15 @@ public:
             return withClient([&] { return discover(); });
         if (command == QLatin1String("status") && w.size() == 1)
             return withTarget([&] { return read(HomeReadSet); });
-        if (command == QLatin1String("get") && w.size() >= 2) {
+        if (command == QLatin1String("get") && w.size() == 1) {
+            problem = QStringLiteral("get needs the names of the parameters to read");
+            return std::nullopt;
+        }
+        if (command == QLatin1String("set") && w.size() != 3) {
+            problem = QStringLiteral("set needs a parameter and its value, e.g. set power on");
+            return std::nullopt;
+        }
+        if (command == QLatin1String("get")) {
             std::vector<std::uint8_t> numbers;
             for (qsizetype i = 1; i < w.size(); ++i) {
                 const CliParameter* p = FindParameter(w[i]);
@@ -140,7 +148,7 @@ public:
             }
             return withTarget([&] { return read(numbers); });
         }
-        if (command == QLatin1String("set") && w.size() == 3) {
+        if (command == QLatin1String("set")) {
             const CliParameter* p = FindParameter(w[1]);
             if (!p) {
                 problem = QStringLiteral("unknown parameter \"%1\"").arg(w[1]);
@@ -151,7 +159,10 @@ public:
                 return std::nullopt;
             return withTarget([&] { return set(*p, *write); });
         }
-        problem = QStringLiteral("unknown command \"%1\"").arg(w.join(QLatin1Char(' ')));
+        if (command == QLatin1String("discover") || command == QLatin1String("status"))
+            problem = QStringLiteral("%1 takes no arguments").arg(command);
+        else
+            problem = QStringLiteral("unknown command \"%1\"").arg(command);
         return std::nullopt;
     }
 
@@ -219,6 +230,8 @@ private:
             return std::nullopt;
         }
         const std::optional<QHostAddress> address = client_->Locate(target_.deviceId);
+        if (!address && client_->SendFailure())
+            return unreachable(config_.broadcastHost);
         if (!address) {
             output_.error(QStringLiteral("no fan with ID %1 answered the broadcast to %2")
                               .arg(*id, config_.broadcastHost));
@@ -228,11 +241,29 @@ private:
         return std::nullopt;
     }
 
-    Exit noAnswer() {
-        output_.error(QStringLiteral("no fan answered at %1 port %2 within %3 ms")
-                          .arg(target_.address.toString())
-                          .arg(config_.port)
-                          .arg(request_.timeout.count()));
+    Exit unreachable(const QString& destination) {
+        output_.error(QStringLiteral("the network is unreachable: nothing could be sent to %1 (%2)")
+                          .arg(destination, *client_->SendFailure()));
+        return Exit::Unreachable;
+    }
+
+    // `writes` writes were each followed by a read-back that waited the whole time-out.
+    Exit noAnswer(int writes = 0) {
+        if (client_->SendFailure())
+            return unreachable(target_.address.toString());
+        const QString where =
+            QStringLiteral("%1 port %2").arg(target_.address.toString()).arg(config_.port);
+        if (writes == 0)
+            output_.error(QStringLiteral("no fan answered at %1 within %2 ms")
+                              .arg(where)
+                              .arg(request_.timeout.count()));
+        else
+            output_.error(QStringLiteral("no fan answered at %1: wrote %2 times and waited %3 ms "
+                                         "for each read-back (%4 ms in all)")
+                              .arg(where)
+                              .arg(writes)
+                              .arg(request_.timeout.count())
+                              .arg(writes * request_.timeout.count()));
         return Exit::NoAnswer;
     }
 
@@ -275,21 +306,28 @@ private:
         return missing ? Exit::NoAnswer : Exit::Ok;
     }
 
-    std::optional<std::uint32_t> readBack(const CliParameter& p, bool& answered) {
+    std::optional<Item> readBack(const CliParameter& p, bool& answered) {
         Frame reply;
         const std::uint8_t number[] = {p.number};
         const auto items = ask(number, reply);
         answered = items.has_value();
         if (!items || !items->count(p.number))
             return std::nullopt;
-        return RawValue(p, items->at(p.number));
+        // The item's bytes point into `reply`, which ends here.
+        lastReply_ = std::move(reply);
+        return ItemsByNumber(lastReply_).at(p.number);
+    }
+
+    std::optional<std::uint32_t> held(const CliParameter& p, const std::optional<Item>& item) {
+        return item ? RawValue(p, *item) : std::nullopt;
     }
 
     Exit set(const CliParameter& p, const WriteItem& write) {
         if (p.number == param::kBoost && write.expected == 1) {
             // The window starts boost only while the fan runs.
             bool answered = false;
-            const auto power = readBack(*FindParameter(param::kPower), answered);
+            const CliParameter& powerParameter = *FindParameter(param::kPower);
+            const auto power = held(powerParameter, readBack(powerParameter, answered));
             if (!answered)
                 return noAnswer();
             if (power != 1u) {
@@ -299,25 +337,28 @@ private:
         }
         const Frame frame = WriteFrame(p, write, target_.deviceId);
         bool everAnswered = false;
-        std::optional<std::uint32_t> held;
-        for (int attempt = 0; attempt < WriteAttempts; ++attempt) {
+        std::optional<Item> item;
+        int writes = 0;
+        while (writes < WriteAttempts && !client_->SendFailure()) {
             client_->Send(target_, frame);
+            ++writes;
             bool answered = false;
-            held = readBack(p, answered);
+            item = readBack(p, answered);
             everAnswered = everAnswered || answered;
-            if (held == write.expected)
+            if (held(p, item) == write.expected)
                 break;
         }
         if (!everAnswered)
-            return noAnswer();
-        if (held != write.expected) {
+            return noAnswer(writes);
+        if (held(p, item) != write.expected) {
             output_.error(QStringLiteral("the fan holds %1 = %2 after the write")
-                              .arg(QLatin1String(p.name))
-                              .arg(held ? QString::number(*held) : QStringLiteral("nothing")));
+                              .arg(QLatin1String(p.name),
+                                   item ? ValueText(p, *item) : QStringLiteral("nothing")));
             return Exit::NotTaken;
         }
+        // The value the fan now holds, typed as `get --json` types it.
         if (request_.json)
-            output_.json(QJsonDocument(QJsonObject{{QLatin1String(p.name), QJsonValue(true)}}));
+            output_.json(QJsonDocument(QJsonObject{{QLatin1String(p.name), ValueJson(p, *item)}}));
         else
             output_.line(QStringLiteral("%1: set").arg(QLatin1String(p.name)));
         return Exit::Ok;
@@ -337,6 +378,8 @@ private:
                 output_.line(QStringLiteral("%1  %2").arg(QString::fromStdString(fan.deviceId),
                                                           fan.address.toString()));
         }
+        if (fans.empty() && client_->SendFailure())
+            return unreachable(config_.broadcastHost);
         if (fans.empty()) {
             output_.error(QStringLiteral("no fan answered the broadcast to %1 port %2")
                               .arg(config_.broadcastHost)
@@ -351,7 +394,21 @@ private:
     link::LinkConfig config_;
     std::optional<FanClient> client_;
     FanTarget target_;
+    Frame lastReply_;
 };
+
+} // namespace
+
+namespace {
+
+QString JsonKeys() {
+    QString keys;
+    for (const CliParameter& p : Parameters())
+        keys += QStringLiteral("  %1 %2\n")
+                    .arg(QLatin1String(p.name), -28)
+                    .arg(JsonTypeDescription(p));
+    return keys;
+}
 
 } // namespace
 
@@ -397,8 +454,13 @@ QString Fan_Cli_Usage() {
                "  3  no fan answered in time\n"
                "  4  --name names no fan of the connection list\n"
                "  5  the fan does not hold the value written\n"
-               "  6  no UDP socket could be opened\n")
-        .arg(readable, writable);
+               "  6  no UDP socket could be opened\n"
+               "  7  the network is unreachable: nothing could be sent\n"
+               "\n"
+               "With --json, discover prints a list of {\"id\", \"address\"}; status, get and\n"
+               "set print one object with a key per parameter (set: the value read back):\n"
+               "%3")
+        .arg(readable, writable, JsonKeys());
 }
 
 int Run_Fan_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
@@ -418,8 +480,7 @@ int Run_Fan_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
             outcome = commands.run(problem);
     }
     if (!outcome) {
-        output.error(problem);
-        std::fputs(Fan_Cli_Usage().toUtf8().constData(), err);
+        output.error(problem + QStringLiteral(" (talso_fan_cli --help lists the commands)"));
         return static_cast<int>(Exit::Usage);
     }
     return static_cast<int>(*outcome);

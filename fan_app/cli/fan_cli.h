@@ -14,6 +14,7 @@ enum class Exit : int {
     UnknownName = 4,  // --name names no fan of the connection list
     NotTaken = 5,     // the fan answered but does not hold the value written
     NetworkError = 6, // no local UDP socket
+    Unreachable = 7,  // nothing could be sent: no route to the fan's network
 };
 
 // The whole companion program: `arguments` without the program name. Returns the exit status.

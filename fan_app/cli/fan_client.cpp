@@ -46,9 +46,16 @@ bool FanClient::Open(QString& error) {
     return false;
 }
 
-void FanClient::sendTo(const QHostAddress& address, const Frame& frame) {
-    socket_.writeDatagram(reinterpret_cast<const char*>(frame.data()),
-                          static_cast<qint64>(frame.size()), address, config_.port);
+bool FanClient::sendTo(const QHostAddress& address, const Frame& frame) {
+    if (sendFailure_)
+        return false;
+    const qint64 sent = socket_.writeDatagram(reinterpret_cast<const char*>(frame.data()),
+                                              static_cast<qint64>(frame.size()), address,
+                                              config_.port);
+    if (sent == static_cast<qint64>(frame.size()))
+        return true;
+    sendFailure_ = socket_.errorString();
+    return false;
 }
 
 void FanClient::Send(const FanTarget& target, const Frame& frame) {
@@ -76,7 +83,8 @@ std::optional<Frame> FanClient::Request(const FanTarget& target, const Frame& fr
     const auto end = Clock::now() + timeout_;
     std::optional<Frame> answer;
     while (Clock::now() < end) {
-        sendTo(target.address, frame);
+        if (!sendTo(target.address, frame))
+            break;
         const auto resendAt = std::min(end, Clock::now() + ResendInterval);
         while (auto received = receive(resendAt)) {
             // Only the fan we asked, with the ID we asked for, may answer.
@@ -98,7 +106,8 @@ std::optional<QHostAddress> FanClient::Locate(const std::string& deviceId) {
     const Frame request = BuildFrame(kFunctionRead, AddressReadSet, 0, deviceId, {});
     const auto end = Clock::now() + timeout_;
     while (Clock::now() < end) {
-        sendTo(broadcast, request);
+        if (!sendTo(broadcast, request))
+            break;
         const auto resendAt = std::min(end, Clock::now() + ResendInterval);
         while (auto received = receive(resendAt)) {
             if (!IsAccepted(bytesOf(received->first), 1, deviceId, false))
@@ -126,7 +135,8 @@ std::vector<FoundFan> FanClient::Discover() {
     // Five rounds of half a second, started afresh by every new fan, as the window searches.
     int roundsLeft = 5;
     while (roundsLeft-- > 0) {
-        sendTo(broadcast, request);
+        if (!sendTo(broadcast, request))
+            break;
         const auto roundEnd = Clock::now() + ResendInterval;
         while (auto received = receive(roundEnd)) {
             if (!IsAccepted(bytesOf(received->first), kDefaultConnectionItem, kDefaultDeviceId,

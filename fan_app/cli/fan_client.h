@@ -51,9 +51,12 @@ public:
     std::vector<FoundFan> Discover();
 
     std::uint16_t Port() const { return config_.port; }
+    // Why the last datagram could not leave this machine (for example, no route to the
+    // network); once set, every request ends at once with no answer.
+    const std::optional<QString>& SendFailure() const { return sendFailure_; }
 
 private:
-    void sendTo(const QHostAddress& address, const protocol::Frame& frame);
+    bool sendTo(const QHostAddress& address, const protocol::Frame& frame);
     // Waits until `deadline` for one datagram; nothing when none came.
     std::optional<std::pair<protocol::Frame, QHostAddress>>
     receive(std::chrono::steady_clock::time_point deadline);
@@ -61,6 +64,7 @@ private:
     link::LinkConfig config_;
     std::chrono::milliseconds timeout_;
     QUdpSocket socket_;
+    std::optional<QString> sendFailure_;
 };
 
 } // namespace talso::cli

@@ -4,7 +4,10 @@
 #include "protocol/time_of_day.h"
 #include "protocol/values.h"
 
+#include <QJsonObject>
+
 #include <array>
+#include <string_view>
 
 namespace talso::cli {
 
@@ -146,12 +149,8 @@ QString ValueText(const CliParameter& p, const Item& item) {
         return printable(item.value);
     case Kind::Firmware:
         if (const auto fw = DecodeFw(item.following))
-            return QStringLiteral("%1.%2 (%3.%4.%5)")
-                .arg(fw->major)
-                .arg(fw->minor)
-                .arg(fw->day, 2, 10, QLatin1Char('0'))
-                .arg(fw->month, 2, 10, QLatin1Char('0'))
-                .arg(fw->year);
+            return QStringLiteral("%1 (%2)").arg(QString::fromStdString(FormatFirmwareVersion(*fw)),
+                                                 QString::fromStdString(FormatFirmwareDate(*fw)));
         return QStringLiteral("?");
     default:
         break;
@@ -180,6 +179,14 @@ QString ValueText(const CliParameter& p, const Item& item) {
 }
 
 QJsonValue ValueJson(const CliParameter& p, const Item& item) {
+    if (p.kind == Kind::Firmware) {
+        const auto fw = DecodeFw(item.following);
+        if (!fw)
+            return QJsonValue();
+        return QJsonObject{{QStringLiteral("version"),
+                            QString::fromStdString(FormatFirmwareVersion(*fw))},
+                           {QStringLiteral("date"), QString::fromStdString(FormatFirmwareDate(*fw))}};
+    }
     const auto raw = decode(p, item);
     switch (p.kind) {
     case Kind::OnOff:
@@ -188,10 +195,21 @@ QJsonValue ValueJson(const CliParameter& p, const Item& item) {
     case Kind::Number:
     case Kind::Duration:
         return raw ? QJsonValue(static_cast<qint64>(*raw)) : QJsonValue();
+    case Kind::TimeHm:
+    case Kind::TimeHms:
+        if (!raw)
+            return QJsonValue();
+        return QStringLiteral("%1:%2")
+            .arg((*raw / 3600) % 24, 2, 10, QLatin1Char('0'))
+            .arg((*raw / 60) % 60, 2, 10, QLatin1Char('0'));
     case Kind::Choice:
         if (raw)
-            if (const char* label = choiceLabel(p, *raw))
+            if (const char* label = choiceLabel(p, *raw)) {
+                // The delays are chosen by their minutes: those labels are numbers.
+                if (std::string_view(p.unit) == "min")
+                    return QString::fromUtf8(label).toInt();
                 return QString::fromUtf8(label);
+            }
         return QJsonValue();
     default:
         return ValueText(p, item);
@@ -216,6 +234,40 @@ QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
             document.insert(QLatin1String(p->name), ValueJson(*p, found->second));
     }
     return document;
+}
+
+QString JsonTypeDescription(const CliParameter& p) {
+    switch (p.kind) {
+    case Kind::OnOff:
+        return QStringLiteral("true or false");
+    case Kind::Alarm:
+        return QStringLiteral("true while an alarm is on");
+    case Kind::Number:
+        return p.number == param::kSpeedRpm ? QStringLiteral("number (rpm)")
+                                            : QStringLiteral("number (%1)").arg(
+                                                  QString::fromUtf8(p.unit));
+    case Kind::Duration:
+        return QStringLiteral("number (seconds)");
+    case Kind::TimeHm:
+    case Kind::TimeHms:
+        return QStringLiteral("\"HH:MM\"");
+    case Kind::Choice: {
+        QStringList labels;
+        for (const Choice& choice : p.choices)
+            labels << QString::fromUtf8(choice.label);
+        const bool minutes = std::string_view(p.unit) == "min";
+        return QStringLiteral("%1 (%2)").arg(minutes ? QStringLiteral("number of minutes")
+                                                     : QStringLiteral("string"),
+                                             labels.join(QStringLiteral(", ")));
+    }
+    case Kind::Firmware:
+        return QStringLiteral("{\"version\": \"1.2\", \"date\": \"DD/MM/YYYY\"}");
+    case Kind::Ip:
+        return QStringLiteral("\"a.b.c.d\"");
+    case Kind::Text:
+        return QStringLiteral("string");
+    }
+    return QStringLiteral("string");
 }
 
 std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value, QString& problem) {

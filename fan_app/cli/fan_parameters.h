@@ -51,6 +51,8 @@ std::map<std::uint8_t, protocol::Item> ItemsByNumber(const protocol::Frame& repl
 QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
                        const std::map<std::uint8_t, protocol::Item>& items);
 
+// The JSON type of a parameter's value, for the help text ("boolean", "number (rpm)", ...).
+QString JsonTypeDescription(const CliParameter& parameter);
 // The raw value an item carries, for comparing a read-back with what was written.
 std::optional<std::uint32_t> RawValue(const CliParameter& parameter, const protocol::Item& item);
 

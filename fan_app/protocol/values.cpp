@@ -31,6 +31,18 @@ std::string Ipv4::ToString() const {
            std::to_string(octets[2]) + '.' + std::to_string(octets[3]);
 }
 
+std::string FormatFirmwareVersion(const FirmwareVersion& version) {
+    return std::to_string(version.major) + '.' + std::to_string(version.minor);
+}
+
+std::string FormatFirmwareDate(const FirmwareVersion& version) {
+    auto twoDigits = [](unsigned value) {
+        return std::string(value < 10 ? "0" : "") + std::to_string(value);
+    };
+    return twoDigits(version.day) + '/' + twoDigits(version.month) + '/' +
+           std::to_string(version.year);
+}
+
 std::optional<std::uint8_t> DecodeByte(Bytes bytes) {
     if (bytes.empty()) {
         return std::nullopt;

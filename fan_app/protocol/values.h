@@ -24,6 +24,11 @@ struct FirmwareVersion {
     friend bool operator==(const FirmwareVersion&, const FirmwareVersion&) = default;
 };
 
+// "major.minor", e.g. "1.2".
+std::string FormatFirmwareVersion(const FirmwareVersion& version);
+// "DD/MM/YYYY", e.g. "05/03/2017": the one date format of the window and the companion.
+std::string FormatFirmwareDate(const FirmwareVersion& version);
+
 // Largest value a three-byte time or secs field carries.
 inline constexpr std::uint32_t kMaxThreeByteValue = 0xFFFFFF;
 

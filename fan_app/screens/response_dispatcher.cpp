@@ -45,10 +45,6 @@ std::uint8_t FirstByte(protocol::Bytes following) {
     return Need(protocol::DecodeByte(following));
 }
 
-QString TwoDigits(unsigned value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QChar('0'));
-}
-
 QString FrameText(protocol::Bytes bytes) {
     return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<qsizetype>(bytes.size()));
@@ -379,13 +375,13 @@ bool ResponseDispatcher::ApplyWifiItem(std::uint8_t number, const protocol::Item
 void ResponseDispatcher::ApplyFirmware(protocol::Bytes following) {
     const protocol::FirmwareVersion fw = Need(protocol::DecodeFw(following));
     if (targets_.Label_Firmware_Version)
-        targets_.Label_Firmware_Version->setText(text_(kMessageFirmwareVersion) + ": " +
-                                                 QString::number(fw.major) + "." +
-                                                 QString::number(fw.minor));
+        targets_.Label_Firmware_Version->setText(
+            text_(kMessageFirmwareVersion) + ": " +
+            QString::fromStdString(protocol::FormatFirmwareVersion(fw)));
     if (targets_.Label_Firmware_Date)
-        targets_.Label_Firmware_Date->setText(text_(kMessageFirmwareDate) + ": " +
-                                              TwoDigits(fw.day) + "/" + TwoDigits(fw.month) + "/" +
-                                              QString::number(fw.year));
+        targets_.Label_Firmware_Date->setText(
+            text_(kMessageFirmwareDate) + ": " +
+            QString::fromStdString(protocol::FormatFirmwareDate(fw)));
 }
 
 void ResponseDispatcher::EndOfWalk() {

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 
@@ -48,7 +49,9 @@ protected:
             other.start(QHostAddress(QStringLiteral("127.0.0.3")), ap.port(), false, false));
     }
 
-    CliRun run(const QStringList& arguments, std::optional<quint16> port = std::nullopt) {
+    // `isolated`: in a network namespace of its own, made by unshare(1), with no interface up.
+    CliRun run(const QStringList& arguments, std::optional<quint16> port = std::nullopt,
+               bool isolated = false) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TALSO_FAN_AP_HOST"), QStringLiteral("127.0.0.1"));
@@ -58,7 +61,12 @@ protected:
                            QString::number(port.value_or(ap.port())));
         environment.insert(QStringLiteral("TALSO_FAN_DOCUMENTS_DIR"), dir.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TALSO_FAN_CLI_PATH), arguments);
+        if (isolated)
+            process.start(QStringLiteral("unshare"),
+                          QStringList{QStringLiteral("--net"), QStringLiteral(TALSO_FAN_CLI_PATH)} +
+                              arguments);
+        else
+            process.start(QStringLiteral(TALSO_FAN_CLI_PATH), arguments);
         // The simulated fans answer on this thread while the companion runs. Once the events
         // have reported the end, waitForFinished says false for ever, so the state decides.
         QDeadlineTimer deadline(60000);
@@ -199,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                    args({"set", "humidity_threshold", "99"}),
                    2,
                    {},
-                   {"from 40 to 80", "Usage:"}},
+                   {"from 40 to 80", "--help"}},
         FanCliCase{"ReadOnlyParameterIsAUsageError",
                    args({"set", "speed", "5"}),
                    2,
@@ -223,6 +231,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"not both"}},
         FanCliCase{"NoCommandIsAUsageError", {}, 2, {}, {"no command given"}},
+        FanCliCase{"SetAloneSaysWhatItNeeds",
+                   args({"set"}),
+                   2,
+                   {},
+                   {"set needs a parameter and its value"}},
+        FanCliCase{"SetWithoutAValueSaysWhatItNeeds",
+                   args({"set", "power"}),
+                   2,
+                   {},
+                   {"set needs a parameter and its value"}},
+        FanCliCase{"GetAloneSaysWhatItNeeds", args({"get"}), 2, {}, {"get needs the names"}},
+        FanCliCase{"FirmwareDateReadsAsInTheWindow",
+                   args({"get", "firmware"}),
+                   0,
+                   {"firmware: 1.5 (05/03/2017)"},
+                   {}},
+        FanCliCase{"HelpDocumentsTheJsonKeys",
+                   args({"--help"}),
+                   0,
+                   {"7  the network is unreachable", "turn_off_delay", "number of minutes",
+                    "silent_from", "\"HH:MM\"", "power", "true or false"},
+                   {}},
         FanCliCase{"HelpListsTheExitCodes",
                    args({"--help"}),
                    0,
@@ -237,6 +267,93 @@ TEST_F(FanCliTest, StatusJsonIsOneDocument) {
     EXPECT_EQ(status.value(QStringLiteral("speed")).toInt(), 1000);
     EXPECT_TRUE(status.value(QStringLiteral("power")).toBool());
     EXPECT_EQ(status.size(), 15);
+}
+
+// Every mistake a user can make on the command line, answered in one line with the way to help.
+TEST_F(FanCliTest, UsageErrorIsOneLineThatPointsToHelp) {
+    for (const QStringList& arguments :
+         {args({"--bogus", "status"}), args({"set"}), args({"get", "colour"}), args({"fly"}),
+          args({"--timeout"}), args({"set", "humidity_threshold", "99"})}) {
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("--help"))) << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(QStringLiteral("Usage:"))) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+}
+
+// Numbers are JSON numbers, on/off are booleans, times "HH:MM", firmware its version and date.
+TEST_F(FanCliTest, JsonValuesCarryTheirTypes) {
+    ap.model().setValue(param::kTurnOffDelay, bytes({6}));
+    ap.model().setValue(param::kSilentFrom, bytes({0x60, 0x35, 0x01}));
+    const CliRun result =
+        run(args({"get", "--json", "power", "speed", "turn_off_delay", "turn_on_delay",
+                  "silent_from", "silent_to", "clock", "humidity_threshold", "boost_time_left",
+                  "humidity_sensor_mode", "firmware"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonObject values = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    EXPECT_TRUE(values.value(QStringLiteral("power")).isBool());
+    EXPECT_EQ(values.value(QStringLiteral("turn_off_delay")), QJsonValue(60));
+    EXPECT_TRUE(values.value(QStringLiteral("turn_on_delay")).isDouble());
+    EXPECT_EQ(values.value(QStringLiteral("silent_from")), QJsonValue(QStringLiteral("22:00")));
+    const QRegularExpression hoursMinutes(QStringLiteral("^\\d\\d:\\d\\d$"));
+    for (const char* time : {"silent_to", "clock"})
+        EXPECT_TRUE(hoursMinutes.match(values.value(QLatin1String(time)).toString()).hasMatch())
+            << time;
+    for (const char* number : {"speed", "humidity_threshold", "boost_time_left"})
+        EXPECT_TRUE(values.value(QLatin1String(number)).isDouble()) << number;
+    EXPECT_TRUE(values.value(QStringLiteral("humidity_sensor_mode")).isString());
+    EXPECT_EQ(values.value(QStringLiteral("firmware")).toObject(),
+              (QJsonObject{{QStringLiteral("version"), QStringLiteral("1.5")},
+                           {QStringLiteral("date"), QStringLiteral("05/03/2017")}}));
+    // No number hides in a string anywhere in the home page's set either.
+    const CliRun status = run(args({"status", "--json"}));
+    const QJsonObject home = QJsonDocument::fromJson(status.out.toUtf8()).object();
+    for (auto value = home.begin(); value != home.end(); ++value) {
+        bool numeric = false;
+        value->toString().toDouble(&numeric);
+        EXPECT_FALSE(numeric) << value.key().toStdString() << " is a number in a string";
+    }
+}
+
+TEST_F(FanCliTest, SetJsonReportsTheValueReadBack) {
+    const CliRun off = run(args({"--json", "set", "power", "off"}));
+    ASSERT_EQ(off.exitCode, 0) << off.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(off.out.toUtf8()).object(),
+              (QJsonObject{{QStringLiteral("power"), false}}));
+    const CliRun delay = run(args({"--json", "set", "turn_off_delay", "15"}));
+    EXPECT_EQ(QJsonDocument::fromJson(delay.out.toUtf8()).object(),
+              (QJsonObject{{QStringLiteral("turn_off_delay"), 15}}));
+}
+
+TEST_F(FanCliTest, SetToASilentFanSaysHowOftenItTried) {
+    QUdpSocket silentFan;
+    ASSERT_TRUE(silentFan.bind(QHostAddress::LocalHost, 0));
+    const CliRun result =
+        run(args({"--timeout", "200", "set", "humidity_threshold", "55"}), silentFan.localPort());
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("wrote 3 times and waited 200 ms for each read-back (600 ms in all)")))
+        << result.err.toStdString();
+}
+
+// In a network namespace of the test's own with no interface up: nothing can be sent anywhere.
+TEST_F(FanCliTest, NoRouteSaysTheNetworkIsUnreachable) {
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("true")});
+    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "no network namespace can be made here (needs root)";
+    for (const QStringList& arguments :
+         {args({"discover"}), args({"status"}), args({"--id", UserFanId, "status"}),
+          args({"set", "power", "on"})}) {
+        const CliRun result = run(arguments, std::nullopt, true);
+        EXPECT_EQ(result.exitCode, 7) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("talso_fan_cli: the network is unreachable")))
+            << result.err.toStdString();
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+    }
 }
 
 TEST_F(FanCliTest, DiscoverListsFansOfTypeSixWithTheirAddresses) {
