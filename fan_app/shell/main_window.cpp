@@ -134,6 +134,9 @@ void TForm1::BuildShellPages(QGridLayout* pages) {
     wizardHooks.selectDefaultConnection = [this] {
         connectionList_->ListBoxItem_default_connectionClick(0);
     };
+    wizardHooks.selectedDeviceId = [this] {
+        return connections_.deviceId(connections_.selected());
+    };
     wizardHooks.pageShown = [this](QWidget* page) { link_.SetVisiblePage(page->objectName()); };
     wifiWizard_ = new WifiWizard(*wifi_, *wifiStep1_, *wifiStep2_, link_.Status(), context_.queue,
                                  dialogs, std::move(wizardHooks), this);

@@ -68,7 +68,9 @@ QString Text(int k) {
 QString Text(int k, std::uint8_t language) {
     if (k % LanguageCount != 0 || language >= LanguageCount)
         return {};
-    return TextTable[k + language];
+    // An untranslated entry would leave its control blank; English is better than nothing.
+    const QString text = TextTable[k + language];
+    return text.isEmpty() ? TextTable[k + LanguageEnglish] : text;
 }
 
 } // namespace talso::shell

@@ -49,7 +49,8 @@ void SetLanguageIndex(std::uint8_t index);
 // Sets LanguageIndex from QLocale::system() and returns it.
 std::uint8_t ChooseLanguageFromSystem();
 
-// Message K (a multiple of 7) in the chosen language, or in the given one.
+// Message K (a multiple of 7) in the chosen language, or in the given one; where that
+// language's entry is empty, the English one.
 QString Text(int k);
 QString Text(int k, std::uint8_t language);
 

@@ -73,8 +73,8 @@ constexpr std::u8string_view Texts[] = {
     u8"    Opsætningen er fuldført!  Opret forbindelse til Wi-Fi-routeren via "
     u8"mobilenhedens systemmenu.",
     /* 469 */
-    u8"    Opsætningen er fuldført! Opret forbindelse til Wi-Fi-netværket \"FAN: \" + "
-    u8"enheds-ID'et, der står på ventilatorens kabinet, via mobilenhedens systemmenu.",
+    u8"    Opsætningen er fuldført! Opret forbindelse til Wi-Fi-netværket \"FAN: %1\", "
+    u8"der står på ventilatorens kabinet, via mobilenhedens systemmenu.",
     /* 476 */ u8"Version",
     /* 483 */ u8"Udviklet af",
     /* 490 */ u8"Brugervejledning",

@@ -76,7 +76,7 @@ constexpr std::u8string_view Texts[] = {
     u8"des Mobilgeräts mit dem WLAN-Router.",
     /* 469 */
     u8"    Einrichtung erfolgreich abgeschlossen! Verbinden Sie sich über das Systemmenü "
-    u8"des Mobilgeräts mit dem WLAN \"FAN: \" + Geräte-ID, die auf dem Lüftergehäuse "
+    u8"des Mobilgeräts mit dem WLAN \"FAN: %1\", das auf dem Lüftergehäuse "
     u8"angegeben ist.",
     /* 476 */ u8"Version",
     /* 483 */ u8"Entwickelt von",

@@ -73,8 +73,8 @@ constexpr std::u8string_view Texts[] = {
     u8"    Setup is successfully completed!  Connect to the Wi-Fi router using the system "
     u8"menu of the mobile device.",
     /* 469 */
-    u8"    Setup is successfully completed! Connect to the Wi-Fi network \"FAN: \" + device "
-    u8"ID indicated on the fan casing using the system menu of the mobile device.",
+    u8"    Setup is successfully completed! Connect to the Wi-Fi network \"FAN: %1\" "
+    u8"indicated on the fan casing using the system menu of the mobile device.",
     /* 476 */ u8"Version",
     /* 483 */ u8"Developed by",
     /* 490 */ u8"User manual",

@@ -74,7 +74,7 @@ constexpr std::u8string_view Texts[] = {
     u8"systemowego urządzenia mobilnego.",
     /* 469 */
     u8"    Konfiguracja zakończona pomyślnie! Za pomocą menu systemowego urządzenia "
-    u8"mobilnego połącz się z siecią Wi-Fi \"FAN: \" + identyfikator urządzenia podany "
+    u8"mobilnego połącz się z siecią Wi-Fi \"FAN: %1\" podaną "
     u8"na obudowie wentylatora.",
     /* 476 */ u8"Wersja",
     /* 483 */ u8"Opracowane przez",

@@ -4,6 +4,7 @@
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
 #include "screens/widgets.h"
+#include "shell/connection_settings.h"
 #include "shell/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wifi_frames.h"
@@ -29,6 +30,7 @@ constexpr int kMessageModesHelp = 567;
 constexpr int kMessageReadFailed = 602;
 constexpr int kMessageApplyQuestion = 609;
 constexpr int kMessageSetupDone = 469;
+constexpr int kMessageId = 287;
 constexpr int kSecurityWpaWpa2 = 3;
 // Reads sent before "Receive" gives up: at the press and on four ticks.
 constexpr std::uint8_t kReadTries = 5;
@@ -40,6 +42,13 @@ std::uint8_t AddressOctet(const QLineEdit* edit) {
     bool ok = false;
     const int value = edit->text().toInt(&ok);
     return ok && value >= 0 && value <= 255 ? static_cast<std::uint8_t>(value) : 0;
+}
+
+// The fan's network is "FAN: " and its device ID; the default connection's placeholder ID is
+// not that, so the word "ID" stands in for it.
+QString SetupDoneText(const QString& deviceId) {
+    const bool known = !deviceId.isEmpty() && deviceId != QLatin1String(DefaultDeviceId);
+    return Text(kMessageSetupDone).arg(known ? deviceId : Text(kMessageId));
 }
 
 } // namespace
@@ -215,11 +224,13 @@ void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
         link_.SilenceTicks = kSilenceAfterApply;
         if (!settings.accessPoint)
             return;
+        const QString done =
+            SetupDoneText(hooks_.selectedDeviceId ? hooks_.selectedDeviceId() : QString());
         if (hooks_.selectDefaultConnection)
             hooks_.selectDefaultConnection();
         hooks_.Rectangle_No_connection->show();
         hooks_.Rectangle_No_connection->raise();
-        dialogs_.showMessage(Text(kMessageSetupDone));
+        dialogs_.showMessage(done);
     });
 }
 

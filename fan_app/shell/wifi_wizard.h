@@ -45,6 +45,9 @@ public:
         std::function<void()> goHome;
         // Apply in access-point mode: the default connection is selected (and the link reset).
         std::function<void()> selectDefaultConnection;
+        // The device ID of the selected connection: in access-point mode the fan's network is
+        // "FAN: " followed by it.
+        std::function<QString()> selectedDeviceId;
         // A step or the settings page became the visible page (the poll and the watchdog
         // read which page is visible).
         std::function<void(QWidget*)> pageShown;

@@ -98,7 +98,7 @@ const QuotedText QuotedTexts[] = {
      "    Setup is successfully completed!  Connect to the Wi-Fi router using the system menu of "
      "the mobile device."},
     {469, LanguageEnglish,
-     "    Setup is successfully completed! Connect to the Wi-Fi network \"FAN: \" + device ID "
+     "    Setup is successfully completed! Connect to the Wi-Fi network \"FAN: %1\" "
      "indicated on the fan casing using the system menu of the mobile device."},
     {476, LanguageEnglish, "Version"},
     {483, LanguageEnglish, "Developed by"},
@@ -184,6 +184,19 @@ TEST(TextTableShape, TranslationsKeepLeadingSpacesAndLineBreaksOfTheirMessage) {
             }
         }
     }
+}
+
+TEST(TextTableShape, TextOfAnUntranslatedEntryIsTheEnglishOne) {
+    for (int k = 0; k < TextTableSize; k += LanguageCount) {
+        for (int language = 0; language < LanguageCount; ++language) {
+            const QString own = TextTable[k + language];
+            EXPECT_EQ(Text(k, static_cast<std::uint8_t>(language)),
+                      own.isEmpty() ? TextTable[k + LanguageEnglish] : own)
+                << "message " << k << ", language " << language;
+        }
+    }
+    EXPECT_EQ(Text(203, LanguageChinese), QStringLiteral("Do not disturb"));
+    EXPECT_EQ(Text(616, LanguagePolish), QStringLiteral("Reset to factory settings"));
 }
 
 TEST(TextTableShape, TextOfAnIndexThatNamesNoMessageIsEmpty) {

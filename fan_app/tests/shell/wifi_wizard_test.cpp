@@ -128,8 +128,11 @@ void WifiWizardTest::applyInAccessPointMode_switchesToTheDefaultConnection() {
     QCOMPARE(harness_->Window().connectionList()->ListBox_Connection->currentRow(), 0);
     QCOMPARE(status.SilenceTicks.load(), std::uint8_t{0});
     QVERIFY(harness_->Find("Rectangle_No_connection")->isVisible());
-    QCOMPARE(harness_->messages.size(), 1);
-    QVERIFY(harness_->messages[0].startsWith("    Setup is successfully completed!"));
+    // The network the fan opens carries the ID of the fan that was set up.
+    QCOMPARE(harness_->messages,
+             QStringList{"    Setup is successfully completed! Connect to the Wi-Fi network "
+                         "\"FAN: 0123456789ABCDEF\" indicated on the fan casing using the "
+                         "system menu of the mobile device."});
     QCOMPARE(harness_->SettingsFile(),
              shell::testing::SettingsBytes(0, {{"Kitchen", "0123456789ABCDEF"}}));
 }
