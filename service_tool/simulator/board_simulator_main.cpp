@@ -37,26 +37,32 @@ struct Options {
     bool pty = false;
     bool firmware = false;
     bool timed = false;
+    bool help = false;
     std::uint16_t chipId = 0x410;
     std::optional<std::pair<std::uint8_t, std::uint8_t>> version; // major, minor
     std::string flashOut;
 };
 
-void usage() {
-    std::fprintf(
-        stderr,
-        "usage: board_simulator --pty [--chip-id 0x410] [--firmware-version MAJOR.MINOR]"
-        " [--flash-out FILE] [--firmware] [--timed]\n"
-        "  --pty               the board's UART on a new pseudo-terminal, whose path is\n"
-        "                      printed on stdout; the chip waits in its bootloader\n"
-        "  --chip-id           the ID the bootloader reports\n"
-        "  --firmware-version  version bytes placed at 0x08003C03 (major), 0x08003C02\n"
-        "  --flash-out         the flash contents are written there on exit\n"
-        "  --firmware          the chip runs the controller firmware instead: a pty\n"
-        "                      has no modem lines to reset it into either program\n"
-        "  --timed             each burst of bytes in either direction costs what it would\n"
-        "                      through a real bridge: 1 ms of USB transfer plus its\n"
-        "                      characters at 38400 baud and the chip's framing\n");
+void usage(std::FILE* to) {
+    std::fputs(
+        "Usage: board_simulator --pty [options]\n"
+        "\n"
+        "The simulated Tarvo board on its own, for clients outside the tool.\n"
+        "\n"
+        "Options:\n"
+        "  --pty                     the board's UART on a new pseudo-terminal, whose path is\n"
+        "                            printed on stdout; the chip waits in its bootloader\n"
+        "  --chip-id ID              the ID the bootloader reports (default 0x410)\n"
+        "  --firmware-version MAJOR.MINOR\n"
+        "                            version bytes placed at 0x08003C03 (major), 0x08003C02\n"
+        "  --flash-out FILE          the flash contents are written there on exit\n"
+        "  --firmware                the chip runs the controller firmware instead: a pty\n"
+        "                            has no modem lines to reset it into either program\n"
+        "  --timed                   each burst of bytes in either direction costs what it\n"
+        "                            would through a real bridge: 1 ms of USB transfer plus\n"
+        "                            its characters at 38400 baud and the chip's framing\n"
+        "  -h, --help                this text\n",
+        to);
 }
 
 template <typename T> bool parseNumber(std::string_view text, T& value, int base) {
@@ -82,7 +88,10 @@ std::optional<Options> parseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--pty") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        } else if (arg == "--pty") {
             options.pty = true;
         } else if (arg == "--firmware") {
             options.firmware = true;
@@ -226,8 +235,12 @@ int serve(const Options& options) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = parseArguments(argc, argv);
     if (!options) {
-        usage();
+        usage(stderr);
         return 2;
+    }
+    if (options->help) {
+        usage(stdout);
+        return 0;
     }
     struct sigaction action {};
     action.sa_handler = requestStop;
