@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -25,10 +26,18 @@ constexpr int ControlModeIndex = 1;
 constexpr int DemoIndex = 2;
 } // namespace
 
-QString helpDocumentPath(HelpDocument document) {
+QString helpDocumentPath(HelpDocument document, const QString& programFolder) {
     static const char* const names[] = {"Tarvo_Help.pdf", "Tarvo_Help.docx", "Tarvo_Help.mht"};
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Help/") +
-           QString::fromLatin1(names[static_cast<int>(document)]);
+    const QString name = QString::fromLatin1(names[static_cast<int>(document)]);
+    const QString beside = programFolder + QStringLiteral("/Help/") + name;
+    const QString installed =
+        programFolder + QStringLiteral("/" KIV_TARVO_INSTALLED_HELP "/") + name;
+    // A missing document is the desktop's to report, under the name the tool has always used.
+    return QFileInfo::exists(beside) || !QFileInfo::exists(installed) ? beside : installed;
+}
+
+QString helpDocumentPath(HelpDocument document) {
+    return helpDocumentPath(document, QCoreApplication::applicationDirPath());
 }
 
 TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,

@@ -17,8 +17,10 @@ class DemoPage;
 class ProgramModePage;
 class UserDialogs;
 
-// The help documents beside the program, one per item of the Help menu.
+// The help documents, one per item of the Help menu: in the Help folder beside the program
+// (a build tree, or a copied folder) or else in the data folder of an installed program.
 enum class HelpDocument { Pdf, Docx, Html };
+QString helpDocumentPath(HelpDocument document, const QString& programFolder);
 QString helpDocumentPath(HelpDocument document);
 
 // Form1: the tool's one window with its three pages, the connection timer and the shortcuts.

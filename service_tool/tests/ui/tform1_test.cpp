@@ -206,6 +206,40 @@ private slots:
         QVERIFY(content.size() > 4000);
     }
 
+    void helpDocumentsAreFoundWhereTheProgramIsLaidOut_data() {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("build tree") << true << false << "beside";
+        QTest::newRow("installed under a prefix") << false << true << "installed";
+        QTest::newRow("both: the folder beside wins") << true << true << "beside";
+        QTest::newRow("neither: the name the desktop reports") << false << false << "beside";
+    }
+
+    void helpDocumentsAreFoundWhereTheProgramIsLaidOut() {
+        QFETCH(bool, beside);
+        QFETCH(bool, installed);
+        QFETCH(QString, expected);
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QString programFolder = prefix.filePath(QStringLiteral(INSTALL_BINDIR));
+        const QString folders[] = {
+            programFolder + "/Help",
+            prefix.filePath(QStringLiteral(INSTALL_DATADIR "/kiv-tarvo/Help"))};
+        QDir().mkpath(programFolder);
+        for (int i = 0; i < 2; ++i) {
+            if (!(i == 0 ? beside : installed))
+                continue;
+            QVERIFY(QDir().mkpath(folders[i]));
+            QFile document(folders[i] + "/Tarvo_Help.mht");
+            QVERIFY(document.open(QIODevice::WriteOnly));
+        }
+        const QString path = kiv::ui::helpDocumentPath(HelpDocument::Html, programFolder);
+        QCOMPARE(QFileInfo(path).absoluteFilePath(),
+                 QFileInfo(folders[expected == "beside" ? 0 : 1] + "/Tarvo_Help.mht")
+                     .absoluteFilePath());
+    }
+
     void helpMenuOpensTheDocumentsWithTheDesktop() {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
