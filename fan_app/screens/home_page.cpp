@@ -1,5 +1,6 @@
 #include "screens/home_page.h"
 
+#include "screens/messages.h"
 #include "screens/screen_state.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
@@ -14,9 +15,6 @@ namespace talso::screens {
 
 namespace {
 
-constexpr int kMessageCurrentSpeed = 119;
-constexpr int kMessageRpm = 595;
-constexpr int kMessageLowBattery = 238;
 
 struct StatusColumn {
     const char* layout;
@@ -243,7 +241,7 @@ void HomePage::Image_Boost_onClick() {
 }
 
 void HomePage::Image_Alarm_onClick() {
-    context_.showMessage(context_.text(kMessageLowBattery));
+    context_.showMessage(context_.text(messages::LowBattery));
 }
 
 void HomePage::ShowPower(bool running) {
@@ -261,8 +259,8 @@ void HomePage::ShowBoost(bool running) {
 }
 
 void HomePage::ShowSpeedRpm(unsigned rpm) {
-    speed_->setText(context_.text(kMessageCurrentSpeed) + ": " + QString::number(rpm) + " " +
-                    context_.text(kMessageRpm));
+    speed_->setText(context_.text(messages::CurrentSpeed) + ": " + QString::number(rpm) + " " +
+                    context_.text(messages::Rpm));
 }
 
 void HomePage::ShowBoostTimeLeft(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
+#include "screens/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int kListHeight = 420;
 constexpr int kCentreAboveHeight = 500;
-constexpr int kMessage24HoursHelp = 525;
-constexpr int kMessageSilentHelp = 532;
-constexpr int kMessageIntervalHelp = 539;
 
 struct SpeedRow {
     QLabel* label;
@@ -253,15 +251,15 @@ void ModesPage::TimeEdit_Silent_mode_current_timeClosePicker() {
 }
 
 void ModesPage::Image_24_hours_mode_helpClick() {
-    context_.showMessage(context_.text(kMessage24HoursHelp));
+    context_.showMessage(context_.text(messages::TwentyFourHoursHelp));
 }
 
 void ModesPage::Image_Silent_mode_helpClick() {
-    context_.showMessage(context_.text(kMessageSilentHelp));
+    context_.showMessage(context_.text(messages::SilentModeHelp));
 }
 
 void ModesPage::Image_Interval_speed_helpClick() {
-    context_.showMessage(context_.text(kMessageIntervalHelp));
+    context_.showMessage(context_.text(messages::IntervalVentilationHelp));
 }
 
 void ModesPage::CheckBox_24_hours_modeChange() {
@@ -301,10 +299,10 @@ void ModesPage::resizeEvent(QResizeEvent* event) {
 }
 
 void ModesPage::SetTexts() {
-    Label_Silent_mode->setText(context_.text(203));
-    Label_Silent_mode_period->setText(context_.text(210));
-    Label_Silent_mode_current_time->setText(context_.text(224));
-    Label_Interval_speed->setText(context_.text(231));
+    Label_Silent_mode->setText(context_.text(messages::DoNotDisturb));
+    Label_Silent_mode_period->setText(context_.text(messages::Period));
+    Label_Silent_mode_current_time->setText(context_.text(messages::CurrentTime));
+    Label_Interval_speed->setText(context_.text(messages::IntervalVentilation));
 }
 
 } // namespace talso::screens

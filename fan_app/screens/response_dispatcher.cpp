@@ -4,6 +4,7 @@
 #include "protocol/time_of_day.h"
 #include "protocol/values.h"
 #include "screens/home_page.h"
+#include "screens/messages.h"
 #include "screens/modes_page.h"
 #include "screens/screen_state.h"
 #include "screens/sensors_page.h"
@@ -25,8 +26,6 @@ namespace p = protocol::param;
 
 namespace {
 
-constexpr int kMessageFirmwareVersion = 7;
-constexpr int kMessageFirmwareDate = 14;
 
 const QString kPercent = QStringLiteral(" %");
 const QString kThresholdDegrees = QStringLiteral(" \u00BA\u0421");
@@ -376,11 +375,11 @@ void ResponseDispatcher::ApplyFirmware(protocol::Bytes following) {
     const protocol::FirmwareVersion fw = Need(protocol::DecodeFw(following));
     if (targets_.Label_Firmware_Version)
         targets_.Label_Firmware_Version->setText(
-            text_(kMessageFirmwareVersion) + ": " +
+            text_(messages::FirmwareVersion) + ": " +
             QString::fromStdString(protocol::FormatFirmwareVersion(fw)));
     if (targets_.Label_Firmware_Date)
         targets_.Label_Firmware_Date->setText(
-            text_(kMessageFirmwareDate) + ": " +
+            text_(messages::FirmwareDate) + ": " +
             QString::fromStdString(protocol::FormatFirmwareDate(fw)));
 }
 

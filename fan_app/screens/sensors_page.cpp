@@ -2,6 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
+#include "screens/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
@@ -29,8 +30,6 @@ constexpr int kVeilHeight = 355;
 constexpr int kListHeight = 450;
 constexpr int kCentreAboveHeight = 550;
 constexpr std::uint8_t kFunctionWrite = 3;
-constexpr int kMessageExternalSwitchHelp = 518;
-constexpr int kMessageHumidityHelp = 455;
 
 QHBoxLayout* CheckRow(QWidget* layout, QCheckBox* box, QLabel* label) {
     auto* row = new QHBoxLayout(layout);
@@ -225,11 +224,11 @@ void SensorsPage::TrackBar_Humidity_sensorClick() {
 }
 
 void SensorsPage::Image_External_switch_helpClick() {
-    context_.showMessage(context_.text(kMessageExternalSwitchHelp));
+    context_.showMessage(context_.text(messages::ExternalSwitchHelp));
 }
 
 void SensorsPage::Image_Humidity_sensor_helpClick() {
-    context_.showMessage(context_.text(kMessageHumidityHelp));
+    context_.showMessage(context_.text(messages::HumidityHelp));
 }
 
 void SensorsPage::CheckBox_Temperature_sensorChange() {
@@ -277,14 +276,14 @@ void SensorsPage::resizeEvent(QResizeEvent* event) {
 }
 
 void SensorsPage::SetTexts() {
-    Label_Humidity_sensor_help->setText(context_.text(126));
-    Label_Light_sensor_help->setText(context_.text(133));
-    Label_Motion_sensor_help->setText(context_.text(140));
-    Label_Temperature_sensor->setText(context_.text(147));
-    Label_External_switch->setText(context_.text(154));
-    RadioButton_Humidity_sensor_disable->setText(" " + context_.text(168));
-    RadioButton_Humidity_sensor_auto->setText(" " + context_.text(175));
-    RadioButton_Humidity_sensor_manual->setText(" " + context_.text(189));
+    Label_Humidity_sensor_help->setText(context_.text(messages::HumiditySensorMode));
+    Label_Light_sensor_help->setText(context_.text(messages::LightSensor));
+    Label_Motion_sensor_help->setText(context_.text(messages::MotionSensor));
+    Label_Temperature_sensor->setText(context_.text(messages::TemperatureSensor));
+    Label_External_switch->setText(context_.text(messages::ExternalSwitch));
+    RadioButton_Humidity_sensor_disable->setText(" " + context_.text(messages::HumidityDisable));
+    RadioButton_Humidity_sensor_auto->setText(" " + context_.text(messages::HumidityAuto));
+    RadioButton_Humidity_sensor_manual->setText(" " + context_.text(messages::HumidityManual));
 }
 
 } // namespace talso::screens

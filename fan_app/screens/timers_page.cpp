@@ -2,6 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
+#include "screens/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
 
@@ -16,8 +17,6 @@
 namespace talso::screens {
 
 namespace {
-constexpr int kMessageMinutes = 259;
-constexpr int kMessageNoDelay = 266;
 constexpr std::uint8_t kFunctionWrite = 3;
 constexpr std::uint8_t kTurnOffDelay = protocol::param::kTurnOffDelay;
 constexpr std::uint8_t kTurnOnDelay = protocol::param::kTurnOnDelay;
@@ -134,16 +133,16 @@ void TimersPage::RadioButton_Turn_on_delay_timer_5_minClick() {
 }
 
 void TimersPage::SetTexts() {
-    const QString minutes = context_.text(kMessageMinutes);
-    Label_Turn_off_delay_timer->setText(context_.text(245));
-    Label_Turn_on_delay_timer->setText(context_.text(252));
+    const QString minutes = context_.text(messages::Minutes);
+    Label_Turn_off_delay_timer->setText(context_.text(messages::TurnOffDelayTimer));
+    Label_Turn_on_delay_timer->setText(context_.text(messages::TurnOnDelayTimer));
     RadioButton_turn_off_delay_timer_5_min->setText("5 " + minutes);
     RadioButton_turn_off_delay_timer_15_min->setText("15 " + minutes);
     RadioButton_turn_off_delay_timer_30_min->setText("30 " + minutes);
     RadioButton_turn_off_delay_timer_60_min->setText("60 " + minutes);
     RadioButton_Turn_on_delay_timer_2_min->setText("2 " + minutes);
     RadioButton_Turn_on_delay_timer_5_min->setText("5 " + minutes);
-    RadioButton_Turn_on_delay_timer_0_min->setText(context_.text(kMessageNoDelay));
+    RadioButton_Turn_on_delay_timer_0_min->setText(context_.text(messages::NoDelay));
 }
 
 } // namespace talso::screens

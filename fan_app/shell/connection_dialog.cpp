@@ -1,5 +1,6 @@
 #include "shell/connection_dialog.h"
 
+#include "screens/messages.h"
 #include "shell/connection_settings.h"
 #include "shell/form_fields.h"
 #include "shell/layout_rules.h"
@@ -16,11 +17,6 @@ using screens::ColorRect;
 
 namespace {
 
-constexpr int kMessageName = 273;
-constexpr int kMessageId = 287;
-constexpr int kMessageCancel = 301;
-constexpr int kMessageAdd = 308;
-constexpr int kMessageSave = 315;
 constexpr int kDialogHeight = 260;
 const QColor kCancelGrey = QColor::fromRgba(0xFF8C9AA8);
 
@@ -82,12 +78,12 @@ ConnectionDialog::ConnectionDialog(QWidget* veil)
 }
 
 void ConnectionDialog::SetTexts(const screens::TextLookup& text) {
-    Label_name_conn->setText(text(kMessageName));
-    Label_ID_device->setText(text(kMessageId));
-    cancelAdd_->setText(text(kMessageCancel));
-    cancelEdit_->setText(text(kMessageCancel));
-    confirmAdd_->setText(text(kMessageAdd));
-    confirmEdit_->setText(text(kMessageSave));
+    Label_name_conn->setText(text(messages::Name));
+    Label_ID_device->setText(text(messages::Id));
+    cancelAdd_->setText(text(messages::Cancel));
+    cancelEdit_->setText(text(messages::Cancel));
+    confirmAdd_->setText(text(messages::Add));
+    confirmEdit_->setText(text(messages::Save));
 }
 
 void ConnectionDialog::Open(bool editing, const QString& name, const QString& deviceId) {

@@ -1,5 +1,6 @@
 #include "shell/connection_settings.h"
 
+#include "screens/messages.h"
 #include "shell/text_table.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace talso::shell {
 
 ConnectionItem ConnectionList::item(int index) const {
     if (index <= 0 || index >= count())
-        return {Text(MessageDefaultConnection), QString::fromLatin1(DefaultDeviceId)};
+        return {Text(messages::DefaultConnection), QString::fromLatin1(DefaultDeviceId)};
     return userItems_[static_cast<std::size_t>(index - 1)];
 }
 
@@ -79,9 +80,9 @@ QString LimitConnectionName(const QString& name) {
 
 std::optional<int> ConnectionInputProblem(const QString& name, const QString& deviceId) {
     if (name.isEmpty())
-        return MessageEnterConnectionName;
+        return messages::EnterConnectionName;
     if (deviceId.size() != DeviceIdLength)
-        return MessageIncorrectDeviceId;
+        return messages::IncorrectDeviceId;
     return std::nullopt;
 }
 

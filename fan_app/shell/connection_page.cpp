@@ -2,6 +2,7 @@
 
 #include "link/fan_link.h"
 #include "screens/list_widgets.h"
+#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/layout_rules.h"
@@ -22,8 +23,6 @@ using screens::SvgImage;
 
 namespace {
 
-constexpr int kMessageDelete = 322;
-constexpr int kMessageDefaultHelp = 336;
 constexpr int kRowHeight = 50;
 const QColor kDetailGrey = QColor::fromRgba(0xFF6B7A89);
 
@@ -197,7 +196,7 @@ bool ConnectionListPage::Save_connection_list(int chosen) {
         saveFailureShown_ = true;
         QTimer::singleShot(0, this, [this] {
             saveFailureShown_ = false;
-            dialogs_.showMessage(Text(MessageFailure));
+            dialogs_.showMessage(Text(messages::Failure));
         });
     }
     return false;
@@ -232,7 +231,7 @@ void ConnectionListPage::Image_Edit_OFFClick() {
 void ConnectionListPage::Image_Remove_OFFClick() {
     if (connections_.selected() <= 0)
         return;
-    dialogs_.confirm(Text(kMessageDelete), [this] {
+    dialogs_.confirm(Text(messages::DeleteQuestion), [this] {
         const int removed = connections_.selected();
         if (!connections_.remove(removed))
             return;
@@ -276,7 +275,7 @@ void ConnectionListPage::Rectangle_cancel_edit_connClick() {
 }
 
 void ConnectionListPage::Image_default_conn_helpClick() {
-    dialogs_.showMessage(Text(kMessageDefaultHelp));
+    dialogs_.showMessage(Text(messages::DefaultConnectionHelp));
 }
 
 void ConnectionListPage::AppendAndSelect(ConnectionItem item) {

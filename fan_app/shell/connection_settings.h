@@ -15,13 +15,6 @@ inline constexpr auto DefaultDeviceId = "DEFAULT_DEVICEID";
 inline constexpr auto DeviceIdDetailPrefix = "ID: ";
 inline constexpr auto SettingsFileName = "Welo config.ini";
 
-// Messages shown by the connection dialog.
-inline constexpr int MessageDefaultConnection = 329;
-inline constexpr int MessageNewConnection = 217;
-inline constexpr int MessageEnterConnectionName = 280;
-inline constexpr int MessageIncorrectDeviceId = 294;
-inline constexpr int MessageFailure = 602;
-
 struct ConnectionItem {
     QString name;
     QString deviceId;

@@ -1,13 +1,13 @@
 // The device search of the connection-list page.
 #include "link/fan_link.h"
 #include "shell/connection_dialog.h"
+#include "screens/messages.h"
 #include "shell/connection_page.h"
 #include "shell/text_table.h"
 
 namespace talso::shell {
 
 namespace {
-constexpr int kMessageNewDevices = 112;
 } // namespace
 
 void ConnectionListPage::Image_searchClick() {
@@ -30,14 +30,14 @@ void ConnectionListPage::Timer_Search_fanTimer() {
     if (hooks_.hideWait)
         hooks_.hideWait();
     Save_connection_list(-1);
-    dialogs_.showMessage(Text(kMessageNewDevices) + ": " +
+    dialogs_.showMessage(Text(messages::NewDevicesDetected) + ": " +
                          QString::number(discovery_.FoundDeviceCount));
 }
 
 void ConnectionListPage::AddDiscoveredDevice(const QString& deviceId) {
     if (!discovery_.TakeDevice(deviceId.toStdString(), Listed(deviceId)))
         return;
-    AppendAndSelect({Text(MessageNewConnection), deviceId});
+    AppendAndSelect({Text(messages::NewConnection), deviceId});
 }
 
 void ConnectionListPage::SendDiscoveryRequest() {

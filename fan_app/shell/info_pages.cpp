@@ -2,6 +2,7 @@
 
 #include "link/link_state.h"
 #include "protocol/frame.h"
+#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
 #include "shell/start_page.h"
@@ -15,11 +16,6 @@ namespace talso::shell {
 
 namespace {
 
-constexpr int kMessageResetQuestion = 70;
-constexpr int kMessageResetDone = 77;
-constexpr int kMessageResetButton = 616;
-constexpr int kMessageVersion = 476;
-constexpr int kMessageCreatedBy = 483;
 constexpr std::uint8_t kFactoryReset = 0x25;
 
 // Centres a block 60 above the page's centre line.
@@ -55,15 +51,15 @@ FactoryResetPage::FactoryResetPage(const link::LinkStatus& link, screens::QueueC
 }
 
 void FactoryResetPage::SetTexts() {
-    Label_Restore_to_factory->setText(Text(kMessageResetButton));
+    Label_Restore_to_factory->setText(Text(messages::ResetButton));
 }
 
 void FactoryResetPage::Rectangle_Restore_to_factoryClick() {
     if (link_.LinkUp != 1)
         return;
-    dialogs_.confirm(Text(kMessageResetQuestion), [this] {
+    dialogs_.confirm(Text(messages::ResetQuestion), [this] {
         queue_(protocol::kFunctionWrite, {kFactoryReset, 0x00});
-        dialogs_.showMessage(Text(kMessageResetDone));
+        dialogs_.showMessage(Text(messages::ResetDone));
     });
 }
 
@@ -98,8 +94,8 @@ void AboutPage::resizeEvent(QResizeEvent* event) {
 }
 
 void AboutPage::SetTexts() {
-    Label_Versio_of_program->setText(Text(kMessageVersion) + ": " + ProgramVersion());
-    Label_Created_By->setText(Text(kMessageCreatedBy) + ": TALSO");
+    Label_Versio_of_program->setText(Text(messages::Version) + ": " + ProgramVersion());
+    Label_Created_By->setText(Text(messages::DevelopedBy) + ": TALSO");
 }
 
 } // namespace talso::shell

@@ -2,6 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/home_page.h"
+#include "screens/messages.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
@@ -27,11 +28,6 @@ namespace talso::shell {
 
 namespace {
 constexpr int kWatchdogMs = 1000;
-constexpr int kMessageHome = 28;
-constexpr int kMessageFirmwareVersion = 7;
-constexpr int kMessageFirmwareDate = 14;
-constexpr int kMessageWarning = 497;
-constexpr int kMessageNoConnection = 504;
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -199,19 +195,19 @@ void TForm1::BuildNavigation() {
 }
 
 void TForm1::SetTexts() {
-    topBar_->Label_Top_location->setText(Text(kMessageHome));
+    topBar_->Label_Top_location->setText(Text(messages::HomePage));
     home_->SetTexts();
     sensors_->SetTexts();
     modes_->SetTexts();
     timers_->SetTexts();
-    firmware_->SetTexts(Text(kMessageFirmwareVersion), Text(kMessageFirmwareDate));
+    firmware_->SetTexts(Text(messages::FirmwareVersion), Text(messages::FirmwareDate));
     wifi_->SetTexts([](int k) { return Text(k); });
     connectionList_->SetTexts();
     navigation_->SetTexts();
     wifiWizard_->SetTexts();
     factoryReset_->SetTexts();
     about_->SetTexts();
-    noConnection_->SetTexts(Text(kMessageWarning), Text(kMessageNoConnection));
+    noConnection_->SetTexts(Text(messages::Warning), Text(messages::NoCommunication));
 }
 
 void TForm1::Load_connection_list() {

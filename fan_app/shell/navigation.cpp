@@ -3,6 +3,7 @@
 #include "link/fan_link.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
+#include "screens/messages.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
 #include "screens/widgets.h"
@@ -20,20 +21,18 @@ namespace {
 
 constexpr int kScrollSettleMs = 500;
 constexpr int kKeyboardSettleMs = 200;
-constexpr int kMessageMenu = 21;
-constexpr int kMessageExitQuestion = 511;
 
 struct MenuText {
     MenuItem item;
     int message;
 };
 constexpr MenuText kMenuTexts[kMenuItemCount] = {
-    {MenuItem::Home, 28},         {MenuItem::Settings, 35},
-    {MenuItem::Sensors, 42},      {MenuItem::Modes, 49},
-    {MenuItem::Timers, 56},       {MenuItem::Reset, 63},
-    {MenuItem::Connection, 84},   {MenuItem::List, 91},
-    {MenuItem::WifiSetup, 98},    {MenuItem::EngineerFirmware, 0},
-    {MenuItem::Information, 105},
+    {MenuItem::Home, messages::HomePage},         {MenuItem::Settings, messages::Settings},
+    {MenuItem::Sensors, messages::Sensors},      {MenuItem::Modes, messages::Modes},
+    {MenuItem::Timers, messages::Timers},       {MenuItem::Reset, messages::SettingReset},
+    {MenuItem::Connection, messages::Connection},   {MenuItem::List, messages::ConnectionList},
+    {MenuItem::WifiSetup, messages::WifiSetup},    {MenuItem::EngineerFirmware, messages::FirmwareMenu},
+    {MenuItem::Information, messages::AboutApp},
 };
 
 int TitleOf(MenuItem item) {
@@ -89,7 +88,7 @@ void Navigation::SetTexts() {
     std::array<QString, kMenuItemCount> labels;
     for (const MenuText& entry : kMenuTexts)
         labels[static_cast<int>(entry.item)] = targets_.text(entry.message);
-    menu_->SetTexts(labels, targets_.text(kMessageMenu));
+    menu_->SetTexts(labels, targets_.text(messages::Menu));
 }
 
 void Navigation::StartUp() {
@@ -377,7 +376,7 @@ bool Navigation::FormKeyUp(int key) {
         return true;
     }
     if (targets_.confirm)
-        targets_.confirm(targets_.text(kMessageExitQuestion), [this] {
+        targets_.confirm(targets_.text(messages::ExitQuestion), [this] {
             if (targets_.closeWindow)
                 targets_.closeWindow();
         });

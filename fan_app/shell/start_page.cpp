@@ -1,5 +1,6 @@
 #include "shell/start_page.h"
 
+#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/text_table.h"
 
@@ -10,7 +11,6 @@
 namespace talso::shell {
 
 namespace {
-constexpr int kMessageVersion = 476;
 constexpr int kLoadDelayMs = 50;
 constexpr int kLogoMaxWidth = 500;
 } // namespace
@@ -46,7 +46,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     Image_Brand = new screens::SvgImage(this, "Image_Brand", ":/fan/logo.svg");
     Image_Brand->setFixedHeight(160);
     Label_Versio_of_program = screens::MakeLabel(this, "Label_Versio_of_program",
-                                                 Text(kMessageVersion) + ": " + ProgramVersion(),
+                                                 Text(messages::Version) + ": " + ProgramVersion(),
                                                  18, false, QColor::fromRgba(0xFF5A6B7C));
     Label_Versio_of_program->setAlignment(Qt::AlignCenter);
     column->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
+#include "screens/messages.h"
 
 namespace talso::shell {
 
@@ -36,13 +37,13 @@ std::optional<int> WifiSettingsProblem(const WifiSettings& settings) {
     const auto length = settings.password.size();
     if (settings.accessPoint) {
         if (length < kMinimumPasswordLength && settings.security != SecurityOpen)
-            return MessageIncorrectApPassword;
+            return messages::IncorrectApPassword;
         return std::nullopt;
     }
     if (settings.name.isEmpty())
-        return MessageEnterWifiName;
+        return messages::EnterWifiName;
     if (length > 0 && length < kMinimumPasswordLength)
-        return MessageIncorrectClientPassword;
+        return messages::IncorrectClientPassword;
     return std::nullopt;
 }
 

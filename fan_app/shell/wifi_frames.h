@@ -9,9 +9,6 @@
 
 namespace talso::shell {
 
-inline constexpr int MessageIncorrectApPassword = 385;
-inline constexpr int MessageIncorrectClientPassword = 392;
-inline constexpr int MessageEnterWifiName = 420;
 
 // Items of ComboEdit_type_of_security and ComboEdit_type_IP_address.
 inline constexpr int SecurityOpen = 0;

@@ -1,6 +1,7 @@
 #include "shell/wifi_setup_page.h"
 
 #include "screens/list_widgets.h"
+#include "screens/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
 #include "shell/form_fields.h"
@@ -171,17 +172,17 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
 }
 
 void WifiSetupPage::SetTexts(const TextLookup& text) {
-    Label_wifi_mode->setText(text(350));
-    RadioButton_wifi_mode_access->setText(text(357));
-    RadioButton_wifi_mode_client->setText(text(364));
-    Label_type_of_security->setText(text(371));
-    Label_wifi_password->setText(text(378));
-    Edit_wifi_password->setPlaceholderText(text(406));
-    Label_wifi_name->setText(text(413));
-    Edit_wifi_name->setPlaceholderText(text(427));
-    Label_IP_address->setText(text(434));
-    Label_Setup_step_3_Get->setText(text(441));
-    Label_Setup_step_3_apply->setText(text(448));
+    Label_wifi_mode->setText(text(messages::WifiModes));
+    RadioButton_wifi_mode_access->setText(text(messages::AccessPoint));
+    RadioButton_wifi_mode_client->setText(text(messages::Client));
+    Label_type_of_security->setText(text(messages::SecurityModes));
+    Label_wifi_password->setText(text(messages::WifiPassword));
+    Edit_wifi_password->setPlaceholderText(text(messages::ApPasswordPrompt));
+    Label_wifi_name->setText(text(messages::WifiName));
+    Edit_wifi_name->setPlaceholderText(text(messages::WifiNamePrompt));
+    Label_IP_address->setText(text(messages::IpAddress));
+    Label_Setup_step_3_Get->setText(text(messages::Receive));
+    Label_Setup_step_3_apply->setText(text(messages::Apply));
 }
 
 void WifiSetupPage::Layout_Quick_setup_step_3Resize(int windowWidth, int windowHeight) {

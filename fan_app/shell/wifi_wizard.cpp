@@ -3,6 +3,7 @@
 #include "link/link_state.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
+#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/connection_settings.h"
 #include "shell/text_table.h"
@@ -21,16 +22,6 @@ namespace talso::shell {
 
 namespace {
 
-constexpr int kMessageStep1 = 574;
-constexpr int kMessageStep2 = 581;
-constexpr int kMessageNext = 343;
-constexpr int kMessageApPasswordPrompt = 406;
-constexpr int kMessageClientPasswordPrompt = 399;
-constexpr int kMessageModesHelp = 567;
-constexpr int kMessageReadFailed = 602;
-constexpr int kMessageApplyQuestion = 609;
-constexpr int kMessageSetupDone = 469;
-constexpr int kMessageId = 287;
 constexpr int kSecurityWpaWpa2 = 3;
 // Reads sent before "Receive" gives up: at the press and on four ticks.
 constexpr std::uint8_t kReadTries = 5;
@@ -48,7 +39,7 @@ std::uint8_t AddressOctet(const QLineEdit* edit) {
 // not that, so the word "ID" stands in for it.
 QString SetupDoneText(const QString& deviceId) {
     const bool known = !deviceId.isEmpty() && deviceId != QLatin1String(DefaultDeviceId);
-    return Text(kMessageSetupDone).arg(known ? deviceId : Text(kMessageId));
+    return Text(messages::AccessPointSetupDone).arg(known ? deviceId : Text(messages::Id));
 }
 
 } // namespace
@@ -114,8 +105,8 @@ WifiWizard::WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupSte
 }
 
 void WifiWizard::SetTexts() {
-    step1_.SetTexts(Text(kMessageStep1), Text(kMessageNext));
-    step2_.SetTexts(Text(kMessageStep2), Text(kMessageNext));
+    step1_.SetTexts(Text(messages::WifiStep1), Text(messages::Next));
+    step2_.SetTexts(Text(messages::WifiStep2), Text(messages::Next));
 }
 
 void WifiWizard::ResetSettingsPage() {
@@ -123,7 +114,7 @@ void WifiWizard::ResetSettingsPage() {
     page_.ComboEdit_type_of_security->setCurrentIndex(kSecurityWpaWpa2);
     page_.Edit_wifi_name->clear();
     page_.Edit_wifi_password->clear();
-    page_.Edit_wifi_password->setPlaceholderText(Text(kMessageApPasswordPrompt));
+    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ApPasswordPrompt));
     page_.ComboEdit_type_IP_address->setCurrentIndex(AddressDhcp);
     ApplyRowVisibility();
 }
@@ -162,12 +153,12 @@ void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
 }
 
 void WifiWizard::RadioButton_wifi_mode_accessChange() {
-    page_.Edit_wifi_password->setPlaceholderText(Text(kMessageApPasswordPrompt));
+    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ApPasswordPrompt));
     ApplyRowVisibility();
 }
 
 void WifiWizard::RadioButton_wifi_mode_clientChange() {
-    page_.Edit_wifi_password->setPlaceholderText(Text(kMessageClientPasswordPrompt));
+    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ClientPasswordPrompt));
     ApplyRowVisibility();
 }
 
@@ -176,7 +167,7 @@ void WifiWizard::ComboEdit_type_of_securityChange() {
 }
 
 void WifiWizard::Image_wifi_mode_helpClick() {
-    dialogs_.showMessage(Text(kMessageModesHelp));
+    dialogs_.showMessage(Text(messages::WifiModesHelp));
 }
 
 void WifiWizard::QueueWifiRead() {
@@ -200,7 +191,7 @@ void WifiWizard::Timer_Cancel_waitTimer() {
         return;
     }
     page_.EndWifiReadWait();
-    dialogs_.showMessage(Text(kMessageReadFailed));
+    dialogs_.showMessage(Text(messages::Failure));
 }
 
 void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
@@ -217,7 +208,7 @@ void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
         return;
     }
     // What is sent is what was on the page when the user said Apply.
-    dialogs_.confirm(Text(kMessageApplyQuestion), [this, settings] {
+    dialogs_.confirm(Text(messages::ApplyQuestion), [this, settings] {
         if (hooks_.goHome)
             hooks_.goHome();
         queue_(protocol::kFunctionWrite, WifiWriteData(settings));

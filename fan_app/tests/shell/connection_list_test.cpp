@@ -1,4 +1,6 @@
 #include "shell/connection_settings.h"
+
+#include "screens/messages.h"
 #include "shell/text_table.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@ TEST(ConnectionList, StartsWithTheDefaultItemSelected) {
     const ConnectionList list;
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(list.selected(), 0);
-    EXPECT_EQ(list.name(0), Text(MessageDefaultConnection));
+    EXPECT_EQ(list.name(0), Text(messages::DefaultConnection));
     EXPECT_EQ(list.deviceId(0), QStringLiteral("DEFAULT_DEVICEID"));
     EXPECT_EQ(list.detail(0), QStringLiteral("ID: DEFAULT_DEVICEID"));
 }
@@ -123,7 +125,7 @@ TEST(DeviceIdFilter, PastedLongTextStaysLongerThanSixteenAndIsRefusedAtConfirm) 
     const QString pasted = QStringLiteral("00112233445566778899");
     const FilteredText field = FilterDeviceIdInput(pasted, pasted.size());
     EXPECT_EQ(field.text, QStringLiteral("0011223344556677889"));
-    EXPECT_EQ(ConnectionInputProblem(QStringLiteral("Fan"), field.text), MessageIncorrectDeviceId);
+    EXPECT_EQ(ConnectionInputProblem(QStringLiteral("Fan"), field.text), messages::IncorrectDeviceId);
 }
 
 TEST(DeviceIdFilter, EmptyTextStaysEmpty) {
@@ -162,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
     ConnectionInput, ConnectionInputTest,
     testing::Values(
         InputCase{"Accepted", QStringLiteral("Fan"), QStringLiteral("0123456789ABCDEF"), {}},
-        InputCase{"EmptyNameFirst", {}, QStringLiteral("01"), MessageEnterConnectionName},
+        InputCase{"EmptyNameFirst", {}, QStringLiteral("01"), messages::EnterConnectionName},
         InputCase{"ShortId", QStringLiteral("Fan"), QStringLiteral("0123456789ABCDE"),
-                  MessageIncorrectDeviceId},
-        InputCase{"EmptyId", QStringLiteral("Fan"), {}, MessageIncorrectDeviceId}),
+                  messages::IncorrectDeviceId},
+        InputCase{"EmptyId", QStringLiteral("Fan"), {}, messages::IncorrectDeviceId}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

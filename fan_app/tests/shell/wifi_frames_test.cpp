@@ -1,6 +1,7 @@
 #include "shell/wifi_frames.h"
 
 #include "hex.h"
+#include "screens/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 using talso::protocol::testing::Hex;
 using talso::protocol::testing::ToHex;
 using namespace talso::shell;
+namespace messages = talso::messages;
 
 WifiSettings Client(const char* name, const char* password) {
     WifiSettings settings;
@@ -79,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"AccessPointOpenEmptyPassword", AccessPoint(SecurityOpen, ""), std::nullopt},
         CheckCase{"AccessPointWpaSevenCharacters", AccessPoint(1, "1234567"),
-                  MessageIncorrectApPassword},
+                  messages::IncorrectApPassword},
         CheckCase{"AccessPointWpaEightCharacters", AccessPoint(1, "12345678"), std::nullopt},
-        CheckCase{"ClientWithoutName", Client("", "12345678"), MessageEnterWifiName},
+        CheckCase{"ClientWithoutName", Client("", "12345678"), messages::EnterWifiName},
         CheckCase{"ClientSevenCharacters", Client("net", "1234567"),
-                  MessageIncorrectClientPassword},
-        CheckCase{"ClientOneCharacter", Client("net", "1"), MessageIncorrectClientPassword},
+                  messages::IncorrectClientPassword},
+        CheckCase{"ClientOneCharacter", Client("net", "1"), messages::IncorrectClientPassword},
         CheckCase{"ClientEmptyPassword", Client("net", ""), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
