@@ -1,0 +1,178 @@
+#include "mqtt/bridge.h"
+
+#include "mqtt/command_payload.h"
+#include "mqtt/discovery_configs.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace talso::mqtt {
+
+namespace {
+
+const QByteArray Online = QByteArrayLiteral("online");
+const QByteArray Offline = QByteArrayLiteral("offline");
+
+QByteArray compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+void Log(const QString& line) {
+    std::fprintf(stderr, "talso_fan_mqtt: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link,
+               std::vector<FanSpec> fans, QObject* parent)
+    : QObject(parent), options_(options), topics_{options.prefix},
+      fleet_(link, options.pollInterval, std::move(fans)) {
+    options_.broker.willTopic = topics_.BridgeAvailability();
+    options_.broker.willPayload = Offline;
+    connect(&client_, &MqttClient::connected, this, &Bridge::onConnected);
+    connect(&client_, &MqttClient::messageReceived, this, &Bridge::onMessage);
+    connect(&client_, &MqttClient::disconnected, this, [this](const QString& reason) {
+        Log(QStringLiteral("lost the broker (%1); the fans are still polled, reconnecting")
+                .arg(reason));
+    });
+    connect(&client_, &MqttClient::refused, this, [this](const QString& reason, bool credentials) {
+        const QString who = options_.broker.username.isEmpty()
+                                ? QStringLiteral("without a user name")
+                                : QStringLiteral("as user \"%1\"").arg(options_.broker.username);
+        const QString line = QStringLiteral("the broker at %1:%2 refused the connection %3: %4")
+                                 .arg(options_.broker.host)
+                                 .arg(options_.broker.port)
+                                 .arg(who, reason);
+        if (credentials)
+            emit fatal(Exit::Refused,
+                       line + QStringLiteral("; check --username and --password-file"));
+        else
+            Log(line + QStringLiteral("; trying again"));
+    });
+    connect(&fleet_, &FanFleet::availabilityChanged, this, [this](const QString& id, bool up) {
+        Log(QStringLiteral("fan %1 is %2").arg(id, up ? QStringLiteral("online")
+                                                      : QStringLiteral("offline")));
+        client_.Publish(topics_.Availability(id), up ? Online : Offline, true);
+    });
+    connect(&fleet_, &FanFleet::stateChanged, this, &Bridge::publishState);
+    connect(&fleet_, &FanFleet::firmwareKnown, this, &Bridge::publishDiscovery);
+    connect(&fleet_, &FanFleet::commandConfirmed, this, &Bridge::publishState);
+    connect(&fleet_, &FanFleet::commandFailed, this,
+            [this](const QString& id, const QString& param, const QString& value,
+                   const QString& reason) {
+                publishError(id, CommandError{param, value, reason}.Json());
+            });
+}
+
+std::optional<std::pair<Exit, QString>> Bridge::Start() {
+    QString error;
+    if (!fleet_.Start(error))
+        return std::pair{Exit::NetworkError, QStringLiteral("no UDP socket: %1").arg(error)};
+    if (!client_.Start(options_.broker, error))
+        return std::pair{options_.broker.caFile.isEmpty() ? Exit::NetworkError : Exit::Unreadable,
+                         error};
+    Log(QStringLiteral("serving %1 fans through %2:%3")
+            .arg(fleet_.Fans().size())
+            .arg(options_.broker.host)
+            .arg(options_.broker.port));
+    return std::nullopt;
+}
+
+void Bridge::Stop() {
+    client_.Publish(topics_.BridgeAvailability(), Offline, true);
+    client_.Stop();
+}
+
+bool Bridge::serves(const QString& id) const {
+    const auto& fans = fleet_.Fans();
+    return std::any_of(fans.begin(), fans.end(), [&](const FanSpec& fan) { return fan.id == id; });
+}
+
+void Bridge::onConnected() {
+    Log(QStringLiteral("connected to the broker"));
+    client_.Subscribe(topics_.AllCommands());
+    client_.Subscribe(topics_.AllAvailabilities());
+    client_.Publish(topics_.BridgeAvailability(), Online, true);
+    for (const FanSpec& fan : fleet_.Fans()) {
+        publishDiscovery(fan.id);
+        client_.Publish(topics_.Availability(fan.id), fleet_.Online(fan.id) ? Online : Offline,
+                        true);
+        publishState(fan.id);
+    }
+}
+
+void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool retained) {
+    if (!topic.startsWith(options_.prefix + QLatin1Char('/')))
+        return;
+    const QStringList levels = topic.mid(options_.prefix.size() + 1).split(QLatin1Char('/'));
+    if (levels.size() == 2 && levels[1] == QLatin1String("availability")) {
+        // A fan an earlier run served that is no longer in the list.
+        if (retained && !payload.isEmpty() && levels[0] != QLatin1String("bridge") &&
+            !serves(levels[0]))
+            forget(levels[0]);
+        return;
+    }
+    if (levels.size() != 3 || levels[1] != QLatin1String("set"))
+        return;
+    // A retained command would be carried out again at every reconnect.
+    if (retained) {
+        Log(QStringLiteral("ignored the retained command on %1").arg(topic));
+        return;
+    }
+    if (!serves(levels[0])) {
+        Log(QStringLiteral("ignored a command for %1, which this bridge does not serve")
+                .arg(levels[0]));
+        return;
+    }
+    onCommand(levels[0], levels[2], payload);
+}
+
+void Bridge::onCommand(const QString& id, const QString& param, const QByteArray& payload) {
+    const auto parsed = ParseCommand(param.toUtf8(), payload);
+    if (const auto* error = std::get_if<CommandError>(&parsed)) {
+        publishError(id, error->Json());
+        return;
+    }
+    const Command& command = std::get<Command>(parsed);
+    fleet_.Write(id, *command.parameter, command.write, command.value);
+}
+
+void Bridge::forget(const QString& id) {
+    Log(QStringLiteral("fan %1 is no longer served; removing its topics").arg(id));
+    for (const DiscoveryConfig& removal : DiscoveryRemovals(options_.discoveryPrefix, id))
+        client_.Publish(removal.topic, removal.payload, true);
+    client_.Publish(topics_.State(id), {}, true);
+    client_.Publish(topics_.Availability(id), {}, true);
+}
+
+void Bridge::publishDiscovery(const QString& id) {
+    if (!options_.discovery)
+        return;
+    const auto& fans = fleet_.Fans();
+    const auto fan = std::find_if(fans.begin(), fans.end(),
+                                  [&](const FanSpec& spec) { return spec.id == id; });
+    const FanDescription description{id, fan == fans.end() ? QString() : fan->name,
+                                      fleet_.Firmware(id)};
+    for (const DiscoveryConfig& config :
+         DiscoveryConfigs(options_.discoveryPrefix, topics_, description))
+        client_.Publish(config.topic, config.payload, true);
+}
+
+void Bridge::publishState(const QString& id) {
+    const QJsonObject state = fleet_.State(id);
+    if (!state.isEmpty())
+        client_.Publish(topics_.State(id), compact(state), true);
+}
+
+void Bridge::publishError(const QString& id, const QJsonObject& error) {
+    Log(QStringLiteral("fan %1: %2 = \"%3\" not written: %4")
+            .arg(id, error.value(QStringLiteral("param")).toString(),
+                 error.value(QStringLiteral("value")).toString(),
+                 error.value(QStringLiteral("reason")).toString()));
+    client_.Publish(topics_.Error(id), compact(error), false);
+}
+
+} // namespace talso::mqtt

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "mqtt/bridge_options.h"
+#include "mqtt/fan_fleet.h"
+#include "mqtt/mqtt_client.h"
+#include "mqtt/topics.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace talso::mqtt {
+
+// Keeps the fans of a fleet on the broker: availability, state and discovery published
+// retained (again after every reconnect), commands from the set topics written to the fans,
+// failures on the error topics.
+class Bridge : public QObject {
+    Q_OBJECT
+public:
+    Bridge(const BridgeOptions& options, const link::LinkConfig& link, std::vector<FanSpec> fans,
+           QObject* parent = nullptr);
+
+    // Nothing, or the exit status and why the bridge cannot run.
+    std::optional<std::pair<Exit, QString>> Start();
+    // Says goodbye: the bridge's availability turns offline, then the connection closes.
+    void Stop();
+
+signals:
+    // The bridge cannot go on (the broker refused the credentials).
+    void fatal(talso::mqtt::Exit status, const QString& message);
+
+private:
+    void onConnected();
+    void onMessage(const QString& topic, const QByteArray& payload, bool retained);
+    void onCommand(const QString& id, const QString& param, const QByteArray& payload);
+    void forget(const QString& id);
+    void publishDiscovery(const QString& id);
+    void publishState(const QString& id);
+    void publishError(const QString& id, const QJsonObject& error);
+    bool serves(const QString& id) const;
+
+    BridgeOptions options_;
+    Topics topics_;
+    MqttClient client_;
+    FanFleet fleet_;
+};
+
+void Log(const QString& line);
+
+} // namespace talso::mqtt

@@ -1,0 +1,194 @@
+#include "mqtt/bridge_options.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace talso::mqtt {
+
+namespace {
+
+constexpr int DeviceIdLength = 16;
+constexpr int ShortestPoll = 100;
+constexpr int LongestPoll = 60000;
+
+// A topic level of our own: no wildcards, no empty levels at either end.
+bool validPrefix(const QString& prefix) {
+    return !prefix.isEmpty() && !prefix.contains(QLatin1Char('+')) &&
+           !prefix.contains(QLatin1Char('#')) && !prefix.startsWith(QLatin1Char('/')) &&
+           !prefix.endsWith(QLatin1Char('/'));
+}
+
+bool parseBroker(const QString& text, BrokerSettings& broker) {
+    QString host = text;
+    QString port;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        host = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')))
+            return false;
+        port = rest.mid(1);
+    } else if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+        host = text.left(colon);
+        port = text.mid(colon + 1);
+    }
+    if (host.isEmpty())
+        return false;
+    broker.host = host;
+    if (port.isEmpty())
+        return text.indexOf(QLatin1Char(':')) < 0 || text.startsWith(QLatin1Char('['));
+    bool ok = false;
+    const uint number = port.toUInt(&ok);
+    if (!ok || number < 1 || number > 65535)
+        return false;
+    broker.port = static_cast<quint16>(number);
+    return true;
+}
+
+std::optional<FanSpec> parseFan(const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    FanSpec fan{text.left(at < 0 ? text.size() : at), {}, {}};
+    if (!ValidBridgeDeviceId(fan.id))
+        return std::nullopt;
+    if (at >= 0) {
+        const QHostAddress host(text.mid(at + 1));
+        if (host.protocol() != QAbstractSocket::IPv4Protocol)
+            return std::nullopt;
+        fan.host = host;
+    }
+    return fan;
+}
+
+} // namespace
+
+bool ValidBridgeDeviceId(const QString& id) {
+    return id.size() == DeviceIdLength && std::all_of(id.begin(), id.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+                      (c >= u'a' && c <= u'z') || c == u'-' || c == u'_';
+           });
+}
+
+std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QString& problem) {
+    BridgeOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                problem = QStringLiteral("%1 needs a value").arg(argument);
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        auto is = [&](const char* name) { return argument == QLatin1String(name); };
+        if (is("--help") || is("-h")) {
+            options.help = true;
+        } else if (is("--no-discovery")) {
+            options.discovery = false;
+        } else if (is("--password")) {
+            problem = QStringLiteral("a password is never given on the command line: use "
+                                     "--password-file");
+            return std::nullopt;
+        } else if (is("--broker") || is("--username") || is("--password-file") ||
+                   is("--cafile") || is("--prefix") || is("--discovery-prefix") ||
+                   is("--fan") || is("--poll-ms")) {
+            const std::optional<QString> text = value();
+            if (!text)
+                return std::nullopt;
+            if (is("--broker")) {
+                if (!parseBroker(*text, options.broker)) {
+                    problem = QStringLiteral("--broker takes HOST or HOST:PORT");
+                    return std::nullopt;
+                }
+            } else if (is("--username")) {
+                options.broker.username = *text;
+            } else if (is("--password-file")) {
+                options.passwordFile = *text;
+            } else if (is("--cafile")) {
+                options.broker.caFile = *text;
+            } else if (is("--prefix") || is("--discovery-prefix")) {
+                if (!validPrefix(*text)) {
+                    problem = QStringLiteral("%1 takes a topic without wildcards or an outer "
+                                             "'/'").arg(argument);
+                    return std::nullopt;
+                }
+                (is("--prefix") ? options.prefix : options.discoveryPrefix) = *text;
+            } else if (is("--fan")) {
+                const std::optional<FanSpec> fan = parseFan(*text);
+                if (!fan) {
+                    problem = QStringLiteral("--fan takes ID or ID@ADDRESS: an ID of 16 letters, "
+                                             "digits, '-' or '_' and an IPv4 address");
+                    return std::nullopt;
+                }
+                options.fans.push_back(*fan);
+            } else {
+                bool ok = false;
+                const int ms = text->toInt(&ok);
+                if (!ok || ms < ShortestPoll || ms > LongestPoll) {
+                    problem = QStringLiteral("--poll-ms takes milliseconds from %1 to %2")
+                                  .arg(ShortestPoll)
+                                  .arg(LongestPoll);
+                    return std::nullopt;
+                }
+                options.pollInterval = std::chrono::milliseconds(ms);
+            }
+        } else {
+            problem = QStringLiteral("unknown argument %1").arg(argument);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString& problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("cannot read the password file %1: %2")
+                      .arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+QString BridgeUsage() {
+    return QStringLiteral(
+        "Usage: talso_fan_mqtt [options]\n"
+        "\n"
+        "Keeps the fans on an MQTT broker: state, availability, commands and Home Assistant's\n"
+        "discovery.\n"
+        "\n"
+        "Options:\n"
+        "  --broker HOST[:PORT]      the broker (default localhost:1883)\n"
+        "  --username NAME           user name at the broker\n"
+        "  --password-file FILE      the password, the file's first line\n"
+        "  --cafile FILE             talk TLS, trusting the certificates of FILE\n"
+        "  --prefix TOPIC            the bridge's topics (default talso_fan)\n"
+        "  --discovery-prefix TOPIC  Home Assistant's discovery topics (default homeassistant)\n"
+        "  --no-discovery            publish no discovery messages\n"
+        "  --fan ID[@ADDRESS]        a fan, at ADDRESS or found by broadcast (repeatable);\n"
+        "                            the fans of the window's list are served too\n"
+        "  --poll-ms N               poll every N ms (default 1000)\n"
+        "  -h, --help                this text\n"
+        "\n"
+        "Topics (PREFIX/ID/...): state (retained JSON, as talso_fan_cli status --json),\n"
+        "availability (online/offline), set/PARAM (the values of talso_fan_cli set),\n"
+        "error (JSON: param, value, reason); PREFIX/bridge/availability.\n"
+        "\n"
+        "Environment: TALSO_FAN_BROADCAST_HOST, TALSO_FAN_PORT and TALSO_FAN_DOCUMENTS_DIR,\n"
+        "as for the window.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  stopped by SIGTERM or SIGINT\n"
+        "  2  bad arguments\n"
+        "  3  the password file or the CA file cannot be read\n"
+        "  4  the broker refused the user name or password\n"
+        "  5  no fan given and none in the window's list\n"
+        "  6  no UDP socket, or the MQTT client could not start\n");
+}
+
+} // namespace talso::mqtt

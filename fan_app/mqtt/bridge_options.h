@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mqtt/fan_fleet.h"
+#include "mqtt/mqtt_client.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace talso::mqtt {
+
+// What the service manager or a script can tell apart from the exit status.
+enum class Exit : int {
+    Ok = 0,           // stopped by SIGTERM or SIGINT
+    Usage = 2,        // bad arguments
+    Unreadable = 3,   // the password file or the CA file cannot be read
+    Refused = 4,      // the broker refused the user name or password
+    NoFans = 5,       // no fan given and none in the window's list
+    NetworkError = 6, // no UDP socket, or the MQTT client could not start
+};
+
+struct BridgeOptions {
+    BrokerSettings broker;
+    QString passwordFile;
+    QString prefix = QStringLiteral("talso_fan");
+    QString discoveryPrefix = QStringLiteral("homeassistant");
+    bool discovery = true;
+    // The fans of --fan; those of the window's list are added by the caller.
+    std::vector<FanSpec> fans;
+    std::chrono::milliseconds pollInterval{1000};
+    bool help = false;
+};
+
+// `arguments` without the program name; nothing (with `problem` set) for bad ones.
+std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QString& problem);
+QString BridgeUsage();
+
+// Device IDs the bridge takes: 16 letters, digits, '-' or '_', which fit in topics and in
+// Home Assistant's object IDs.
+bool ValidBridgeDeviceId(const QString& id);
+
+// The first line of the password file; nothing (with `problem` naming the file, never its
+// content) when it cannot be read.
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString& problem);
+
+} // namespace talso::mqtt

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cli/fan_parameters.h"
+
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QString>
+
+#include <variant>
+
+namespace talso::mqtt {
+
+// Longest command payload taken; every value a fan takes is far shorter.
+inline constexpr qsizetype MaxPayloadBytes = 64;
+
+struct Command {
+    const cli::CliParameter* parameter = nullptr;
+    cli::WriteItem write;
+    QString value;
+};
+
+// Why a command goes no further; published on the fan's error topic.
+struct CommandError {
+    QString param;
+    QString value;
+    QString reason;
+
+    QJsonObject Json() const;
+};
+
+// A command from `<prefix>/<ID>/set/<param>`: the parameter name and the payload as the broker
+// delivered them, checked with the command line's `set` rules. Nothing is sent for an error.
+std::variant<Command, CommandError> ParseCommand(QByteArrayView param, QByteArrayView payload);
+
+} // namespace talso::mqtt

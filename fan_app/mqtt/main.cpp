@@ -1,0 +1,112 @@
+// The home-automation bridge: the fans on an MQTT broker.
+#include "mqtt/bridge.h"
+#include "mqtt/bridge_options.h"
+#include "shell/connection_settings.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using talso::mqtt::Exit;
+
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+}
+
+int exitWith(Exit status) {
+    return static_cast<int>(status);
+}
+
+// The --fan fans, then those of the window's list that --fan did not name.
+std::vector<talso::mqtt::FanSpec> fansToServe(const talso::mqtt::BridgeOptions& options) {
+    std::vector<talso::mqtt::FanSpec> fans = options.fans;
+    const talso::shell::LoadResult loaded = talso::shell::LoadConnectionList();
+    for (const talso::shell::ConnectionItem& item : loaded.list.userItems()) {
+        const bool named = std::any_of(fans.begin(), fans.end(), [&](const auto& fan) {
+            return fan.id == item.deviceId;
+        });
+        if (named)
+            continue;
+        if (!talso::mqtt::ValidBridgeDeviceId(item.deviceId)) {
+            talso::mqtt::Log(QStringLiteral("skipped \"%1\" of the list: its ID \"%2\" does not "
+                                            "fit in a topic")
+                                 .arg(item.name, item.deviceId));
+            continue;
+        }
+        fans.push_back({item.deviceId, item.name, {}});
+    }
+    return fans;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    QString problem;
+    std::optional<talso::mqtt::BridgeOptions> options =
+        talso::mqtt::ParseBridgeOptions(arguments, problem);
+    if (!options) {
+        talso::mqtt::Log(problem);
+        std::fputs(talso::mqtt::BridgeUsage().toUtf8().constData(), stderr);
+        return exitWith(Exit::Usage);
+    }
+    if (options->help) {
+        std::fputs(talso::mqtt::BridgeUsage().toUtf8().constData(), stdout);
+        return exitWith(Exit::Ok);
+    }
+    if (!options->passwordFile.isEmpty()) {
+        options->broker.password = talso::mqtt::ReadPasswordFile(options->passwordFile, problem);
+        if (!options->broker.password) {
+            talso::mqtt::Log(problem);
+            return exitWith(Exit::Unreadable);
+        }
+    }
+    std::vector<talso::mqtt::FanSpec> fans = fansToServe(*options);
+    if (fans.empty()) {
+        talso::mqtt::Log(QStringLiteral("no fan to serve: give --fan or add fans to %1")
+                             .arg(talso::shell::SettingsFilePath()));
+        return exitWith(Exit::NoFans);
+    }
+
+    talso::link::LinkConfig link = talso::link::LinkConfig::FromEnvironment();
+    link.pollInterval = options->pollInterval;
+    talso::mqtt::Bridge bridge(*options, link, std::move(fans));
+    QObject::connect(&bridge, &talso::mqtt::Bridge::fatal, &app,
+                     [&](Exit status, const QString& message) {
+                         talso::mqtt::Log(message);
+                         bridge.Stop();
+                         app.exit(exitWith(status));
+                     });
+
+    // SIGTERM (systemd) and SIGINT end the bridge with a goodbye on the event loop.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, stopPipe) != 0) {
+        talso::mqtt::Log(QStringLiteral("cannot set up the stop signal"));
+        return exitWith(Exit::NetworkError);
+    }
+    QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
+        talso::mqtt::Log(QStringLiteral("stopping"));
+        bridge.Stop();
+        app.exit(exitWith(Exit::Ok));
+    });
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
+
+    if (const auto failure = bridge.Start()) {
+        talso::mqtt::Log(failure->second);
+        return exitWith(failure->first);
+    }
+    return app.exec();
+}

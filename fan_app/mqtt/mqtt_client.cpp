@@ -1,0 +1,155 @@
+#include "mqtt/mqtt_client.h"
+
+#include <QMetaObject>
+
+#include <mosquitto.h>
+
+namespace talso::mqtt {
+
+namespace {
+
+constexpr int KeepAliveSeconds = 30;
+constexpr int QoS = 1;
+// Back-off between attempts: 1, 2, 4 … up to 30 seconds.
+constexpr unsigned FirstRetrySeconds = 1;
+constexpr unsigned LastRetrySeconds = 30;
+
+struct Library {
+    Library() { mosquitto_lib_init(); }
+    ~Library() { mosquitto_lib_cleanup(); }
+};
+
+void initLibrary() {
+    static Library library;
+}
+
+} // namespace
+
+MqttClient::MqttClient(QObject* parent) : QObject(parent) {
+    initLibrary();
+}
+
+MqttClient::~MqttClient() {
+    Stop();
+    if (handle_)
+        mosquitto_destroy(handle_);
+}
+
+bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
+    handle_ = mosquitto_new(nullptr, true, this);
+    if (!handle_) {
+        error = QStringLiteral("cannot create the MQTT client");
+        return false;
+    }
+    mosquitto_int_option(handle_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_int_option(handle_, MOSQ_OPT_TCP_NODELAY, 1);
+    mosquitto_connect_callback_set(handle_, &MqttClient::onConnect);
+    mosquitto_disconnect_callback_set(handle_, &MqttClient::onDisconnect);
+    mosquitto_message_callback_set(handle_, &MqttClient::onMessage);
+    mosquitto_reconnect_delay_set(handle_, FirstRetrySeconds, LastRetrySeconds, true);
+    if (!settings.willTopic.isEmpty()) {
+        const QByteArray topic = settings.willTopic.toUtf8();
+        if (mosquitto_will_set(handle_, topic.constData(), int(settings.willPayload.size()),
+                               settings.willPayload.constData(), QoS, true) != MOSQ_ERR_SUCCESS) {
+            error = QStringLiteral("cannot use %1 as the will topic").arg(settings.willTopic);
+            return false;
+        }
+    }
+    if (!settings.username.isEmpty() || settings.password) {
+        const QByteArray user = settings.username.toUtf8();
+        const QByteArray password = settings.password.value_or(QByteArray());
+        if (mosquitto_username_pw_set(handle_, user.isEmpty() ? nullptr : user.constData(),
+                                      settings.password ? password.constData() : nullptr) !=
+            MOSQ_ERR_SUCCESS) {
+            error = QStringLiteral("cannot use the user name");
+            return false;
+        }
+    }
+    if (!settings.caFile.isEmpty()) {
+        const QByteArray caFile = settings.caFile.toLocal8Bit();
+        const int rc = mosquitto_tls_set(handle_, caFile.constData(), nullptr, nullptr, nullptr,
+                                         nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            error = QStringLiteral("cannot use %1 for TLS: %2")
+                        .arg(settings.caFile, QString::fromUtf8(mosquitto_strerror(rc)));
+            return false;
+        }
+    }
+    const QByteArray host = settings.host.toUtf8();
+    // A broker that is not there yet is tried again by the library's thread.
+    mosquitto_connect_async(handle_, host.constData(), settings.port, KeepAliveSeconds);
+    const int rc = mosquitto_loop_start(handle_);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        error = QStringLiteral("cannot start the MQTT client: %1")
+                    .arg(QString::fromUtf8(mosquitto_strerror(rc)));
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+void MqttClient::Stop() {
+    if (!running_)
+        return;
+    running_ = false;
+    mosquitto_disconnect(handle_);
+    mosquitto_loop_stop(handle_, false);
+    connected_ = false;
+}
+
+void MqttClient::Publish(const QString& topic, const QByteArray& payload, bool retain) {
+    if (!connected_)
+        return;
+    const QByteArray name = topic.toUtf8();
+    mosquitto_publish(handle_, nullptr, name.constData(), int(payload.size()),
+                      payload.constData(), QoS, retain);
+}
+
+void MqttClient::Subscribe(const QString& pattern) {
+    const QByteArray name = pattern.toUtf8();
+    mosquitto_subscribe(handle_, nullptr, name.constData(), QoS);
+}
+
+void MqttClient::onConnect(mosquitto* handle, void* self, int rc) {
+    auto* client = static_cast<MqttClient*>(self);
+    if (rc == 0) {
+        QMetaObject::invokeMethod(client, [client] {
+            client->connected_ = true;
+            emit client->connected();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    // MQTT 3.1.1: 4 is a bad user name or password, 5 not authorised.
+    const bool credentials = rc == 4 || rc == 5;
+    const QString reason = QString::fromUtf8(mosquitto_connack_string(rc));
+    // Trying again with the same credentials would only fill the broker's log; the other
+    // refusals may pass, and the library tries again.
+    if (credentials)
+        mosquitto_disconnect(handle);
+    QMetaObject::invokeMethod(client, [client, reason, credentials] {
+        emit client->refused(reason, credentials);
+    }, Qt::QueuedConnection);
+}
+
+void MqttClient::onDisconnect(mosquitto*, void* self, int rc) {
+    auto* client = static_cast<MqttClient*>(self);
+    const QString reason = QString::fromUtf8(mosquitto_strerror(rc));
+    QMetaObject::invokeMethod(client, [client, reason, rc] {
+        const bool was = client->connected_;
+        client->connected_ = false;
+        if (was && rc != 0)
+            emit client->disconnected(reason);
+    }, Qt::QueuedConnection);
+}
+
+void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    auto* client = static_cast<MqttClient*>(self);
+    const QString topic = QString::fromUtf8(message->topic);
+    const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
+    const bool retained = message->retain;
+    QMetaObject::invokeMethod(client, [client, topic, payload, retained] {
+        emit client->messageReceived(topic, payload, retained);
+    }, Qt::QueuedConnection);
+}
+
+} // namespace talso::mqtt

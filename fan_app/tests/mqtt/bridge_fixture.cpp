@@ -1,0 +1,129 @@
+#include "bridge_fixture.h"
+
+#include "protocol/frame.h"
+#include "shell/connection_settings.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+
+namespace talso::mqtt::test {
+
+namespace {
+
+// Fast polls keep the ten silent polls before offline at two seconds.
+constexpr int PollMs = 200;
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+QJsonObject JsonOf(const QByteArray& payload) {
+    return QJsonDocument::fromJson(payload).object();
+}
+
+void BridgeTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    broker = std::make_unique<Broker>(dir.path(), credentials());
+    QString error;
+    ASSERT_TRUE(broker->Start(error)) << error.toStdString();
+    ASSERT_TRUE(kitchen.start(QHostAddress(QStringLiteral("127.0.0.2")), 0, false, false))
+        << kitchen.errorString().toStdString();
+    ASSERT_TRUE(bath.start(QHostAddress(QStringLiteral("127.0.0.3")), kitchen.port(), false, false))
+        << bath.errorString().toStdString();
+    for (simulator::FanSimulator* fan : {&kitchen, &bath}) {
+        QObject::connect(fan, &simulator::FanSimulator::requestHandled, fan,
+                         [this, fan](const QByteArray& request, const QByteArray&) {
+                             const protocol::Frame frame(request.begin(), request.end());
+                             const auto view = protocol::ParseFrame({frame.data(), frame.size()});
+                             if (view && (view->function == protocol::kFunctionWrite ||
+                                          view->function == protocol::kFunctionWriteThenRead))
+                                 writes[fan].push_back(QByteArray(
+                                     reinterpret_cast<const char*>(view->data.data()),
+                                     qsizetype(view->data.size())));
+                         });
+    }
+    WriteFanList(true);
+    if (!credentials()) {
+        ASSERT_TRUE(home.Connect(broker->Port(), error)) << error.toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return home.Subscribed(); }));
+    }
+}
+
+void BridgeTest::TearDown() {
+    if (bridge.state() != QProcess::NotRunning)
+        StopBridge();
+    broker.reset();
+}
+
+void BridgeTest::WriteFanList(bool withBath) {
+    shell::ConnectionList list;
+    if (withBath)
+        list.append({QStringLiteral("Bathroom"), QString::fromLatin1(BathId)});
+    ASSERT_TRUE(shell::SaveConnectionList(list, -1,
+                                          dir.path() + QStringLiteral("/Welo config.ini")));
+}
+
+QProcessEnvironment BridgeTest::FanEnvironment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALSO_FAN_AP_HOST"), QStringLiteral("127.0.0.1"));
+    environment.insert(QStringLiteral("TALSO_FAN_BROADCAST_HOST"),
+                       QStringLiteral("127.255.255.255"));
+    environment.insert(QStringLiteral("TALSO_FAN_PORT"), QString::number(kitchen.port()));
+    environment.insert(QStringLiteral("TALSO_FAN_DOCUMENTS_DIR"), dir.path());
+    return environment;
+}
+
+void BridgeTest::StartBridge(const QStringList& extra, bool withKitchen) {
+    bridge.setProcessEnvironment(FanEnvironment());
+    QStringList arguments{QStringLiteral("--broker"), broker->Address(), QStringLiteral("--poll-ms"),
+                          QString::number(PollMs)};
+    if (withKitchen)
+        arguments << QStringLiteral("--fan") << QStringLiteral("%1@127.0.0.2").arg(KitchenId);
+    bridge.start(QStringLiteral(TALSO_FAN_MQTT_PATH), arguments + extra);
+    ASSERT_TRUE(bridge.waitForStarted(10000));
+}
+
+int BridgeTest::StopBridge() {
+    bridge.terminate();
+    EXPECT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+    return bridge.exitCode();
+}
+
+std::pair<int, QString> BridgeTest::RunBridgeToEnd(const QStringList& arguments) {
+    StartBridge(arguments);
+    EXPECT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+    return {bridge.exitStatus() == QProcess::NormalExit ? bridge.exitCode() : -1,
+            QString::fromUtf8(bridge.readAllStandardError())};
+}
+
+QString BridgeTest::Topic(const char* id, const QString& rest) const {
+    return QStringLiteral("talso_fan/%1/%2").arg(QLatin1String(id), rest);
+}
+
+std::optional<Message> BridgeTest::Await(const QString& topic,
+                                         const std::function<bool(const Message&)>& accept) {
+    std::optional<Message> found;
+    WaitUntil([&] {
+        found = home.Last(topic);
+        return found && (!accept || accept(*found));
+    });
+    if (found && accept && !accept(*found))
+        return std::nullopt;
+    return found;
+}
+
+std::vector<QByteArray> BridgeTest::WritesAt(const simulator::FanSimulator& fan) const {
+    const auto it = writes.find(&fan);
+    return it == writes.end() ? std::vector<QByteArray>() : it->second;
+}
+
+} // namespace talso::mqtt::test

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "broker.h"
+#include "home_side.h"
+#include "simulator/fan_simulator.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace talso::mqtt::test {
+
+inline constexpr char KitchenId[] = "ABCDEF0123456789";
+inline constexpr char BathId[] = "0123456789ABCDEF";
+
+// Runs the event loop of this thread (the simulated fans answer on it) until `condition`
+// holds or a generous deadline passes.
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
+
+QJsonObject JsonOf(const QByteArray& payload);
+
+// A broker, two simulated fans on loopback (the kitchen fan given by --fan with its address,
+// the bath fan from the window's list and found by broadcast), the bridge as its own process
+// and the home-automation side.
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual std::optional<Credentials> credentials() const { return std::nullopt; }
+
+    // Starts talso_fan_mqtt; `extra` comes after the broker, fan and poll options.
+    void StartBridge(const QStringList& extra = {}, bool withKitchen = true);
+    // SIGTERM, then waits for the exit; the exit code.
+    int StopBridge();
+    // Runs the bridge to its end; exit code and what it wrote to stderr.
+    std::pair<int, QString> RunBridgeToEnd(const QStringList& arguments);
+    void WriteFanList(bool withBath);
+
+    QString Topic(const char* id, const QString& rest) const;
+    // The newest message on a topic, waited for until `accept` takes it.
+    std::optional<Message> Await(const QString& topic,
+                                 const std::function<bool(const Message&)>& accept = {});
+    // The data areas of the writes (functions 2 and 3) that reached a fan, in order.
+    std::vector<QByteArray> WritesAt(const simulator::FanSimulator& fan) const;
+    QProcessEnvironment FanEnvironment() const;
+
+    QTemporaryDir dir;
+    std::unique_ptr<Broker> broker;
+    simulator::FanSimulator kitchen{simulator::FanConfig{KitchenId, 6, {{127, 0, 0, 2}}}};
+    simulator::FanSimulator bath{simulator::FanConfig{BathId, 6, {{127, 0, 0, 3}}}};
+    HomeSide home;
+    QProcess bridge;
+    std::map<const simulator::FanSimulator*, std::vector<QByteArray>> writes;
+};
+
+} // namespace talso::mqtt::test

@@ -1,0 +1,418 @@
+#include "bridge_fixture.h"
+
+#include "protocol/parameters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <set>
+
+namespace talso::mqtt::test {
+
+namespace {
+
+namespace param = protocol::param;
+using simulator::FanSimulator;
+using simulator::FaultOptions;
+
+bool isOnline(const Message& m) {
+    return m.payload == "online";
+}
+bool isOffline(const Message& m) {
+    return m.payload == "offline";
+}
+
+QString configTopic(const char* component, const char* id, const char* object) {
+    return QStringLiteral("homeassistant/%1/talso_fan_%2/%3/config")
+        .arg(QLatin1String(component), QLatin1String(id), QLatin1String(object));
+}
+
+struct EntityCase {
+    const char* component;
+    const char* object;
+    // Keys the entity must carry, with the value each must have (empty: any).
+    std::vector<std::pair<const char*, QString>> fields;
+};
+
+} // namespace
+
+TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
+    StartBridge();
+    ASSERT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    // Home Assistant reads the configs when it starts, long after the bridge sent them.
+    const QString fanTopic = configTopic("fan", KitchenId, "fan");
+    ASSERT_TRUE(Await(fanTopic, [](const Message& m) {
+        return JsonOf(m.payload)[QStringLiteral("device")].toObject().contains(
+            QStringLiteral("sw_version"));
+    }));
+    HomeSide later;
+    QString error;
+    ASSERT_TRUE(later.Connect(broker->Port(), error)) << error.toStdString();
+
+    const QString k = QString::fromLatin1(KitchenId);
+    const QString set = QStringLiteral("talso_fan/%1/set/").arg(k);
+    const std::vector<EntityCase> entities{
+        {"fan", "fan",
+         {{"command_topic", set + QStringLiteral("power")},
+          {"payload_on", QStringLiteral("on")},
+          {"payload_off", QStringLiteral("off")},
+          {"preset_mode_command_topic", set + QStringLiteral("boost")},
+          {"state_value_template", {}}}},
+        {"sensor", "humidity", {{"device_class", QStringLiteral("humidity")},
+                                {"unit_of_measurement", QStringLiteral("%")}}},
+        {"sensor", "temperature", {{"device_class", QStringLiteral("temperature")},
+                                   {"unit_of_measurement", QStringLiteral("°C")}}},
+        {"sensor", "speed", {{"unit_of_measurement", QStringLiteral("rpm")}}},
+        {"binary_sensor", "alarm", {{"device_class", QStringLiteral("problem")}}},
+        {"switch", "boost", {{"command_topic", set + QStringLiteral("boost")},
+                             {"payload_on", QStringLiteral("on")},
+                             {"state_on", QStringLiteral("on")}}},
+    };
+    std::set<QString> uniqueIds;
+    for (const EntityCase& entity : entities) {
+        SCOPED_TRACE(entity.object);
+        const QString topic = configTopic(entity.component, KitchenId, entity.object);
+        ASSERT_TRUE(WaitUntil([&] { return later.Last(topic).has_value(); }));
+        const Message message = *later.Last(topic);
+        EXPECT_TRUE(message.retained);
+        const QJsonObject config = JsonOf(message.payload);
+        const QString uniqueId = config[QStringLiteral("unique_id")].toString();
+        EXPECT_TRUE(uniqueId.contains(k)) << uniqueId.toStdString();
+        uniqueIds.insert(uniqueId);
+        EXPECT_EQ(config[QStringLiteral("state_topic")].toString(),
+                  QStringLiteral("talso_fan/%1/state").arg(k));
+        const QJsonArray availability = config[QStringLiteral("availability")].toArray();
+        std::set<QString> availabilityTopics;
+        for (const QJsonValue& entry : availability)
+            availabilityTopics.insert(entry.toObject()[QStringLiteral("topic")].toString());
+        EXPECT_EQ(availabilityTopics,
+                  (std::set<QString>{QStringLiteral("talso_fan/bridge/availability"),
+                                     QStringLiteral("talso_fan/%1/availability").arg(k)}));
+        EXPECT_EQ(config[QStringLiteral("availability_mode")].toString(), QStringLiteral("all"));
+        const QJsonObject device = config[QStringLiteral("device")].toObject();
+        EXPECT_TRUE(device[QStringLiteral("identifiers")].toArray().first().toString().contains(k));
+        EXPECT_FALSE(device[QStringLiteral("model")].toString().isEmpty());
+        // The simulated fan runs firmware 1.5; the date follows in the command line's form.
+        const QString firmware = device[QStringLiteral("sw_version")].toString();
+        EXPECT_TRUE(firmware.startsWith(QStringLiteral("1.5 ("))) << firmware.toStdString();
+        for (const auto& [key, value] : entity.fields) {
+            ASSERT_TRUE(config.contains(QLatin1String(key))) << key;
+            if (!value.isEmpty()) {
+                EXPECT_EQ(config[QLatin1String(key)].toString(), value) << key;
+            }
+        }
+        // The template names a key the state document has.
+        const QString tmpl = config.contains(QStringLiteral("value_template"))
+                                 ? config[QStringLiteral("value_template")].toString()
+                                 : config[QStringLiteral("state_value_template")].toString();
+        const QJsonObject state = JsonOf(home.Last(Topic(KitchenId, QStringLiteral("state")))->payload);
+        const qsizetype at = tmpl.indexOf(QStringLiteral("value_json."));
+        ASSERT_GE(at, 0) << tmpl.toStdString();
+        const QString key = tmpl.mid(at + 11).section(QLatin1Char(' '), 0, 0);
+        EXPECT_TRUE(state.contains(key)) << key.toStdString();
+    }
+    EXPECT_EQ(uniqueIds.size(), entities.size());
+    // The fan of the window's list has its own set.
+    EXPECT_TRUE(WaitUntil([&] { return later.Last(configTopic("fan", BathId, "fan")).has_value(); }));
+}
+
+TEST_F(BridgeTest, StateIsTheCommandLinesStatusAndIsPublishedOnlyWhenItChanges) {
+    StartBridge();
+    const QString stateTopic = Topic(KitchenId, QStringLiteral("state"));
+    const auto first = Await(stateTopic);
+    ASSERT_TRUE(first);
+
+    QProcess cli;
+    cli.setProcessEnvironment(FanEnvironment());
+    cli.start(QStringLiteral(TALSO_FAN_CLI_PATH),
+              {QStringLiteral("--host"), QStringLiteral("127.0.0.2"), QStringLiteral("--id"),
+               QLatin1String(KitchenId), QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_TRUE(WaitUntil([&] { return cli.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(JsonOf(first->payload), JsonOf(cli.readAllStandardOutput()));
+
+    // Polls go on without a new state message while nothing changes.
+    int polls = 0;
+    QObject::connect(&kitchen, &FanSimulator::requestHandled, [&] { ++polls; });
+    ASSERT_TRUE(WaitUntil([&] { return polls >= 6; }));
+    auto stateMessages = [&] {
+        int count = 0;
+        for (const Message& m : home.Messages())
+            count += m.topic == stateTopic;
+        return count;
+    };
+    EXPECT_EQ(stateMessages(), 1);
+
+    kitchen.model().setValue(param::kHumidity, {61});
+    const auto changed = Await(stateTopic, [](const Message& m) {
+        return JsonOf(m.payload)[QStringLiteral("humidity")].toInt() == 61;
+    });
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(stateMessages(), 2);
+}
+
+struct CommandCase {
+    const char* param;
+    QByteArray payload;
+    std::uint8_t number;
+    protocol::Frame held;
+};
+
+TEST_F(BridgeTest, CommandsAreWrittenReadBackAndTheNewStatePublished) {
+    StartBridge();
+    const QString stateTopic = Topic(KitchenId, QStringLiteral("state"));
+    ASSERT_TRUE(Await(stateTopic));
+    const std::vector<CommandCase> cases{
+        {"boost", "on", param::kBoost, {1}},
+        {"power", "off", param::kPower, {0}},
+        {"silent_from", "22:00", param::kSilentFrom, {0x60, 0x35, 0x01}},
+        {"humidity_threshold", "60", param::kHumidityThreshold, {60}},
+        {"turn_off_delay", "30", param::kTurnOffDelay, {4}},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.param);
+        home.Clear();
+        home.Publish(Topic(KitchenId, QStringLiteral("set/%1").arg(QLatin1String(c.param))),
+                     c.payload);
+        ASSERT_TRUE(WaitUntil([&] { return kitchen.model().value(c.number) == c.held; }));
+        // Once read back, the state goes out again even when the write is not part of it.
+        ASSERT_TRUE(Await(stateTopic));
+        EXPECT_FALSE(home.Last(Topic(KitchenId, QStringLiteral("error"))));
+    }
+    const QJsonObject state = JsonOf(home.Last(stateTopic)->payload);
+    EXPECT_EQ(state[QStringLiteral("power")], QJsonValue(false));
+}
+
+struct BadCommand {
+    const char* name;
+    QString param;
+    QByteArray payload;
+    const char* reason;
+};
+
+TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan) {
+    StartBridge();
+    ASSERT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    const std::vector<BadCommand> cases{
+        {"NotUtf8", QStringLiteral("power"), QByteArray("o\xff\xfe", 3), "not UTF-8"},
+        {"Huge", QStringLiteral("humidity_threshold"), QByteArray(256 * 1024, '6'), "longer than"},
+        {"WordForANumber", QStringLiteral("humidity_threshold"), "warm", "whole number"},
+        {"OutOfRange", QStringLiteral("humidity_threshold"), "99", "from 40 to 80"},
+        {"JsonForOnOff", QStringLiteral("power"), R"({"state":"on"})", "on or off"},
+        {"NotATime", QStringLiteral("silent_from"), "25:99", "time of day"},
+        {"UnknownParameter", QStringLiteral("turbo"), "on", "unknown parameter"},
+        {"ReadOnly", QStringLiteral("speed"), "900", "cannot be written"},
+        {"Empty", QStringLiteral("power"), "", "on or off"},
+    };
+    const QString errorTopic = Topic(KitchenId, QStringLiteral("error"));
+    for (const BadCommand& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.Clear();
+        home.Publish(Topic(KitchenId, QStringLiteral("set/") + c.param), c.payload);
+        const auto error = Await(errorTopic);
+        ASSERT_TRUE(error);
+        const QJsonObject json = JsonOf(error->payload);
+        EXPECT_EQ(json[QStringLiteral("param")].toString(), c.param);
+        EXPECT_TRUE(json[QStringLiteral("value")].isString());
+        EXPECT_LE(json[QStringLiteral("value")].toString().size(), 64);
+        EXPECT_TRUE(json[QStringLiteral("reason")].toString().contains(QLatin1String(c.reason)))
+            << json[QStringLiteral("reason")].toString().toStdString();
+    }
+    // A good command after them: once the fan holds it, anything sent before has arrived.
+    home.Publish(Topic(KitchenId, QStringLiteral("set/humidity_threshold")), "55");
+    ASSERT_TRUE(WaitUntil([&] {
+        return kitchen.model().value(param::kHumidityThreshold) == protocol::Frame{55};
+    }));
+    for (const QByteArray& write : WritesAt(kitchen))
+        EXPECT_EQ(write, QByteArray("\x14\x37", 2));
+}
+
+TEST_F(BridgeTest, RefusedAndUnconfirmedCommandsAreReportedWithTheirReason) {
+    StartBridge();
+    const QString stateTopic = Topic(KitchenId, QStringLiteral("state"));
+    ASSERT_TRUE(Await(stateTopic));
+    const QString errorTopic = Topic(KitchenId, QStringLiteral("error"));
+
+    home.Publish(Topic(KitchenId, QStringLiteral("set/power")), "off");
+    ASSERT_TRUE(Await(stateTopic, [](const Message& m) {
+        return JsonOf(m.payload)[QStringLiteral("power")] == QJsonValue(false);
+    }));
+    const std::size_t writesBefore = WritesAt(kitchen).size();
+    home.Publish(Topic(KitchenId, QStringLiteral("set/boost")), "on");
+    const auto refused = Await(errorTopic);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(JsonOf(refused->payload)[QStringLiteral("reason")].toString(),
+              QStringLiteral("the fan is off: boost starts only while it runs"));
+    EXPECT_EQ(WritesAt(kitchen).size(), writesBefore);
+
+    // The fan takes the write but none of its answers comes back.
+    home.Clear();
+    kitchen.setFaults(FaultOptions{.drop = 1.0});
+    home.Publish(Topic(KitchenId, QStringLiteral("set/power")), "on");
+    const auto unconfirmed = Await(errorTopic);
+    ASSERT_TRUE(unconfirmed);
+    const QJsonObject json = JsonOf(unconfirmed->payload);
+    EXPECT_EQ(json[QStringLiteral("param")].toString(), QStringLiteral("power"));
+    EXPECT_EQ(json[QStringLiteral("value")].toString(), QStringLiteral("on"));
+    EXPECT_EQ(json[QStringLiteral("reason")].toString(),
+              QStringLiteral("the fan did not confirm the write"));
+}
+
+TEST_F(BridgeTest, ASilentFanTurnsOfflineAndComesBackByItself) {
+    StartBridge();
+    for (FanSimulator* fan : {&kitchen, &bath}) {
+        const char* id = fan == &kitchen ? KitchenId : BathId;
+        SCOPED_TRACE(id);
+        const QString availability = Topic(id, QStringLiteral("availability"));
+        ASSERT_TRUE(Await(availability, isOnline));
+        fan->setFaults(FaultOptions{.drop = 1.0});
+        ASSERT_TRUE(Await(availability, isOffline));
+        fan->setFaults(FaultOptions{});
+        ASSERT_TRUE(Await(availability, isOnline));
+    }
+}
+
+TEST_F(BridgeTest, AfterABrokerRestartTheBridgeRepublishesAndTakesCommandsAgain) {
+    StartBridge();
+    ASSERT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    const int subscriptions = home.Subscriptions();
+    // Without persistence the broker comes back knowing nothing retained.
+    broker->Stop();
+    kitchen.model().setValue(param::kHumidity, {70});
+    home.Clear();
+    QString error;
+    ASSERT_TRUE(broker->Start(error)) << error.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return home.Subscriptions() > subscriptions; }));
+
+    EXPECT_TRUE(Await(QStringLiteral("talso_fan/bridge/availability"), isOnline));
+    EXPECT_TRUE(Await(configTopic("switch", KitchenId, "boost")));
+    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("availability")), isOnline));
+    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state")), [](const Message& m) {
+        return JsonOf(m.payload)[QStringLiteral("humidity")].toInt() == 70;
+    }));
+    home.Publish(Topic(KitchenId, QStringLiteral("set/power")), "off");
+    EXPECT_TRUE(WaitUntil([&] { return kitchen.model().value(param::kPower) == protocol::Frame{0}; }));
+}
+
+TEST_F(BridgeTest, TheBrokerTurnsTheBridgeOfflineWhenItDiesAndAStopSaysGoodbye) {
+    const QString bridgeTopic = QStringLiteral("talso_fan/bridge/availability");
+    StartBridge();
+    ASSERT_TRUE(Await(bridgeTopic, isOnline));
+    bridge.kill();
+    EXPECT_TRUE(Await(bridgeTopic, isOffline));
+    ASSERT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+
+    StartBridge();
+    ASSERT_TRUE(Await(bridgeTopic, isOnline));
+    EXPECT_EQ(StopBridge(), 0);
+    EXPECT_TRUE(Await(bridgeTopic, isOffline));
+}
+
+TEST_F(BridgeTest, AFanTakenOffTheListLosesItsDiscoveryAndItsTopics) {
+    StartBridge();
+    ASSERT_TRUE(Await(configTopic("fan", BathId, "fan")));
+    ASSERT_TRUE(Await(Topic(BathId, QStringLiteral("availability")), isOnline));
+    ASSERT_EQ(StopBridge(), 0);
+    WriteFanList(false);
+    home.Clear();
+    StartBridge();
+    auto emptied = [&](const QString& topic) {
+        return Await(topic, [](const Message& m) { return m.payload.isEmpty(); }).has_value();
+    };
+    for (const auto& [component, object] : std::vector<std::pair<const char*, const char*>>{
+             {"fan", "fan"}, {"sensor", "humidity"}, {"sensor", "temperature"},
+             {"sensor", "speed"}, {"binary_sensor", "alarm"}, {"switch", "boost"}})
+        EXPECT_TRUE(emptied(configTopic(component, BathId, object))) << object;
+    EXPECT_TRUE(emptied(Topic(BathId, QStringLiteral("state"))));
+    EXPECT_TRUE(emptied(Topic(BathId, QStringLiteral("availability"))));
+    // The fan that stays keeps its own.
+    EXPECT_TRUE(Await(configTopic("fan", KitchenId, "fan"),
+                      [](const Message& m) { return !m.payload.isEmpty(); }));
+}
+
+struct StartCase {
+    const char* name;
+    QStringList arguments;
+    bool emptyList;
+    int exitCode;
+    const char* says;
+};
+
+TEST_F(BridgeTest, ArgumentsItCannotRunWithEndItWithItsStatus) {
+    const QString missing = dir.path() + QStringLiteral("/no-such-file");
+    const std::vector<StartCase> cases{
+        {"PasswordOnTheCommandLine", {QStringLiteral("--password"), QStringLiteral("x")}, false, 2,
+         "--password-file"},
+        {"ShortId", {QStringLiteral("--fan"), QStringLiteral("ABC")}, false, 2, "16 letters"},
+        {"WildcardPrefix", {QStringLiteral("--prefix"), QStringLiteral("a/#")}, false, 2,
+         "wildcards"},
+        {"UnreadablePasswordFile", {QStringLiteral("--password-file"), missing}, false, 3,
+         "cannot read the password file"},
+        {"NoFans", {}, true, 5, "no fan to serve"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFanList(!c.emptyList);
+        QStringList arguments = c.arguments;
+        if (c.emptyList) {
+            bridge.setProcessEnvironment(FanEnvironment());
+            bridge.start(QStringLiteral(TALSO_FAN_MQTT_PATH),
+                         {QStringLiteral("--broker"), broker->Address()});
+            ASSERT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+            EXPECT_EQ(bridge.exitCode(), c.exitCode);
+            EXPECT_TRUE(bridge.readAllStandardError().contains(c.says));
+            continue;
+        }
+        const auto [code, err] = RunBridgeToEnd(arguments);
+        EXPECT_EQ(code, c.exitCode) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
+    }
+}
+
+class BridgeWithPasswordTest : public BridgeTest {
+protected:
+    std::optional<Credentials> credentials() const override {
+        return Credentials{QStringLiteral("house"), QStringLiteral("s3cret-of-the-house")};
+    }
+    QString passwordFile(const QByteArray& password) {
+        const QString path = dir.path() + QStringLiteral("/bridge-password");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(password + "\n");
+        return path;
+    }
+};
+
+TEST_F(BridgeWithPasswordTest, AWrongPasswordIsRefusedWithAClearMessage) {
+    const auto [code, err] = RunBridgeToEnd({QStringLiteral("--username"), QStringLiteral("house"),
+                                             QStringLiteral("--password-file"),
+                                             passwordFile("not-the-password")});
+    EXPECT_EQ(code, 4);
+    EXPECT_TRUE(err.contains(QStringLiteral("refused the connection as user \"house\"")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("--password-file"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("not-the-password")));
+}
+
+TEST_F(BridgeWithPasswordTest, TheRightPasswordGetsTheFansOnTheBroker) {
+    QString error;
+    ASSERT_TRUE(home.Connect(broker->Port(), error, QStringLiteral("house"),
+                             QStringLiteral("s3cret-of-the-house")))
+        << error.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return home.Subscribed(); }));
+    StartBridge({QStringLiteral("--username"), QStringLiteral("house"),
+                 QStringLiteral("--password-file"), passwordFile("s3cret-of-the-house")});
+    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    const QString log = QString::fromUtf8(bridge.readAllStandardError());
+    EXPECT_FALSE(log.contains(QStringLiteral("s3cret"))) << log.toStdString();
+}
+
+} // namespace talso::mqtt::test
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,116 @@
+#include "broker.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace talso::mqtt::test {
+
+namespace {
+
+quint16 freeLoopbackPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+} // namespace
+
+Broker::Broker(QString dir, std::optional<Credentials> credentials)
+    : dir_(std::move(dir)), credentials_(std::move(credentials)) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+Broker::~Broker() {
+    Stop();
+}
+
+bool Broker::writeFiles(QString& error) {
+    // Started as root, mosquitto becomes the user "mosquitto" unless told to stay who started
+    // it, and could then not read the files of this test's folder.
+    const passwd* self = getpwuid(geteuid());
+    QByteArray config = QStringLiteral("listener %1 127.0.0.1\n"
+                                       "persistence false\n"
+                                       "log_dest stderr\n"
+                                       "user %2\n")
+                            .arg(port_)
+                            .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"))
+                            .toUtf8();
+    if (credentials_) {
+        // mosquitto_passwd hashes a plain "user:password" file in place, so the password
+        // never appears on a command line.
+        const QString passwords = dir_ + QStringLiteral("/passwords");
+        if (!writeFile(passwords,
+                       (credentials_->user + QLatin1Char(':') + credentials_->password + '\n')
+                           .toUtf8())) {
+            error = QStringLiteral("cannot write the password file");
+            return false;
+        }
+        QProcess hash;
+        hash.start(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-U"), passwords});
+        if (!hash.waitForFinished(30000) || hash.exitCode() != 0) {
+            error = QStringLiteral("mosquitto_passwd failed: ") +
+                    QString::fromUtf8(hash.readAllStandardError());
+            return false;
+        }
+        config += "allow_anonymous false\npassword_file " + passwords.toUtf8() + "\n";
+    } else {
+        config += "allow_anonymous true\n";
+    }
+    if (!writeFile(dir_ + QStringLiteral("/mosquitto.conf"), config)) {
+        error = QStringLiteral("cannot write the broker's configuration");
+        return false;
+    }
+    return true;
+}
+
+bool Broker::Start(QString& error) {
+    if (port_ == 0) {
+        port_ = freeLoopbackPort();
+        if (port_ == 0 || !writeFiles(error)) {
+            error = error.isEmpty() ? QStringLiteral("no free port") : error;
+            return false;
+        }
+    }
+    process_.start(QStringLiteral("mosquitto"),
+                   {QStringLiteral("-c"), dir_ + QStringLiteral("/mosquitto.conf")});
+    if (!process_.waitForStarted(10000)) {
+        error = QStringLiteral("mosquitto did not start: ") + process_.errorString();
+        return false;
+    }
+    // The broker says "running" once its listener is open.
+    QByteArray log;
+    QDeadlineTimer deadline(20000);
+    while (!log.contains(" running") && !deadline.hasExpired() &&
+           process_.state() != QProcess::NotRunning) {
+        process_.waitForReadyRead(int(deadline.remainingTime()));
+        log += process_.readAll();
+    }
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port_);
+    if (log.contains(" running") && probe.waitForConnected(5000))
+        return true;
+    error = QStringLiteral("mosquitto took no connection: ") + QString::fromUtf8(log);
+    return false;
+}
+
+void Broker::Stop() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+}
+
+} // namespace talso::mqtt::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace talso::mqtt::test {
+
+struct Message {
+    QString topic;
+    QByteArray payload;
+    bool retained = false;
+};
+
+// The home-automation system's end: a libmosquitto client subscribed to everything, which
+// resubscribes after the broker comes back.
+class HomeSide {
+public:
+    HomeSide();
+    ~HomeSide();
+
+    bool Connect(quint16 port, QString& error, const QString& user = {},
+                 const QString& password = {});
+    // True once the subscription of the current connection has been granted.
+    bool Subscribed() const;
+    int Subscriptions() const;
+    void Publish(const QString& topic, const QByteArray& payload, bool retain = false);
+
+    std::vector<Message> Messages() const;
+    // The newest message on `topic`, if any came.
+    std::optional<Message> Last(const QString& topic) const;
+    void Clear();
+
+private:
+    static void onConnect(mosquitto*, void* self, int rc);
+    static void onSubscribe(mosquitto*, void* self, int, int, const int*);
+    static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
+
+    mosquitto* handle_ = nullptr;
+    mutable std::mutex mutex_;
+    std::vector<Message> messages_;
+    int subscriptions_ = 0;
+    bool subscribed_ = false;
+};
+
+} // namespace talso::mqtt::test
