@@ -60,7 +60,10 @@ void usage(std::FILE* to) {
         "                            has no modem lines to reset it into either program\n"
         "  --timed                   each burst of bytes in either direction costs what it\n"
         "                            would through a real bridge: 1 ms of USB transfer plus\n"
-        "                            its characters at 38400 baud and the chip's framing\n"
+        "                            its characters at the baud rate set on the pty and the\n"
+        "                            chip's framing; programming and erasing cost what an F1\n"
+        "                            part takes (52 us a half-word, 20 ms a page, 30 ms a\n"
+        "                            mass erase)\n"
         "  -h, --help                this text\n",
         to);
 }
@@ -142,13 +145,32 @@ std::optional<Pty> openPty() {
     return pty;
 }
 
-// What a burst of `characters` costs through a full-speed bridge at 38400 baud.
-void waitForLine(kiv::sim::SimulatedBoard& board, std::size_t characters) {
-    constexpr long long baud = 38400;
+// The rate the client set on the pty, as a number; 38400 when termios names none we know.
+long long lineBaudRate(int slave) {
+    struct Rate {
+        speed_t code;
+        long long baud;
+    };
+    static constexpr Rate rates[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},
+                                     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+                                     {B57600, 57600},   {B115200, 115200}, {B230400, 230400},
+                                     {B460800, 460800}, {B921600, 921600}};
+    termios settings{};
+    if (tcgetattr(slave, &settings) != 0)
+        return 38400;
+    const speed_t code = cfgetospeed(&settings);
+    for (const Rate& rate : rates)
+        if (rate.code == code)
+            return rate.baud;
+    return 38400;
+}
+
+// What a burst of `characters` costs through a full-speed bridge at the pty's baud rate.
+void waitForLine(kiv::sim::SimulatedBoard& board, const Pty& pty, std::size_t characters) {
     const long long bits = board.chip().framing() == kiv::sim::Framing::Data8Even1 ? 11 : 10;
-    const auto duration =
-        kiv::sim::SimulatedBoard::USB_LATENCY +
-        std::chrono::microseconds{static_cast<long long>(characters) * bits * 1'000'000 / baud};
+    const auto duration = kiv::sim::SimulatedBoard::USB_LATENCY +
+                          std::chrono::microseconds{static_cast<long long>(characters) * bits *
+                                                    1'000'000 / lineBaudRate(pty.slave)};
     std::this_thread::sleep_for(duration);
 }
 
@@ -202,12 +224,16 @@ int serve(const Options& options) {
             break;
         }
         if (options.timed)
-            waitForLine(board, static_cast<std::size_t>(n));
+            waitForLine(board, *pty, static_cast<std::size_t>(n));
         // A pty carries no parity, so every byte reaches the chip at whatever it expects.
         const auto reply = board.sendToChip(std::span(buffer.data(), static_cast<std::size_t>(n)),
                                             board.chip().framing());
+        // The chip answers once its flash work is done.
+        const auto work = board.takeChipWorkTime();
+        if (options.timed)
+            std::this_thread::sleep_for(work);
         if (options.timed && !reply.empty())
-            waitForLine(board, reply.size());
+            waitForLine(board, *pty, reply.size());
         if (!writeAll(pty->master, reply)) {
             std::fprintf(stderr, "board_simulator: pty write failed: %s\n", std::strerror(errno));
             status = 1;

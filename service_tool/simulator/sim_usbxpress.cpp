@@ -106,7 +106,8 @@ std::uint8_t SimUsbXpress::SI_Write(SiHandle handle, std::span<const std::uint8_
                     break;
                 ++bytesWritten;
             }
-            wait = board_.transferTime(bridge, bytesWritten);
+            // The reply waits for the flash work the bytes started.
+            wait = board_.transferTime(bridge, bytesWritten) + board_.chipWorkTime();
             return bytesWritten == buffer.size() ? BRIDGE_SUCCESS : BRIDGE_WRITE_FAILED;
         });
     board_.clock_.sleep_for(wait);

@@ -80,6 +80,21 @@ void SimulatedBoard::setLineTiming(bool on) {
     lineTiming_ = on;
 }
 
+void SimulatedBoard::setHighestChipBaudRate(std::int32_t baud) {
+    std::lock_guard lock(mutex_);
+    highestChipBaud_ = baud;
+}
+
+std::chrono::microseconds SimulatedBoard::takeChipWorkTime() {
+    std::lock_guard lock(mutex_);
+    return chip_.takeWorkTime();
+}
+
+std::chrono::microseconds SimulatedBoard::chipWorkTime() {
+    const auto work = chip_.takeWorkTime();
+    return lineTiming_ ? work : std::chrono::microseconds{0};
+}
+
 std::vector<std::uint8_t> SimulatedBoard::sendToChip(std::span<const std::uint8_t> bytes,
                                                      Framing framing) {
     std::lock_guard lock(mutex_);
@@ -179,7 +194,8 @@ bool SimulatedBoard::transmit(SimulatedBridge& bridge, std::uint8_t byte) {
         return false;
     const Framing framing = bridge.framing();
     std::vector<std::uint8_t> reply;
-    const bool delivered = isWired(bridge) && chip_.receive(byte, framing, reply);
+    const bool legible = highestChipBaud_ == 0 || bridge.baudRate() <= highestChipBaud_;
+    const bool delivered = isWired(bridge) && legible && chip_.receive(byte, framing, reply);
     wireLog_.record({WireKind::ToChip, byte, framing, delivered});
     if (isWired(bridge))
         countWireByte();

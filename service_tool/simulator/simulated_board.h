@@ -87,6 +87,11 @@ public:
     // Models 1 ms USB latency per transfer plus the characters' time on the line at the
     // configured baud rate; off by default.
     void setLineTiming(bool on);
+    // Bytes sent faster than `baud` reach the chip garbled, as on a part whose clock cannot
+    // make the rate; 0 lifts the limit.
+    void setHighestChipBaudRate(std::int32_t baud);
+    // Stand-alone use: the flash work (programming, erasing) the chip did since last asked.
+    std::chrono::microseconds takeChipWorkTime();
 
     // Stand-alone use without a bridge (a pseudo-terminal): bytes straight to the chip's
     // UART as sent at `framing`, logged like bridge traffic; returns the chip's reply.
@@ -141,6 +146,8 @@ private:
     bool transmit(SimulatedBridge& bridge, std::uint8_t byte);
     void deliverReply(SimulatedBridge* bridge, const std::vector<std::uint8_t>& reply);
     void countWireByte();
+    // The chip's flash work since last asked, when line timing is on.
+    std::chrono::microseconds chipWorkTime();
     // USB latency plus the characters' time on the line, when line timing is on.
     std::chrono::microseconds transferTime(const SimulatedBridge& bridge,
                                            std::size_t characters) const;
@@ -157,6 +164,7 @@ private:
     std::int32_t writeTimeoutMs_ = 500;
     std::int32_t readTimeoutMs_ = 500;
     bool lineTiming_ = false;
+    std::int32_t highestChipBaud_ = 0;
     std::size_t bytesUntilUnplug_ = 0;
     bool unplugPending_ = false;
     std::size_t answerBudget_ = 0;

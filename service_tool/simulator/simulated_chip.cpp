@@ -1,5 +1,7 @@
 #include "simulator/simulated_chip.h"
 
+#include <utility>
+
 namespace kiv::sim {
 
 void SimulatedChip::installBootloader(std::unique_ptr<UartProgram> program) {
@@ -59,7 +61,12 @@ bool SimulatedChip::receive(std::uint8_t byte, Framing lineFraming,
     if (!program || lineFraming == Framing::Other || program->framing() != lineFraming)
         return false;
     program->receive(byte, reply);
+    workTime_ += program->takeWorkTime();
     return true;
+}
+
+std::chrono::microseconds SimulatedChip::takeWorkTime() {
+    return std::exchange(workTime_, std::chrono::microseconds{0});
 }
 
 } // namespace kiv::sim

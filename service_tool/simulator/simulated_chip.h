@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     // A byte reaches the chip's UART as sent at `lineFraming`. The running program gets
     // it only when the framings agree; returns whether it got it.
     bool receive(std::uint8_t byte, Framing lineFraming, std::vector<std::uint8_t>& reply);
+    // The flash work its programs did since the last call (see UartProgram::takeWorkTime).
+    std::chrono::microseconds takeWorkTime();
 
 private:
     UartProgram* runningProgram() const;
@@ -43,6 +46,7 @@ private:
     bool inReset_ = false;
     bool bootSelect_ = false;
     bool bootedBootloader_ = false; // slot chosen at the last reset release
+    std::chrono::microseconds workTime_{0};
 };
 
 } // namespace kiv::sim

@@ -244,6 +244,7 @@ void Stm32Bootloader::program(std::uint32_t address, const std::uint8_t* data, s
     for (std::size_t i = 0; i < length; ++i)
         cells[i] &= data[i]; // programming only turns ones into zeros
     flash_.write(address, cells);
+    workTime_ += config_.timing.perHalfWord * static_cast<long long>((length + 1) / 2);
 }
 
 void Stm32Bootloader::eraseRequestReceived(std::vector<std::uint8_t>& reply) {
@@ -268,7 +269,9 @@ void Stm32Bootloader::eraseRequestReceived(std::vector<std::uint8_t>& reply) {
         return;
     if (global) {
         flash_.erase();
+        workTime_ += config_.timing.massErase;
     } else {
+        workTime_ += config_.timing.perPage * static_cast<long long>(pages.size());
         const std::vector<std::uint8_t> erased(config_.pageSize, 0xFF);
         for (std::uint32_t page : pages)
             flash_.write(flash_.base() + static_cast<std::uint32_t>(page * config_.pageSize),

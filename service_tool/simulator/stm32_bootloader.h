@@ -3,10 +3,12 @@
 #include "simulator/flash_image.h"
 #include "simulator/uart_program.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace kiv::sim {
@@ -26,10 +28,18 @@ struct BootFault {
     int stage = 0;      // 0: the command code, 1: the address or erase request, 2: the data
 };
 
+// What an F1 part takes for flash work (RM0008 / the F103 datasheet's typical figures).
+struct FlashTiming {
+    std::chrono::microseconds perHalfWord{52};
+    std::chrono::microseconds perPage{20'000};
+    std::chrono::microseconds massErase{30'000};
+};
+
 struct BootloaderConfig {
     std::uint16_t chipId = 0x410;
     std::uint8_t version = 0x22;
     std::size_t pageSize = 1024;
+    FlashTiming timing;
 };
 
 // The STM32 F1 system-memory bootloader over the chip's flash: sync, Get, Get Version,
@@ -45,6 +55,7 @@ public:
     void start() override;
     Framing framing() const override { return Framing::Data8Even1; }
     void receive(std::uint8_t byte, std::vector<std::uint8_t>& reply) override;
+    std::chrono::microseconds takeWorkTime() override { return std::exchange(workTime_, {}); }
 
     void injectFault(const BootFault& fault) { faults_.push_back({fault, false}); }
     // Called with the target address when Go has been accepted; the model then falls silent.
@@ -88,6 +99,7 @@ private:
     std::map<BootCommand, int> seen_;
     std::vector<ArmedFault> faults_;
     std::function<void(std::uint32_t)> onGo_;
+    std::chrono::microseconds workTime_{0};
 };
 
 } // namespace kiv::sim

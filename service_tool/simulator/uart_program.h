@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     virtual Framing framing() const = 0; // what its UART is set up for
     // One byte reached the UART at the right framing; replies are appended to `reply`.
     virtual void receive(std::uint8_t byte, std::vector<std::uint8_t>& reply) = 0;
+    // How long the chip worked (programming, erasing) on the bytes it received since it was
+    // last asked, before it could reply; asking resets it.
+    virtual std::chrono::microseconds takeWorkTime() { return std::chrono::microseconds{0}; }
 };
 
 } // namespace kiv::sim
