@@ -13,6 +13,8 @@ constexpr std::uint8_t kSync = 0x7F;
 constexpr std::uint8_t kGetCommand = 0x00;
 constexpr std::uint8_t kGlobalErase = 0xFF;
 constexpr std::size_t kGetReplyLength = 13;
+// The rate every F1 part answers at.
+constexpr std::int32_t kBootloaderDefaultBaud = 38400;
 
 BootStatus fromPort(PortStatus status) {
     if (ok(status))
@@ -156,6 +158,20 @@ BootStatus TSTM32::Chip_Get_Header() {
         status = Chip_Get_ID();
     STM_State = ok(status) ? ST_OPEN : ST_CLOSE;
     return status;
+}
+
+BootStatus TSTM32::Chip_Get_Header_At(std::int32_t baudRate) {
+    port_.BaudRate = baudRate;
+    if (const PortStatus set = port_.Set_BaudRate(); !ok(set))
+        return fromPort(set);
+    const BootStatus status = Chip_Get_Header();
+    if (ok(status) || status == BootStatus::LineLost || status == BootStatus::NotStm32 ||
+        baudRate == kBootloaderDefaultBaud)
+        return status;
+    port_.BaudRate = kBootloaderDefaultBaud;
+    if (const PortStatus set = port_.Set_BaudRate(); !ok(set))
+        return fromPort(set);
+    return Chip_Get_Header();
 }
 
 BootStatus TSTM32::Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data) {

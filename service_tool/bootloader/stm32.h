@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kiv {
 
@@ -83,6 +84,10 @@ public:
     BootStatus Chip_Get_ID();
     // Connect, Get and Get ID.
     BootStatus Chip_Get_Header();
+    // Chip_Get_Header at `baudRate` (the bootloader takes its rate from the sync byte); when
+    // nothing sensible answers there, again at 38400. The port is left at the rate of the
+    // last attempt, so a caller tells a fall-back from port().BaudRate.
+    BootStatus Chip_Get_Header_At(std::int32_t baudRate);
     // Read Memory with `count1` as the protocol's count field: stores `count1` bytes from
     // `address` into `data` and drops the one after them. `count1` 0 is refused.
     BootStatus Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data);
@@ -111,6 +116,9 @@ public:
                                        std::string& error) const;
     // Writes every block, then reads the image back and compares ("Verify OK").
     BootStatus Chip_Write_Image(const FirmwareImage& image, const WriteEvents& events);
+    // Reads the identified chip's whole flash into `flash`, then reads it again and compares,
+    // as an update verifies what it wrote. Progress counts both passes.
+    BootStatus Chip_Read_Flash(std::vector<std::uint8_t>& flash, const WriteEvents& events);
     // Reads, checks, writes and verifies; memo lines go to `events`.
     BootStatus Chip_WriteFromFile(const std::string& path, const WriteEvents& events = {});
 

@@ -1,5 +1,6 @@
 #include "bootloader/stm32.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kiv {
@@ -73,6 +74,38 @@ BootStatus TSTM32::Chip_Write_Image(const FirmwareImage& image, const WriteEvent
         if (const BootStatus status = verify_block(block, events); !ok(status))
             return status;
         advance(events, done, block.bytes.size(), total);
+    }
+    tell(events, "Verify OK");
+    return BootStatus::Ok;
+}
+
+BootStatus TSTM32::Chip_Read_Flash(std::vector<std::uint8_t>& flash, const WriteEvents& events) {
+    const FlashRange range = Chip_Flash_Range();
+    if (range.end <= range.start) {
+        tell(events, "Read error: the chip's flash is unknown");
+        return BootStatus::Refused;
+    }
+    const std::size_t size = range.end - range.start;
+    const std::size_t total = 2 * size;
+    std::size_t done = 0;
+    flash.assign(size, 0);
+    std::uint8_t again[kWriteBlockSize];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t offset = 0; offset < size; offset += kWriteBlockSize) {
+            const std::size_t length = std::min(kWriteBlockSize, size - offset);
+            const auto address = range.start + static_cast<std::uint32_t>(offset);
+            std::uint8_t* target = pass == 0 ? flash.data() + offset : again;
+            if (const BootStatus status = Chip_Read_Memory(address, target, length);
+                !ok(status)) {
+                tell(events, "Read error at " + hexAddress(address));
+                return status;
+            }
+            if (pass == 1 && !std::equal(again, again + length, flash.data() + offset)) {
+                tell(events, "Verify error: reads at " + hexAddress(address) + " differ");
+                return BootStatus::Mismatch;
+            }
+            advance(events, done, length, total);
+        }
     }
     tell(events, "Verify OK");
     return BootStatus::Ok;
