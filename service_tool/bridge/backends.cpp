@@ -1,5 +1,6 @@
 #include "bridge/backends.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -33,6 +34,7 @@ struct SimulatorOptions {
     bool secondBridge = false;
     std::optional<std::size_t> muteAfter;
     std::optional<std::size_t> unplugAfter;
+    std::optional<std::size_t> highestBaud;
 };
 
 // The count of "name=N" when `option` is one, else nothing.
@@ -69,6 +71,8 @@ bool parseSimulator(std::string_view selector, SimulatorOptions& options) {
             options.muteAfter = mute;
         else if (const auto unplug = countOption(option, "unplug"))
             options.unplugAfter = unplug;
+        else if (const auto baud = countOption(option, "maxbaud"))
+            options.highestBaud = baud;
         else
             return false;
     }
@@ -99,16 +103,52 @@ std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector) {
         board.stopAnsweringAfter(*options.muteAfter);
     if (options.unplugAfter)
         board.unplugAfterWireBytes(*options.unplugAfter);
+    if (options.highestBaud)
+        board.setHighestChipBaudRate(static_cast<std::int32_t>(*options.highestBaud));
     return backend;
 }
 
-std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment() {
+std::string bridgeSelectorsFromEnvironment() {
     const char* selector = std::getenv(BRIDGE_ENVIRONMENT_VARIABLE);
 #if KIV_LINUX_BRIDGE
     if (!selector)
         selector = "linux";
 #endif
-    return makeBridgeBackend(selector ? std::string_view(selector) : std::string_view());
+    return selector ? std::string(selector) : std::string();
+}
+
+std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment() {
+    return makeBridgeBackend(bridgeSelectorsFromEnvironment());
+}
+
+AttachedBridges attachBridges(std::string_view selectors) {
+    AttachedBridges attached;
+    int simulated = 0;
+    while (!selectors.empty()) {
+        const std::string_view selector = selectors.substr(0, selectors.find(','));
+        selectors.remove_prefix(std::min(selectors.size(), selector.size() + 1));
+#if KIV_LINUX_BRIDGE
+        if (selector == "linux") {
+            for (auto& [info, backend] : linux_bridge::makeSysfsBackendPerBridge(
+                     linux_bridge::systemPathsFromEnvironment()))
+                attached.bridges.push_back({linux_bridge::bridgeIdentifier(info), std::move(backend)});
+            continue;
+        }
+#endif
+        auto backend = makeBridgeBackend(selector);
+        if (!backend->usable()) {
+            attached.unknownSelectors.emplace_back(selector);
+            continue;
+        }
+        std::string id = selector.starts_with("sim") ? "sim" + std::to_string(++simulated)
+                                                     : std::string(selector.substr(4));
+        attached.bridges.push_back({std::move(id), std::move(backend)});
+    }
+    return attached;
+}
+
+AttachedBridges attachBridgesFromEnvironment() {
+    return attachBridges(bridgeSelectorsFromEnvironment());
 }
 
 } // namespace kiv

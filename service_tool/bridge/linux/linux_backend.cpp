@@ -23,13 +23,28 @@ std::unique_ptr<BridgeBackend> makeSysfsBackend(const SystemPaths& paths) {
                                           makeLibusbOpener());
 }
 
-std::unique_ptr<BridgeBackend> makeSysfsBackendFromEnvironment() {
+std::vector<std::pair<BridgeInfo, std::unique_ptr<BridgeBackend>>>
+makeSysfsBackendPerBridge(const SystemPaths& paths) {
+    std::vector<std::pair<BridgeInfo, std::unique_ptr<BridgeBackend>>> backends;
+    for (BridgeInfo& bridge : findBridges(paths)) {
+        auto source = std::make_unique<OneSysfsBridgeSource>(paths, bridgeIdentifier(bridge));
+        backends.emplace_back(std::move(bridge), std::make_unique<LinuxBackend>(
+                                                     std::move(source), makeLibusbOpener()));
+    }
+    return backends;
+}
+
+SystemPaths systemPathsFromEnvironment() {
     SystemPaths paths;
     if (const char* root = std::getenv(SYSFS_ROOT_VARIABLE); root && *root)
         paths.sysfsRoot = root;
     if (const char* root = std::getenv(DEV_ROOT_VARIABLE); root && *root)
         paths.devRoot = root;
-    return makeSysfsBackend(paths);
+    return paths;
+}
+
+std::unique_ptr<BridgeBackend> makeSysfsBackendFromEnvironment() {
+    return makeSysfsBackend(systemPathsFromEnvironment());
 }
 
 std::unique_ptr<BridgeBackend> makeTtyBackend(const std::string& ttyPath) {

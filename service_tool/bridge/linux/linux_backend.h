@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bridge/backends.h"
 #include "bridge/linux/bridge_source.h"
@@ -34,6 +36,11 @@ private:
 
 // The cp210x bridges under `paths`, with libusb for the product-ID rewrite.
 std::unique_ptr<BridgeBackend> makeSysfsBackend(const SystemPaths& paths);
+// One back end for each cp210x bridge under `paths`, each seeing only its own bridge.
+std::vector<std::pair<BridgeInfo, std::unique_ptr<BridgeBackend>>>
+makeSysfsBackendPerBridge(const SystemPaths& paths);
+// The paths from KIV_TARVO_SYSFS_ROOT and KIV_TARVO_DEV_ROOT when set, else the machine's.
+SystemPaths systemPathsFromEnvironment();
 // The same with the paths from KIV_TARVO_SYSFS_ROOT and KIV_TARVO_DEV_ROOT when set.
 std::unique_ptr<BridgeBackend> makeSysfsBackendFromEnvironment();
 // One serial device at `ttyPath`, reported as one bridge in USBXpress mode.

@@ -69,6 +69,7 @@ std::optional<BridgeInfo> bridgeOf(const fs::directory_entry& tty, const SystemP
     BridgeInfo bridge;
     bridge.ttyPath = (paths.devRoot / tty.path().filename()).string();
     bridge.product = readLine(*usbDevice / "product").value_or("");
+    bridge.serial = readLine(*usbDevice / "serial").value_or("");
     bridge.vendorId = *vendorId;
     bridge.productId = *productId;
     bridge.busNumber = readNumber<int>(*usbDevice / "busnum", 10).value_or(0);
@@ -84,6 +85,10 @@ bool byName(const BridgeInfo& a, const BridgeInfo& b) {
 }
 
 } // namespace
+
+std::string bridgeIdentifier(const BridgeInfo& bridge) {
+    return bridge.serial.empty() ? bridge.ttyPath : bridge.serial;
+}
 
 std::vector<BridgeInfo> findBridges(const SystemPaths& paths) {
     std::vector<BridgeInfo> bridges;

@@ -11,6 +11,7 @@ namespace kiv::linux_bridge {
 struct BridgeInfo {
     std::string ttyPath; // e.g. /dev/ttyUSB0
     std::string product; // the USB device's product text; empty when it has none
+    std::string serial;  // the USB device's serial number; empty when it has none
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     int busNumber = 0; // 0 for a serial device without USB identity
@@ -22,6 +23,9 @@ struct SystemPaths {
     std::filesystem::path sysfsRoot = "/sys";
     std::filesystem::path devRoot = "/dev";
 };
+
+// What tells the bridge apart from others: its serial number where it has one, else its tty.
+std::string bridgeIdentifier(const BridgeInfo& bridge);
 
 // Every tty bound to the cp210x driver, in the order of their names (ttyUSB2 before ttyUSB10).
 // A tree without ttys gives an empty list.
