@@ -1,17 +1,11 @@
 #include "cli/console.h"
 
-#include <QByteArray>
+#include <QStringList>
 
 namespace kiv::cli {
 
 namespace {
 constexpr int BarWidth = 30;
-
-void put(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
 } // namespace
 
 QString timeLeftText(std::chrono::microseconds elapsed, std::size_t done, std::size_t total) {
@@ -24,37 +18,55 @@ QString timeLeftText(std::chrono::microseconds elapsed, std::size_t done, std::s
         .arg(left.count() % 60, 2, 10, QLatin1Char('0'));
 }
 
-Console::Console(std::FILE* out, std::FILE* err, Options options)
-    : out_(out), err_(err), options_(options) {}
+Console::Console(Terminal& terminal, Options options)
+    : terminal_(terminal), options_(std::move(options)) {
+    if (!options_.prefix.isEmpty() && !options_.quiet)
+        bar_ = terminal_.addBar(options_.prefix);
+}
+
+void Console::lines(std::FILE* stream, const QString& text) {
+    if (options_.prefix.isEmpty()) {
+        terminal_.line(stream, text + QLatin1Char('\n'));
+        return;
+    }
+    QString prefixed;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        prefixed += options_.prefix + QStringLiteral(": ") + line + QLatin1Char('\n');
+    terminal_.line(stream, prefixed);
+}
 
 void Console::memo(const QString& line) {
     if (options_.quiet)
         return;
     endProgress();
-    put(options_.json ? err_ : out_, line + QLatin1Char('\n'));
+    lines(options_.json ? terminal_.err() : terminal_.out(), line);
 }
 
 void Console::result(const QString& text) {
-    put(out_, text + QLatin1Char('\n'));
+    lines(terminal_.out(), text);
 }
 
 void Console::error(const QString& text) {
     endProgress();
-    put(err_, QStringLiteral("kiv_tarvo_cli: ") + text + QLatin1Char('\n'));
+    lines(terminal_.err(), QStringLiteral("kiv_tarvo_cli: ") + text);
 }
 
 void Console::progress(std::size_t done, std::size_t total, std::chrono::microseconds elapsed) {
     if (options_.quiet || total == 0)
         return;
     const int percent = static_cast<int>(done * 100 / total);
-    if (options_.errorIsTerminal) {
+    if (terminal_.errorIsTerminal()) {
         const int filled = percent * BarWidth / 100;
-        const QString bar =
-            QString(filled, QLatin1Char('#')) + QString(BarWidth - filled, QLatin1Char('.'));
-        put(err_, QStringLiteral("\r[%1] %2 % %3")
-                      .arg(bar)
-                      .arg(percent, 3)
-                      .arg(timeLeftText(elapsed, done, total), -12));
+        const QString bar = QStringLiteral("[%1] %2 % %3")
+                                .arg(QString(filled, QLatin1Char('#')) +
+                                     QString(BarWidth - filled, QLatin1Char('.')))
+                                .arg(percent, 3)
+                                .arg(timeLeftText(elapsed, done, total), -12);
+        if (bar_ >= 0) {
+            terminal_.setBar(bar_, bar);
+            return;
+        }
+        terminal_.line(terminal_.err(), QLatin1Char('\r') + bar);
         barShown_ = true;
         return;
     }
@@ -62,14 +74,14 @@ void Console::progress(std::size_t done, std::size_t total, std::chrono::microse
     if (tenth == lastTenth_)
         return;
     lastTenth_ = tenth;
-    put(err_, QStringLiteral("Progress: %1 %\n").arg(tenth * 10));
+    lines(terminal_.err(), QStringLiteral("Progress: %1 %").arg(tenth * 10));
 }
 
 void Console::endProgress() {
     if (!barShown_)
         return;
     barShown_ = false;
-    put(err_, QStringLiteral("\n"));
+    terminal_.line(terminal_.err(), QStringLiteral("\n"));
 }
 
 } // namespace kiv::cli

@@ -1,25 +1,28 @@
 #pragma once
 
+#include "cli/terminal.h"
+
 #include <QString>
 
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 
 namespace kiv::cli {
 
-// Where the companion's text goes. Results on standard output; the window's memo lines on
+// Where one session's text goes. Results on standard output; the window's memo lines on
 // standard output too, or on standard error when the results are a JSON document; progress
-// and errors on standard error. --quiet drops memo lines and progress.
+// and errors on standard error. --quiet drops memo lines and progress. With a prefix (the
+// bridge's identifier when several run at once) every line starts with it, and progress on
+// a terminal is a bar of its own in the terminal's block.
 class Console {
 public:
     struct Options {
         bool quiet = false;
         bool json = false;
-        bool errorIsTerminal = false;
+        QString prefix;
     };
 
-    Console(std::FILE* out, std::FILE* err, Options options);
+    Console(Terminal& terminal, Options options);
 
     void memo(const QString& line);
     void result(const QString& text);
@@ -32,9 +35,11 @@ public:
     bool json() const { return options_.json; }
 
 private:
-    std::FILE* out_;
-    std::FILE* err_;
+    void lines(std::FILE* stream, const QString& text);
+
+    Terminal& terminal_;
     Options options_;
+    int bar_ = -1; // the terminal's bar of a prefixed console
     int lastTenth_ = -1;
     bool barShown_ = false;
 };

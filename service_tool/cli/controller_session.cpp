@@ -1,11 +1,16 @@
 #include "cli/controller_session.h"
 
+#include "bootloader/intel_hex_writer.h"
 #include "bridge/bridge_ids.h"
 #include "bridge/product_text.h"
 #include "cli/config_report.h"
 #include "controller/firmware_version.h"
 #include "controller/kiv_params.h"
 
+#include <QCryptographicHash>
+#include <QSaveFile>
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -17,6 +22,46 @@ using namespace std::chrono_literals;
 
 // The bridge re-enumerates after its reset before anyone looks for it again.
 constexpr auto ResetSettle = 1000ms;
+
+// The parameter frames of the controller's firmware go at this rate only; it is also the
+// bootloader's rate to fall back to.
+constexpr std::int32_t FirmwareBaud = 38400;
+
+// SHA-256 of the image as the flash holds it: from its first to its last byte, the gaps
+// between blocks erased.
+QByteArray placedImageSha256(const FirmwareImage& image) {
+    std::uint32_t start = UINT32_MAX;
+    std::uint32_t end = 0;
+    for (const FlashBlock& block : image.blocks) {
+        start = std::min(start, block.address);
+        end = std::max(end, block.address + static_cast<std::uint32_t>(block.bytes.size()));
+    }
+    if (end <= start)
+        return {};
+    QByteArray flash(static_cast<qsizetype>(end - start), '\xFF');
+    for (const FlashBlock& block : image.blocks)
+        std::copy(block.bytes.begin(), block.bytes.end(), flash.begin() + (block.address - start));
+    return QCryptographicHash::hash(flash, QCryptographicHash::Sha256).toHex();
+}
+
+// Writes `text` whole or not at all; the reason when it could not.
+QString saveText(const QString& path, const std::string& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    qint64 written = 0;
+    const auto size = static_cast<qint64>(text.size());
+    while (written < size) {
+        const qint64 n = file.write(text.data() + written, size - written);
+        if (n <= 0) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return error;
+        }
+        written += n;
+    }
+    return file.commit() ? QString() : file.errorString();
+}
 
 // The fields a write sends that the controller reports back unchanged: the running-time
 // counter moves on its own and the mode is never read.
@@ -136,13 +181,21 @@ Exit ControllerSession::openPort(std::uint16_t framing) {
 }
 
 Exit ControllerSession::identify() {
+    d_.port.BaudRate = bootloaderBaud_;
     if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
         return opened;
-    if (!ok(d_.bootloader.Chip_Get_Header())) {
+    const BootStatus header = d_.bootloader.Chip_Get_Header_At(bootloaderBaud_);
+    if (d_.port.BaudRate != bootloaderBaud_)
+        console_.memo(QStringLiteral("No answer at %1 baud, fell back to %2 baud")
+                          .arg(bootloaderBaud_)
+                          .arg(d_.port.BaudRate));
+    if (!ok(header)) {
         console_.memo(QStringLiteral("Device is not Tarvo"));
         return failed(Exit::NotController,
                       QStringLiteral("the controller's bootloader did not answer"));
     }
+    record_.chipId = static_cast<std::uint16_t>(d_.bootloader.PID_M << 8 | d_.bootloader.PID_L);
+    record_.bootloaderVersion = d_.bootloader.Commands.version;
     console_.memo(QString());
     console_.memo(QStringLiteral("Conected"));
     std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
@@ -157,6 +210,8 @@ Exit ControllerSession::identify() {
     identity_.major = version[1];
     identity_.minor = version[0];
     identity_.programmed = identity_.major != FIRMWARE_VERSION_ERASED;
+    if (identity_.programmed)
+        record_.firmwareBefore = QStringLiteral("%1.%2").arg(identity_.major).arg(identity_.minor);
     if (identity_.programmed) {
         console_.memo(
             QStringLiteral("Firmware version: %1.%2").arg(identity_.major).arg(identity_.minor));
@@ -201,8 +256,13 @@ Exit ControllerSession::flash(const QString& hexPath) {
     events.progress = [this, start](std::size_t done, std::size_t total) {
         console_.progress(done, total, d_.clock().now() - start);
     };
+    record_.imageSha256 = placedImageSha256(image);
     const bool verdict = ok(d_.bootloader.Chip_Write_Image(image, events));
     console_.endProgress();
+    if (verdict)
+        record_.bytesWritten = image.byteCount();
+    if (verdict && !readFirmwareVersion(record_.firmwareAfter))
+        console_.memo(QStringLiteral("Read Mem fail"));
     console_.memo(verdict ? QStringLiteral("Update firmware finish")
                           : QStringLiteral("Update firmware error"));
     restartIntoFirmware();
@@ -212,9 +272,47 @@ Exit ControllerSession::flash(const QString& hexPath) {
     return Exit::Ok;
 }
 
+bool ControllerSession::readFirmwareVersion(QString& version) {
+    std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> bytes{};
+    if (!ok(d_.bootloader.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
+                                          bytes.data())))
+        return false;
+    version = bytes[1] == FIRMWARE_VERSION_ERASED
+                  ? QString()
+                  : QStringLiteral("%1.%2").arg(bytes[1]).arg(bytes[0]);
+    return true;
+}
+
+Exit ControllerSession::readFlash(const QString& hexPath) {
+    if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
+        return opened;
+    console_.memo(QStringLiteral("Read firmware"));
+    const auto start = d_.clock().now();
+    WriteEvents events;
+    events.memo = [this](const std::string& line) { console_.memo(QString::fromStdString(line)); };
+    events.progress = [this, start](std::size_t done, std::size_t total) {
+        console_.progress(done, total, d_.clock().now() - start);
+    };
+    std::vector<std::uint8_t> flash;
+    const bool verdict = ok(d_.bootloader.Chip_Read_Flash(flash, events));
+    console_.endProgress();
+    restartIntoFirmware();
+    if (!verdict)
+        return failed(Exit::WriteFailed, QStringLiteral("the flash was not read back twice alike"));
+    const QString problem =
+        saveText(hexPath, formatIntelHex(d_.bootloader.Chip_Flash_Range().start, flash));
+    if (!problem.isEmpty()) {
+        console_.error(QStringLiteral("%1: %2").arg(hexPath, problem));
+        return Exit::BadFile;
+    }
+    console_.memo(QStringLiteral("Read firmware finish"));
+    return Exit::Ok;
+}
+
 Exit ControllerSession::enterWork() {
     console_.memo(QStringLiteral("Searching Controller"));
     console_.memo(QStringLiteral("..."));
+    d_.port.BaudRate = FirmwareBaud;
     if (const Exit opened = openPort(FRAMING_8N1); opened != Exit::Ok)
         return opened;
     d_.bootloader.Chip_Disconnect();
@@ -225,6 +323,9 @@ Exit ControllerSession::enterWork() {
     console_.memo(QStringLiteral("Firmware version: %1.%2")
                       .arg(d_.controller.Prop.FirmW / 256)
                       .arg(d_.controller.Prop.FirmW % 256));
+    record_.firmwareBefore = record_.firmwareAfter = QStringLiteral("%1.%2")
+                                                         .arg(d_.controller.Prop.FirmW / 256)
+                                                         .arg(d_.controller.Prop.FirmW % 256);
     d_.port.CP_State = CP_ENABLED;
     return Exit::Ok;
 }

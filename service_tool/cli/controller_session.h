@@ -2,6 +2,7 @@
 
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/unit_report.h"
 #include "session/device.h"
 
 #include <QString>
@@ -31,6 +32,12 @@ public:
     ControllerSession(Device& device, Console& console);
     ~ControllerSession();
 
+    // The rate for the bootloader phase; the parameter frames always go at 38400.
+    void setBootloaderBaud(std::int32_t baud) { bootloaderBaud_ = baud; }
+    // What the steps so far learnt about the unit, for the report.
+    UnitRecord& record() { return record_; }
+    const UnitRecord& record() const { return record_; }
+
     // Finds the one bridge and tells its mode. A bridge in VCP mode is switched to USBXpress
     // mode when `switchToUsbXpress` is set, else it counts as no device when `needPort` is set.
     Exit locate(bool needPort, bool switchToUsbXpress);
@@ -46,6 +53,10 @@ public:
     // After identify(): checks the image, erases, writes, verifies, restarts the chip.
     Exit flash(const QString& hexPath);
 
+    // After identify(): reads the whole flash twice, compares, writes it to an Intel HEX file
+    // and restarts the chip.
+    Exit readFlash(const QString& hexPath);
+
     // Starts the controller's firmware and reads the whole configuration into Prop.
     Exit enterWork();
     // After enterWork(): writes `prop`, reads everything back and compares the settings.
@@ -59,11 +70,15 @@ private:
     Exit failed(Exit otherwise, const QString& reason);
     Exit openPort(std::uint16_t framing);
     void restartIntoFirmware();
+    // The version bytes in flash, "major.minor", empty for erased flash; false when unread.
+    bool readFirmwareVersion(QString& version);
 
     Device& d_;
     Console& console_;
     BridgeMode mode_ = BridgeMode::Vcp;
     ChipIdentity identity_;
+    std::int32_t bootloaderBaud_ = 38400;
+    UnitRecord record_;
 };
 
 } // namespace kiv::cli

@@ -1,10 +1,11 @@
 #include "cli/kiv_cli.h"
 
-#include "cli/config_report.h"
-#include "cli/controller_session.h"
-#include "controller/config_file.h"
-
-#include <QFile>
+#include "cli/all_bridges.h"
+#include "cli/bridge_list.h"
+#include "cli/console.h"
+#include "cli/request.h"
+#include "cli/unit_commands.h"
+#include "cli/unit_report.h"
 
 #include <optional>
 
@@ -12,19 +13,16 @@ namespace kiv::cli {
 
 namespace {
 
-struct Request {
-    QStringList words; // the command and its arguments
-    bool json = false;
-    bool quiet = false;
-    bool autoSwitch = false;
-    bool help = false;
-};
+constexpr std::int32_t LowestBaud = 1200;
+constexpr std::int32_t HighestBaud = 115200;
 
-// Options may stand anywhere; "--" ends them.
+// Options may stand anywhere; "--" ends them. Options with a value take the next argument.
 std::optional<Request> parse(const QStringList& arguments, QString& problem) {
     Request request;
     bool optionsEnded = false;
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool valueFollows = i + 1 < arguments.size();
         if (optionsEnded || !argument.startsWith(QLatin1Char('-')) ||
             argument == QLatin1String("-")) {
             request.words << argument;
@@ -36,173 +34,110 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
             request.quiet = true;
         } else if (argument == QLatin1String("--auto")) {
             request.autoSwitch = true;
+        } else if (argument == QLatin1String("--all")) {
+            request.all = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             request.help = true;
+        } else if (argument == QLatin1String("--device") && valueFollows) {
+            request.device = arguments[++i];
+        } else if (argument == QLatin1String("--report") && valueFollows) {
+            request.reportPath = arguments[++i];
+        } else if (argument == QLatin1String("--baud") && valueFollows) {
+            bool number = false;
+            request.baud = arguments[++i].toInt(&number);
+            if (!number || request.baud < LowestBaud || request.baud > HighestBaud) {
+                problem = QStringLiteral("--baud wants a rate from %1 to %2")
+                              .arg(LowestBaud)
+                              .arg(HighestBaud);
+                return std::nullopt;
+            }
         } else {
             problem = QStringLiteral("unknown option %1").arg(argument);
             return std::nullopt;
         }
     }
+    if (request.all && !request.device.isEmpty()) {
+        problem = QStringLiteral("--all and --device exclude each other");
+        return std::nullopt;
+    }
+    if (request.all && request.json) {
+        problem = QStringLiteral("--all gives prefixed lines, not JSON; use --report");
+        return std::nullopt;
+    }
     return request;
 }
 
-bool is(const QStringList& words, std::initializer_list<const char*> shape) {
-    if (words.size() != static_cast<qsizetype>(shape.size()))
-        return false;
-    qsizetype i = 0;
-    for (const char* word : shape) {
-        if (word != nullptr && words[i] != QLatin1String(word))
-            return false;
-        ++i;
+QString unknownSelectorsText(const std::vector<std::string>& selectors) {
+    QStringList names;
+    for (const std::string& selector : selectors)
+        names << QStringLiteral("\"%1\"").arg(QString::fromStdString(selector));
+    return QStringLiteral("KIV_TARVO_BRIDGE names no usable back end in %1 (try \"sim\")")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+// Without --device or --all only one bridge may be attached, as the window wants.
+Exit runOnTheOneBridge(const Request& request, AttachedBridges& attached, Terminal& terminal,
+                       UnitReport* report) {
+    Console console(terminal, {request.quiet, request.json, QString()});
+    if (attached.bridges.size() > 1) {
+        console.memo(QStringLiteral("Found more that one device"));
+        console.memo(QStringLiteral("Remove all usb devices except for Tarvo controller!"));
+        console.error(QStringLiteral("%1 bridges attached; attach only the controller, or pick "
+                                     "one with --device, or use --all")
+                          .arg(attached.bridges.size()));
+        return Exit::NoDevice;
     }
-    return true;
+    if (attached.bridges.size() == 1)
+        return Run_On_Bridge(request, attached.bridges.front(), terminal, report, false);
+    // Nothing attached: the back end itself tells why, as the window's memo does.
+    AttachedBridge none{std::string(), makeBridgeBackendFromEnvironment()};
+    const Exit outcome = Run_On_Bridge(request, none, terminal, report, false);
+    if (outcome == Exit::NoDevice && !none.backend->usable())
+        console.error(QStringLiteral("KIV_TARVO_BRIDGE names no usable back end (try \"sim\")"));
+    return outcome;
 }
 
-QString identityJson(const ControllerSession& session) {
-    const ChipIdentity& chip = session.identity();
-    return QStringLiteral("{\n  \"bridge_mode\": \"%1\",\n  \"chip\": \"%2\",\n"
-                          "  \"chip_id\": \"0x%3\",\n  \"programmed\": %4,\n"
-                          "  \"firmware\": %5\n}")
-        .arg(modeName(session.mode()), chip.name)
-        .arg(chip.chipId, 4, 16, QLatin1Char('0'))
-        .arg(chip.programmed ? QStringLiteral("true") : QStringLiteral("false"))
-        .arg(chip.programmed ? QStringLiteral("\"%1.%2\"").arg(chip.major).arg(chip.minor)
-                             : QStringLiteral("null"));
+Exit runOnTheNamedBridge(const Request& request, AttachedBridges& attached, Terminal& terminal,
+                         UnitReport* report) {
+    for (AttachedBridge& bridge : attached.bridges)
+        if (QString::fromStdString(bridge.id) == request.device)
+            return Run_On_Bridge(request, bridge, terminal, report, false);
+    Console console(terminal, {request.quiet, request.json, QString()});
+    console.error(QStringLiteral("no bridge \"%1\" attached (\"kiv_tarvo_cli list\" shows them)")
+                      .arg(request.device));
+    return Exit::NoDevice;
 }
 
-QString identityText(const ControllerSession& session) {
-    const ChipIdentity& chip = session.identity();
-    return QStringLiteral("Bridge mode: %1\nChip: %2 (ID 0x%3)\nFirmware: %4")
-        .arg(modeName(session.mode()), chip.name)
-        .arg(chip.chipId, 4, 16, QLatin1Char('0'))
-        .arg(chip.programmed ? QStringLiteral("%1.%2").arg(chip.major).arg(chip.minor)
-                             : QStringLiteral("not programmed"));
-}
-
-QString fileProblem(const QString& path, const TConfigFileResult& result) {
-    switch (result.Status) {
-    case TConfigFileStatus::TooShort:
-        return QStringLiteral("%1: shorter than one configuration record (%2 bytes)")
-            .arg(path)
-            .arg(Kiv_Prop_Size);
-    default:
-        return QStringLiteral("%1: %2").arg(path, result.Error);
+Exit run(const Request& request, Terminal& terminal) {
+    Console console(terminal, {request.quiet, request.json, QString()});
+    AttachedBridges attached = attachBridgesFromEnvironment();
+    const bool picking = request.all || !request.device.isEmpty() ||
+                         request.words == QStringList{QStringLiteral("list")};
+    if (!attached.unknownSelectors.empty() && (picking || !attached.bridges.empty())) {
+        console.error(unknownSelectorsText(attached.unknownSelectors));
+        return Exit::NoDevice;
     }
-}
-
-class Commands {
-public:
-    Commands(const Request& request, Device& device, Console& console)
-        : request_(request), console_(console), session_(device, console),
-          controller_(device.controller) {}
-
-    std::optional<Exit> run() {
-        const QStringList& w = request_.words;
-        if (is(w, {"identify"}))
-            return identify();
-        if (is(w, {"flash", nullptr}))
-            return flash(w[1]);
-        if (is(w, {"config", "get"}))
-            return configGet();
-        if (is(w, {"config", "save", nullptr}))
-            return configSave(w[2]);
-        if (is(w, {"config", "load", nullptr}))
-            return configLoad(w[2]);
-        if (is(w, {"store"}))
-            return store();
-        if (is(w, {"mode", "vcp"}))
-            return mode(BridgeMode::Vcp);
-        if (is(w, {"mode", "usbxpress"}))
-            return mode(BridgeMode::UsbXpress);
-        return std::nullopt;
-    }
-
-private:
-    Exit identify() {
-        if (const Exit e = session_.locate(true, request_.autoSwitch); e != Exit::Ok)
-            return e;
-        if (const Exit e = session_.identify(); e != Exit::Ok)
-            return e;
-        console_.result(request_.json ? identityJson(session_) : identityText(session_));
+    if (request.words == QStringList{QStringLiteral("list")}) {
+        if (!attached.bridges.empty())
+            console.result(Bridge_List(attached.bridges, request.json));
         return Exit::Ok;
     }
-
-    Exit flash(const QString& path) {
-        // A file that cannot be a firmware image is refused before the device is touched.
-        if (!QFile::exists(path)) {
-            console_.error(QStringLiteral("%1: no such file").arg(path));
+    // The report is opened before any device is touched: a unit without a record is lost.
+    UnitReport report;
+    if (!request.reportPath.isEmpty()) {
+        QString problem;
+        if (!report.open(request.reportPath, problem)) {
+            console.error(problem);
             return Exit::BadFile;
         }
-        if (const Exit e = session_.locate(true, request_.autoSwitch); e != Exit::Ok)
-            return e;
-        if (const Exit e = session_.identify(); e != Exit::Ok)
-            return e;
-        return session_.flash(path);
     }
-
-    Exit work() {
-        if (const Exit e = session_.locate(true, request_.autoSwitch); e != Exit::Ok)
-            return e;
-        return session_.enterWork();
-    }
-
-    Exit configGet() {
-        if (const Exit e = work(); e != Exit::Ok)
-            return e;
-        console_.result(request_.json ? Config_Json(controller_.Prop)
-                                      : Config_Table(controller_.Prop));
-        return Exit::Ok;
-    }
-
-    Exit configSave(const QString& path) {
-        if (const Exit e = work(); e != Exit::Ok)
-            return e;
-        const TConfigFileResult saved = Save_Config_File(path, controller_.Prop);
-        if (!saved.ok()) {
-            console_.error(fileProblem(path, saved));
-            return Exit::BadFile;
-        }
-        console_.memo(QStringLiteral("Save current config to file OK"));
-        return Exit::Ok;
-    }
-
-    Exit configLoad(const QString& path) {
-        // Read first: a damaged file must not leave the controller half written.
-        TKiv_Prop prop;
-        const TConfigFileResult loaded = Load_Config_File(path, prop);
-        if (!loaded.ok()) {
-            console_.error(fileProblem(path, loaded));
-            return Exit::BadFile;
-        }
-        if (const Exit e = work(); e != Exit::Ok)
-            return e;
-        return session_.writeConfig(prop);
-    }
-
-    Exit store() {
-        if (const Exit e = work(); e != Exit::Ok)
-            return e;
-        return session_.store();
-    }
-
-    Exit mode(BridgeMode target) {
-        if (const Exit e = session_.locate(false, false); e != Exit::Ok)
-            return e;
-        if (session_.mode() == target) {
-            console_.result(QStringLiteral("Bridge mode: %1 (unchanged)").arg(modeName(target)));
-            return Exit::Ok;
-        }
-        if (const Exit e = session_.switchMode(target); e != Exit::Ok)
-            return e;
-        console_.result(QStringLiteral("Bridge mode: %1").arg(modeName(target)));
-        return Exit::Ok;
-    }
-
-    const Request& request_;
-    Console& console_;
-    ControllerSession session_;
-    TKiv_Tarvo& controller_;
-};
+    UnitReport* const reportTo = request.reportPath.isEmpty() ? nullptr : &report;
+    if (request.all)
+        return Run_On_All_Bridges(request, attached.bridges, terminal, reportTo);
+    if (!request.device.isEmpty())
+        return runOnTheNamedBridge(request, attached, terminal, reportTo);
+    return runOnTheOneBridge(request, attached, terminal, reportTo);
+}
 
 } // namespace
 
@@ -219,23 +154,39 @@ QString Kiv_Cli_Usage() {
         "  config get            the 33 configuration fields as a table (or --json)\n"
         "  config save FILE.cnf  read the configuration and save it to a file\n"
         "  config load FILE.cnf  write a file's configuration and read it back\n"
+        "  read FILE.hex         read the whole flash twice, compare, save it as Intel HEX\n"
         "  store                 have the controller store its configuration (parameter 96)\n"
         "  mode vcp|usbxpress    switch the bridge's driver mode\n"
+        "  list                  the attached bridges: identifier, driver mode, product text\n"
         "\n"
         "Options:\n"
         "  --auto                switch a bridge found in VCP mode to USBXpress mode first\n"
+        "  --device ID           the bridge with this identifier (see \"list\") among several\n"
+        "  --all                 every attached bridge at once; each line starts with the\n"
+        "                        bridge's identifier, the last says how many were done\n"
+        "  --report FILE         append one JSON line per controller: time, bridge, chip,\n"
+        "                        bootloader and firmware versions, SHA-256 of the image\n"
+        "                        written, bytes, seconds, verdict and exit code\n"
+        "  --baud RATE           the bootloader's rate, 1200 to 115200 (default 38400); when\n"
+        "                        it does not answer there, 38400 is tried\n"
         "  --json                results as JSON; memo lines then go to standard error\n"
         "  -q, --quiet           no memo lines and no progress, only results and errors\n"
         "  -h, --help            this text\n"
         "\n"
-        "Progress goes to standard error: a bar with the time left on a terminal, a line\n"
-        "per tenth otherwise.\n"
+        "Progress goes to standard error: a bar with the time left on a terminal (one per\n"
+        "bridge with --all), a line per tenth otherwise.\n"
+        "\n"
+        "File names: \"{id}\" in a file name stands for the bridge's identifier. With --all,\n"
+        "config save and read write a file per bridge (\"line.cnf\" becomes \"line-ID.cnf\"),\n"
+        "and config load reads the one file for all unless its name holds \"{id}\".\n"
         "\n"
         "Environment:\n"
-        "  KIV_TARVO_BRIDGE      the back end, as for the window: \"linux\" (the default, the\n"
-        "                        machine's cp210x bridges), \"tty:PATH\" (one serial device),\n"
-        "                        \"sim\" (the simulated board; options :usbxpress, :timed,\n"
-        "                        :two, :mute=N, :unplug=N)\n"
+        "  KIV_TARVO_BRIDGE      the back ends, separated by commas: \"linux\" (the default,\n"
+        "                        every cp210x bridge of the machine, known by its serial\n"
+        "                        number), \"tty:PATH\" (one serial device, known by its path),\n"
+        "                        \"sim\" (a simulated board, sim1, sim2, ... by its place;\n"
+        "                        options :usbxpress, :timed, :two, :mute=N, :unplug=N,\n"
+        "                        :maxbaud=N)\n"
         "\n"
         "Exit status:\n"
         "  0  success\n"
@@ -244,37 +195,31 @@ QString Kiv_Cli_Usage() {
         "  4  not the controller: its bootloader or firmware does not answer\n"
         "  5  bad file: a firmware or configuration file that cannot be read or used\n"
         "  6  write or verify failure: erase, write, verify, read-back or store failed\n"
-        "  7  lost connection: the bridge left the bus during the work\n");
+        "  7  lost connection: the bridge left the bus during the work\n"
+        "With --all the most severe outcome of all controllers, from the least: 3, 4, 5,\n"
+        "7, 6. A report line that cannot be written turns success into 5.\n");
 }
 
-int Run_Kiv_Cli(const QStringList& arguments, BridgeBackend& backend, std::FILE* out,
-                std::FILE* err, bool errorIsTerminal) {
+int Run_Kiv_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err,
+                bool errorIsTerminal, bool outputIsTerminal) {
+    Terminal terminal(out, err, errorIsTerminal, outputIsTerminal);
     QString problem;
     const std::optional<Request> request = parse(arguments, problem);
-    Console console(out, err,
-                    {request && request->quiet, request && request->json, errorIsTerminal});
     if (request && request->help) {
-        console.result(Kiv_Cli_Usage());
+        put(out, Kiv_Cli_Usage() + QLatin1Char('\n'));
         return code(Exit::Ok);
     }
-    Device device(backend.usbXpress(), backend.manufacturing(), backend.clock());
-    std::optional<Exit> outcome;
-    if (request) {
-        if (request->words.isEmpty())
-            problem = QStringLiteral("no command given");
-        else if (!(outcome = Commands(*request, device, console).run()))
-            problem = QStringLiteral("unknown command \"%1\"").arg(request->words.join(' '));
-    }
-    if (!outcome) {
-        console.error(problem);
-        std::fputs(Kiv_Cli_Usage().toUtf8().constData(), err);
+    if (request && request->words.isEmpty())
+        problem = QStringLiteral("no command given");
+    else if (request && request->words != QStringList{QStringLiteral("list")} &&
+             !Is_Known_Command(request->words))
+        problem = QStringLiteral("unknown command \"%1\"").arg(request->words.join(' '));
+    if (!problem.isEmpty()) {
+        put(err, QStringLiteral("kiv_tarvo_cli: ") + problem + QLatin1Char('\n'));
+        put(err, Kiv_Cli_Usage());
         return code(Exit::Usage);
     }
-    for (const std::string& notice : backend.takeNotices())
-        console.memo(QString::fromStdString(notice));
-    if (*outcome == Exit::NoDevice && !backend.usable())
-        console.error(QStringLiteral("KIV_TARVO_BRIDGE names no usable back end (try \"sim\")"));
-    return code(*outcome);
+    return code(run(*request, terminal));
 }
 
 } // namespace kiv::cli

@@ -3,13 +3,16 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // A report past the file-size limit must fail its write, not kill the station mid-batch.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    const auto backend = kiv::makeBridgeBackendFromEnvironment();
-    return kiv::cli::Run_Kiv_Cli(arguments, *backend, stdout, stderr, isatty(STDERR_FILENO) == 1);
+    return kiv::cli::Run_Kiv_Cli(arguments, stdout, stderr, isatty(STDERR_FILENO) == 1,
+                                 isatty(STDOUT_FILENO) == 1);
 }

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli_run.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,63 +19,10 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QString& bridge, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KIV_TARVO_BRIDGE"), bridge);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KIV_TARVO_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QString hexRecord(std::uint16_t address, const std::vector<std::uint8_t>& data, int type = 0) {
-    std::vector<std::uint8_t> bytes{
-        static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
-        static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(type)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    std::uint8_t sum = 0;
-    QString line = QStringLiteral(":");
-    for (std::uint8_t b : bytes) {
-        line += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-        sum += b;
-    }
-    return line + QStringLiteral("%1")
-                      .arg(static_cast<std::uint8_t>(-sum), 2, 16, QLatin1Char('0'))
-                      .toUpper();
-}
-
-// An image of `size` bytes from address 0 (placed at the flash start), 16 bytes a record.
-QByteArray hexImage(int size) {
-    QString text;
-    for (int address = 0; address < size; address += 16) {
-        std::vector<std::uint8_t> data(16);
-        for (int i = 0; i < 16; ++i)
-            data[i] = static_cast<std::uint8_t>((address + i) * 7 + 3);
-        text += hexRecord(static_cast<std::uint16_t>(address), data) + QLatin1Char('\n');
-    }
-    return (text + QStringLiteral(":00000001FF\n")).toLatin1();
-}
-
-QByteArray configImage(std::size_t size) {
-    kiv::TKiv_Prop prop;
-    prop.PWM_IN_0 = 555;
-    prop.PWM_OUT_3 = 777;
-    prop.T_Off = 12;
-    prop.H_Lvl = 65;
-    const auto bytes = kiv::Prop_To_Bytes(prop);
-    QByteArray image(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    image.resize(static_cast<qsizetype>(size), '\0');
-    return image;
-}
+using kiv::test::CliRun;
+using kiv::test::configImage;
+using kiv::test::hexImage;
+using kiv::test::runCli;
 
 enum class Input { None, Firmware4k, DamagedHex, Config, ShortConfig };
 

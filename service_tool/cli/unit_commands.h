@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cli/console.h"
+#include "cli/controller_session.h"
+#include "cli/request.h"
+#include "cli/unit_report.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kiv::cli {
+
+// Whether `words` name a command of the companion.
+bool Is_Known_Command(const QStringList& words);
+
+// `path` for the bridge `bridgeId`: "{id}" in it stands for the identifier. Without it a
+// file that each of several bridges writes for itself (`ownFile`) gets "-ID" before its
+// suffix, and any other stays as it is. An empty identifier leaves the path alone.
+QString Path_For_Bridge(const QString& path, const QString& bridgeId, bool ownFile);
+
+// One command on one controller, from finding its bridge to the command's end, with what
+// it learnt kept for the report.
+class UnitCommands {
+public:
+    UnitCommands(const Request& request, Device& device, Console& console, QString bridgeId);
+
+    // Nothing when the words name no command.
+    std::optional<Exit> run();
+    const UnitRecord& record() const { return session_.record(); }
+
+private:
+    Exit identify();
+    Exit flash(const QString& path);
+    Exit readFlash(const QString& path);
+    Exit work();
+    Exit configGet();
+    Exit configSave(const QString& path);
+    Exit configLoad(const QString& path);
+    Exit store();
+    Exit mode(BridgeMode target);
+    std::optional<Exit> dispatch();
+
+    const Request& request_;
+    Console& console_;
+    ControllerSession session_;
+    TKiv_Tarvo& controller_;
+    QString bridgeId_;
+};
+
+} // namespace kiv::cli

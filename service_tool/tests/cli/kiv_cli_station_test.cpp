@@ -1,0 +1,344 @@
+// kiv_tarvo_cli as a production station: several bridges, one picked or all at once, the
+// unit report, the bootloader's rate and the flash read back into a file.
+#include "cli_run.h"
+#include "controller/kiv_prop.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using kiv::test::CliRun;
+using kiv::test::configImage;
+using kiv::test::hexImage;
+using kiv::test::runCli;
+
+QStringList words(const char* text) {
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString repeated(const char* selector, int times) {
+    QStringList list;
+    for (int i = 0; i < times; ++i)
+        list << QString::fromLatin1(selector);
+    return list.join(QLatin1Char(','));
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+std::vector<QJsonObject> reportLines(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        lines.push_back(document.object());
+    }
+    return lines;
+}
+
+// The image hexImage(4096) puts at the flash start, as the flash then holds it.
+QByteArray flashedImage() {
+    QByteArray bytes(4096, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + 3);
+    return bytes;
+}
+
+TEST(KivCliBridges, ListShowsEachBridgeWithItsModeAndProductText) {
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress,sim"), {QStringLiteral("list")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    EXPECT_EQ(lines[0].simplified(), QStringLiteral("sim1 USBXpress USBXpress Device"));
+    EXPECT_EQ(lines[1].simplified(),
+              QStringLiteral("sim2 VCP Silicon Labs CP210x USB to UART Bridge"));
+}
+
+struct PickCase {
+    const char* name;
+    const char* bridges;
+    const char* arguments;
+    int exitCode;
+    const char* outContains;
+    const char* errContains;
+};
+
+class KivCliPicksABridge : public testing::TestWithParam<PickCase> {};
+
+TEST_P(KivCliPicksABridge, OnlyWhenItIsClearWhichOne) {
+    const PickCase& c = GetParam();
+    const CliRun run = runCli(QString::fromLatin1(c.bridges), words(c.arguments));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.outContains))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.errContains))) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bridges, KivCliPicksABridge,
+    testing::Values(
+        PickCase{"TwoWithoutDeviceAreRefusedAsBefore", "sim:usbxpress,sim:usbxpress", "identify",
+                 3, "Found more that one device", "2 bridges attached"},
+        PickCase{"DevicePicksTheSecond", "sim:usbxpress:mute=0,sim:usbxpress",
+                 "--device sim2 identify", 0, "Firmware: 2.3", ""},
+        PickCase{"DeviceThatIsNotAttached", "sim:usbxpress,sim:usbxpress",
+                 "--device sim7 identify", 3, "", "no bridge \"sim7\" attached"},
+        PickCase{"UnknownBackEndInTheList", "sim:usbxpress,usb-magic", "list", 3, "",
+                 "\"usb-magic\""},
+        PickCase{"DeviceAndAllTogether", "sim:usbxpress", "--all --device sim1 identify", 2, "",
+                 "exclude each other"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Files { Firmware, LineConfig, ConfigSetWithAShortOne };
+
+struct StationCase {
+    const char* name;
+    QString bridges;
+    const char* arguments; // FILE: the prepared file; DIR: the temporary folder
+    Files files;
+    int exitCode;
+    int done;
+    std::map<std::string, const char*> verdicts; // of each bridge in the report
+};
+
+void PrintTo(const StationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KivCliStation : public testing::TestWithParam<StationCase> {
+protected:
+    QString prepare(Files files) {
+        switch (files) {
+        case Files::Firmware:
+            return writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
+        case Files::LineConfig:
+            return writeFile(dir, QStringLiteral("line.cnf"), configImage(kiv::Kiv_Prop_Size));
+        case Files::ConfigSetWithAShortOne:
+            writeFile(dir, QStringLiteral("unit-sim1.cnf"), configImage(kiv::Kiv_Prop_Size));
+            writeFile(dir, QStringLiteral("unit-sim2.cnf"), configImage(kiv::Kiv_Prop_Size - 4));
+            writeFile(dir, QStringLiteral("unit-sim3.cnf"), configImage(kiv::Kiv_Prop_Size));
+            return dir.filePath(QStringLiteral("unit-{id}.cnf"));
+        }
+        return {};
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(KivCliStation, RunsEveryBridgeAtOnceAndRecordsEachUnit) {
+    const StationCase& c = GetParam();
+    ASSERT_TRUE(dir.isValid());
+    const QString file = prepare(c.files);
+    const QString report = dir.filePath(QStringLiteral("station.jsonl"));
+    QStringList arguments = words(c.arguments);
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    arguments.replaceInStrings(QStringLiteral("DIR"), dir.path());
+    arguments = QStringList{QStringLiteral("--all"), QStringLiteral("--report"), report} + arguments;
+
+    const CliRun run = runCli(c.bridges, arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("%1 of %2 controllers done")
+                                    .arg(c.done)
+                                    .arg(c.verdicts.size()));
+    // Every other line is one bridge's own, whole.
+    static const QRegularExpression own(QStringLiteral("^sim[0-9]+: "));
+    for (const QString& line : lines + run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_TRUE(own.match(line).hasMatch()) << line.toStdString();
+
+    const std::vector<QJsonObject> records = reportLines(report);
+    ASSERT_EQ(records.size(), c.verdicts.size());
+    for (const QJsonObject& record : records) {
+        const std::string bridge = record[QStringLiteral("bridge")].toString().toStdString();
+        ASSERT_TRUE(c.verdicts.contains(bridge)) << bridge;
+        EXPECT_EQ(record[QStringLiteral("verdict")].toString().toStdString(),
+                  c.verdicts.at(bridge))
+            << bridge;
+        EXPECT_EQ(record[QStringLiteral("exit_code")].toInt() == 0,
+                  std::string(c.verdicts.at(bridge)) == "ok");
+        EXPECT_TRUE(QDateTime::fromString(record[QStringLiteral("time")].toString(),
+                                          Qt::ISODateWithMs)
+                        .isValid());
+        EXPECT_GE(record[QStringLiteral("seconds")].toDouble(), 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, KivCliStation,
+    testing::Values(
+        StationCase{"TwoFlashed", repeated("sim:usbxpress", 2), "flash FILE", Files::Firmware, 0,
+                    2, {{"sim1", "ok"}, {"sim2", "ok"}}},
+        StationCase{"EightFlashed",
+                    repeated("sim:usbxpress", 8),
+                    "flash FILE",
+                    Files::Firmware,
+                    0,
+                    8,
+                    {{"sim1", "ok"},
+                     {"sim2", "ok"},
+                     {"sim3", "ok"},
+                     {"sim4", "ok"},
+                     {"sim5", "ok"},
+                     {"sim6", "ok"},
+                     {"sim7", "ok"},
+                     {"sim8", "ok"}}},
+        StationCase{"OneUnpluggedInTheMiddleOfItsFlash",
+                    "sim:usbxpress,sim:usbxpress:unplug=3000,sim:usbxpress",
+                    "flash FILE",
+                    Files::Firmware,
+                    7,
+                    2,
+                    {{"sim1", "ok"}, {"sim2", "lost connection"}, {"sim3", "ok"}}},
+        StationCase{"OneThatNeverAnswers",
+                    "sim:usbxpress,sim:usbxpress,sim:usbxpress:mute=0",
+                    "flash FILE",
+                    Files::Firmware,
+                    4,
+                    2,
+                    {{"sim1", "ok"}, {"sim2", "ok"}, {"sim3", "not the controller"}}},
+        StationCase{"OneShortFileInTheConfigurationSet",
+                    repeated("sim:usbxpress", 3),
+                    "config load FILE",
+                    Files::ConfigSetWithAShortOne,
+                    5,
+                    2,
+                    {{"sim1", "ok"}, {"sim2", "bad file"}, {"sim3", "ok"}}},
+        StationCase{"OneLineConfigurationForAll", repeated("sim:usbxpress", 2),
+                    "config load FILE", Files::LineConfig, 0, 2, {{"sim1", "ok"}, {"sim2", "ok"}}},
+        StationCase{"ConfigurationSavedPerBridge", repeated("sim:usbxpress", 2),
+                    "config save DIR/saved.cnf", Files::LineConfig, 0, 2,
+                    {{"sim1", "ok"}, {"sim2", "ok"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KivCliStationFiles, ConfigSaveWritesOneFilePerBridgeNamedByItsIdentifier) {
+    QTemporaryDir dir;
+    const CliRun run = runCli(repeated("sim:usbxpress", 2),
+                              {QStringLiteral("--all"), QStringLiteral("config"),
+                               QStringLiteral("save"), dir.filePath(QStringLiteral("unit.cnf"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* name : {"unit-sim1.cnf", "unit-sim2.cnf"}) {
+        QFile saved(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(saved.size(), static_cast<qint64>(kiv::Kiv_Prop_Size)) << name;
+    }
+}
+
+TEST(KivCliReport, HoldsTheChipTheVersionsAndTheHashOfTheImageAsFlashed) {
+    QTemporaryDir dir;
+    const QString hex = writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
+    const QString report = dir.filePath(QStringLiteral("station.jsonl"));
+    writeFile(dir, QStringLiteral("station.jsonl"), QByteArray("{\"earlier\":\"unit\"}\n"));
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress"),
+                              {QStringLiteral("--report"), report, QStringLiteral("flash"), hex});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const std::vector<QJsonObject> records = reportLines(report);
+    ASSERT_EQ(records.size(), 2u) << "the earlier line is kept";
+    const QJsonObject& unit = records[1];
+    EXPECT_EQ(unit[QStringLiteral("bridge")].toString(), QStringLiteral("sim1"));
+    EXPECT_EQ(unit[QStringLiteral("chip_id")].toString(), QStringLiteral("0x0410"));
+    EXPECT_EQ(unit[QStringLiteral("bootloader")].toString(), QStringLiteral("2.2"));
+    EXPECT_EQ(unit[QStringLiteral("firmware_before")].toString(), QStringLiteral("2.3"));
+    // The image ends below the version bytes, which the mass erase cleared.
+    EXPECT_TRUE(unit[QStringLiteral("firmware_after")].isNull());
+    EXPECT_EQ(unit[QStringLiteral("image_sha256")].toString(),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(flashedImage(), QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(unit[QStringLiteral("bytes_written")].toInt(), 4096);
+    EXPECT_EQ(unit[QStringLiteral("verdict")].toString(), QStringLiteral("ok"));
+    EXPECT_EQ(unit[QStringLiteral("exit_code")].toInt(), 0);
+}
+
+struct UnwritableCase {
+    const char* name;
+    const char* report; // in the temporary folder
+};
+
+class KivCliUnwritableReport : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(KivCliUnwritableReport, FailsTheCommandBeforeAnyDeviceIsTouched) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString hex = writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
+    const CliRun run = runCli(repeated("sim:usbxpress", 2),
+                              {QStringLiteral("--all"), QStringLiteral("--report"),
+                               dir.filePath(QString::fromLatin1(GetParam().report)),
+                               QStringLiteral("flash"), hex});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("cannot be written"))) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Pid:"))) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, KivCliUnwritableReport,
+                         testing::Values(UnwritableCase{"IsAFolder", "folder"},
+                                         UnwritableCase{"InAMissingFolder", "missing/station.jsonl"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KivCliReport, ALineThatCannotBeWrittenFailsTheUnitThatWasFlashed) {
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (prlimit.isEmpty())
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    QTemporaryDir dir;
+    const QString hex = writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
+    // The report already fills what the file system lets it have.
+    const QString report =
+        writeFile(dir, QStringLiteral("station.jsonl"), QByteArray(4096, '\n'));
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress"),
+                              {QStringLiteral("--report"), report, QStringLiteral("flash"), hex},
+                              {prlimit, QStringLiteral("--fsize=4096")});
+    EXPECT_EQ(run.exitCode, 5) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Update firmware finish")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("report line"))) << run.err.toStdString();
+}
+
+struct BaudCase {
+    const char* name;
+    const char* bridge;
+    const char* baud;
+    int exitCode;
+    bool fellBack;
+};
+
+class KivCliBaud : public testing::TestWithParam<BaudCase> {};
+
+TEST_P(KivCliBaud, FallsBackTo38400WhenTheBoardDoesNotAnswerAtTheRate) {
+    const BaudCase& c = GetParam();
+    const CliRun run = runCli(QString::fromLatin1(c.bridge),
+                              {QStringLiteral("--baud"), QString::fromLatin1(c.baud),
+                               QStringLiteral("identify")});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out.contains(QStringLiteral("No answer at %1 baud, fell back to 38400 baud")
+                                   .arg(QString::fromLatin1(c.baud))),
+              c.fellBack)
+        << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, KivCliBaud,
+    testing::Values(BaudCase{"AnsweredAtTheRate", "sim:usbxpress", "115200", 0, false},
+                    BaudCase{"TooFastForTheBoard", "sim:usbxpress:maxbaud=57600", "115200", 0,
+                             true},
+                    BaudCase{"SilentAtBothRates", "sim:usbxpress:mute=0", "115200", 4, true},
+                    BaudCase{"BelowTheBootloadersRange", "sim:usbxpress", "600", 2, false},
+                    BaudCase{"NotANumber", "sim:usbxpress", "fast", 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
