@@ -19,11 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,7 @@ struct Options {
     bool help = false;
     std::uint16_t chipId = 0x410;
     std::optional<std::pair<std::uint8_t, std::uint8_t>> version; // major, minor
+    std::string flashIn;
     std::string flashOut;
 };
 
@@ -55,6 +58,7 @@ void usage(std::FILE* to) {
         "  --chip-id ID              the ID the bootloader reports (default 0x410)\n"
         "  --firmware-version MAJOR.MINOR\n"
         "                            version bytes placed at 0x08003C03 (major), 0x08003C02\n"
+        "  --flash-in FILE           the flash starts with this file's bytes from its start\n"
         "  --flash-out FILE          the flash contents are written there on exit\n"
         "  --firmware                the chip runs the controller firmware instead: a pty\n"
         "                            has no modem lines to reset it into either program\n"
@@ -106,6 +110,8 @@ std::optional<Options> parseArguments(int argc, char** argv) {
         } else if (arg == "--firmware-version" && hasValue) {
             if (!parseVersion(argv[++i], options))
                 return std::nullopt;
+        } else if (arg == "--flash-in" && hasValue) {
+            options.flashIn = argv[++i];
         } else if (arg == "--flash-out" && hasValue) {
             options.flashOut = argv[++i];
         } else {
@@ -187,8 +193,23 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// The file's bytes into the flash from its start; false when it cannot be read or is larger.
+bool loadFlash(kiv::sim::SimulatedBoard& board, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    return board.flash().write(board.flash().base(), bytes);
+}
+
 int serve(const Options& options) {
     kiv::sim::SimulatedBoard board;
+    if (!options.flashIn.empty() && !loadFlash(board, options.flashIn)) {
+        std::fprintf(stderr, "board_simulator: %s cannot be read into the flash\n",
+                     options.flashIn.c_str());
+        return 1;
+    }
     if (options.version) {
         const std::uint8_t bytes[] = {options.version->second, options.version->first};
         board.flash().write(0x08003C02, bytes);
