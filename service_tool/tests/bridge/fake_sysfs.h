@@ -18,6 +18,7 @@ struct FakeAdapter {
     int busNumber = 1;
     int deviceAddress = 2;
     std::string driver = "cp210x";
+    std::string serial; // empty: the device has no serial number
 };
 
 // A sysfs tree in a temporary folder: devices/ with the USB device, its interface and port,
@@ -41,6 +42,8 @@ public:
         writeFile(usbDevice / "idProduct", hex(adapter.productId));
         if (!adapter.product.empty())
             writeFile(usbDevice / "product", adapter.product + "\n");
+        if (!adapter.serial.empty())
+            writeFile(usbDevice / "serial", adapter.serial + "\n");
         writeFile(usbDevice / "busnum", std::to_string(adapter.busNumber) + "\n");
         writeFile(usbDevice / "devnum", std::to_string(adapter.deviceAddress) + "\n");
         const fs::path portDevice = usbDevice / (port + ":1.0") / adapter.tty;

@@ -118,6 +118,56 @@ INSTANTIATE_TEST_SUITE_P(
                         {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Three bridges as a station has them: two with serial numbers, one without.
+void addThreeBridges(FakeSysfs& sysfs) {
+    FakeAdapter first = on(VCP, "ttyUSB0");
+    first.serial = "0001";
+    FakeAdapter second = on(USBXPRESS, "ttyUSB1");
+    second.serial = "0002";
+    sysfs.add(first);
+    sysfs.add(second);
+    sysfs.add(on(USBXPRESS, "ttyUSB2"));
+}
+
+TEST(SysfsBridgePerBackEnd, EachBridgeIsKnownBySerialOrTtyAndSeenAloneByItsBackEnd) {
+    FakeSysfs sysfs;
+    addThreeBridges(sysfs);
+    auto backends = linux_bridge::makeSysfsBackendPerBridge(SystemPaths{sysfs.root(), "/dev"});
+    ASSERT_EQ(backends.size(), 3u);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"0001", CP210X_TEXT_VCP}, {"0002", CP210X_TEXT_USBXPRESS},
+        {"/dev/ttyUSB2", CP210X_TEXT_USBXPRESS}};
+    for (std::size_t i = 0; i < backends.size(); ++i) {
+        auto& [info, backend] = backends[i];
+        EXPECT_EQ(linux_bridge::bridgeIdentifier(info), expected[i].first);
+        std::uint32_t count = 0;
+        ASSERT_EQ(backend->manufacturing().CP210x_GetNumDevices(count), BRIDGE_SUCCESS);
+        EXPECT_EQ(count, 1u) << expected[i].first;
+        CP210x_PRODUCT_STRING text{};
+        ASSERT_EQ(backend->manufacturing().CP210x_GetProductString(0, text,
+                                                                   CP210x_RETURN_DESCRIPTION),
+                  BRIDGE_SUCCESS);
+        EXPECT_EQ(std::string(text.data()), expected[i].second);
+        std::int32_t ports = 0;
+        ASSERT_EQ(backend->usbXpress().SI_GetNumDevices(ports), BRIDGE_SUCCESS);
+        EXPECT_EQ(ports, i == 0 ? 0 : 1) << expected[i].first;
+    }
+}
+
+TEST(SysfsBridgePerBackEnd, ACommaListAttachesTheMachinesBridgesAndTheOthersInItsOrder) {
+    FakeSysfs sysfs;
+    addThreeBridges(sysfs);
+    setenv(linux_bridge::SYSFS_ROOT_VARIABLE, sysfs.root().c_str(), 1);
+    const AttachedBridges attached = attachBridges("sim:usbxpress,linux,tty:/dev/pts/9,sim,nothing");
+    unsetenv(linux_bridge::SYSFS_ROOT_VARIABLE);
+    std::vector<std::string> ids;
+    for (const AttachedBridge& bridge : attached.bridges)
+        ids.push_back(bridge.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"sim1", "0001", "0002", "/dev/ttyUSB2", "/dev/pts/9",
+                                             "sim2"}));
+    EXPECT_EQ(attached.unknownSelectors, std::vector<std::string>{"nothing"});
+}
+
 TEST(SysfsEnumeration, TreeWithoutTtysHasNoBridgeRatherThanAFailure) {
     test::TempFolder empty;
     const auto backend =
