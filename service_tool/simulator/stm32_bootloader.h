@@ -39,7 +39,7 @@ struct BootloaderConfig {
     std::uint16_t chipId = 0x410;
     std::uint8_t version = 0x22;
     std::size_t pageSize = 1024;
-    FlashTiming timing;
+    FlashTiming timing = {};
 };
 
 // The STM32 F1 system-memory bootloader over the chip's flash: sync, Get, Get Version,

@@ -16,7 +16,7 @@ struct RateCase {
     std::int32_t highestChipBaud; // 0: the chip follows any rate
     bool silent;
     std::int32_t asked;
-    std::int32_t answered;
+    BootStatus status;
     std::int32_t lineBaud; // what the port is left at
 };
 
@@ -29,17 +29,18 @@ TEST_P(Stm32SyncRate, FallsBackTo38400OnlyWhenTheAskedRateGetsNoAnswer) {
     if (c.silent)
         bench.board.stopAnsweringAfter(0);
     ASSERT_TRUE(bench.openPort());
-    EXPECT_EQ(bench.client.Chip_Get_Header_At(c.asked), c.answered);
+    EXPECT_EQ(bench.client.Chip_Get_Header_At(c.asked), c.status);
     EXPECT_EQ(bench.board.bridge().baudRate(), c.lineBaud);
-    EXPECT_EQ(bench.client.Name_.empty(), c.answered == 0);
+    EXPECT_EQ(bench.port.BaudRate, c.lineBaud);
+    EXPECT_EQ(bench.client.Chip != nullptr, ok(c.status));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, Stm32SyncRate,
-    testing::Values(RateCase{"FastBoard", 0, false, 115200, 115200, 115200},
-                    RateCase{"BoardThatCannotFollow", 57600, false, 115200, 38400, 38400},
-                    RateCase{"DefaultRate", 0, false, 38400, 38400, 38400},
-                    RateCase{"SilentBoard", 0, true, 115200, 0, 38400}),
+    testing::Values(RateCase{"FastBoard", 0, false, 115200, BootStatus::Ok, 115200},
+                    RateCase{"BoardThatCannotFollow", 57600, false, 115200, BootStatus::Ok, 38400},
+                    RateCase{"DefaultRate", 0, false, 38400, BootStatus::Ok, 38400},
+                    RateCase{"SilentBoard", 0, true, 115200, BootStatus::NoAnswer, 38400}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stm32ReadFlash, ReadsTheWholeFlashTwiceAndReportsBothPasses) {
@@ -58,7 +59,7 @@ TEST(Stm32ReadFlash, ReadsTheWholeFlashTwiceAndReportsBothPasses) {
     };
 
     Bytes flash;
-    ASSERT_TRUE(bench.client.Chip_Read_Flash(flash, events));
+    ASSERT_EQ(bench.client.Chip_Read_Flash(flash, events), BootStatus::Ok);
     const auto whole = bench.board.flash().bytes();
     EXPECT_EQ(flash, Bytes(whole.begin(), whole.end()));
     EXPECT_EQ(lastTotal, 2 * whole.size());
@@ -83,7 +84,7 @@ TEST_P(Stm32ReadFlashStops, AtTheFirstRefusedReadOfEitherPass) {
     WriteEvents events;
     events.memo = [&](const std::string& line) { lines.push_back(line); };
     Bytes flash;
-    EXPECT_FALSE(bench.client.Chip_Read_Flash(flash, events));
+    EXPECT_EQ(bench.client.Chip_Read_Flash(flash, events), BootStatus::Nack);
     EXPECT_EQ(lines, std::vector<std::string>{GetParam().line});
 }
 
@@ -97,7 +98,7 @@ TEST(Stm32ReadFlash, RefusesAChipWithoutAKnownFlash) {
     BootBench bench({.chipId = 0x413});
     ASSERT_TRUE(bench.identify());
     Bytes flash;
-    EXPECT_FALSE(bench.client.Chip_Read_Flash(flash, {}));
+    EXPECT_EQ(bench.client.Chip_Read_Flash(flash, {}), BootStatus::Refused);
 }
 
 } // namespace

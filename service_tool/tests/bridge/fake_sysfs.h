@@ -18,7 +18,7 @@ struct FakeAdapter {
     int busNumber = 1;
     int deviceAddress = 2;
     std::string driver = "cp210x";
-    std::string serial; // empty: the device has no serial number
+    std::string serial = {}; // empty: the device has no serial number
 };
 
 // A sysfs tree in a temporary folder: devices/ with the USB device, its interface and port,

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -81,6 +82,10 @@ struct PickCase {
     const char* outContains;
     const char* errContains;
 };
+
+void PrintTo(const PickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KivCliPicksABridge : public testing::TestWithParam<PickCase> {};
 
@@ -272,6 +277,10 @@ struct UnwritableCase {
     const char* report; // in the temporary folder
 };
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class KivCliUnwritableReport : public testing::TestWithParam<UnwritableCase> {};
 
 TEST_P(KivCliUnwritableReport, FailsTheCommandBeforeAnyDeviceIsTouched) {
@@ -316,6 +325,10 @@ struct BaudCase {
     int exitCode;
     bool fellBack;
 };
+
+void PrintTo(const BaudCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KivCliBaud : public testing::TestWithParam<BaudCase> {};
 
