@@ -189,8 +189,10 @@ void ModesPage::Connect() {
         {TimeEdit_Silent_mode_current_time,
          &ModesPage::TimeEdit_Silent_mode_current_timeClosePicker},
     };
-    for (const auto& [editor, handler] : editors)
+    for (const auto& [editor, handler] : editors) {
+        editor->SetPickerTexts(context_.buttons.ok, context_.buttons.cancel);
         connect(editor, &TimeEditor::closePicker, this, handler);
+    }
 
     const std::pair<SvgImage*, void (ModesPage::*)()> helps[] = {
         {Image_24_hours_mode_help, &ModesPage::Image_24_hours_mode_helpClick},

@@ -20,6 +20,12 @@ using QueueCommand = std::function<void(std::uint8_t function, std::vector<std::
 // Shows a plain message box; tests replace it so that nothing blocks.
 using ShowMessage = std::function<void(const QString& text)>;
 
+// The chosen language's words for the buttons of the pages' own pickers.
+struct ButtonWords {
+    QString ok;
+    QString cancel;
+};
+
 // What every page needs from the window that hosts it.
 struct ScreenContext {
     TextLookup text;
@@ -27,6 +33,7 @@ struct ScreenContext {
     ShowMessage showMessage;
     ScreenState& state;
     UserChangeDebounce& userChange;
+    ButtonWords buttons;
 };
 
 } // namespace talso::screens

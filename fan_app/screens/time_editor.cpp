@@ -1,12 +1,10 @@
 #include "screens/time_editor.h"
 
-#include "screens/widgets.h"
+#include "screens/time_picker.h"
 
-#include <QEvent>
-#include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 
 namespace talso::screens {
 
@@ -18,48 +16,33 @@ TimeEditor::TimeEditor(QWidget* parent, const QString& objectName, const QString
     setReadOnly(true);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setCursor(Qt::PointingHandCursor);
+    // A finger lands on the inner line edit, which would keep the tap to itself.
+    lineEdit()->installEventFilter(this);
+    lineEdit()->setCursor(Qt::PointingHandCursor);
+}
+
+void TimeEditor::SetPickerTexts(const QString& okText, const QString& cancelText) {
+    okText_ = okText;
+    cancelText_ = cancelText;
 }
 
 void TimeEditor::OpenPicker() {
     if (picker_ || !isEnabled())
         return;
-    picker_ = new QFrame(this, Qt::Popup);
-    picker_->setObjectName(objectName() + "_picker");
-    picker_->setAttribute(Qt::WA_DeleteOnClose);
-    picker_->setFrameShape(QFrame::StyledPanel);
-    auto* column = new QVBoxLayout(picker_);
-    pickerEditor_ = new QTimeEdit(time(), picker_);
-    pickerEditor_->setObjectName(objectName() + "_picker_editor");
-    pickerEditor_->setDisplayFormat(displayFormat());
-    pickerEditor_->setFont(AppFont(22));
-    pickerEditor_->setMinimumHeight(44);
-    pickerEditor_->setAlignment(Qt::AlignCenter);
-    column->addWidget(pickerEditor_);
-    picker_->installEventFilter(this);
-    pickerEditor_->installEventFilter(this);
-    picker_->adjustSize();
-    picker_->move(mapToGlobal(QPoint(0, height())));
-    picker_->show();
-    pickerEditor_->setFocus();
-}
-
-bool TimeEditor::PickerOpen() const {
-    return picker_ != nullptr;
+    picker_ = new TimePicker(this, objectName() + "_picker", time(),
+                             displayFormat().contains(QLatin1String("ss")), okText_, cancelText_);
+    connect(picker_, &TimePicker::finished, this, [this, picker = picker_.data()](bool take) {
+        if (take)
+            setTime(picker->time());
+        picker_ = nullptr;
+        emit closePicker();
+    });
+    picker_->Open();
 }
 
 void TimeEditor::ClosePicker(bool take) {
-    if (!picker_ || closing_)
-        return;
-    closing_ = true;
-    if (take)
-        setTime(pickerEditor_->time());
-    QFrame* picker = picker_;
-    picker_ = nullptr;
-    pickerEditor_ = nullptr;
-    picker->removeEventFilter(this);
-    picker->close();
-    closing_ = false;
-    emit closePicker();
+    if (picker_)
+        picker_->Finish(take);
 }
 
 void TimeEditor::mouseReleaseEvent(QMouseEvent* event) {
@@ -78,15 +61,11 @@ void TimeEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TimeEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == picker_ && event->type() == QEvent::Hide) {
-        // A tap outside the popup closes it and keeps the picked time.
-        ClosePicker(true);
-        return false;
-    }
-    if (watched == pickerEditor_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            ClosePicker(key != Qt::Key_Escape);
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton &&
+            lineEdit()->rect().contains(release->position().toPoint())) {
+            OpenPicker();
             return true;
         }
     }

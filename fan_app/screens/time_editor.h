@@ -1,25 +1,29 @@
 #pragma once
 
-#include <QTimeEdit>
+#include "screens/time_picker.h"
 
-class QFrame;
+#include <QPointer>
+#include <QTimeEdit>
 
 namespace talso::screens {
 
-// A time editor that shows its time ("H:mm" or "H:mm:ss") and is changed through a picker:
-// a tap opens it, Done takes the picked time, and every closing of the picker — also without a
-// change — reports closePicker(). Received values never open or close the picker.
+// A time editor that shows its time ("H:mm" or "H:mm:ss") and is changed through a picker
+// inside the window: a tap anywhere on it opens the picker, OK takes the picked time, and
+// every closing of the picker — also without a change — reports closePicker(). Received values
+// never open or close the picker.
 class TimeEditor : public QTimeEdit {
     Q_OBJECT
 public:
     TimeEditor(QWidget* parent, const QString& objectName, const QString& format);
 
+    // The picker's two buttons in the chosen language.
+    void SetPickerTexts(const QString& okText, const QString& cancelText);
     void OpenPicker();
     // Closes an open picker; `take` keeps the time chosen in it.
     void ClosePicker(bool take);
-    bool PickerOpen() const;
-    // The picker's own editor, for tests and keyboard use; null while closed.
-    QTimeEdit* PickerEditor() const { return pickerEditor_; }
+    bool PickerOpen() const { return !picker_.isNull(); }
+    // The open picker, for tests; null while closed.
+    TimePicker* Picker() const { return picker_; }
 
 signals:
     void closePicker();
@@ -30,9 +34,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QFrame* picker_ = nullptr;
-    QTimeEdit* pickerEditor_ = nullptr;
-    bool closing_ = false;
+    QPointer<TimePicker> picker_;
+    QString okText_;
+    QString cancelText_;
 };
 
 } // namespace talso::screens

@@ -7,6 +7,7 @@
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
 #include "screens/widgets.h"
+#include "shell/button_texts.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_page.h"
 #include "shell/firmware_page.h"
@@ -31,13 +32,14 @@ constexpr int kWatchdogMs = 1000;
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), userChange_(state_), showMessage_(MessageBoxDialogs(this).showMessage),
-      confirm_(MessageBoxDialogs(this).confirm),
+    : QWidget(parent), userChange_(state_), showMessage_(InWindowDialogs(this).showMessage),
+      confirm_(InWindowDialogs(this).confirm),
       context_{[](int k) { return Text(k); },
                [this](std::uint8_t function, std::vector<std::uint8_t> data) {
                    QueueCommand(function, std::move(data));
                },
-               [this](const QString& text) { showMessage_(text); }, state_, userChange_} {
+               [this](const QString& text) { showMessage_(text); }, state_, userChange_,
+               {ButtonText(StandardButton::Ok), ButtonText(StandardButton::Cancel)}} {
     screens::InitScreenResources();
     setObjectName("Form1");
     setWindowTitle("Talso Fan");

@@ -2,8 +2,10 @@
 
 #include "screens/settings_controls.h"
 #include "screens/time_editor.h"
+#include "screens/time_picker.h"
 #include "screens/widgets.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QtTest>
@@ -17,15 +19,30 @@ bool Shown(ScreensFixture& f, const char* name) {
     return f.Shown(QString::fromLatin1(name));
 }
 
-// Closes a time editor's picker the way a user does: open it, pick, press Enter.
-void PickTime(ScreensFixture& f, const char* editorName, QTime picked) {
+// A tap in the middle of a widget, on whatever lies there (a time editor's inner line edit).
+void TapMiddle(QWidget* widget) {
+    const QPoint middle = widget->rect().center();
+    QWidget* touched = widget->childAt(middle);
+    QWidget* target = touched ? touched : widget;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(widget, middle));
+}
+
+talso::screens::TimePicker* TapOpen(ScreensFixture& f, const char* editorName) {
     auto* editor = f.Find<talso::screens::TimeEditor>(editorName);
-    QVERIFY(editor && editor->isEnabled());
-    QTest::mouseClick(editor, Qt::LeftButton);
-    QVERIFY(editor->PickerOpen());
-    editor->PickerEditor()->setTime(picked);
-    QTest::keyClick(editor->PickerEditor(), Qt::Key_Return);
-    QVERIFY(!editor->PickerOpen());
+    if (!editor || !editor->isEnabled())
+        return nullptr;
+    TapMiddle(editor);
+    return editor->Picker();
+}
+
+// Closes a time editor's picker the way a user does: tap the time, pick, tap OK.
+void PickTime(ScreensFixture& f, const char* editorName, QTime picked) {
+    talso::screens::TimePicker* picker = TapOpen(f, editorName);
+    QVERIFY(picker);
+    picker->setTime(picked);
+    QTest::mouseClick(picker->findChild<QPushButton*>(QString(editorName) + "_picker_ok"),
+                      Qt::LeftButton);
+    QVERIFY(!f.Find<talso::screens::TimeEditor>(editorName)->PickerOpen());
 }
 
 } // namespace

@@ -57,6 +57,10 @@ TForm1& ShellHarness::OpenWindow() {
     }
     qputenv("TALSO_FAN_PORT", QByteArray::number(port_));
     window_ = std::make_unique<TForm1>();
+    if (realDialogs) {
+        window_->show();
+        return *window_;
+    }
     window_->SetMessageHandler([this](const QString& text) { messages << text; });
     window_->SetConfirmHandler([this](const QString& text, std::function<void()> onYes) {
         questions << text;

@@ -29,7 +29,8 @@ struct Request {
 
 // The main window on loopback: settings in a temporary Documents folder, the access point and
 // broadcast overrides pointed at 127.0.0.1 / 127.255.255.255, simulated fans on one port, and
-// message boxes recorded (questions answered with `answerYes`).
+// message boxes recorded (questions answered with `answerYes`) unless `realDialogs` keeps the
+// window's own dialogs.
 class ShellHarness {
 public:
     ShellHarness();
@@ -61,6 +62,7 @@ public:
     QStringList messages;
     QStringList questions;
     bool answerYes = true;
+    bool realDialogs = false;
     std::vector<Request> requests;
 
 private:

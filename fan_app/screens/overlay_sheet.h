@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace talso::screens {
+
+// A modal card inside the window, as a phone app shows its dialogs and pickers: it covers the
+// whole window, dims the page, centres a white card no wider than the window and keeps taps
+// and keys from reaching the page. Escape rejects; closing deletes the sheet.
+class OverlaySheet : public QWidget {
+    Q_OBJECT
+public:
+    // Covers `host`'s window and follows its size.
+    explicit OverlaySheet(QWidget* host);
+
+    // Where the content goes, above the buttons.
+    QVBoxLayout* Body() const { return body_; }
+    // A wide button along the bottom; the last primary one is the default for Enter.
+    QPushButton* AddButton(const QString& objectName, const QString& text, bool primary);
+    QWidget* Card() const { return card_; }
+
+    void Open();
+    // Closes with `accepted` reported once through finished().
+    void Finish(bool accepted);
+
+signals:
+    void finished(bool accepted);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void Place();
+
+    QWidget* window_;
+    QWidget* card_;
+    QVBoxLayout* body_;
+    QHBoxLayout* buttons_;
+    QPushButton* default_ = nullptr;
+    bool done_ = false;
+};
+
+} // namespace talso::screens

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace talso::shell {
+
+// The standard buttons of the window's questions, messages and pickers.
+enum class StandardButton : std::uint8_t { Ok, Cancel, Yes, No };
+
+// The button's word in the chosen language, or in the given one (English for an unknown one).
+QString ButtonText(StandardButton button);
+QString ButtonText(StandardButton button, std::uint8_t language);
+
+} // namespace talso::shell

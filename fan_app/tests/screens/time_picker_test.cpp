@@ -1,0 +1,223 @@
+#include "screens_fixture.h"
+
+#include "screens/time_editor.h"
+#include "screens/time_picker.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+
+using Bytes = std::vector<std::uint8_t>;
+Q_DECLARE_METATYPE(Bytes)
+
+using talso::screens::TimeEditor;
+using talso::screens::TimePicker;
+using talso::screens::TimeWheel;
+
+namespace {
+
+enum class Turn { KeyUp, KeyDown, TapUpper, TapLower, SwipeUp, WheelDown };
+
+// The modes page with the silent period switched on, so its time editors take taps.
+struct ModesPage : ScreensFixture {
+    ModesPage() {
+        Receive({0x1E, 0x01});
+        modes->setGeometry(root.rect());
+        modes->raise();
+        modes->show();
+    }
+    TimeEditor* Editor(const QString& name) const { return Find<TimeEditor>(name); }
+};
+
+// A tap where a finger lands on the editor: in its middle, on the inner line edit.
+TimePicker* TapOpen(TimeEditor* editor) {
+    const QPoint middle = editor->rect().center();
+    QWidget* touched = editor->childAt(middle);
+    QWidget* target = touched ? touched : editor;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(editor, middle));
+    return editor->Picker();
+}
+
+TimeWheel* Wheel(TimePicker* picker, const QString& which) {
+    return picker->findChild<TimeWheel*>(picker->objectName() + "_" + which);
+}
+
+void Apply(TimeWheel* wheel, Turn turn) {
+    const int row = wheel->height() / 3;
+    const int x = wheel->width() / 2;
+    switch (turn) {
+    case Turn::KeyUp:
+        QTest::keyClick(wheel, Qt::Key_Up);
+        break;
+    case Turn::KeyDown:
+        QTest::keyClick(wheel, Qt::Key_Down);
+        break;
+    case Turn::TapUpper:
+        QTest::mouseClick(wheel, Qt::LeftButton, {}, QPoint(x, row / 2));
+        break;
+    case Turn::TapLower:
+        QTest::mouseClick(wheel, Qt::LeftButton, {}, QPoint(x, 2 * row + row / 2));
+        break;
+    case Turn::SwipeUp: {
+        // Two rows of finger travel bring the value two places on.
+        QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(x, 2 * row + row / 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, row / 2 - 1), wheel->mapToGlobal(QPointF(x, row / 2 - 1)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(wheel, &move);
+        QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(x, row / 2 - 1));
+        break;
+    }
+    case Turn::WheelDown: {
+        const QPointF at(x, row + row / 2);
+        QWheelEvent scroll(at, wheel->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(wheel, &scroll);
+        break;
+    }
+    }
+}
+
+bool Inside(const QWidget& window, const QWidget* widget) {
+    return window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Turn)
+
+class TimePickerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tapOnTheShownTime_opensThePicker_data();
+    void tapOnTheShownTime_opensThePicker();
+    void wheels_turnRoundTheirRange_data();
+    void wheels_turnRoundTheirRange();
+    void keyboardAlone_picksAndSendsTheTime_data();
+    void keyboardAlone_picksAndSendsTheTime();
+    void picker_staysInsideTheWindow_data();
+    void picker_staysInsideTheWindow();
+};
+
+void TimePickerTest::tapOnTheShownTime_opensThePicker_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("seconds");
+    QTest::newRow("period start") << "TimeEdit_Silent_mode_from" << false;
+    QTest::newRow("period end") << "TimeEdit_Silent_mode_to" << false;
+    QTest::newRow("the fan's clock") << "TimeEdit_Silent_mode_current_time" << true;
+}
+
+void TimePickerTest::tapOnTheShownTime_opensThePicker() {
+    QFETCH(QString, editor);
+    QFETCH(bool, seconds);
+    ModesPage f;
+    TimeEditor* edit = f.Editor(editor);
+    // The finger meets the inner line edit, not the editor's frame.
+    QVERIFY(edit->childAt(edit->rect().center()) != nullptr);
+    TimePicker* picker = TapOpen(edit);
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->time().toString("H:mm"), edit->time().toString("H:mm"));
+    QCOMPARE(picker->Seconds() != nullptr, seconds);
+}
+
+void TimePickerTest::wheels_turnRoundTheirRange_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QTime>("shown");
+    QTest::addColumn<QString>("wheel");
+    QTest::addColumn<Turn>("turn");
+    QTest::addColumn<QTime>("picked");
+    const QString from = "TimeEdit_Silent_mode_from";
+    const QString clock = "TimeEdit_Silent_mode_current_time";
+    QTest::newRow("hour 23 on to 0") << from << QTime(23, 0) << "hours" << Turn::KeyDown
+                                     << QTime(0, 0);
+    QTest::newRow("hour 0 back to 23") << from << QTime(0, 30) << "hours" << Turn::TapUpper
+                                       << QTime(23, 30);
+    QTest::newRow("minute 59 on to 0, hour kept") << from << QTime(22, 59) << "minutes"
+                                                  << Turn::TapLower << QTime(22, 0);
+    QTest::newRow("minute 0 back to 59") << from << QTime(6, 0) << "minutes" << Turn::KeyUp
+                                         << QTime(6, 59);
+    QTest::newRow("swipe up two rows") << from << QTime(6, 58) << "minutes" << Turn::SwipeUp
+                                       << QTime(6, 0);
+    QTest::newRow("mouse wheel") << from << QTime(6, 5) << "hours" << Turn::WheelDown
+                                 << QTime(7, 5);
+    QTest::newRow("clock second 59 on to 0") << clock << QTime(14, 20, 59) << "seconds"
+                                             << Turn::KeyDown << QTime(14, 20, 0);
+}
+
+void TimePickerTest::wheels_turnRoundTheirRange() {
+    QFETCH(QString, editor);
+    QFETCH(QTime, shown);
+    QFETCH(QString, wheel);
+    QFETCH(Turn, turn);
+    QFETCH(QTime, picked);
+    ModesPage f;
+    f.Editor(editor)->setTime(shown);
+    TimePicker* picker = TapOpen(f.Editor(editor));
+    QVERIFY(picker);
+    QTRY_VERIFY(Wheel(picker, wheel)->isVisible() && Wheel(picker, wheel)->height() > 0);
+    Apply(Wheel(picker, wheel), turn);
+    QCOMPARE(picker->time(), picked);
+}
+
+void TimePickerTest::keyboardAlone_picksAndSendsTheTime_data() {
+    QTest::addColumn<int>("close");
+    QTest::addColumn<Bytes>("data");
+    // 23:00 turned to 21:05 is 75 900 seconds; Escape keeps 23:00 (82 800) and still sends it.
+    QTest::newRow("Enter takes the picked time") << int(Qt::Key_Return)
+                                                 << Bytes{0xFE, 0x03, 0x1F, 0x7C, 0x28, 0x01};
+    QTest::newRow("Escape keeps the shown time") << int(Qt::Key_Escape)
+                                                 << Bytes{0xFE, 0x03, 0x1F, 0x70, 0x43, 0x01};
+}
+
+void TimePickerTest::keyboardAlone_picksAndSendsTheTime() {
+    QFETCH(int, close);
+    QFETCH(Bytes, data);
+    ModesPage f;
+    f.root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.root));
+    TimeEditor* edit = f.Editor("TimeEdit_Silent_mode_from");
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Return);
+    TimePicker* picker = edit->Picker();
+    QVERIFY(picker);
+    QCOMPARE(QApplication::focusWidget(), picker->Hours());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), picker->Minutes());
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(picker->time(), QTime(21, 5));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(close));
+    QVERIFY(!edit->PickerOpen());
+    QCOMPARE(f.queued.size(), 1u);
+    QCOMPARE(f.queued[0].data, data);
+}
+
+void TimePickerTest::picker_staysInsideTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("300 x 500") << QSize(300, 500);
+    QTest::newRow("360 x 640") << QSize(360, 640);
+    QTest::newRow("600 x 1000") << QSize(600, 1000);
+}
+
+void TimePickerTest::picker_staysInsideTheWindow() {
+    QFETCH(QSize, size);
+    ModesPage f;
+    f.root.resize(size);
+    TimePicker* picker = TapOpen(f.Editor("TimeEdit_Silent_mode_current_time"));
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->Seconds()->isVisible() && picker->Seconds()->width() > 0);
+    QCOMPARE(picker->geometry(), f.root.rect());
+    const QList<QWidget*> parts = {picker->Card(), picker->Hours(), picker->Minutes(),
+                                   picker->Seconds(),
+                                   picker->findChild<QPushButton*>(picker->objectName() + "_ok"),
+                                   picker->findChild<QPushButton*>(picker->objectName() + "_cancel")};
+    for (QWidget* part : parts) {
+        QVERIFY2(Inside(f.root, part), qPrintable(part->objectName()));
+        QVERIFY2(part->width() >= part->minimumSizeHint().width(), qPrintable(part->objectName()));
+    }
+}
+
+QTEST_MAIN(TimePickerTest)
+#include "time_picker_test.moc"

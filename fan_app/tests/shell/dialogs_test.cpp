@@ -1,0 +1,210 @@
+#include "screens/overlay_sheet.h"
+#include "screens/widgets.h"
+#include "shell/dialogs.h"
+#include "shell/info_pages.h"
+#include "shell/text_table.h"
+#include "shell_harness.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace talso;
+using screens::OverlaySheet;
+
+namespace {
+
+enum class Answer { TapYes, TapNo, Enter, Space, Escape, TabThenEnter, TabThenSpace };
+
+constexpr int kResetQuestion = 70;
+constexpr int kResetDone = 77;
+
+// A phone-sized window with the shell's own dialogs over it.
+struct Host {
+    explicit Host(QSize size) {
+        window.resize(size);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        dialogs = shell::InWindowDialogs(&window);
+    }
+    OverlaySheet* Sheet() const { return window.findChild<OverlaySheet*>(); }
+    template <typename T = QPushButton> T* Part(const char* name) const {
+        return Sheet() ? Sheet()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    QWidget window;
+    shell::Dialogs dialogs;
+};
+
+bool Inside(const QWidget& window, const QWidget* widget) {
+    return window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { shell::SetLanguageIndex(shell::LanguageEnglish); }
+    void question_runsItsActionOnlyOnYes_data();
+    void question_runsItsActionOnlyOnYes();
+    void buttons_speakTheChosenLanguage_data();
+    void buttons_speakTheChosenLanguage();
+    void longMessage_wrapsUnindentedInsideTheWindow_data();
+    void longMessage_wrapsUnindentedInsideTheWindow();
+    void sheet_keepsTapsAndKeysFromThePageUnderIt();
+    void factoryReset_asksInsideTheWindowAndResetsOnYes();
+};
+
+void DialogsTest::question_runsItsActionOnlyOnYes_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("tap Yes") << Answer::TapYes << true;
+    QTest::newRow("tap No") << Answer::TapNo << false;
+    QTest::newRow("Enter takes the default Yes") << Answer::Enter << true;
+    QTest::newRow("Space on the focused Yes") << Answer::Space << true;
+    QTest::newRow("Escape is No") << Answer::Escape << false;
+    QTest::newRow("Tab to No, Enter") << Answer::TabThenEnter << false;
+    QTest::newRow("Tab to No, Space") << Answer::TabThenSpace << false;
+}
+
+void DialogsTest::question_runsItsActionOnlyOnYes() {
+    QFETCH(Answer, answer);
+    QFETCH(bool, yes);
+    Host host({360, 640});
+    int ran = 0;
+    host.dialogs.confirm(shell::Text(kResetQuestion), [&ran] { ++ran; });
+    QPointer<OverlaySheet> sheet = host.Sheet();
+    QVERIFY(sheet && sheet->isVisible());
+    QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+    switch (answer) {
+    case Answer::TapYes:
+        QTest::mouseClick(host.Part("OverlaySheet_yes"), Qt::LeftButton);
+        break;
+    case Answer::TapNo:
+        QTest::mouseClick(host.Part("OverlaySheet_no"), Qt::LeftButton);
+        break;
+    case Answer::Enter:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        break;
+    case Answer::Space:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        break;
+    case Answer::Escape:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        break;
+    case Answer::TabThenEnter:
+    case Answer::TabThenSpace:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), host.Part("OverlaySheet_no"));
+        QTest::keyClick(QApplication::focusWidget(),
+                        answer == Answer::TabThenEnter ? Qt::Key_Return : Qt::Key_Space);
+        break;
+    }
+    QTRY_VERIFY(!sheet);
+    QCOMPARE(ran, yes ? 1 : 0);
+}
+
+void DialogsTest::buttons_speakTheChosenLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("words"); // Yes, No, OK
+    QTest::newRow("Russian") << int(shell::LanguageRussian) << QStringList{"Да", "Нет", "ОК"};
+    QTest::newRow("English") << int(shell::LanguageEnglish) << QStringList{"Yes", "No", "OK"};
+    QTest::newRow("Chinese") << int(shell::LanguageChinese) << QStringList{"是", "否", "确定"};
+    QTest::newRow("Ukrainian") << int(shell::LanguageUkrainian)
+                               << QStringList{"Так", "Ні", "Гаразд"};
+    QTest::newRow("German") << int(shell::LanguageGerman) << QStringList{"Ja", "Nein", "OK"};
+    QTest::newRow("Danish") << int(shell::LanguageDanish) << QStringList{"Ja", "Nej", "OK"};
+    QTest::newRow("Polish") << int(shell::LanguagePolish) << QStringList{"Tak", "Nie", "OK"};
+}
+
+void DialogsTest::buttons_speakTheChosenLanguage() {
+    QFETCH(int, language);
+    QFETCH(QStringList, words);
+    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    Host host({300, 500});
+    host.dialogs.confirm(shell::Text(kResetQuestion), [] {});
+    QCOMPARE(host.Part("OverlaySheet_yes")->text(), words[0]);
+    QCOMPARE(host.Part("OverlaySheet_no")->text(), words[1]);
+    host.Sheet()->Finish(false);
+    QTRY_VERIFY(!host.Sheet());
+    host.dialogs.showMessage(shell::Text(kResetDone));
+    QCOMPARE(host.Part("OverlaySheet_ok")->text(), words[2]);
+}
+
+void DialogsTest::longMessage_wrapsUnindentedInsideTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("language");
+    QTest::newRow("German, smallest") << QSize(300, 500) << int(shell::LanguageGerman);
+    QTest::newRow("Ukrainian, phone") << QSize(360, 640) << int(shell::LanguageUkrainian);
+    QTest::newRow("Polish, large") << QSize(600, 1000) << int(shell::LanguagePolish);
+}
+
+void DialogsTest::longMessage_wrapsUnindentedInsideTheWindow() {
+    QFETCH(QSize, size);
+    QFETCH(int, language);
+    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    Host host(size);
+    const QString text = shell::Text(kResetDone);
+    QVERIFY(text.startsWith("    "));
+    host.dialogs.showMessage(text);
+    auto* label = host.Part<QLabel>("OverlaySheet_text");
+    QVERIFY(label);
+    QTRY_VERIFY(label->isVisible() && label->width() > 0);
+    QCOMPARE(label->text(), text.trimmed());
+    QVERIFY(label->wordWrap());
+    QVERIFY(Inside(host.window, host.Sheet()->Card()));
+    QVERIFY(Inside(host.window, host.Part("OverlaySheet_ok")));
+    // All lines of the wrapped text get their room: nothing is cut at the bottom.
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) > label->width());
+}
+
+void DialogsTest::sheet_keepsTapsAndKeysFromThePageUnderIt() {
+    Host host({360, 640});
+    auto* pageButton = new QPushButton("page", &host.window);
+    pageButton->setGeometry(10, 10, 120, 40);
+    pageButton->show();
+    int pageTaps = 0;
+    connect(pageButton, &QPushButton::clicked, [&pageTaps] { ++pageTaps; });
+    int ran = 0;
+    host.dialogs.confirm(shell::Text(kResetQuestion), [&ran] { ++ran; });
+    QPointer<OverlaySheet> sheet = host.Sheet();
+    QWidget* under = host.window.childAt(pageButton->geometry().center());
+    QCOMPARE(under, static_cast<QWidget*>(sheet));
+    QTest::mouseClick(under, Qt::LeftButton, {}, pageButton->geometry().center());
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+    }
+    QCOMPARE(pageTaps, 0);
+    QVERIFY(sheet && sheet->isVisible());
+    QCOMPARE(ran, 0);
+}
+
+void DialogsTest::factoryReset_asksInsideTheWindowAndResetsOnYes() {
+    shell::testing::ShellHarness harness;
+    harness.realDialogs = true;
+    harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    shell::TForm1& window = harness.OpenWindow();
+    QVERIFY(QTest::qWaitFor([&] { return window.Link().Status().LinkUp == 1; },
+                            shell::testing::kArrivalTimeoutMs));
+    QVERIFY(harness.OutboxDrained());
+    harness.ShowPage(window.factoryReset());
+    QTest::mouseClick(window.factoryReset()->Rectangle_Restore_to_factory, Qt::LeftButton);
+    auto* question = window.findChild<OverlaySheet*>();
+    QVERIFY(question && question->isVisible());
+    QCOMPARE(question->findChild<QLabel*>("OverlaySheet_text")->text(),
+             "Reset to factory settings?");
+    QTest::mouseClick(question->findChild<QPushButton*>("OverlaySheet_yes"), Qt::LeftButton);
+    QVERIFY(harness.WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
+    QTRY_VERIFY(window.findChild<OverlaySheet*>() &&
+                window.findChild<OverlaySheet*>()->findChild<QPushButton*>("OverlaySheet_ok"));
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
