@@ -81,8 +81,8 @@ void FanLink::SetVisiblePage(QString layoutName) {
     ui_.SetVisiblePage(std::move(layoutName));
 }
 
-WatchdogOutcome FanLink::Timer1Timer() {
-    return WatchdogTick(status_, ui_.VisiblePage());
+WatchdogOutcome FanLink::WatchdogTick() {
+    return link::WatchdogTick(status_, ui_.VisiblePage());
 }
 
 bool FanLink::SenderAllowed(const QHostAddress& sender) const {

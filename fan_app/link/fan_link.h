@@ -70,8 +70,8 @@ public:
     // The frame being dispatched, or the one dispatched last.
     const protocol::Frame& LastReceivedFrame() const { return lastReceivedFrame_; }
 
-    // The link watchdog step the main window's one-second Timer1 runs.
-    WatchdogOutcome Timer1Timer();
+    // The link watchdog step the main window's one-second watchdog timer runs.
+    WatchdogOutcome WatchdogTick();
 
     const LinkConfig& Config() const { return config_; }
 

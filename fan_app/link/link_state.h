@@ -71,7 +71,7 @@ enum class WatchdogOutcome {
     ShowNoConnection, // ten silent ticks on a page that shows Rectangle_No_connection
 };
 
-// One tick of the one-second link watchdog (the logic of Timer1Timer).
+// One tick of the one-second link watchdog.
 WatchdogOutcome WatchdogTick(LinkStatus& status, const QString& visiblePage);
 
 // Pages on which a lost link shows the no-connection overlay.

@@ -52,10 +52,10 @@ TForm1::TForm1(QWidget* parent)
     ConnectDispatcher();
     link_.Start();
     ShowStartPage();
-    Timer1.setObjectName("Timer1");
-    Timer1.setInterval(kWatchdogMs);
-    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    Timer1.start();
+    watchdogTimer_.setObjectName("Timer1");
+    watchdogTimer_.setInterval(kWatchdogMs);
+    connect(&watchdogTimer_, &QTimer::timeout, this, &TForm1::WatchdogTick);
+    watchdogTimer_.start();
     QueueCommand(protocol::kFunctionRead,
                  {protocol::HomeReadSet.begin(), protocol::HomeReadSet.end()});
 }
@@ -257,8 +257,8 @@ int TForm1::LastMenuIndex() const {
     return navigation_->State().LastMenuIndex;
 }
 
-void TForm1::Timer1Timer() {
-    if (link_.Timer1Timer() == link::WatchdogOutcome::ShowNoConnection) {
+void TForm1::WatchdogTick() {
+    if (link_.WatchdogTick() == link::WatchdogOutcome::ShowNoConnection) {
         noConnection_->show();
         noConnection_->raise();
     }

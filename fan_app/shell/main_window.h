@@ -46,7 +46,7 @@ public:
     ~TForm1() override;
 
     // The link watchdog's one-second step.
-    void Timer1Timer();
+    void WatchdogTick();
     // Builds a frame for the selected fan and places it in the outbox.
     void QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data);
 
@@ -101,7 +101,7 @@ private:
     screens::ScreenContext context_;
     link::FanLink link_;
     ConnectionList connections_;
-    QTimer Timer1;
+    QTimer watchdogTimer_;
 
     TopBar* topBar_ = nullptr;
     screens::ColorRect* Rectangle_Main = nullptr;

@@ -58,10 +58,10 @@ Navigation::Navigation(NavigationTargets targets, link::FanLink& link, QObject* 
       menu_(new DrawerMenu(targets_.window)) {
     Timer_scroll.setObjectName("Timer_scroll");
     Timer_scroll.setInterval(kScrollSettleMs);
-    connect(&Timer_scroll, &QTimer::timeout, this, &Navigation::Timer_scrollTimer);
+    connect(&Timer_scroll, &QTimer::timeout, this, &Navigation::EndMenuScroll);
     Timer_close_keyboard.setObjectName("Timer_close_keyboard");
     Timer_close_keyboard.setInterval(kKeyboardSettleMs);
-    connect(&Timer_close_keyboard, &QTimer::timeout, this, &Navigation::Timer_close_keyboardTimer);
+    connect(&Timer_close_keyboard, &QTimer::timeout, this, &Navigation::RelayoutAfterKeyboard);
 
     connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::OnItemTapped);
     connect(menu_, &DrawerMenu::MultiView_MenuShown, this, &Navigation::MultiView_MenuShown);
@@ -105,27 +105,27 @@ void Navigation::StartUp() {
 void Navigation::OnItemTapped(int index) {
     switch (static_cast<MenuItem>(index)) {
     case MenuItem::Home:
-        return Rectanglem_m_homeClick();
+        return OpenHomePage();
     case MenuItem::Settings:
-        return Rectangle_m_SettingsClick();
+        return FoldSettingsGroup();
     case MenuItem::Sensors:
-        return Rectangle_m_SensorsClick();
+        return OpenSensorsPage();
     case MenuItem::Modes:
-        return Rectangle_m_ModesClick();
+        return OpenModesPage();
     case MenuItem::Timers:
-        return Rectangle_m_TimersClick();
+        return OpenTimersPage();
     case MenuItem::Reset:
-        return Rectangle_m_ResetClick();
+        return OpenResetPage();
     case MenuItem::Connection:
-        return Rectangle_m_ConnectionClick();
+        return FoldConnectionGroup();
     case MenuItem::List:
-        return Rectangle_m_ListClick();
+        return OpenConnectionList();
     case MenuItem::WifiSetup:
-        return Rectangle_m_wifi_setupClick();
+        return OpenWifiSetup();
     case MenuItem::EngineerFirmware:
-        return Rectangle_m_Engineer_firmwareClick();
+        return OpenFirmwarePage();
     case MenuItem::Information:
-        return Rectanglem_m_InformationClick();
+        return OpenAboutPage();
     }
 }
 
@@ -163,31 +163,31 @@ void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
         targets_.queue(protocol::kFunctionRead, std::move(readSet));
 }
 
-void Navigation::Rectanglem_m_homeClick() {
+void Navigation::OpenHomePage() {
     TapPageItem(MenuItem::Home, Page::Home, ReadSet(protocol::HomeReadSet));
 }
 
-void Navigation::Rectangle_m_SensorsClick() {
+void Navigation::OpenSensorsPage() {
     TapPageItem(MenuItem::Sensors, Page::Sensors, ReadSet(protocol::SensorsReadSet));
 }
 
-void Navigation::Rectangle_m_ModesClick() {
+void Navigation::OpenModesPage() {
     TapPageItem(MenuItem::Modes, Page::Modes, ReadSet(protocol::ModesReadSet));
 }
 
-void Navigation::Rectangle_m_TimersClick() {
+void Navigation::OpenTimersPage() {
     TapPageItem(MenuItem::Timers, Page::Timers, ReadSet(protocol::TimersReadSet));
 }
 
-void Navigation::Rectangle_m_ResetClick() {
+void Navigation::OpenResetPage() {
     TapPageItem(MenuItem::Reset, Page::RestoreToFactory, {});
 }
 
-void Navigation::Rectangle_m_ListClick() {
+void Navigation::OpenConnectionList() {
     TapPageItem(MenuItem::List, Page::List, {});
 }
 
-void Navigation::Rectangle_m_wifi_setupClick() {
+void Navigation::OpenWifiSetup() {
     if (state_.MenuScrolling == 1)
         return;
     TapPageItem(MenuItem::WifiSetup, Page::QuickSetupStep3, {});
@@ -195,20 +195,20 @@ void Navigation::Rectangle_m_wifi_setupClick() {
         targets_.resetWifiSetup();
 }
 
-void Navigation::Rectangle_m_Engineer_firmwareClick() {
+void Navigation::OpenFirmwarePage() {
     TapPageItem(MenuItem::EngineerFirmware, Page::EngineerFirmware,
                 ReadSet(protocol::FirmwareReadSet));
 }
 
-void Navigation::Rectanglem_m_InformationClick() {
+void Navigation::OpenAboutPage() {
     TapPageItem(MenuItem::Information, Page::Information, {});
 }
 
-void Navigation::Rectangle_m_SettingsClick() {
+void Navigation::FoldSettingsGroup() {
     FoldGroup(MenuItem::Settings);
 }
 
-void Navigation::Rectangle_m_ConnectionClick() {
+void Navigation::FoldConnectionGroup() {
     FoldGroup(MenuItem::Connection);
 }
 
@@ -336,7 +336,7 @@ void Navigation::ListBox_MenuViewportPositionChange() {
     Timer_scroll.start();
 }
 
-void Navigation::Timer_scrollTimer() {
+void Navigation::EndMenuScroll() {
     state_.MenuScrolling = 0;
     Timer_scroll.stop();
 }
@@ -393,7 +393,7 @@ void Navigation::FormVirtualKeyboardHidden() {
     Timer_close_keyboard.start();
 }
 
-void Navigation::Timer_close_keyboardTimer() {
+void Navigation::RelayoutAfterKeyboard() {
     // The keyboard may have pushed rows out of the way.
     if (targets_.applyWifiRowVisibility)
         targets_.applyWifiRowVisibility();

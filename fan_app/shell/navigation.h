@@ -85,17 +85,17 @@ public:
     void StartUp();
 
     // Menu item handlers.
-    void Rectanglem_m_homeClick();
-    void Rectangle_m_SettingsClick();
-    void Rectangle_m_SensorsClick();
-    void Rectangle_m_ModesClick();
-    void Rectangle_m_TimersClick();
-    void Rectangle_m_ResetClick();
-    void Rectangle_m_ConnectionClick();
-    void Rectangle_m_ListClick();
-    void Rectangle_m_wifi_setupClick();
-    void Rectangle_m_Engineer_firmwareClick();
-    void Rectanglem_m_InformationClick();
+    void OpenHomePage();
+    void FoldSettingsGroup();
+    void OpenSensorsPage();
+    void OpenModesPage();
+    void OpenTimersPage();
+    void OpenResetPage();
+    void FoldConnectionGroup();
+    void OpenConnectionList();
+    void OpenWifiSetup();
+    void OpenFirmwarePage();
+    void OpenAboutPage();
 
     void Image_main_menuClick();
     void Image_backClick();
@@ -103,12 +103,12 @@ public:
     void MultiView_MenuShown();
     void MultiView_MenuHidden();
     void ListBox_MenuViewportPositionChange();
-    void Timer_scrollTimer();
+    void EndMenuScroll();
     // Returns true when the key was handled (the platform must not act on it).
     bool FormKeyUp(int key);
     void FormVirtualKeyboardShown();
     void FormVirtualKeyboardHidden();
-    void Timer_close_keyboardTimer();
+    void RelayoutAfterKeyboard();
     void FormResize(int windowWidth, int windowHeight);
 
     // Opens the home page whatever the menu is doing (the wizard's Apply, start-up).

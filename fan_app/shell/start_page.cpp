@@ -54,19 +54,19 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     column->addStretch(1);
     column->addWidget(Label_Versio_of_program, 0, Qt::AlignBottom);
 
-    Timer1.setObjectName("Timer1");
-    Timer1.setInterval(kLoadDelayMs);
-    Timer1.setSingleShot(true);
-    connect(&Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    loadTimer_.setObjectName("Timer1");
+    loadTimer_.setInterval(kLoadDelayMs);
+    loadTimer_.setSingleShot(true);
+    connect(&loadTimer_, &QTimer::timeout, this, &TForm2::LoadMainWindow);
 }
 
 void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Timer1.start();
+    loadTimer_.start();
 }
 
-void TForm2::Timer1Timer() {
-    Timer1.stop();
+void TForm2::LoadMainWindow() {
+    loadTimer_.stop();
     emit loadMainForm();
 }
 

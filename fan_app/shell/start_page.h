@@ -23,12 +23,11 @@ class TForm2 : public QWidget {
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    void Timer1Timer();
+    void LoadMainWindow();
     void FormResize();
 
     screens::SvgImage* Image_Brand = nullptr;
     QLabel* Label_Versio_of_program = nullptr;
-    QTimer Timer1;
 
 signals:
     // TLoad_main_form's hand-over: the UI thread now builds the main window.
@@ -37,6 +36,10 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // TLoad_main_form's delay between the splash page being shown and the main window's build.
+    QTimer loadTimer_;
 };
 
 } // namespace talso::shell

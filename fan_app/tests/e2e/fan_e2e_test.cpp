@@ -325,12 +325,12 @@ void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt() 
     // The ticks run here, back to back; the window's own timer may have added one while the
     // fan fell silent, and the first tick after an answer only notes it.
     if (window_->Link().Status().LinkState == 2)
-        window_->Timer1Timer();
+        window_->WatchdogTick();
     for (int tick = 1 + window_->Link().Status().SilenceTicks; tick < 10; ++tick) {
-        window_->Timer1Timer();
+        window_->WatchdogTick();
         QVERIFY2(!Visible("Rectangle_No_connection"), qPrintable(QString::number(tick)));
     }
-    window_->Timer1Timer();
+    window_->WatchdogTick();
     QVERIFY(Visible("Rectangle_No_connection"));
 
     fan.setFaults({});
@@ -474,7 +474,7 @@ void FanEndToEnd::wifiApplyInClientMode_showsTheOverlayTwoTicksLater() {
 
     // The fan goes on answering until the write arrives; a tick notes its last answer.
     SilenceAndLetTheLastReplyLand(*apFan_);
-    window_->Timer1Timer();
+    window_->WatchdogTick();
     QVERIFY(!Visible("Rectangle_No_connection"));
     QSignalSpy handled(apFan_.get(), &simulator::FanSimulator::requestHandled);
     QTest::mouseClick(page->Rectangle_Setup_step_3_Apply, Qt::LeftButton);
@@ -487,7 +487,7 @@ void FanEndToEnd::wifiApplyInClientMode_showsTheOverlayTwoTicksLater() {
     // The apply preset the silence count to 8; the window's own timer may have ticked since.
     int ticks = Visible("Rectangle_No_connection") ? 2 : window_->Link().Status().SilenceTicks - 8;
     while (!Visible("Rectangle_No_connection") && ticks < 12) {
-        window_->Timer1Timer();
+        window_->WatchdogTick();
         ++ticks;
     }
     QCOMPARE(ticks, 2);

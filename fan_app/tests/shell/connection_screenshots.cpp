@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     harness.StartFan("127.0.0.3", "11BB11BB11BB11BB");
     shell::TForm1& window = harness.OpenWindow();
     shell::ConnectionListPage* list = window.connectionList();
-    window.navigation()->Rectangle_m_ListClick();
+    window.navigation()->OpenConnectionList();
     shell::testing::SaveScreenshot(window, folder, "01_list_default");
 
     QTest::mouseClick(list->Image_Add, Qt::LeftButton);
@@ -54,11 +54,11 @@ int main(int argc, char* argv[]) {
                       Qt::LeftButton);
     shell::testing::SaveScreenshot(window, folder, "07_wifi_settings");
 
-    window.navigation()->Rectangle_m_ListClick();
+    window.navigation()->OpenConnectionList();
     QTest::mouseClick(
         list->ListBox_Connection->viewport(), Qt::LeftButton, {},
         list->ListBox_Connection->visualItemRect(list->ListBox_Connection->item(0)).center());
-    window.navigation()->Rectangle_m_wifi_setupClick();
+    window.navigation()->OpenWifiSetup();
     QTest::mouseClick(window.wifi()->Rectangle_Setup_step_3_Get, Qt::LeftButton);
     QTest::qWaitFor([&] { return window.wifi()->WifiReadWait == 0; }, 10000);
     shell::testing::SaveScreenshot(window, folder, "08_wifi_received");
@@ -67,10 +67,10 @@ int main(int argc, char* argv[]) {
     QTest::keyClicks(window.wifi()->Edit_wifi_name, "HomeNet");
     shell::testing::SaveScreenshot(window, folder, "09_wifi_client");
 
-    window.navigation()->Rectangle_m_ResetClick();
+    window.navigation()->OpenResetPage();
     shell::testing::SaveScreenshot(window, folder, "10_reset");
     QTest::mouseClick(window.factoryReset()->Rectangle_Restore_to_factory, Qt::LeftButton);
-    window.navigation()->Rectanglem_m_InformationClick();
+    window.navigation()->OpenAboutPage();
     shell::testing::SaveScreenshot(window, folder, "11_about");
     QTextStream(stdout) << "questions: " << harness.questions.join(" / ") << '\n'
                         << "messages: " << harness.messages.join(" / ") << '\n';

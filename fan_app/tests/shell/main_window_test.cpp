@@ -155,7 +155,7 @@ void MainWindowTest::silentFan_bringsTheOverlayBack() {
     QVERIFY(!overlay->isVisible());
     // Ten watchdog ticks without an answer declare the link lost.
     for (int tick = 0; tick < 12 && !overlay->isVisible(); ++tick)
-        window_->Timer1Timer();
+        window_->WatchdogTick();
     QVERIFY(overlay->isVisible());
 }
 

@@ -146,7 +146,7 @@ void NavigationTest::menuTap_ignoredWhileTheListScrolls_acceptedOnceItSettled() 
     TapItem(*nav_, MenuItem::Settings);
     QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
     QVERIFY(!nav_->Menu()->GroupUnfolded(MenuItem::Settings));
-    nav_->Timer_scrollTimer();
+    nav_->EndMenuScroll();
     QCOMPARE(nav_->State().MenuScrolling, 0);
     TapItem(*nav_, MenuItem::List);
     QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_List"});
@@ -198,7 +198,7 @@ void NavigationTest::backKey_walksTheLadder() {
     nav_->FormVirtualKeyboardShown();
     QVERIFY(!nav_->FormKeyUp(Qt::Key_Escape));
     nav_->FormVirtualKeyboardHidden();
-    nav_->Timer_close_keyboardTimer();
+    nav_->RelayoutAfterKeyboard();
     // An open drawer only closes.
     nav_->Image_main_menuClick();
     SettleDrawer(*nav_);
@@ -291,7 +291,7 @@ void NavigationTest::keyboardClosed_restoresTheWifiRowsOfTheCheckedMode() {
         row->setVisible(!row->isVisibleTo(wifi));
     nav_->FormVirtualKeyboardHidden();
     QVERIFY(nav_->CloseKeyboardTimer().isActive());
-    nav_->Timer_close_keyboardTimer();
+    nav_->RelayoutAfterKeyboard();
     QVERIFY(!nav_->CloseKeyboardTimer().isActive());
     QStringList shown;
     for (QFrame* row : rows)

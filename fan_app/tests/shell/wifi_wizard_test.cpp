@@ -277,7 +277,7 @@ void WifiWizardTest::settingsPageReachedThroughTheSteps_showsTheOverlayWhenTheLi
     auto* overlay = harness_->Find("Rectangle_No_connection");
     QVERIFY(!overlay->isVisible());
     for (int tick = 0; tick < 11; ++tick)
-        harness_->Window().Timer1Timer();
+        harness_->Window().WatchdogTick();
     QVERIFY(overlay->isVisible());
 }
 
