@@ -82,8 +82,7 @@ std::optional<std::pair<Exit, QString>> Bridge::Start() {
 }
 
 void Bridge::Stop() {
-    client_.Publish(topics_.BridgeAvailability(), Offline, true);
-    client_.Stop();
+    client_.Stop(topics_.BridgeAvailability(), Offline);
 }
 
 bool Bridge::serves(const QString& id) const {

@@ -13,6 +13,8 @@ constexpr int QoS = 1;
 // Back-off between attempts: 1, 2, 4 … up to 30 seconds.
 constexpr unsigned FirstRetrySeconds = 1;
 constexpr unsigned LastRetrySeconds = 30;
+// How long a stop waits for the broker to take the last message and the goodbye.
+constexpr auto StopWait = std::chrono::seconds(2);
 
 struct Library {
     Library() { mosquitto_lib_init(); }
@@ -46,6 +48,7 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
     mosquitto_connect_callback_set(handle_, &MqttClient::onConnect);
     mosquitto_disconnect_callback_set(handle_, &MqttClient::onDisconnect);
     mosquitto_message_callback_set(handle_, &MqttClient::onMessage);
+    mosquitto_publish_callback_set(handle_, &MqttClient::onPublish);
     mosquitto_reconnect_delay_set(handle_, FirstRetrySeconds, LastRetrySeconds, true);
     if (!settings.willTopic.isEmpty()) {
         const QByteArray topic = settings.willTopic.toUtf8();
@@ -88,10 +91,28 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
     return true;
 }
 
-void MqttClient::Stop() {
+void MqttClient::Stop(const QString& topic, const QByteArray& payload) {
     if (!running_)
         return;
     running_ = false;
+    if (connected_) {
+        std::unique_lock lock(stopMutex_);
+        if (!topic.isEmpty()) {
+            // The lock is held across the publish so the acknowledge cannot come first.
+            const QByteArray name = topic.toUtf8();
+            int mid = 0;
+            if (mosquitto_publish(handle_, &mid, name.constData(), int(payload.size()),
+                                  payload.constData(), QoS, true) == MOSQ_ERR_SUCCESS) {
+                lastMid_ = mid;
+                stopChanged_.wait_for(lock, StopWait, [this] { return lastTaken_; });
+            }
+        }
+        // A goodbye sent while the broker still delivers to us can be lost; the broker then
+        // takes the closed socket for a crash and publishes the will.
+        closed_ = false;
+        if (mosquitto_disconnect(handle_) == MOSQ_ERR_SUCCESS)
+            stopChanged_.wait_for(lock, StopWait, [this] { return closed_; });
+    }
     mosquitto_disconnect(handle_);
     mosquitto_loop_stop(handle_, false);
     connected_ = false;
@@ -131,8 +152,22 @@ void MqttClient::onConnect(mosquitto* handle, void* self, int rc) {
     }, Qt::QueuedConnection);
 }
 
+void MqttClient::onPublish(mosquitto*, void* self, int mid) {
+    auto* client = static_cast<MqttClient*>(self);
+    std::lock_guard lock(client->stopMutex_);
+    if (client->lastMid_ == mid) {
+        client->lastTaken_ = true;
+        client->stopChanged_.notify_all();
+    }
+}
+
 void MqttClient::onDisconnect(mosquitto*, void* self, int rc) {
     auto* client = static_cast<MqttClient*>(self);
+    {
+        std::lock_guard lock(client->stopMutex_);
+        client->closed_ = true;
+        client->stopChanged_.notify_all();
+    }
     const QString reason = QString::fromUtf8(mosquitto_strerror(rc));
     QMetaObject::invokeMethod(client, [client, reason, rc] {
         const bool was = client->connected_;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 struct mosquitto;
@@ -34,8 +36,9 @@ public:
     // Sets up the connection and starts the library's thread; false with `error` when the
     // settings cannot be used (for example an unreadable CA file).
     bool Start(const BrokerSettings& settings, QString& error);
-    // Sends what is queued and a clean goodbye (the will is not published), then stops.
-    void Stop();
+    // Publishes `topic` retained, waits a moment for the broker to take it, then says a
+    // clean goodbye (so the will is not published) and stops.
+    void Stop(const QString& topic = {}, const QByteArray& payload = {});
 
     bool Connected() const { return connected_; }
     // Queued while connected; dropped otherwise, since everything retained is published
@@ -55,10 +58,19 @@ private:
     static void onConnect(mosquitto*, void* self, int rc);
     static void onDisconnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
+    static void onPublish(mosquitto*, void* self, int mid);
 
     mosquitto* handle_ = nullptr;
     bool connected_ = false;
     bool running_ = false;
+
+    // The library's thread tells the stopping thread that the last message has been taken
+    // and that the connection is closed.
+    std::mutex stopMutex_;
+    std::condition_variable stopChanged_;
+    std::optional<int> lastMid_;
+    bool lastTaken_ = false;
+    bool closed_ = false;
 };
 
 } // namespace talso::mqtt

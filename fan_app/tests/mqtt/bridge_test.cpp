@@ -296,18 +296,27 @@ TEST_F(BridgeTest, AfterABrokerRestartTheBridgeRepublishesAndTakesCommandsAgain)
     EXPECT_TRUE(WaitUntil([&] { return kitchen.model().value(param::kPower) == protocol::Frame{0}; }));
 }
 
-TEST_F(BridgeTest, TheBrokerTurnsTheBridgeOfflineWhenItDiesAndAStopSaysGoodbye) {
+TEST_F(BridgeTest, TheBrokerTurnsTheBridgeOfflineThroughItsWillWhenItDies) {
     const QString bridgeTopic = QStringLiteral("talso_fan/bridge/availability");
     StartBridge();
     ASSERT_TRUE(Await(bridgeTopic, isOnline));
     bridge.kill();
     EXPECT_TRUE(Await(bridgeTopic, isOffline));
-    ASSERT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+}
 
+TEST_F(BridgeTest, AStopSaysOfflineAndGoodbyeSoTheWillIsNotNeeded) {
+    const QString bridgeTopic = QStringLiteral("talso_fan/bridge/availability");
+    const qsizetype before = broker->Log().size();
     StartBridge();
     ASSERT_TRUE(Await(bridgeTopic, isOnline));
     EXPECT_EQ(StopBridge(), 0);
     EXPECT_TRUE(Await(bridgeTopic, isOffline));
+    // The home side stays, so the bridge is the one client that leaves: cleanly, or the broker
+    // says it closed its connection and publishes the will.
+    auto since = [&] { return broker->Log().mid(before); };
+    EXPECT_TRUE(WaitUntil([&] { return since().contains(QStringLiteral(" disconnected.")); }))
+        << since().toStdString();
+    EXPECT_FALSE(since().contains(QStringLiteral("closed its connection"))) << since().toStdString();
 }
 
 TEST_F(BridgeTest, AFanTakenOffTheListLosesItsDiscoveryAndItsTopics) {

@@ -88,19 +88,24 @@ bool Broker::Start(QString& error) {
         return false;
     }
     // The broker says "running" once its listener is open.
-    QByteArray log;
+    log_.clear();
     QDeadlineTimer deadline(20000);
-    while (!log.contains(" running") && !deadline.hasExpired() &&
+    while (!log_.contains(" running") && !deadline.hasExpired() &&
            process_.state() != QProcess::NotRunning) {
         process_.waitForReadyRead(int(deadline.remainingTime()));
-        log += process_.readAll();
+        log_ += process_.readAll();
     }
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, port_);
-    if (log.contains(" running") && probe.waitForConnected(5000))
+    if (log_.contains(" running") && probe.waitForConnected(5000))
         return true;
-    error = QStringLiteral("mosquitto took no connection: ") + QString::fromUtf8(log);
+    error = QStringLiteral("mosquitto took no connection: ") + QString::fromUtf8(log_);
     return false;
+}
+
+QString Broker::Log() {
+    log_ += process_.readAll();
+    return QString::fromUtf8(log_);
 }
 
 void Broker::Stop() {

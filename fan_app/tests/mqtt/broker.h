@@ -23,6 +23,8 @@ public:
     bool Start(QString& error);
     void Stop();
     quint16 Port() const { return port_; }
+    // What the broker has logged since it last started.
+    QString Log();
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
 private:
@@ -32,6 +34,7 @@ private:
     std::optional<Credentials> credentials_;
     quint16 port_ = 0;
     QProcess process_;
+    QByteArray log_;
 };
 
 } // namespace talso::mqtt::test
