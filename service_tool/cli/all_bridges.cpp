@@ -45,6 +45,7 @@ Exit Run_On_All_Bridges(const Request& request, std::vector<AttachedBridge>& bri
         if (severity(outcome) > severity(worst))
             worst = outcome;
     }
+    terminal.keepBars();
     terminal.line(terminal.out(), QStringLiteral("%1 of %2 controllers done\n")
                                       .arg(done)
                                       .arg(bridges.size()));

@@ -31,10 +31,14 @@ void Terminal::drawBars() {
     for (const QString& label : labels_)
         width = std::max(width, label.size());
     QString block;
-    for (qsizetype i = 0; i < bars_.size(); ++i)
+    drawn_ = 0;
+    for (qsizetype i = 0; i < bars_.size(); ++i) {
+        if (bars_[i].isEmpty())
+            continue; // its session has not started moving bytes yet
         block += labels_[i].leftJustified(width) + QLatin1Char(' ') + bars_[i] + QLatin1Char('\n');
+        ++drawn_;
+    }
     put(err_, block);
-    drawn_ = static_cast<int>(bars_.size());
 }
 
 void Terminal::line(std::FILE* stream, const QString& text) {
@@ -46,6 +50,13 @@ void Terminal::line(std::FILE* stream, const QString& text) {
     put(stream, text);
     if (onScreen)
         drawBars();
+}
+
+void Terminal::keepBars() {
+    const std::lock_guard lock(mutex_);
+    labels_.clear();
+    bars_.clear();
+    drawn_ = 0;
 }
 
 int Terminal::addBar(const QString& label) {

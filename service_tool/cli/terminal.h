@@ -19,6 +19,8 @@ public:
     // A bar of its own; the block appears with the first bar drawn.
     int addBar(const QString& label);
     void setBar(int bar, const QString& text);
+    // Leaves the bars on the screen as they are; lines from now on go below them.
+    void keepBars();
 
     std::FILE* out() const { return out_; }
     std::FILE* err() const { return err_; }
