@@ -22,7 +22,9 @@ outside=$(cd "$stage" && find . -mindepth 1 \( -type f -o -type l \) | grep -v "
 root=$stage$prefix
 export KIV_TARVO_BRIDGE=sim
 
-for program in Talso_Fan talso_fan_cli fan_simulator Kiv_Tarvo_SW kiv_tarvo_cli board_simulator; do
+companions=(talso_fan_cli fan_simulator kiv_tarvo_cli board_simulator)
+[[ -e $root/bin/talso_fan_mqtt ]] && companions+=(talso_fan_mqtt)
+for program in Talso_Fan Kiv_Tarvo_SW "${companions[@]}"; do
     [[ -x $root/bin/$program ]] || fail "no program $program"
     [[ -f $root/share/man/man1/$program.1.gz ]] || fail "no manual page for $program"
     found=$(man -M "$root/share/man" -w "$program" 2>/dev/null)
@@ -32,7 +34,7 @@ for program in Talso_Fan talso_fan_cli fan_simulator Kiv_Tarvo_SW kiv_tarvo_cli 
 done
 
 # A companion's manual holds every option its --help lists.
-for program in talso_fan_cli fan_simulator kiv_tarvo_cli board_simulator; do
+for program in "${companions[@]}"; do
     help=$("$root/bin/$program" --help) || fail "$program --help"
     manual=$(MANWIDTH=200 man -M "$root/share/man" "$program" 2>/dev/null | col -b)
     for option in $(grep -oE '^ +(-[a-z], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+'); do
