@@ -36,13 +36,19 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_TALSO_FAN_PACKAGE_NAME talso-fan)
 set(CPACK_DEBIAN_TALSO_FAN_PACKAGE_SECTION utils)
+set(fan_companions "talso_fan_cli, the same work on the command line for
+scripts, and fan_simulator, a simulated fan for trying both without one.")
+if(TARGET talso_fan_mqtt)
+  set(fan_companions "talso_fan_cli, the same work on the command line for
+scripts, talso_fan_mqtt, which keeps the fans on an MQTT broker for home
+automation (with its systemd unit), and fan_simulator, a simulated fan.")
+endif()
 set(CPACK_DEBIAN_TALSO_FAN_DESCRIPTION "remote control for Wi-Fi room fans
 Talso Fan keeps a list of Wi-Fi room fans and shows and changes the state of
 the selected one over UDP: power, boost, speed, sensors, operating modes,
 timers, the fan's Wi-Fi settings and firmware version.
 .
-The package also holds talso_fan_cli, the same work on the command line for
-scripts, and fan_simulator, a simulated fan for trying both without one.")
+The package also holds ${fan_companions}")
 
 # The windows choose their fonts by family at run time, which no tool sees in the binaries.
 set(CPACK_DEBIAN_TALSO_FAN_PACKAGE_RECOMMENDS "fonts-open-sans, fonts-noto-cjk")
