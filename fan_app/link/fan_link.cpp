@@ -77,8 +77,8 @@ void FanLink::SetSelectedConnection(SelectedConnection connection) {
     ui_.SetSelectedConnection(std::move(connection));
 }
 
-void FanLink::SetVisiblePage(QString layoutName) {
-    ui_.SetVisiblePage(std::move(layoutName));
+void FanLink::SetVisiblePage(Page page) {
+    ui_.SetVisiblePage(page);
 }
 
 WatchdogOutcome FanLink::WatchdogTick() {

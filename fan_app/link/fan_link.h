@@ -61,7 +61,7 @@ public:
 
     // Copies of UI state the link reads.
     void SetSelectedConnection(SelectedConnection connection);
-    void SetVisiblePage(QString layoutName);
+    void SetVisiblePage(Page page);
     const UiStateCopy& UiState() const { return ui_; }
 
     LinkStatus& Status() { return status_; }

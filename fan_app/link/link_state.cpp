@@ -42,30 +42,24 @@ SelectedConnection UiStateCopy::Selected() const {
     return selected_;
 }
 
-void UiStateCopy::SetVisiblePage(QString layoutName) {
+void UiStateCopy::SetVisiblePage(Page page) {
     std::lock_guard lock(mutex_);
-    visiblePage_ = std::move(layoutName);
+    visiblePage_ = page;
 }
 
-QString UiStateCopy::VisiblePage() const {
+Page UiStateCopy::VisiblePage() const {
     std::lock_guard lock(mutex_);
     return visiblePage_;
 }
 
-bool PageShowsNoConnection(const QString& layoutName) {
-    static const std::array<QString, 7> pages{
-        QStringLiteral("Layout_Home"),
-        QStringLiteral("Layout_Modes"),
-        QStringLiteral("Layout_Timers"),
-        QStringLiteral("Layout_Engineer_Firmware"),
-        QStringLiteral("Layout_Quick_setup_step_3"),
-        QStringLiteral("Layout_Sensors"),
-        QStringLiteral("Layout_Restore_to_factory"),
-    };
-    return std::find(pages.begin(), pages.end(), layoutName) != pages.end();
+bool PageShowsNoConnection(Page page) {
+    constexpr std::array pages{Page::Home,           Page::Modes,           Page::Timers,
+                               Page::EngineerFirmware, Page::QuickSetupStep3, Page::Sensors,
+                               Page::RestoreToFactory};
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
 }
 
-WatchdogOutcome WatchdogTick(LinkStatus& status, const QString& visiblePage) {
+WatchdogOutcome WatchdogTick(LinkStatus& status, Page visiblePage) {
     if (status.LinkState == 2) {
         status.SilenceTicks = 0;
         status.LinkState = 1;

@@ -2,8 +2,6 @@
 
 #include "protocol/frame.h"
 
-#include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +9,23 @@
 #include <string>
 
 namespace talso::link {
+
+// The pages of the window, as the poll (which read set) and the watchdog (which pages show the
+// no-connection overlay) tell them apart.
+enum class Page {
+    Home,
+    Sensors,
+    Modes,
+    Timers,
+    RestoreToFactory,
+    List,
+    QuickSetupStep3,
+    QuickSetupStep1,
+    QuickSetupStep2,
+    EngineerFirmware,
+    Information,
+};
+inline constexpr int kPageCount = 11;
 
 // Link flags shared by the UI thread (dispatcher, watchdog, connection list, discovery)
 // and the link thread (poll role).
@@ -55,14 +70,13 @@ class UiStateCopy {
 public:
     void SetSelectedConnection(SelectedConnection connection);
     SelectedConnection Selected() const;
-    // The objectName of the visible page layout, e.g. "Layout_Modes".
-    void SetVisiblePage(QString layoutName);
-    QString VisiblePage() const;
+    void SetVisiblePage(Page page);
+    Page VisiblePage() const;
 
 private:
     mutable std::mutex mutex_;
     SelectedConnection selected_;
-    QString visiblePage_ = QStringLiteral("Layout_Home");
+    Page visiblePage_ = Page::Home;
 };
 
 enum class WatchdogOutcome {
@@ -72,9 +86,9 @@ enum class WatchdogOutcome {
 };
 
 // One tick of the one-second link watchdog.
-WatchdogOutcome WatchdogTick(LinkStatus& status, const QString& visiblePage);
+WatchdogOutcome WatchdogTick(LinkStatus& status, Page visiblePage);
 
 // Pages on which a lost link shows the no-connection overlay.
-bool PageShowsNoConnection(const QString& layoutName);
+bool PageShowsNoConnection(Page page);
 
 } // namespace talso::link

@@ -12,20 +12,19 @@ template <std::size_t N> protocol::Frame ToFrame(const std::array<std::uint8_t, 
 
 } // namespace
 
-protocol::Frame ReadSetForPage(const QString& layoutName) {
-    if (layoutName == QLatin1String("Layout_Modes")) {
+protocol::Frame ReadSetForPage(Page page) {
+    switch (page) {
+    case Page::Modes:
         return ToFrame(protocol::ModesReadSet);
-    }
-    if (layoutName == QLatin1String("Layout_Sensors")) {
+    case Page::Sensors:
         return ToFrame(protocol::SensorsReadSet);
-    }
-    if (layoutName == QLatin1String("Layout_Timers")) {
+    case Page::Timers:
         return ToFrame(protocol::TimersReadSet);
-    }
-    if (layoutName == QLatin1String("Layout_Engineer_Firmware")) {
+    case Page::EngineerFirmware:
         return ToFrame(protocol::FirmwareReadSet);
+    default:
+        return ToFrame(protocol::HomeReadSet);
     }
-    return ToFrame(protocol::HomeReadSet);
 }
 
 PollPlan PlanPollCycle(const PollInputs& in, const LinkConfig& config) {

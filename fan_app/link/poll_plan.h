@@ -18,7 +18,7 @@ struct PollInputs {
     std::int32_t searchActive = 0;
     std::int32_t linkState = 0;
     SelectedConnection selected;
-    QString visiblePage;
+    Page visiblePage = Page::Home;
 };
 
 // What the cycle does: re-target first, then send, then wait for the period.
@@ -32,8 +32,8 @@ struct PollPlan {
 
 PollPlan PlanPollCycle(const PollInputs& inputs, const LinkConfig& config);
 
-// The data area polled for a visible page (Layout_Modes, Layout_Sensors, Layout_Timers,
-// Layout_Engineer_Firmware; the home read set for every other page).
-protocol::Frame ReadSetForPage(const QString& layoutName);
+// The data area polled for a visible page (modes, sensors, timers, firmware; the home read set
+// for every other page).
+protocol::Frame ReadSetForPage(Page page);
 
 } // namespace talso::link

@@ -135,7 +135,7 @@ void TForm1::BuildShellPages(QGridLayout* pages) {
     wizardHooks.selectedDeviceId = [this] {
         return connections_.deviceId(connections_.selected());
     };
-    wizardHooks.pageShown = [this](QWidget* page) { link_.SetVisiblePage(page->objectName()); };
+    wizardHooks.pageShown = [this](link::Page page) { link_.SetVisiblePage(page); };
     wifiWizard_ = new WifiWizard(*wifi_, *wifiStep1_, *wifiStep2_, link_.Status(), context_.queue,
                                  dialogs, std::move(wizardHooks), this);
 }

@@ -258,7 +258,7 @@ void Navigation::ShowPage(Page page) {
         return;
     widget->show();
     // The poll reads this copy to choose its read set.
-    link_.SetVisiblePage(widget->objectName());
+    link_.SetVisiblePage(page);
 }
 
 bool Navigation::PageVisible(Page page) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/link_state.h"
 #include "screens/screen_context.h"
 #include "shell/dialogs.h"
 #include "shell/drawer_menu.h"
@@ -25,20 +26,8 @@ namespace talso::shell {
 class TopBar;
 
 // The window's page layouts, in the order Hide_all_pages walks them.
-enum class Page {
-    Home,
-    Sensors,
-    Modes,
-    Timers,
-    RestoreToFactory,
-    List,
-    QuickSetupStep3,
-    QuickSetupStep1,
-    QuickSetupStep2,
-    EngineerFirmware,
-    Information,
-};
-inline constexpr int kPageCount = 11;
+using link::Page;
+using link::kPageCount;
 
 // Navigation state, on the UI thread only.
 struct NavigationState {

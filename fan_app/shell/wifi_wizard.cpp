@@ -135,7 +135,7 @@ void WifiWizard::Rectangle_Setup_step_1_bottomClick() {
     step2_.show();
     step2_.raise();
     if (hooks_.pageShown)
-        hooks_.pageShown(&step2_);
+        hooks_.pageShown(link::Page::QuickSetupStep2);
     hooks_.topBar->Image_main_back->show();
     hooks_.topBar->Image_main_menu->hide();
 }
@@ -145,7 +145,7 @@ void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
     page_.show();
     page_.raise();
     if (hooks_.pageShown)
-        hooks_.pageShown(&page_);
+        hooks_.pageShown(link::Page::QuickSetupStep3);
     ResetSettingsPage();
     hooks_.Rectangle_No_connection->setVisible(link_.LinkUp == 0);
     if (link_.LinkUp == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/link_state.h"
 #include "shell/dialogs.h"
 
 #include <QWidget>
@@ -8,9 +9,6 @@
 
 class QLabel;
 
-namespace talso::link {
-struct LinkStatus;
-}
 namespace talso::screens {
 class ColorRect;
 }
@@ -50,7 +48,7 @@ public:
         std::function<QString()> selectedDeviceId;
         // A step or the settings page became the visible page (the poll and the watchdog
         // read which page is visible).
-        std::function<void(QWidget*)> pageShown;
+        std::function<void(link::Page)> pageShown;
     };
 
     WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupStep& step2,

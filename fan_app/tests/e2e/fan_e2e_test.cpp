@@ -10,6 +10,7 @@
 #include "shell/connection_page.h"
 #include "shell/connection_settings.h"
 #include "shell/main_window.h"
+#include "shell/navigation.h"
 #include "shell/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "shell/wifi_wizard.h"
@@ -258,7 +259,9 @@ void FanEndToEnd::ShowPage(QWidget* page) {
     for (QWidget* sibling :
          page->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         sibling->setVisible(sibling == page);
-    window_->Link().SetVisiblePage(page->objectName());
+    for (int shown = 0; shown < link::kPageCount; ++shown)
+        if (window_->navigation()->PageWidget(static_cast<link::Page>(shown)) == page)
+            window_->Link().SetVisiblePage(static_cast<link::Page>(shown));
 }
 
 void FanEndToEnd::defaultConnection_pollsTheAccessPointAndShowsItsState() {

@@ -24,12 +24,13 @@ protocol::Frame Command(std::uint8_t number, std::uint8_t value) {
 }
 
 struct PageCase {
-    const char* page;
+    const char* name;
+    Page page;
     protocol::Frame readSet;
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) {
-    *os << c.page;
+    *os << c.name;
 }
 
 class PollOnLoopback : public LoopbackLink, public ::testing::WithParamInterface<PageCase> {};
@@ -49,9 +50,9 @@ TEST_P(PollOnLoopback, PollsTheVisiblePageAtTheAccessPointAndDispatchesTheAnswer
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PollOnLoopback,
-    ::testing::Values(PageCase{"Layout_Home", Data(protocol::HomeReadSet)},
-                      PageCase{"Layout_Sensors", Data(protocol::SensorsReadSet)},
-                      PageCase{"Layout_Engineer_Firmware", Data(protocol::FirmwareReadSet)}));
+    ::testing::Values(PageCase{"Home", Page::Home, Data(protocol::HomeReadSet)},
+                      PageCase{"Sensors", Page::Sensors, Data(protocol::SensorsReadSet)},
+                      PageCase{"Firmware", Page::EngineerFirmware, Data(protocol::FirmwareReadSet)}));
 
 struct CadenceCase {
     const char* name;

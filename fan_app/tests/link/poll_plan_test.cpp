@@ -58,7 +58,7 @@ void PrintTo(const PlanCase& c, std::ostream* os) {
 }
 
 PollInputs Inputs(bool active, const char* host, int search, int linkState, int item,
-                  std::optional<std::string> id, const char* page = "Layout_Home") {
+                  std::optional<std::string> id, Page page = Page::Home) {
     return PollInputs{active, host, search, linkState, SelectedConnection{item, std::move(id)},
                       page};
 }
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Inputs(true, "255.255.255.255", 0, 0, 2, kUserId), 500, std::nullopt,
                  Request{1, kUserId, Data(protocol::AddressReadSet)}},
         PlanCase{"UserFanFoundIsPolledAtItsAddress",
-                 Inputs(true, kFanHost, 0, 1, 2, kUserId, "Layout_Modes"), 1000, std::nullopt,
+                 Inputs(true, kFanHost, 0, 1, 2, kUserId, Page::Modes), 1000, std::nullopt,
                  Request{1, kUserId, Data(protocol::ModesReadSet)}},
         PlanCase{"UserFanAnsweredButStillBroadcastTargetIsNotPolled",
                  Inputs(true, "255.255.255.255", 0, 2, 2, kUserId), 1000, std::nullopt,
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Inputs(true, "192.168.4.1", 0, 0, 0, kDefaultId), 1000, std::nullopt,
                  Request{1, kDefaultId, Data(protocol::HomeReadSet)}},
         PlanCase{"DefaultConnectionReturnsToAccessPointAfterRetarget",
-                 Inputs(true, kFanHost, 0, 1, 0, kDefaultId, "Layout_Timers"), 1000,
+                 Inputs(true, kFanHost, 0, 1, 0, kDefaultId, Page::Timers), 1000,
                  QString("192.168.4.1"), Request{1, kDefaultId, Data(protocol::TimersReadSet)}},
         PlanCase{"DefaultConnectionReturnsToAccessPointAfterDiscovery",
                  Inputs(true, "255.255.255.255", 0, 0, 0, kDefaultId), 1000, QString("192.168.4.1"),
@@ -108,12 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PageCase {
-    const char* page;
+    const char* name;
+    Page page;
     protocol::Frame readSet;
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) {
-    *os << '"' << c.page << '"';
+    *os << c.name;
 }
 
 class PageReadSet : public ::testing::TestWithParam<PageCase> {};
@@ -124,14 +125,14 @@ TEST_P(PageReadSet, PollsTheVisiblePagesParameters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageReadSet,
-    ::testing::Values(PageCase{"Layout_Modes", Data(protocol::ModesReadSet)},
-                      PageCase{"Layout_Sensors", Data(protocol::SensorsReadSet)},
-                      PageCase{"Layout_Timers", Data(protocol::TimersReadSet)},
-                      PageCase{"Layout_Engineer_Firmware", Data(protocol::FirmwareReadSet)},
-                      PageCase{"Layout_Home", Data(protocol::HomeReadSet)},
-                      PageCase{"Layout_List", Data(protocol::HomeReadSet)},
-                      PageCase{"Layout_Information", Data(protocol::HomeReadSet)},
-                      PageCase{"", Data(protocol::HomeReadSet)}));
+    ::testing::Values(PageCase{"Modes", Page::Modes, Data(protocol::ModesReadSet)},
+                      PageCase{"Sensors", Page::Sensors, Data(protocol::SensorsReadSet)},
+                      PageCase{"Timers", Page::Timers, Data(protocol::TimersReadSet)},
+                      PageCase{"Firmware", Page::EngineerFirmware, Data(protocol::FirmwareReadSet)},
+                      PageCase{"Home", Page::Home, Data(protocol::HomeReadSet)},
+                      PageCase{"List", Page::List, Data(protocol::HomeReadSet)},
+                      PageCase{"Information", Page::Information, Data(protocol::HomeReadSet)},
+                      PageCase{"WifiSettings", Page::QuickSetupStep3, Data(protocol::HomeReadSet)}));
 
 } // namespace
 } // namespace talso::link

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
-
 #include <ostream>
 
 namespace talso::link {
 namespace {
 
-WatchdogOutcome TickTimes(LinkStatus& status, int ticks, const QString& page) {
+WatchdogOutcome TickTimes(LinkStatus& status, int ticks, Page page) {
     WatchdogOutcome last = WatchdogOutcome::None;
     for (int i = 0; i < ticks; ++i) {
         last = WatchdogTick(status, page);
@@ -22,7 +20,7 @@ TEST(Watchdog, ParameterSinceLastTickKeepsLinkAndClearsSilence) {
     status.LinkState = 2;
     status.LinkUp = 1;
     status.SilenceTicks = 7;
-    EXPECT_EQ(WatchdogTick(status, "Layout_Home"), WatchdogOutcome::None);
+    EXPECT_EQ(WatchdogTick(status, Page::Home), WatchdogOutcome::None);
     EXPECT_EQ(status.LinkState, 1);
     EXPECT_EQ(status.SilenceTicks, 0);
     EXPECT_EQ(status.LinkUp, 1);
@@ -32,7 +30,7 @@ TEST(Watchdog, NineSilentTicksOnlyCount) {
     LinkStatus status;
     status.LinkState = 1;
     status.LinkUp = 1;
-    EXPECT_EQ(TickTimes(status, 9, "Layout_Home"), WatchdogOutcome::None);
+    EXPECT_EQ(TickTimes(status, 9, Page::Home), WatchdogOutcome::None);
     EXPECT_EQ(status.SilenceTicks, 9);
     EXPECT_EQ(status.LinkState, 1);
     EXPECT_EQ(status.LinkUp, 1);
@@ -41,10 +39,10 @@ TEST(Watchdog, NineSilentTicksOnlyCount) {
 TEST(Watchdog, AnswerBeforeTenthTickStartsCountingAgain) {
     LinkStatus status;
     status.LinkState = 1;
-    TickTimes(status, 9, "Layout_Home");
+    TickTimes(status, 9, Page::Home);
     status.LinkState = 2;
-    WatchdogTick(status, "Layout_Home");
-    EXPECT_EQ(TickTimes(status, 9, "Layout_Home"), WatchdogOutcome::None);
+    WatchdogTick(status, Page::Home);
+    EXPECT_EQ(TickTimes(status, 9, Page::Home), WatchdogOutcome::None);
     EXPECT_EQ(status.SilenceTicks, 9);
 }
 
@@ -52,14 +50,14 @@ TEST(Watchdog, WifiPresetLosesLinkOnSecondTick) {
     LinkStatus status;
     status.LinkState = 1;
     status.SilenceTicks = 8;
-    EXPECT_EQ(WatchdogTick(status, "Layout_Home"), WatchdogOutcome::None);
-    EXPECT_EQ(WatchdogTick(status, "Layout_Home"), WatchdogOutcome::ShowNoConnection);
+    EXPECT_EQ(WatchdogTick(status, Page::Home), WatchdogOutcome::None);
+    EXPECT_EQ(WatchdogTick(status, Page::Home), WatchdogOutcome::ShowNoConnection);
 }
 
 TEST(Watchdog, PresetBeyondTenStillLosesLink) {
     LinkStatus status;
     status.SilenceTicks = 200;
-    EXPECT_EQ(WatchdogTick(status, "Layout_Home"), WatchdogOutcome::ShowNoConnection);
+    EXPECT_EQ(WatchdogTick(status, Page::Home), WatchdogOutcome::ShowNoConnection);
     EXPECT_EQ(status.SilenceTicks, 0);
 }
 
@@ -75,12 +73,13 @@ TEST(Watchdog, ChoosingAConnectionStartsTheLinkOver) {
 }
 
 struct LostLinkCase {
-    const char* page;
+    const char* name;
+    Page page;
     WatchdogOutcome outcome;
 };
 
 void PrintTo(const LostLinkCase& c, std::ostream* os) {
-    *os << c.page;
+    *os << c.name;
 }
 
 class WatchdogLostLink : public ::testing::TestWithParam<LostLinkCase> {};
@@ -97,15 +96,15 @@ TEST_P(WatchdogLostLink, TenthSilentTickClearsLinkAndAsksForOverlayOnListedPages
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, WatchdogLostLink,
-    ::testing::Values(LostLinkCase{"Layout_Home", WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Layout_Modes", WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Layout_Timers", WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Layout_Engineer_Firmware", WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Layout_Quick_setup_step_3", WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Layout_Sensors", WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Layout_Restore_to_factory", WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Layout_List", WatchdogOutcome::LinkLost},
-                      LostLinkCase{"Layout_Information", WatchdogOutcome::LinkLost}));
+    ::testing::Values(LostLinkCase{"Home", Page::Home, WatchdogOutcome::ShowNoConnection},
+                      LostLinkCase{"Modes", Page::Modes, WatchdogOutcome::ShowNoConnection},
+                      LostLinkCase{"Timers", Page::Timers, WatchdogOutcome::ShowNoConnection},
+                      LostLinkCase{"Firmware", Page::EngineerFirmware, WatchdogOutcome::ShowNoConnection},
+                      LostLinkCase{"WifiSettings", Page::QuickSetupStep3, WatchdogOutcome::ShowNoConnection},
+                      LostLinkCase{"Sensors", Page::Sensors, WatchdogOutcome::ShowNoConnection},
+                      LostLinkCase{"Reset", Page::RestoreToFactory, WatchdogOutcome::ShowNoConnection},
+                      LostLinkCase{"List", Page::List, WatchdogOutcome::LinkLost},
+                      LostLinkCase{"Information", Page::Information, WatchdogOutcome::LinkLost}));
 
 } // namespace
 } // namespace talso::link

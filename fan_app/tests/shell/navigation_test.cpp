@@ -134,7 +134,8 @@ void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet() {
     QCOMPARE(harness_->Window().topBar()->Label_Top_location->text(), Text(title));
     QCOMPARE(nav_->Menu()->SelectedIndex(), item);
     QCOMPARE(nav_->State().MenuShown, 0);
-    QCOMPARE(harness_->Window().Link().UiState().VisiblePage(), page);
+    QCOMPARE(nav_->PageWidget(harness_->Window().Link().UiState().VisiblePage())->objectName(),
+             page);
     if (!readSet.empty())
         QVERIFY(harness_->WaitForRequest(protocol::kFunctionRead, readSet));
 }

@@ -75,7 +75,9 @@ void ShellHarness::ShowPage(QWidget* page) {
     for (QWidget* sibling :
          page->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         sibling->setVisible(sibling == page);
-    window_->Link().SetVisiblePage(page->objectName());
+    for (int shown = 0; shown < link::kPageCount; ++shown)
+        if (window_->navigation()->PageWidget(static_cast<link::Page>(shown)) == page)
+            window_->Link().SetVisiblePage(static_cast<link::Page>(shown));
 }
 
 void ShellHarness::CloseWindow() {
