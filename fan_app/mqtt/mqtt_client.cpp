@@ -9,7 +9,13 @@ namespace talso::mqtt {
 namespace {
 
 constexpr int KeepAliveSeconds = 30;
+// The will, the last word at a stop and the commands are acknowledged. What the bridge
+// publishes while it runs is not: over one TCP connection it arrives anyway, everything
+// retained is published again after a reconnect, and each acknowledge would leave the
+// broker waiting (Nagle) for our delayed TCP acknowledge before it may forward the next
+// command, up to 40 ms.
 constexpr int QoS = 1;
+constexpr int RunningQoS = 0;
 // Back-off between attempts: 1, 2, 4 … up to 30 seconds.
 constexpr unsigned FirstRetrySeconds = 1;
 constexpr unsigned LastRetrySeconds = 30;
@@ -123,7 +129,7 @@ void MqttClient::Publish(const QString& topic, const QByteArray& payload, bool r
         return;
     const QByteArray name = topic.toUtf8();
     mosquitto_publish(handle_, nullptr, name.constData(), int(payload.size()),
-                      payload.constData(), QoS, retain);
+                      payload.constData(), RunningQoS, retain);
 }
 
 void MqttClient::Subscribe(const QString& pattern) {
