@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QJsonDocument>
 
 namespace talso::mqtt::test {
@@ -17,11 +18,15 @@ constexpr int PollMs = 200;
 } // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    // What the broker's clients see arrives on their own threads, not as events here, so a
+    // short timer wakes the loop to look again.
+    QTimer wake;
+    wake.start(5);
     QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
