@@ -90,7 +90,7 @@ void HomeSide::onMessage(mosquitto*, void* self, const mosquitto_message* messag
     side->messages_.push_back(
         {QString::fromUtf8(message->topic),
          QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
-         message->retain});
+         message->retain, std::chrono::steady_clock::now()});
 }
 
 } // namespace talso::mqtt::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@ struct Message {
     QString topic;
     QByteArray payload;
     bool retained = false;
+    std::chrono::steady_clock::time_point at; // when it arrived
 };
 
 // The home-automation system's end: a libmosquitto client subscribed to everything, which
