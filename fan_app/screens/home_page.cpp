@@ -194,11 +194,19 @@ void HomePage::PlaceBoostChildren() {
     const QRect square = boostSquare_->rect();
     boostOff_->setGeometry(square);
     boostOn_->setGeometry(square);
-    const int labelHeight = 32;
+    SetBoostFonts();
+    const int labelHeight = boostLabel_->fontMetrics().height();
     boostLabel_->setGeometry(0, boostTimeTop_ - labelHeight, square.width(), labelHeight);
-    boostTime_->setGeometry(0, boostTimeTop_, square.width(), 28);
+    boostTime_->setGeometry(0, boostTimeTop_, square.width(), boostTime_->fontMetrics().height());
     boostLabel_->raise();
     boostTime_->raise();
+}
+
+void HomePage::SetBoostFonts() {
+    // The texts grow with the ring and keep clear of it at every window size.
+    const int square = boostSquare_->width();
+    boostLabel_->setFont(AppFont(qMin(23, square * 14 / 100), boostRunning_));
+    boostTime_->setFont(AppFont(qMin(18, square * 12 / 100)));
 }
 
 void HomePage::SetTexts() {
@@ -253,7 +261,8 @@ void HomePage::ShowBoost(bool running) {
     const QColor colour = running ? kWhite : kIdleBoostBlue;
     SetTextColour(boostLabel_, colour);
     SetTextColour(boostTime_, colour);
-    boostLabel_->setFont(AppFont(23, running));
+    boostRunning_ = running;
+    SetBoostFonts();
     boostOff_->setVisible(!running);
     boostOn_->setVisible(running);
 }

@@ -66,6 +66,7 @@ private:
     QWidget* BuildMiddle();
     ColorRect* BuildBoostArea();
     void PlaceBoostChildren();
+    void SetBoostFonts();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ScreenContext& context_;
@@ -82,6 +83,7 @@ private:
     SvgImage* boostOff_ = nullptr;
     SvgImage* boostOn_ = nullptr;
     int boostTimeTop_ = 60;
+    bool boostRunning_ = false;
 };
 
 } // namespace talso::screens

@@ -1,6 +1,7 @@
 #include "screens/list_widgets.h"
 
 #include "screens/click_first_check_box.h"
+#include "screens/overlay_scroll_bars.h"
 #include "screens/settings_controls.h"
 #include "screens/time_editor.h"
 #include "screens/widgets.h"
@@ -32,6 +33,7 @@ ListBox MakeListBox(QWidget* page, const QString& objectName) {
     list.column->addStretch(1);
     list.area->setWidget(list.content);
     GrabTouchScrolling(list.area->viewport());
+    UseOverlayScrollBars(list.area);
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "link/fan_link.h"
 #include "screens/list_widgets.h"
 #include "screens/messages.h"
+#include "screens/overlay_scroll_bars.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/layout_rules.h"
@@ -92,6 +93,7 @@ void ConnectionListPage::BuildList() {
     ListBox_Connection->setStyleSheet("QListWidget::item { border-bottom: 1px solid #E4E9EF; }"
                                       "QListWidget::item:selected { background: #DCEBFB; }");
     QScroller::grabGesture(ListBox_Connection->viewport(), QScroller::LeftMouseButtonGesture);
+    screens::UseOverlayScrollBars(ListBox_Connection);
     // Only a tap selects a connection; keys must not move the highlight away from it.
     ListBox_Connection->setFocusPolicy(Qt::NoFocus);
     connect(ListBox_Connection, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

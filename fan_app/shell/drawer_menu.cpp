@@ -1,5 +1,6 @@
 #include "shell/drawer_menu.h"
 
+#include "screens/overlay_scroll_bars.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
@@ -156,6 +157,7 @@ DrawerMenu::DrawerMenu(QWidget* window) : QWidget(window), window_(window), slid
     ListBox_Menu->setWidgetResizable(true);
     ListBox_Menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     screens::GrabTouchScrolling(ListBox_Menu->viewport());
+    screens::UseOverlayScrollBars(ListBox_Menu);
     column->addWidget(ListBox_Menu, 1);
     connect(ListBox_Menu->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &DrawerMenu::ListBox_MenuViewportPositionChange);

@@ -17,14 +17,31 @@ constexpr int kImageWidth = 74;
 constexpr int kTitleMargin = 60;
 constexpr int kIconSize = 30;
 
-// Keeps the whole title as its text but draws only what fits, so a long title never runs
-// under the images beside it.
-class ElidingTitle : public QLabel {
+constexpr int kTitlePixels = 20;
+constexpr int kSmallestTitlePixels = 12;
+constexpr int kTitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+// Shows the whole title, never cut: at the bar's size where it fits on one line, otherwise
+// smaller, and wrapped where one line is not enough.
+class FittingTitle : public QLabel {
 public:
     using QLabel::QLabel;
 
-    QString Shown() const {
-        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    QFont Fitted() const {
+        const QRect room = contentsRect();
+        for (int pixels = kTitlePixels; pixels >= kSmallestTitlePixels; --pixels) {
+            const QFont face = screens::AppFont(pixels);
+            if (QFontMetrics(face).horizontalAdvance(text()) <= room.width())
+                return face;
+        }
+        for (int pixels = kTitlePixels - 2; pixels >= kSmallestTitlePixels; --pixels) {
+            const QFont face = screens::AppFont(pixels);
+            const QFontMetrics metrics(face);
+            const QRect need = metrics.boundingRect(QRect(QPoint(), room.size()), kTitleFlags, text());
+            if (need.width() <= room.width() && need.height() <= room.height())
+                return face;
+        }
+        return screens::AppFont(kSmallestTitlePixels);
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
@@ -32,8 +49,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
-        painter.setFont(font());
-        painter.drawText(contentsRect(), static_cast<int>(alignment()), Shown());
+        painter.setFont(Fitted());
+        painter.drawText(contentsRect(), kTitleFlags, text());
     }
 };
 
@@ -49,9 +66,9 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     shadow->setColor(QColor(0, 0, 0, 60));
     Rectangle_Top_Main->setGraphicsEffect(shadow);
 
-    Label_Top_location = new ElidingTitle(Rectangle_Top_Main);
+    Label_Top_location = new FittingTitle(Rectangle_Top_Main);
     Label_Top_location->setObjectName("Label_Top_location");
-    Label_Top_location->setFont(screens::AppFont(20));
+    Label_Top_location->setFont(screens::AppFont(kTitlePixels));
     screens::SetTextColour(Label_Top_location, screens::kWhite);
     Label_Top_location->setAlignment(Qt::AlignCenter);
     Image_Brand = new SvgImage(Rectangle_Top_Main, "Image_Brand", ":/fan/logo.svg");
@@ -66,8 +83,8 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     }
 }
 
-QString TopBar::ShownTitle() const {
-    return static_cast<const ElidingTitle*>(Label_Top_location)->Shown();
+QFont TopBar::TitleFont() const {
+    return static_cast<const FittingTitle*>(Label_Top_location)->Fitted();
 }
 
 void TopBar::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class QLabel;
@@ -17,8 +18,8 @@ class TopBar : public QWidget {
 public:
     explicit TopBar(QWidget* parent = nullptr);
 
-    // The title as the bar draws it: cut short with an ellipsis where it does not fit.
-    QString ShownTitle() const;
+    // The face the bar draws its title in: the largest that shows it whole, on one line or two.
+    QFont TitleFont() const;
 
     screens::ColorRect* Rectangle_Top_Main = nullptr;
     screens::SvgImage* Image_main_menu = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -25,6 +27,8 @@ private slots:
     void alarmMessage_onlyFromTheShownAlarmIcon();
     void windowHeight_choosesTheBoostAndPowerSizes_data();
     void windowHeight_choosesTheBoostAndPowerSizes();
+    void boostTexts_stayInsideTheRing_data();
+    void boostTexts_stayInsideTheRing();
 };
 
 void HomePageTest::startUp_showsAStoppedFanWithoutBoost() {
@@ -120,6 +124,45 @@ void HomePageTest::windowHeight_choosesTheBoostAndPowerSizes() {
     QCOMPARE(f.Find("Rectangle_Boost")->maximumHeight(), boostHeight);
     QCOMPARE(f.Find("Layout_Boost")->maximumSize(), QSize(square, square));
     QCOMPARE(f.Find("Image_Button_power_off")->maximumSize(), QSize(power, power));
+}
+
+void HomePageTest::boostTexts_stayInsideTheRing_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("300 x 500, idle") << 500 << false;
+    QTest::newRow("300 x 500, boost running") << 500 << true;
+    QTest::newRow("360 x 640, boost running") << 640 << true;
+    QTest::newRow("600 x 1000, idle") << 1000 << false;
+}
+
+void HomePageTest::boostTexts_stayInsideTheRing() {
+    QFETCH(int, height);
+    QFETCH(bool, running);
+    ScreensFixture f;
+    f.home->Layout_HomeResize(height);
+    // The fan's answers keep restyling the texts after the window took its size.
+    f.Receive({0x01, 0x01, 0x05, static_cast<std::uint8_t>(running ? 1 : 0)});
+    QWidget* square = f.Find("Layout_Boost");
+    // The ring's inner edge, as the boost picture draws it (radius 214 - 9 of 512), less a
+    // clearance the eye sees as not touching.
+    const double inner = square->width() * 205.0 / 512.0 - 4;
+    const QPointF centre(square->width() / 2.0, square->height() / 2.0);
+    for (const char* name : {"Label_Boost", "Label_Leftover_boost_time"}) {
+        auto* label = f.Find<QLabel>(name);
+        const QFontMetrics metrics(label->font());
+        const int width = metrics.horizontalAdvance(label->text());
+        const QRect geometry = label->geometry();
+        const double top = geometry.top() + (geometry.height() - metrics.height()) / 2.0 +
+                           metrics.ascent() - metrics.capHeight();
+        const double bottom = geometry.top() + (geometry.height() - metrics.height()) / 2.0 +
+                              metrics.ascent();
+        const double left = geometry.left() + (geometry.width() - width) / 2.0;
+        for (const QPointF corner : {QPointF(left, top), QPointF(left + width, top),
+                                     QPointF(left, bottom), QPointF(left + width, bottom)}) {
+            const QPointF d = corner - centre;
+            QVERIFY2(std::hypot(d.x(), d.y()) < inner, name);
+        }
+    }
 }
 
 QTEST_MAIN(HomePageTest)

@@ -1,6 +1,7 @@
 #include "shell_harness.h"
 
 #include "protocol/parameters.h"
+#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_page.h"
@@ -65,6 +66,8 @@ private slots:
     void wifiSettingsList_centredOnTallWindows();
     void topBarTitle_neverRunsUnderTheImages_data();
     void topBarTitle_neverRunsUnderTheImages();
+    void topBarTitles_fitWholeInEveryLanguage_data();
+    void topBarTitles_fitWholeInEveryLanguage();
 
 private:
     std::unique_ptr<ShellHarness> harness_;
@@ -379,25 +382,43 @@ void NavigationTest::wifiSettingsList_centredOnTallWindows() {
     QVERIFY(modeLayout->width() >= qMin(windowSize.width(), 800) - 60);
 }
 
+namespace {
+
+// True when the whole title, wrapped at word breaks, fits the bar's title area in its face.
+// Real titles take two lines at most; only a made-up longer one takes a third.
+bool WholeTitleFits(const TopBar& bar) {
+    const QLabel* label = bar.Label_Top_location;
+    const QRect room = label->contentsRect();
+    const QFontMetrics metrics(bar.TitleFont());
+    const QRect need = metrics.boundingRect(QRect(QPoint(), room.size()),
+                                            Qt::AlignCenter | Qt::TextWordWrap, label->text());
+    return need.width() <= room.width() && need.height() <= room.height() &&
+           bar.TitleFont().pixelSize() >= 12;
+}
+
+} // namespace
+
 void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
     QTest::addColumn<int>("barWidth");
     QTest::addColumn<bool>("backShown");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<bool>("cutShort");
+    QTest::addColumn<bool>("smaller");
     const QString list = Text(91);
     const QString longTitle = "Werkseinstellungen wiederherstellen und Verbindungsliste";
     QTest::newRow("menu, list title, 360") << 360 << false << list << false;
     QTest::newRow("back, list title, 360") << 360 << true << list << false;
     QTest::newRow("back, long title, 360") << 360 << true << longTitle << true;
     QTest::newRow("menu, long title, 600") << 600 << false << longTitle << true;
-    QTest::newRow("back, list title, 200") << 200 << true << list << true;
+    QTest::newRow("back, list title, 300") << 300 << true << list << false;
+    QTest::newRow("back, German reset title, 300") << 300 << true << Text(63, LanguageGerman)
+                                                   << true;
 }
 
 void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
     QFETCH(int, barWidth);
     QFETCH(bool, backShown);
     QFETCH(QString, title);
-    QFETCH(bool, cutShort);
+    QFETCH(bool, smaller);
     TopBar bar;
     bar.resize(barWidth, 76);
     bar.Label_Top_location->setText(title);
@@ -411,10 +432,37 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
     QVERIFY(titleArea.right() < barWidth);
     // The title stays centred on the bar.
     QCOMPARE(titleArea.center().x(), (barWidth - 1) / 2);
-    const QString shown = bar.ShownTitle();
-    QVERIFY(bar.Label_Top_location->fontMetrics().horizontalAdvance(shown) <= titleArea.width());
-    QCOMPARE(shown != title, cutShort);
+    QVERIFY(WholeTitleFits(bar));
+    QCOMPARE(bar.TitleFont().pixelSize() < bar.Label_Top_location->font().pixelSize(), smaller);
     QCOMPARE(bar.Label_Top_location->text(), title);
+}
+
+void NavigationTest::topBarTitles_fitWholeInEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("barWidth");
+    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian", "German", "Danish",
+                           "Polish"};
+    for (int language = 0; language < shell::LanguageCount; ++language)
+        for (int width : {300, 360, 600})
+            QTest::addRow("%s, %d", names[language], width) << language << width;
+}
+
+void NavigationTest::topBarTitles_fitWholeInEveryLanguage() {
+    QFETCH(int, language);
+    QFETCH(int, barWidth);
+    TopBar bar;
+    // The bar takes 12 % of the window, as in the window's own layout.
+    bar.resize(barWidth, barWidth * 5 / 3 * 12 / 100);
+    bar.Image_main_menu->hide();
+    bar.Image_main_back->show();
+    bar.show();
+    for (int message : {messages::HomePage, messages::Settings, messages::Sensors,
+                        messages::Modes, messages::Timers, messages::SettingReset,
+                        messages::Connection, messages::ConnectionList, messages::WifiSetup,
+                        messages::FirmwareMenu, messages::AboutApp}) {
+        bar.Label_Top_location->setText(Text(message, static_cast<std::uint8_t>(language)));
+        QVERIFY2(WholeTitleFits(bar), qPrintable(bar.Label_Top_location->text()));
+    }
 }
 
 QTEST_MAIN(NavigationTest)
