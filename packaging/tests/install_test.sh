@@ -63,7 +63,7 @@ for entry in "$root"/share/applications/*.desktop; do
 done
 [[ $(ls "$root"/share/applications/*.desktop | wc -l) -eq 2 ]] || fail "not two desktop entries"
 
-for document in Tarvo_Help.pdf Tarvo_Help.docx Tarvo_Help.mht; do
+for document in Tarvo_Help.pdf Tarvo_Help.docx Tarvo_Help.mht Tarvo_Help.html; do
     [[ -s $root/share/kiv-tarvo/Help/$document ]] || fail "no help document $document"
 done
 grep -q 'ATTR{idVendor}=="10c4"' "$root/lib/udev/rules.d/70-kiv-tarvo.rules" || fail "no udev rule"

@@ -2,25 +2,51 @@
 
 #include "cli/console.h"
 #include "cli/unit_commands.h"
-#include "session/device.h"
+#include "session/device_session.h"
 
 #include <QString>
 
+#include <chrono>
 #include <thread>
 
 namespace kiv::cli {
+
+namespace {
+
+// A bridge's back end, lent to its session for one run.
+class LentBackend final : public BridgeBackend {
+public:
+    explicit LentBackend(BridgeBackend& backend) : backend_(backend) {}
+    UsbXpress& usbXpress() override { return backend_.usbXpress(); }
+    Cp210xManufacturing& manufacturing() override { return backend_.manufacturing(); }
+    Clock& clock() override { return backend_.clock(); }
+    bool usable() const override { return backend_.usable(); }
+    std::vector<std::string> takeNotices() override { return backend_.takeNotices(); }
+
+private:
+    BridgeBackend& backend_;
+};
+
+} // namespace
 
 Exit Run_On_Bridge(const Request& request, AttachedBridge& bridge, Terminal& terminal,
                    UnitReport* report, bool prefixed) {
     const QString id = QString::fromStdString(bridge.id);
     Console console(terminal, {request.quiet, request.json, prefixed ? id : QString()});
     BridgeBackend& backend = *bridge.backend;
-    Device device(backend.usbXpress(), backend.manufacturing(), backend.clock());
-    UnitCommands commands(request, device, console, id);
-    Exit outcome = commands.run().value_or(Exit::Usage);
+    // The work runs in a device session of its own, on the session's thread, as the window's.
+    DeviceSession session(std::make_unique<LentBackend>(backend),
+                          DeviceSession::Options{std::chrono::milliseconds(0)});
+    Exit outcome = Exit::Usage;
+    UnitRecord record;
+    session.run([&](Device& device) {
+        UnitCommands commands(request, device, console, id);
+        outcome = commands.run().value_or(Exit::Usage);
+        record = commands.record();
+    });
     for (const std::string& notice : backend.takeNotices())
         console.memo(QString::fromStdString(notice));
-    if (report && !report->append(commands.record())) {
+    if (report && !report->append(record)) {
         console.error(QStringLiteral("the report line of this unit could not be written"));
         if (outcome == Exit::Ok)
             outcome = Exit::BadFile;
@@ -46,9 +72,8 @@ Exit Run_On_All_Bridges(const Request& request, std::vector<AttachedBridge>& bri
             worst = outcome;
     }
     terminal.keepBars();
-    terminal.line(terminal.out(), QStringLiteral("%1 of %2 controllers done\n")
-                                      .arg(done)
-                                      .arg(bridges.size()));
+    terminal.line(terminal.out(),
+                  QStringLiteral("%1 of %2 controllers done\n").arg(done).arg(bridges.size()));
     return worst;
 }
 

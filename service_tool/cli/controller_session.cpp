@@ -1,7 +1,6 @@
 #include "cli/controller_session.h"
 
 #include "bootloader/intel_hex_writer.h"
-#include "bridge/bridge_ids.h"
 #include "bridge/product_text.h"
 #include "cli/config_report.h"
 #include "controller/firmware_version.h"
@@ -12,20 +11,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <string>
 
 namespace kiv::cli {
 
 namespace {
-using namespace std::chrono_literals;
-
-// The bridge re-enumerates after its reset before anyone looks for it again.
-constexpr auto ResetSettle = 1000ms;
-
-// The parameter frames of the controller's firmware go at this rate only; it is also the
-// bootloader's rate to fall back to.
-constexpr std::int32_t FirmwareBaud = 38400;
 
 // SHA-256 of the image as the flash holds it: from its first to its last byte, the gaps
 // between blocks erased.
@@ -76,7 +66,7 @@ QString modeName(BridgeMode mode) {
 }
 
 ControllerSession::ControllerSession(Device& device, Console& console)
-    : d_(device), console_(console) {}
+    : d_(device), console_(console), report_(console), steps_(device, report_) {}
 
 ControllerSession::~ControllerSession() {
     d_.port.Release();
@@ -93,43 +83,45 @@ Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
     return otherwise;
 }
 
-void ControllerSession::showIds() {
-    for (const std::string& line : Bridge_Id_Lines(Read_Bridge_Ids(d_.manufacturing())))
-        console_.memo(QString::fromStdString(line));
-}
-
 Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {
-    Cp210xManufacturing& library = d_.manufacturing();
-    std::uint32_t count = 0;
-    if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count < 1) {
-        console_.memo(QStringLiteral("Device not found"));
-        console_.error(QStringLiteral("no bridge found"));
+    switch (steps_.search()) {
+    case SearchResult::Nothing: {
+        Cp210xManufacturing& library = d_.manufacturing();
+        std::uint32_t count = 0;
+        if (library.CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
+            console_.memo(QStringLiteral("Device not found"));
+            console_.error(QStringLiteral("no bridge found"));
+            return Exit::NoDevice;
+        }
+        CP210x_PRODUCT_STRING product{};
+        if (library.CP210x_GetProductString(0, product, CP210x_RETURN_DESCRIPTION) !=
+            BRIDGE_SUCCESS) {
+            console_.memo(QStringLiteral("Prodact string read error"));
+            console_.error(QStringLiteral("the bridge's product text cannot be read"));
+            return Exit::NoDevice;
+        }
+        const std::string text = productText(product);
+        console_.error(
+            QStringLiteral("unknown bridge \"%1\"")
+                .arg(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))));
         return Exit::NoDevice;
     }
-    if (count > 1) {
+    case SearchResult::Several: {
+        std::uint32_t count = 0;
+        static_cast<void>(d_.manufacturing().CP210x_GetNumDevices(count));
         console_.memo(QStringLiteral("Found more that one device"));
         console_.memo(QStringLiteral("Remove all usb devices except for Tarvo controller!"));
         console_.error(
             QStringLiteral("%1 bridges attached; attach only the controller").arg(count));
         return Exit::NoDevice;
     }
-    CP210x_PRODUCT_STRING product{};
-    if (library.CP210x_GetProductString(0, product, CP210x_RETURN_DESCRIPTION) != BRIDGE_SUCCESS) {
-        console_.memo(QStringLiteral("Prodact string read error"));
-        console_.error(QStringLiteral("the bridge's product text cannot be read"));
-        return Exit::NoDevice;
-    }
-    const std::string latin1 = productText(product);
-    const QString text = QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
-    if (text == QLatin1String(CP210X_TEXT_VCP)) {
+    case SearchResult::Vcp:
         mode_ = BridgeMode::Vcp;
-    } else if (text == QLatin1String(CP210X_TEXT_USBXPRESS)) {
+        break;
+    case SearchResult::UsbXpress:
         mode_ = BridgeMode::UsbXpress;
-    } else {
-        console_.error(QStringLiteral("unknown bridge \"%1\"").arg(text));
-        return Exit::NoDevice;
+        break;
     }
-    showIds();
     if (!needPort || mode_ == BridgeMode::UsbXpress)
         return Exit::Ok;
     if (switchToUsbXpress)
@@ -140,23 +132,7 @@ Exit ControllerSession::locate(bool needPort, bool switchToUsbXpress) {
 }
 
 Exit ControllerSession::switchMode(BridgeMode target) {
-    d_.port.Release();
-    Cp210xManufacturing& library = d_.manufacturing();
-    MfgHandle handle = 0;
-    const bool opened = library.CP210x_Open(0, handle) == BRIDGE_SUCCESS;
-    const std::uint16_t productId =
-        target == BridgeMode::Vcp ? CP210X_PID_VCP : CP210X_PID_USBXPRESS;
-    // The texts say VID though the product ID is written: technicians know them so.
-    const bool written = opened && library.CP210x_SetPid(handle, productId) == BRIDGE_SUCCESS;
-    console_.memo(written ? QStringLiteral("Change VID status: succes")
-                          : QStringLiteral("Change VID status: error"));
-    console_.memo(QStringLiteral("Reset Chip"));
-    if (opened) {
-        library.CP210x_Reset(handle);
-        d_.clock().sleep_for(ResetSettle);
-        library.CP210x_Close(handle);
-    }
-    if (!written)
+    if (!steps_.switchDriverMode(target))
         return failed(Exit::WriteFailed, QStringLiteral("the bridge refused its new product ID"));
     const Exit found = locate(false, false);
     if (found != Exit::Ok)
@@ -168,105 +144,75 @@ Exit ControllerSession::switchMode(BridgeMode target) {
 }
 
 Exit ControllerSession::openPort(std::uint16_t framing) {
-    if (!d_.port.CP_Connect()) {
-        console_.memo(QStringLiteral("Error connection"));
+    if (!steps_.openPort(MemoPage::Program, framing))
         return failed(Exit::NoDevice, QStringLiteral("no bridge in USBXpress mode"));
-    }
-    d_.port.CP_State = CP_BUSY;
-    if (!ok(d_.port.Init_CP(framing))) {
-        console_.memo(QStringLiteral("Error CP init"));
-        return failed(Exit::NoDevice, QStringLiteral("the bridge's port cannot be set up"));
-    }
     return Exit::Ok;
 }
 
 Exit ControllerSession::identify() {
-    d_.port.BaudRate = bootloaderBaud_;
-    if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
-        return opened;
-    const BootStatus header = d_.bootloader.Chip_Get_Header_At(bootloaderBaud_);
-    if (d_.port.BaudRate != bootloaderBaud_)
-        console_.memo(QStringLiteral("No answer at %1 baud, fell back to %2 baud")
-                          .arg(bootloaderBaud_)
-                          .arg(d_.port.BaudRate));
-    if (!ok(header)) {
-        console_.memo(QStringLiteral("Device is not Tarvo"));
+    kiv::ChipIdentity chip;
+    const BootStatus status = steps_.identify(chip, bootloaderBaud_);
+    if (chip.chipId != 0) {
+        record_.chipId = chip.chipId;
+        record_.bootloaderVersion = chip.bootloaderVersion;
+    }
+    if (!chip.portOpened)
+        return failed(Exit::NoDevice, QStringLiteral("no bridge in USBXpress mode"));
+    if (status == BootStatus::LineLost)
+        return failed(Exit::ConnectionLost, QStringLiteral("the port reported an I/O error"));
+    if (!ok(status))
         return failed(Exit::NotController,
-                      QStringLiteral("the controller's bootloader did not answer"));
-    }
-    record_.chipId = static_cast<std::uint16_t>(d_.bootloader.PID_M << 8 | d_.bootloader.PID_L);
-    record_.bootloaderVersion = d_.bootloader.Commands.version;
-    console_.memo(QString());
-    console_.memo(QStringLiteral("Conected"));
-    std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
-    if (!ok(d_.bootloader.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
-                                          version.data()))) {
-        console_.memo(QStringLiteral("Read Mem fail"));
-        return failed(Exit::NotController, QStringLiteral("the firmware version cannot be read"));
-    }
-    console_.memo(QStringLiteral("Read Mem OK"));
+                      chip.chipId != 0
+                          ? QStringLiteral("the firmware version cannot be read")
+                          : QStringLiteral("the controller's bootloader did not answer"));
     identity_.name = QString::fromStdString(d_.bootloader.Chip_Name());
-    identity_.chipId = static_cast<std::uint16_t>(d_.bootloader.PID_M << 8 | d_.bootloader.PID_L);
-    identity_.major = version[1];
-    identity_.minor = version[0];
-    identity_.programmed = identity_.major != FIRMWARE_VERSION_ERASED;
+    identity_.chipId = chip.chipId;
+    identity_.major = chip.major;
+    identity_.minor = chip.minor;
+    identity_.programmed = chip.programmed;
     if (identity_.programmed)
         record_.firmwareBefore = QStringLiteral("%1.%2").arg(identity_.major).arg(identity_.minor);
-    if (identity_.programmed) {
-        console_.memo(
-            QStringLiteral("Firmware version: %1.%2").arg(identity_.major).arg(identity_.minor));
-    } else {
-        console_.memo(
-            QStringLiteral("WARNING The device is not programmed, or have a very old firmware"));
-        console_.memo(QStringLiteral("For correct operation update the device firmware"));
-        console_.memo(QStringLiteral(" "));
-    }
-    // The chip stays in its bootloader: an update erases it without a new handshake.
-    d_.port.Release();
     return Exit::Ok;
 }
 
-void ControllerSession::restartIntoFirmware() {
-    d_.bootloader.Chip_Disconnect();
-    console_.memo(QStringLiteral("Chip disconnect"));
-    d_.port.Release();
-}
-
-Exit ControllerSession::flash(const QString& hexPath) {
-    FirmwareImage image;
-    std::string error;
-    // The whole file is checked against the chip's flash before anything is erased.
-    if (!d_.bootloader.Chip_Read_Image(hexPath.toStdString(), image, error)) {
-        console_.memo(QString::fromStdString(error));
-        console_.error(QString::fromStdString(error));
+Exit ControllerSession::flash(const HexImage& hex) {
+    const TSTM32& chip = d_.bootloader;
+    if (!chip.Chip) {
+        // The flash layout comes from the chip table: without it nothing may be written.
+        steps_.restartIntoFirmware();
+        return failed(
+            Exit::NotController,
+            QStringLiteral("the chip with ID 0x%1 is unknown: its flash layout is not known")
+                .arg(identity_.chipId, 4, 16, QLatin1Char('0')));
+    }
+    ImagePlacement placed = placeFirmwareImage(hex, chip.Chip_Flash_Range());
+    if (!placed.image) {
+        const QString error =
+            QStringLiteral("Firmware file error: %1").arg(QString::fromStdString(placed.error));
+        console_.memo(error);
+        steps_.restartIntoFirmware();
+        console_.error(error);
         return Exit::BadFile;
     }
     if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
         return opened;
-    if (!ok(d_.bootloader.Chip_Erase(true))) {
-        console_.memo(QStringLiteral("Chip erase fail"));
-        restartIntoFirmware();
-        return failed(Exit::WriteFailed, QStringLiteral("the flash was not erased"));
+    if (const BootStatus erased = steps_.erase(); !ok(erased)) {
+        steps_.restartIntoFirmware();
+        return failed(erased == BootStatus::LineLost ? Exit::ConnectionLost : Exit::WriteFailed,
+                      QStringLiteral("the flash was not erased"));
     }
-    console_.memo(QStringLiteral("Chip erase OK"));
     console_.memo(QStringLiteral("Update firmware"));
-    const auto start = d_.clock().now();
-    WriteEvents events;
-    events.memo = [this](const std::string& line) { console_.memo(QString::fromStdString(line)); };
-    events.progress = [this, start](std::size_t done, std::size_t total) {
-        console_.progress(done, total, d_.clock().now() - start);
-    };
-    record_.imageSha256 = placedImageSha256(image);
-    const bool verdict = ok(d_.bootloader.Chip_Write_Image(image, events));
+    record_.imageSha256 = placedImageSha256(*placed.image);
+    const BootStatus written = steps_.writeAndVerify(*placed.image);
     console_.endProgress();
-    if (verdict)
-        record_.bytesWritten = image.byteCount();
-    if (verdict && !readFirmwareVersion(record_.firmwareAfter))
+    if (ok(written))
+        record_.bytesWritten = placed.image->byteCount();
+    if (ok(written) && !readFirmwareVersion(record_.firmwareAfter))
         console_.memo(QStringLiteral("Read Mem fail"));
-    console_.memo(verdict ? QStringLiteral("Update firmware finish")
-                          : QStringLiteral("Update firmware error"));
-    restartIntoFirmware();
-    if (!verdict)
+    steps_.finishUpdate(ok(written));
+    if (written == BootStatus::LineLost)
+        return failed(Exit::ConnectionLost, QStringLiteral("the port reported an I/O error"));
+    if (!ok(written))
         return failed(Exit::WriteFailed,
                       QStringLiteral("the firmware was not written and verified"));
     return Exit::Ok;
@@ -294,10 +240,12 @@ Exit ControllerSession::readFlash(const QString& hexPath) {
         console_.progress(done, total, d_.clock().now() - start);
     };
     std::vector<std::uint8_t> flash;
-    const bool verdict = ok(d_.bootloader.Chip_Read_Flash(flash, events));
+    const BootStatus read = d_.bootloader.Chip_Read_Flash(flash, events);
     console_.endProgress();
-    restartIntoFirmware();
-    if (!verdict)
+    steps_.restartIntoFirmware();
+    if (read == BootStatus::LineLost)
+        return failed(Exit::ConnectionLost, QStringLiteral("the port reported an I/O error"));
+    if (!ok(read))
         return failed(Exit::WriteFailed, QStringLiteral("the flash was not read back twice alike"));
     const QString problem =
         saveText(hexPath, formatIntelHex(d_.bootloader.Chip_Flash_Range().start, flash));
@@ -310,37 +258,36 @@ Exit ControllerSession::readFlash(const QString& hexPath) {
 }
 
 Exit ControllerSession::enterWork() {
-    console_.memo(QStringLiteral("Searching Controller"));
-    console_.memo(QStringLiteral("..."));
-    d_.port.BaudRate = FirmwareBaud;
-    if (const Exit opened = openPort(FRAMING_8N1); opened != Exit::Ok)
-        return opened;
-    d_.bootloader.Chip_Disconnect();
-    if (!ok(d_.controller.GetConfigIO())) {
-        console_.memo(QStringLiteral("Error reading config"));
+    bool portOpened = false;
+    const ControllerStatus status = steps_.enterWork(portOpened);
+    if (!portOpened)
+        return failed(Exit::NoDevice, QStringLiteral("no bridge in USBXpress mode"));
+    if (status == ControllerStatus::LineLost)
+        return failed(Exit::ConnectionLost, QStringLiteral("the port reported an I/O error"));
+    if (!ok(status))
         return failed(Exit::NotController, QStringLiteral("the controller did not answer"));
-    }
-    console_.memo(QStringLiteral("Firmware version: %1.%2")
-                      .arg(d_.controller.Prop.FirmW / 256)
-                      .arg(d_.controller.Prop.FirmW % 256));
-    record_.firmwareBefore = record_.firmwareAfter = QStringLiteral("%1.%2")
-                                                         .arg(d_.controller.Prop.FirmW / 256)
-                                                         .arg(d_.controller.Prop.FirmW % 256);
-    d_.port.CP_State = CP_ENABLED;
+    const TKiv_Prop& prop = d_.controller.Prop;
+    record_.firmwareBefore = record_.firmwareAfter =
+        QStringLiteral("%1.%2").arg(prop.FirmW / 256).arg(prop.FirmW % 256);
     return Exit::Ok;
 }
 
 Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
-    d_.controller.Prop = prop;
+    TKiv_Tarvo& controller = d_.controller;
+    controller.Prop = prop;
     d_.port.CP_State = CP_BUSY;
-    if (!ok(d_.controller.SetConfigIO())) {
+    if (const ControllerStatus status = controller.SetConfigIO(); !ok(status)) {
         console_.memo(QStringLiteral("Error load config from file"));
-        return failed(Exit::WriteFailed, QStringLiteral("the configuration was not written"));
+        return failed(status == ControllerStatus::LineLost ? Exit::ConnectionLost
+                                                           : Exit::WriteFailed,
+                      QStringLiteral("the configuration was not written"));
     }
     console_.memo(QStringLiteral("Load config from file OK"));
-    if (!ok(d_.controller.GetConfigIO())) {
+    if (const ControllerStatus status = controller.GetConfigIO(); !ok(status)) {
         console_.memo(QStringLiteral("Error read config"));
-        return failed(Exit::WriteFailed, QStringLiteral("the configuration was not read back"));
+        return failed(status == ControllerStatus::LineLost ? Exit::ConnectionLost
+                                                           : Exit::WriteFailed,
+                      QStringLiteral("the configuration was not read back"));
     }
     console_.memo(QStringLiteral("read config OK"));
     d_.port.CP_State = CP_ENABLED;
@@ -349,7 +296,7 @@ Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
             continue;
         // Values travel as their low 16 bits.
         const std::int32_t sent = prop.*entry.Field & 0xFFFF;
-        const std::int32_t read = d_.controller.Prop.*entry.Field & 0xFFFF;
+        const std::int32_t read = controller.Prop.*entry.Field & 0xFFFF;
         if (sent != read)
             return failed(Exit::WriteFailed, QStringLiteral("%1 reads back as %2 instead of %3")
                                                  .arg(QString::fromLatin1(Field_Name(entry.Field)))
@@ -360,15 +307,10 @@ Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
 }
 
 Exit ControllerSession::store() {
-    d_.port.CP_State = CP_BUSY;
-    std::int32_t confirmation = 0;
-    if (!ok(d_.controller.GetParam(Param_Store_Config, confirmation))) {
-        console_.memo(QStringLiteral("Error save config to controller"));
-        return failed(Exit::WriteFailed,
+    if (const ControllerStatus status = steps_.store(); !ok(status))
+        return failed(status == ControllerStatus::LineLost ? Exit::ConnectionLost
+                                                           : Exit::WriteFailed,
                       QStringLiteral("the controller did not confirm the store"));
-    }
-    console_.memo(QStringLiteral("Save config to controller OK"));
-    d_.port.CP_State = CP_ENABLED;
     return Exit::Ok;
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "bootloader/intel_hex.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/unit_report.h"
 #include "session/device.h"
+#include "session/device_steps.h"
+#include "session/session_report.h"
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 namespace kiv::cli {
 
-enum class BridgeMode { Vcp, UsbXpress };
+using kiv::BridgeMode;
 
 QString modeName(BridgeMode mode);
 
@@ -24,9 +28,22 @@ struct ChipIdentity {
     std::uint8_t minor = 0;
 };
 
+// The memo lines of the device steps, printed.
+class ConsoleReport final : public SessionReport {
+public:
+    explicit ConsoleReport(Console& console) : console_(console) {}
+    void addLine(MemoPage, const QString& line) override { console_.memo(line); }
+    void progress(std::size_t done, std::size_t total, std::chrono::microseconds elapsed) override {
+        console_.progress(done, total, elapsed);
+    }
+
+private:
+    Console& console_;
+};
+
 // The window's discovery, identification, update and configuration steps without a window:
-// the same library calls in the same order and the same memo lines, each step ending in an
-// exit status. The port is closed again whenever a step fails.
+// the same steps of the device session with the same memo lines, each ending in an exit
+// status. The port is closed again whenever a step fails.
 class ControllerSession {
 public:
     ControllerSession(Device& device, Console& console);
@@ -50,8 +67,10 @@ public:
     Exit identify();
     const ChipIdentity& identity() const { return identity_; }
 
-    // After identify(): checks the image, erases, writes, verifies, restarts the chip.
-    Exit flash(const QString& hexPath);
+    // After identify(): places the image in the chip's flash, erases, writes, verifies and
+    // restarts the chip. A chip the table does not know, or an image that does not fit its
+    // flash, leaves the flash alone and the chip restarted into its firmware.
+    Exit flash(const HexImage& hex);
 
     // After identify(): reads the whole flash twice, compares, writes it to an Intel HEX file
     // and restarts the chip.
@@ -65,16 +84,16 @@ public:
     Exit store();
 
 private:
-    void showIds();
     // `otherwise`, unless the bridge has left the bus, which is a lost connection.
     Exit failed(Exit otherwise, const QString& reason);
     Exit openPort(std::uint16_t framing);
-    void restartIntoFirmware();
     // The version bytes in flash, "major.minor", empty for erased flash; false when unread.
     bool readFirmwareVersion(QString& version);
 
     Device& d_;
     Console& console_;
+    ConsoleReport report_;
+    DeviceSteps steps_;
     BridgeMode mode_ = BridgeMode::Vcp;
     ChipIdentity identity_;
     std::int32_t bootloaderBaud_ = 38400;

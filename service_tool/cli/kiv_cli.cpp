@@ -202,8 +202,8 @@ QString Kiv_Cli_Usage() {
         "7, 6. A report line that cannot be written turns success into 5.\n");
 }
 
-int Run_Kiv_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err,
-                bool errorIsTerminal, bool outputIsTerminal) {
+int Run_Kiv_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err, bool errorIsTerminal,
+                bool outputIsTerminal) {
     Terminal terminal(out, err, errorIsTerminal, outputIsTerminal);
     QString problem;
     const std::optional<Request> request = parse(arguments, problem);

@@ -13,8 +13,8 @@ void put(std::FILE* stream, const QString& text) {
 }
 
 Terminal::Terminal(std::FILE* out, std::FILE* err, bool errorIsTerminal, bool outputIsTerminal)
-    : out_(out), err_(err), errorIsTerminal_(errorIsTerminal),
-      outputIsTerminal_(outputIsTerminal) {}
+    : out_(out), err_(err), errorIsTerminal_(errorIsTerminal), outputIsTerminal_(outputIsTerminal) {
+}
 
 void Terminal::eraseBars() {
     if (drawn_ == 0)

@@ -1,5 +1,6 @@
 #include "cli/unit_commands.h"
 
+#include "bootloader/intel_hex.h"
 #include "cli/config_report.h"
 #include "controller/config_file.h"
 
@@ -144,16 +145,24 @@ Exit UnitCommands::identify() {
 }
 
 Exit UnitCommands::flash(const QString& path) {
-    // A file that cannot be a firmware image is refused before the device is touched.
+    // The whole file is read and checked before the device is touched.
     if (!QFile::exists(path)) {
         console_.error(QStringLiteral("%1: no such file").arg(path));
+        return Exit::BadFile;
+    }
+    const HexReadResult hex = readIntelHexFile(QFile::encodeName(path).toStdString());
+    if (!hex.ok()) {
+        const QString error = QStringLiteral("Firmware file error: %1")
+                                  .arg(QString::fromStdString(describeHexError(hex.error)));
+        console_.memo(error);
+        console_.error(error);
         return Exit::BadFile;
     }
     if (const Exit e = session_.locate(true, request_.autoSwitch); e != Exit::Ok)
         return e;
     if (const Exit e = session_.identify(); e != Exit::Ok)
         return e;
-    return session_.flash(path);
+    return session_.flash(*hex.image);
 }
 
 Exit UnitCommands::readFlash(const QString& path) {
@@ -173,8 +182,7 @@ Exit UnitCommands::work() {
 Exit UnitCommands::configGet() {
     if (const Exit e = work(); e != Exit::Ok)
         return e;
-    console_.result(request_.json ? Config_Json(controller_.Prop)
-                                  : Config_Table(controller_.Prop));
+    console_.result(request_.json ? Config_Json(controller_.Prop) : Config_Table(controller_.Prop));
     return Exit::Ok;
 }
 

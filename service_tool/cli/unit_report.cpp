@@ -19,8 +19,9 @@ QByteArray reportLine(const UnitRecord& record) {
     line[QStringLiteral("bridge")] = record.bridge;
     line[QStringLiteral("command")] = record.command;
     line[QStringLiteral("chip_id")] =
-        record.chipId ? QJsonValue(QStringLiteral("0x%1").arg(*record.chipId, 4, 16, QLatin1Char('0')))
-                      : QJsonValue();
+        record.chipId
+            ? QJsonValue(QStringLiteral("0x%1").arg(*record.chipId, 4, 16, QLatin1Char('0')))
+            : QJsonValue();
     line[QStringLiteral("bootloader")] =
         record.bootloaderVersion ? QJsonValue(QStringLiteral("%1.%2")
                                                   .arg(*record.bootloaderVersion >> 4)

@@ -35,8 +35,7 @@ void showText(QLabel* label, const QString& text) {
 }
 } // namespace
 
-ControlModePage::ControlModePage(TKiv_Prop& prop, bool& configChanged, QWidget* parent)
-    : QWidget(parent), prop_(prop), configChanged_(configChanged) {
+ControlModePage::ControlModePage(TKiv_Prop& prop, QWidget* parent) : QWidget(parent), prop_(prop) {
     setObjectName(QStringLiteral("TabSheet2"));
     inflow_ = buildFanGroup(
         QStringLiteral("GroupBox1"), QStringLiteral("  Inflow  "), 8,
@@ -58,9 +57,9 @@ ControlModePage::ControlModePage(TKiv_Prop& prop, bool& configChanged, QWidget* 
     buildErrorControl();
     buildButtonsAndCalibration();
 
-    Timer7.setObjectName(QStringLiteral("Timer7"));
-    Timer7.setInterval(500);
-    connect(&Timer7, &QTimer::timeout, this, &ControlModePage::Timer7Timer);
+    calibrationTimer.setObjectName(QStringLiteral("Timer7"));
+    calibrationTimer.setInterval(500);
+    connect(&calibrationTimer, &QTimer::timeout, this, &ControlModePage::calibrationStep);
 }
 
 ControlModePage::FanGroup
@@ -71,6 +70,7 @@ ControlModePage::buildFanGroup(const QString& name, const QString& title, int x,
                                const QString& progressName, const QString& speedName) {
     static const std::array<const char*, 6> columns{"S0", "S1", "S2", "S3", "SF", "SH"};
     auto* group = makeGroup(this, name, title, x, 8, 257, 265);
+    valueGroups_.push_back(group);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int left = 5 + static_cast<int>(i) * 32;
         auto* caption = makeLabel(group, QString(), QString::fromLatin1(columns[i]), left, 20, 30);
@@ -95,6 +95,7 @@ ControlModePage::buildFanGroup(const QString& name, const QString& title, int x,
 void ControlModePage::buildAirParameters() {
     auto* group = makeGroup(this, QStringLiteral("GroupBox9"), QStringLiteral("  Air Parameters  "),
                             536, 8, 113, 265);
+    valueGroups_.push_back(group);
     makeLabel(group, QString(), QStringLiteral("Temp Off"), 4, 20, 52)
         ->setAlignment(Qt::AlignCenter);
     makeLabel(group, QString(), QStringLiteral("Humidity"), 58, 20, 52)
@@ -103,12 +104,12 @@ void ControlModePage::buildAirParameters() {
         makeTrackBar(group, QStringLiteral("TrackBar28"), 0, TempOffBarMax, 27, 18, 38, 196);
     trackBar27_ =
         makeTrackBar(group, QStringLiteral("TrackBar27"), 0, HumidityBarMax, 50, 72, 38, 196);
-    label86_ = makeLabel(group, QStringLiteral("Label86"), QString(), 4, 238, 52);
-    label87_ = makeLabel(group, QStringLiteral("Label87"), QString(), 58, 238, 52);
-    label86_->setText(celsiusText(tempOffFieldFromPosition(trackBar28_->value())));
-    label87_->setText(percentText(humidityFieldFromPosition(trackBar27_->value())));
-    label86_->setAlignment(Qt::AlignCenter);
-    label87_->setAlignment(Qt::AlignCenter);
+    tempOffSetting_ = makeLabel(group, QStringLiteral("Label86"), QString(), 4, 238, 52);
+    humiditySetting_ = makeLabel(group, QStringLiteral("Label87"), QString(), 58, 238, 52);
+    tempOffSetting_->setText(celsiusText(tempOffFieldFromPosition(trackBar28_->value())));
+    humiditySetting_->setText(percentText(humidityFieldFromPosition(trackBar27_->value())));
+    tempOffSetting_->setAlignment(Qt::AlignCenter);
+    humiditySetting_->setAlignment(Qt::AlignCenter);
     connect(trackBar28_, &QSlider::valueChanged, this, &ControlModePage::TrackBar28Change);
     connect(trackBar27_, &QSlider::valueChanged, this, &ControlModePage::TrackBar27Change);
 }
@@ -116,16 +117,21 @@ void ControlModePage::buildAirParameters() {
 void ControlModePage::buildCurrentStatus() {
     auto* group = makeGroup(this, QStringLiteral("GroupBox10"),
                             QStringLiteral("  Current Status  "), 656, 8, 121, 161);
+    valueGroups_.push_back(group);
     struct Row {
         const char* caption;
         const char* name;
         QLabel** label;
     };
     const Row rows[] = {
-        {"Filter:", "Label89", &label89_},         {"Temp:", "Label91", &label91_},
-        {"T_Off:", "Label99", &label99_},          {"Humidity:", "Label102", &label102_},
-        {"Humidity lvl:", "Label103", &label103_}, {"Bypass: ", "Label93", &label93_},
-        {"Voltage:", "Label95", &label95_},        {"Forse IN:", "Label97", &label97_},
+        {"Filter:", "Label89", &filterTime_},
+        {"Temp:", "Label91", &temperature_},
+        {"T_Off:", "Label99", &tempOff_},
+        {"Humidity:", "Label102", &humidity_},
+        {"Humidity lvl:", "Label103", &humidityLevel_},
+        {"Bypass: ", "Label93", &bypass_},
+        {"Voltage:", "Label95", &voltage_},
+        {"Forse IN:", "Label97", &forceIn_},
     };
     int y = 20;
     for (const Row& row : rows) {
@@ -133,29 +139,36 @@ void ControlModePage::buildCurrentStatus() {
         *row.label = makeLabel(group, QString::fromLatin1(row.name), QString(), 68, y, 50);
         y += 17;
     }
-    label89_->setGeometry(52, 20, 48, 15);
-    label89_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    button14_ = makeButton(group, QStringLiteral("Button14"), QStringLiteral("R"), 101, 19, 16, 17);
-    connect(button14_, &QPushButton::clicked, this, &ControlModePage::Button14Click);
+    filterTime_->setGeometry(52, 20, 48, 15);
+    filterTime_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    resetFilterTime_ =
+        makeButton(group, QStringLiteral("Button14"), QStringLiteral("R"), 101, 19, 16, 17);
+    connect(resetFilterTime_, &QPushButton::clicked, this,
+            &ControlModePage::resetFilterTimeClicked);
 }
 
 void ControlModePage::buildHardwareConfig() {
     auto* group = makeGroup(this, QStringLiteral("GroupBox11"),
                             QStringLiteral("  Hardware Config  "), 656, 168, 121, 105);
+    valueGroups_.push_back(group);
     makeLabel(group, QString(), QStringLiteral("FilterTimeAlarm"), 8, 20, 100);
-    labeledEdit1_ =
+    filterTimeAlarm_ =
         makeEdit(group, QStringLiteral("LabeledEdit1"), QStringLiteral("0"), 8, 36, 105);
-    checkBox6_ = makeCheckBox(group, QStringLiteral("CheckBox6"), QStringLiteral("Bypass"), true, 8,
-                              62, 105);
-    checkBox1_ = makeCheckBox(group, QStringLiteral("CheckBox1"), QStringLiteral("Invert Bypass"),
-                              false, 8, 82, 105);
-    connect(checkBox6_, &QCheckBox::toggled, this, &ControlModePage::CheckBox6Click);
-    connect(checkBox1_, &QCheckBox::toggled, this, &ControlModePage::CheckBox1Click);
+    bypassEnabled_ = makeCheckBox(group, QStringLiteral("CheckBox6"), QStringLiteral("Bypass"),
+                                  true, 8, 62, 105);
+    bypassInverted_ = makeCheckBox(group, QStringLiteral("CheckBox1"),
+                                   QStringLiteral("Invert Bypass"), false, 8, 82, 105);
+    // The alarm is kept in units of 30 (parameter 85); it is written like the other settings.
+    connect(filterTimeAlarm_, &QLineEdit::textChanged, this,
+            [this] { EditChange(filterTimeAlarm_, &TKiv_Prop::L_Time, 30); });
+    connect(bypassEnabled_, &QCheckBox::toggled, this, &ControlModePage::CheckBox6Click);
+    connect(bypassInverted_, &QCheckBox::toggled, this, &ControlModePage::CheckBox1Click);
 }
 
 void ControlModePage::buildErrorControl() {
     auto* group = makeGroup(this, QStringLiteral("GroupBox13"), QStringLiteral("Error Control"),
                             783, 14, 82, 259);
+    valueGroups_.push_back(group);
     struct EditRow {
         const char* caption;
         const char* name;
@@ -184,12 +197,13 @@ void ControlModePage::buildErrorControl() {
     edits_[0]->setEnabled(false);
     edits_[1]->setEnabled(false);
 
-    comboBox1_ = new QComboBox(group);
-    comboBox1_->setObjectName(QStringLiteral("ComboBox1"));
-    comboBox1_->setGeometry(5, y + 8, 72, 22);
+    pulseCountBox_ = new QComboBox(group);
+    pulseCountBox_->setObjectName(QStringLiteral("ComboBox1"));
+    pulseCountBox_->setGeometry(5, y + 8, 72, 22);
     for (int pulses = 1; pulses <= 6; ++pulses)
-        comboBox1_->addItem(QStringLiteral("%1 pulse").arg(pulses));
-    connect(comboBox1_, &QComboBox::currentIndexChanged, this, &ControlModePage::ComboBox1Change);
+        pulseCountBox_->addItem(QStringLiteral("%1 pulse").arg(pulses));
+    connect(pulseCountBox_, &QComboBox::currentIndexChanged, this,
+            &ControlModePage::ComboBox1Change);
 }
 
 void ControlModePage::buildButtonsAndCalibration() {
@@ -199,17 +213,17 @@ void ControlModePage::buildButtonsAndCalibration() {
         makeButton(this, QStringLiteral("Button8"), QStringLiteral("Open Config"), 88, 290, 75, 25);
     auto* write = makeButton(this, QStringLiteral("Button10"), QStringLiteral("Write Config"), 169,
                              290, 75, 25);
-    connect(save, &QPushButton::clicked, this, &ControlModePage::Button9Clicked);
-    connect(open, &QPushButton::clicked, this, &ControlModePage::Button8Clicked);
-    connect(write, &QPushButton::clicked, this, &ControlModePage::Button10Click);
+    connect(save, &QPushButton::clicked, this, &ControlModePage::saveConfigurationClicked);
+    connect(open, &QPushButton::clicked, this, &ControlModePage::openConfigurationClicked);
+    connect(write, &QPushButton::clicked, this, &ControlModePage::storeConfigurationClicked);
 
     auto* group = makeGroup(this, QStringLiteral("GroupBox14"), QStringLiteral("Calibration"), 250,
                             272, 924, 52);
-    button4_ =
+    startCalibration_ =
         makeButton(group, QStringLiteral("Button4"), QStringLiteral("Start"), 10, 19, 75, 25);
-    progressBar5_ = makeVerticalProgress(group, QStringLiteral("ProgressBar5"), CalibrationTicks,
-                                         100, 27, 811, 10);
-    connect(button4_, &QPushButton::clicked, this, &ControlModePage::Button4Click);
+    calibrationProgress_ = makeVerticalProgress(group, QStringLiteral("ProgressBar5"),
+                                                CalibrationTicks, 100, 27, 811, 10);
+    connect(startCalibration_, &QPushButton::clicked, this, &ControlModePage::startCalibration);
 
     memo2_ = new QPlainTextEdit(this);
     memo2_->setObjectName(QStringLiteral("Memo2"));
@@ -237,31 +251,34 @@ void ControlModePage::SpeedBarChange(const SpeedBar& speed) {
 
 void ControlModePage::TrackBar28Change() {
     const int tOff = tempOffFieldFromPosition(trackBar28_->value());
-    label86_->setText(celsiusText(tOff));
-    label99_->setText(celsiusText(tOff));
+    tempOffSetting_->setText(celsiusText(tOff));
+    tempOff_->setText(celsiusText(tOff));
     prop_.T_Off = tOff;
     markChanged();
 }
 
 void ControlModePage::TrackBar27Change() {
     const int level = humidityFieldFromPosition(trackBar27_->value());
-    label87_->setText(percentText(level));
-    label103_->setText(percentText(level));
+    humiditySetting_->setText(percentText(level));
+    humidityLevel_->setText(percentText(level));
     prop_.H_Lvl = level;
     markChanged();
 }
 
 void ControlModePage::CheckBox1Click() {
-    prop_.B_P_I = checkBox1_->isChecked() ? 1 : 0;
+    prop_.B_P_I = bypassInverted_->isChecked() ? 1 : 0;
     markChanged();
 }
 
 void ControlModePage::CheckBox6Click() {
-    prop_.B_P_E = checkBox6_->isChecked() ? 1 : 0;
+    prop_.B_P_E = bypassEnabled_->isChecked() ? 1 : 0;
     markChanged();
 }
 
 void ControlModePage::EditChange(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale) {
+    // Shown from the record: the record holds the exact value, the edit only its scaled part.
+    if (showing_)
+        return;
     prop_.*field = static_cast<std::int32_t>(std::clamp<long long>(
         static_cast<long long>(integerOrZero(edit->text())) * scale, INT32_MIN, INT32_MAX));
     markChanged();
@@ -272,19 +289,22 @@ void ControlModePage::ComboBox1Change(int index) {
 }
 
 void ControlModePage::selectFirstPulseCount() {
-    comboBox1_->setCurrentIndex(0);
+    pulseCountBox_->setCurrentIndex(0);
     ComboBox1Change(0);
 }
 
-void ControlModePage::Button10Click() {
-    emit Button10Clicked();
+void ControlModePage::markChanged() {
+    if (!showing_)
+        emit settingsEdited();
 }
 
-void ControlModePage::Button14Click() {
-    emit Button14Clicked();
+void ControlModePage::showOnline(bool online) {
+    for (QWidget* group : valueGroups_)
+        group->setEnabled(online);
 }
 
 void ControlModePage::Update_Visual_State() {
+    showing_ = true;
     for (const SpeedBar& speed : speedBars_)
         speed.bar->setValue(speedPositionFromField(prop_.*speed.field));
     trackBar28_->setValue(tempOffPositionFromField(prop_.T_Off));
@@ -296,36 +316,37 @@ void ControlModePage::Update_Visual_State() {
         fan.progress->setValue(std::clamp(rpm, 0, RpmBarMax));
         showText(fan.speed, rpmText(rpm));
     }
-    showText(label89_, filterTimeText(prop_.Time));
-    showText(label91_, temperatureText(prop_.T_in));
-    showText(label99_, celsiusText(prop_.T_Off));
-    showText(label95_, voltageText(prop_.V_in));
-    showText(label102_, humidityText(prop_.V_in));
-    showText(label97_, forceInText(prop_.F_In));
-    checkBox1_->setChecked(prop_.B_P_I == 1);
-    checkBox6_->setChecked(prop_.B_P_E != 0);
-    showText(label93_, bypassText(prop_.B_P_E, prop_.B_P));
-    showText(labeledEdit1_, QString::number(prop_.L_Time / 30));
+    showText(filterTime_, filterTimeText(prop_.Time));
+    showText(temperature_, temperatureText(prop_.T_in));
+    showText(tempOff_, celsiusText(prop_.T_Off));
+    showText(voltage_, voltageText(prop_.V_in));
+    showText(humidity_, humidityText(prop_.V_in));
+    showText(forceIn_, forceInText(prop_.F_In));
+    bypassInverted_->setChecked(prop_.B_P_I == 1);
+    bypassEnabled_->setChecked(prop_.B_P_E != 0);
+    showText(bypass_, bypassText(prop_.B_P_E, prop_.B_P));
+    showText(filterTimeAlarm_, QString::number(prop_.L_Time / 30));
     showText(edits_[0], QString::number(prop_.MAX_IN_RPM));
     showText(edits_[1], QString::number(prop_.MAX_OUT_RPM));
     showText(edits_[2], QString::number(prop_.MAX_DIFF / 10));
     showText(edits_[3], QString::number(prop_.DISREGARD));
+    showing_ = false;
 }
 
-void ControlModePage::Button4Click() {
+void ControlModePage::startCalibration() {
     window()->setEnabled(false);
     calibrationTicks_ = 0;
-    Timer7.start();
+    calibrationTimer.start();
     prop_.mode = 1;
     markChanged();
     addStatusLine(QStringLiteral("Start calibration"));
-    button4_->setEnabled(false);
+    startCalibration_->setEnabled(false);
 }
 
-void ControlModePage::Timer7Timer() {
+void ControlModePage::calibrationStep() {
     ++calibrationTicks_;
-    progressBar5_->setMaximum(CalibrationTicks);
-    progressBar5_->setValue(calibrationTicks_);
+    calibrationProgress_->setMaximum(CalibrationTicks);
+    calibrationProgress_->setValue(calibrationTicks_);
     if (calibrationTicks_ == CalibrationLimitTick) {
         prop_.mode = 0;
         prop_.MAX_IN_RPM = prop_.T_O_IN;
@@ -338,11 +359,11 @@ void ControlModePage::Timer7Timer() {
     showText(edits_[0], QString::number(limitsTaken ? prop_.MAX_IN_RPM : prop_.T_O_IN));
     showText(edits_[1], QString::number(limitsTaken ? prop_.MAX_OUT_RPM : prop_.T_O_OUT));
     if (calibrationTicks_ >= CalibrationTicks) {
-        progressBar5_->setValue(0);
-        Timer7.stop();
-        emit Button10Clicked();
+        calibrationProgress_->setValue(0);
+        calibrationTimer.stop();
+        emit storeConfigurationClicked();
         addStatusLine(QStringLiteral("Finish calibration"));
-        button4_->setEnabled(true);
+        startCalibration_->setEnabled(true);
         window()->setEnabled(true);
     }
 }

@@ -18,14 +18,17 @@ class QSlider;
 namespace kiv::ui {
 
 // TabSheet2, "Control Mode": shows and edits the controller's configuration record. Every
-// change goes into the record at once and marks it changed; the connection writes it later.
+// change goes into the record at once and is announced; the session writes it later.
 class ControlModePage : public QWidget {
     Q_OBJECT
 public:
-    ControlModePage(TKiv_Prop& prop, bool& configChanged, QWidget* parent = nullptr);
+    explicit ControlModePage(TKiv_Prop& prop, QWidget* parent = nullptr);
 
-    // Shows the record; a control whose shown value changes runs its change handler.
+    // Shows the record; a control whose shown value changes runs its change handler, which
+    // announces no edit: the record already holds the value.
     void Update_Visual_State();
+    // Greys the values while the controller does not answer.
+    void showOnline(bool online);
 
     int Pulse_Count() const { return pulseCount_; }
     void selectFirstPulseCount();
@@ -33,19 +36,20 @@ public:
     void addStatusLine(const QString& line);
     void clearStatus();
 
-    void Button4Click();
-    void Timer7Timer();
-    void Button10Click();
-    void Button14Click();
+    void startCalibration(); // "Start"
+    void calibrationStep();
     void ComboBox1Change(int index);
 
-    QTimer Timer7;
+    // Timer7: one calibration step each 500 ms.
+    QTimer calibrationTimer;
 
 signals:
-    void Button8Clicked();  // "Open Config"
-    void Button9Clicked();  // "Save Config"
-    void Button10Clicked(); // "Write Config": the store request
-    void Button14Clicked(); // "R": the filter time reset
+    void openConfigurationClicked();  // "Open Config"
+    void saveConfigurationClicked();  // "Save Config"
+    void storeConfigurationClicked(); // "Write Config", and the end of a calibration
+    void resetFilterTimeClicked();    // "R"
+    // The technician changed a setting in the record.
+    void settingsEdited();
 
 private:
     struct SpeedBar {
@@ -75,10 +79,11 @@ private:
     void CheckBox1Click();
     void CheckBox6Click();
     void EditChange(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale);
-    void markChanged() { configChanged_ = true; }
+    void markChanged();
 
     TKiv_Prop& prop_;
-    bool& configChanged_;
+    // While the record is shown, the change handlers announce no edit.
+    bool showing_ = false;
     int pulseCount_ = 1;
     int calibrationTicks_ = 0;
 
@@ -87,24 +92,25 @@ private:
     FanGroup outflow_{};
     QSlider* trackBar28_ = nullptr;
     QSlider* trackBar27_ = nullptr;
-    QLabel* label86_ = nullptr;
-    QLabel* label87_ = nullptr;
-    QLabel* label89_ = nullptr;
-    QLabel* label91_ = nullptr;
-    QLabel* label99_ = nullptr;
-    QLabel* label102_ = nullptr;
-    QLabel* label103_ = nullptr;
-    QLabel* label93_ = nullptr;
-    QLabel* label95_ = nullptr;
-    QLabel* label97_ = nullptr;
-    QPushButton* button14_ = nullptr;
-    QLineEdit* labeledEdit1_ = nullptr;
-    QCheckBox* checkBox6_ = nullptr;
-    QCheckBox* checkBox1_ = nullptr;
+    QLabel* tempOffSetting_ = nullptr;
+    QLabel* humiditySetting_ = nullptr;
+    QLabel* filterTime_ = nullptr;
+    QLabel* temperature_ = nullptr;
+    QLabel* tempOff_ = nullptr;
+    QLabel* humidity_ = nullptr;
+    QLabel* humidityLevel_ = nullptr;
+    QLabel* bypass_ = nullptr;
+    QLabel* voltage_ = nullptr;
+    QLabel* forceIn_ = nullptr;
+    QPushButton* resetFilterTime_ = nullptr;
+    QLineEdit* filterTimeAlarm_ = nullptr;
+    QCheckBox* bypassEnabled_ = nullptr;
+    QCheckBox* bypassInverted_ = nullptr;
     std::array<QLineEdit*, 4> edits_{};
-    QComboBox* comboBox1_ = nullptr;
-    QPushButton* button4_ = nullptr;
-    QProgressBar* progressBar5_ = nullptr;
+    QComboBox* pulseCountBox_ = nullptr;
+    QPushButton* startCalibration_ = nullptr;
+    QProgressBar* calibrationProgress_ = nullptr;
+    std::vector<QWidget*> valueGroups_;
     QPlainTextEdit* memo2_ = nullptr;
 };
 

@@ -2,21 +2,26 @@
 
 #include "controller/config_file.h"
 #include "ui/carbon_style.h"
-#include "ui/connection_state_machine.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
 #include "ui/user_dialogs.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QUrl>
+
+#include <chrono>
 
 namespace kiv::ui {
 
@@ -24,15 +29,31 @@ namespace {
 constexpr int ProgramModeIndex = 0;
 constexpr int ControlModeIndex = 1;
 constexpr int DemoIndex = 2;
+
+QString timeLeftText(std::chrono::microseconds elapsed, qint64 done, qint64 total) {
+    if (done <= 0 || done > total)
+        return QString();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(elapsed * (total - done) / done);
+    return QStringLiteral("%1:%2 left")
+        .arg(left.count() / 60)
+        .arg(left.count() % 60, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 QString helpDocumentPath(HelpDocument document, const QString& programFolder) {
-    static const char* const names[] = {"Tarvo_Help.pdf", "Tarvo_Help.docx", "Tarvo_Help.mht"};
+    // Linux desktops have no handler for the .mht the Windows tool opens; the same manual as
+    // plain HTML opens in any browser.
+#ifdef Q_OS_WIN
+    const char* const html = "Tarvo_Help.mht";
+#else
+    const char* const html = "Tarvo_Help.html";
+#endif
+    const char* const names[] = {"Tarvo_Help.pdf", "Tarvo_Help.docx", html};
     const QString name = QString::fromLatin1(names[static_cast<int>(document)]);
     const QString beside = programFolder + QStringLiteral("/Help/") + name;
     const QString installed =
         programFolder + QStringLiteral("/" KIV_TARVO_INSTALLED_HELP "/") + name;
-    // A missing document is the desktop's to report, under the name the tool has always used.
     return QFileInfo::exists(beside) || !QFileInfo::exists(installed) ? beside : installed;
 }
 
@@ -41,11 +62,8 @@ QString helpDocumentPath(HelpDocument document) {
 }
 
 TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
-               QWidget* parent)
-    : QMainWindow(parent), backend_(std::move(backend)), dialogs_(std::move(dialogs)),
-      // The pages are bound to the controller's record, so it exists before them.
-      device_(std::make_unique<Device>(backend_->usbXpress(), backend_->manufacturing(),
-                                       backend_->clock())) {
+               DeviceSession::Options options, QWidget* parent)
+    : QMainWindow(parent), dialogs_(std::move(dialogs)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarvo Service edition"));
     setFont(windowFont());
@@ -53,7 +71,7 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl1"));
     programMode_ = new ProgramModePage;
-    controlMode_ = new ControlModePage(device_->controller.Prop, Config_Changed);
+    controlMode_ = new ControlModePage(shownRecord_);
     demo_ = new DemoPage(*dialogs_);
     pageControl_->addTab(programMode_, QStringLiteral("Program Mode"));
     pageControl_->addTab(controlMode_, QStringLiteral("Control Mode"));
@@ -66,27 +84,77 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
     move(98, 219);
 
     connect(pageControl_, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
-    connect(controlMode_, &ControlModePage::Button8Clicked, this, &TForm1::Button8Click);
-    connect(controlMode_, &ControlModePage::Button9Clicked, this, &TForm1::Button9Click);
-    connect(controlMode_, &ControlModePage::Button10Clicked, this, &TForm1::Button10Click);
-    connect(controlMode_, &ControlModePage::Button14Clicked, this, &TForm1::Button14Click);
-    connection_ = std::make_unique<ConnectionStateMachine>(*device_, Config_Changed, Timer1, *this,
-                                                           *programMode_, *controlMode_, *dialogs_);
-    connect(programMode_->Button1, &QPushButton::clicked, this,
-            [this] { connection_->Button1Click(); });
-    connect(programMode_->Button2, &QPushButton::clicked, this,
-            [this] { connection_->Button2Click(); });
-    connect(programMode_->Button3, &QPushButton::clicked, this,
-            [this] { connection_->Button3Click(); });
+    connect(controlMode_, &ControlModePage::openConfigurationClicked, this,
+            &TForm1::openConfiguration);
+    connect(controlMode_, &ControlModePage::saveConfigurationClicked, this,
+            &TForm1::saveConfiguration);
+    connect(controlMode_, &ControlModePage::storeConfigurationClicked, this,
+            &TForm1::storeConfiguration);
+    connect(controlMode_, &ControlModePage::resetFilterTimeClicked, this, &TForm1::resetFilterTime);
+    connect(controlMode_, &ControlModePage::settingsEdited, this,
+            [this] { session_->setSettings(shownRecord_); });
+    connect(programMode_->Button1, &QPushButton::clicked, this, &TForm1::changeDriverMode);
+    connect(programMode_->Button2, &QPushButton::clicked, this, &TForm1::chooseFirmwareFile);
+    connect(programMode_->Button3, &QPushButton::clicked, this, &TForm1::writeFirmware);
+    connect(programMode_->CheckBox4, &QCheckBox::toggled, this,
+            [this](bool on) { session_->setAutoSwitch(on); });
 
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    session_ = std::make_unique<DeviceSession>(std::move(backend), options);
+    connectSession();
     FormCreate();
-    Timer1.start();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The session's last reports may not reach pages that are already gone.
+    session_.reset();
+}
+
+void TForm1::connectSession() {
+    DeviceSession& s = *session_;
+    connect(&s, &DeviceSession::memoLine, this,
+            [this](MemoPage page, const QString& line) { addLine(memo(page), line); });
+    connect(&s, &DeviceSession::memoAppended, this,
+            [this](MemoPage page, const QString& text) { appendToLastLine(memo(page), text); });
+    connect(&s, &DeviceSession::memoCleared, this, [this](MemoPage page) { memo(page)->clear(); });
+    connect(&s, &DeviceSession::buttonEnabled, this, [this](ProgramButton button, bool enabled) {
+        QPushButton* const buttons[] = {programMode_->Button1, programMode_->Button2,
+                                        programMode_->Button3};
+        buttons[static_cast<int>(button)]->setEnabled(enabled);
+    });
+    connect(&s, &DeviceSession::progress, this, &TForm1::showProgress);
+    connect(&s, &DeviceSession::progressShown, this, [this](bool shown) {
+        programMode_->ProgressBarFirmware->setVisible(shown);
+        programMode_->LabelFirmwareProgress->setVisible(shown);
+    });
+    connect(&s, &DeviceSession::values, this, [this](const TKiv_Prop& record) {
+        shownRecord_ = record;
+        controlMode_->Update_Visual_State();
+    });
+    connect(&s, &DeviceSession::controllerOnline, controlMode_, &ControlModePage::showOnline);
+    // No input while the flash is rewritten.
+    connect(&s, &DeviceSession::busy, this, [this](bool on) { setEnabled(!on); });
+}
+
+QPlainTextEdit* TForm1::memo(MemoPage page) const {
+    return page == MemoPage::Control ? controlMode_->Memo2() : programMode_->Memo1;
+}
+
+QPlainTextEdit* TForm1::memoInView() const {
+    return memo(pageControl_->currentIndex() == ControlModeIndex ? MemoPage::Control
+                                                                 : MemoPage::Program);
+}
+
+void TForm1::showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds) {
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    programMode_->ProgressBarFirmware->setValue(percent);
+    const QString left = timeLeftText(std::chrono::microseconds(elapsedMicroseconds), done, total);
+    programMode_->LabelFirmwareProgress->setText(
+        left.isEmpty() ? QStringLiteral("%1 %").arg(percent)
+                       : QStringLiteral("%1 %\n%2").arg(percent).arg(left));
+    // A dot per tenth written, as the memo's progress line.
+    if (done > 0 && done * 10 / total != (done - 1) * 10 / total)
+        appendToLastLine(programMode_->Memo1, QStringLiteral("."));
+}
 
 void TForm1::FormCreate() {
     // The window's own shortcuts: a system-wide grab would take Save and Open away from every
@@ -101,8 +169,6 @@ void TForm1::FormCreate() {
                 [this, identifier] { WMHotKey(identifier); });
     }
     controlMode_->selectFirstPulseCount();
-    Config_Changed = false;
-    device_->controller.ResTime = false;
     demo_->takeFilterTimeAlarm();
 }
 
@@ -126,32 +192,26 @@ void TForm1::buildMenu() {
 }
 
 void TForm1::openHelp(HelpDocument document) {
-    // A missing document is the desktop's to report.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpDocumentPath(document)));
-}
-
-void TForm1::Timer1Timer() {
-    connection_->Timer1Timer();
-    // Why a device that is there could not be used (permissions), on the page in view.
-    QPlainTextEdit* memo = pageControl_->currentIndex() == ControlModeIndex ? controlMode_->Memo2()
-                                                                            : programMode_->Memo1;
-    for (const std::string& line : backend_->takeNotices())
-        addLine(memo, QString::fromStdString(line));
+    const QString path = helpDocumentPath(document);
+    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        addLine(memoInView(), QStringLiteral("The help document %1 could not be opened").arg(path));
 }
 
 void TForm1::PageControl1Change(int index) {
     controlMode_->clearStatus();
+    session_->setVisiblePage(index == ControlModeIndex ? MemoPage::Control : MemoPage::Program);
     if (index == ControlModeIndex)
-        device_->Kiv_Action = KIV_TO_WORK_MODE;
+        session_->request(KIV_TO_WORK_MODE);
     else if (index == ProgramModeIndex)
-        device_->Kiv_Action = KIV_TO_FIRM_MODE;
+        session_->request(KIV_TO_FIRM_MODE);
 }
 
 void TForm1::WMHotKey(int identifier) {
     const int page = pageControl_->currentIndex();
     if (page == ControlModeIndex) {
-        void (TForm1::*const handlers[])() = {&TForm1::Button9Click, &TForm1::Button8Click,
-                                              &TForm1::Button10Click, &TForm1::Button14Click};
+        void (TForm1::*const handlers[])() = {
+            &TForm1::saveConfiguration, &TForm1::openConfiguration, &TForm1::storeConfiguration,
+            &TForm1::resetFilterTime};
         if (identifier >= 0 && identifier < 4)
             (this->*handlers[identifier])();
     } else if (page == DemoIndex) {
@@ -162,68 +222,58 @@ void TForm1::WMHotKey(int identifier) {
     }
 }
 
-void TForm1::Button10Click() {
-    device_->Kiv_Action = KIV_TO_SAVE_PARAM;
+void TForm1::changeDriverMode() {
+    programMode_->Button1->setEnabled(false);
+    programMode_->Button2->setEnabled(false);
+    session_->request(KIV_TO_SWITCH_DRIVER);
 }
 
-void TForm1::Button14Click() {
-    device_->controller.ResTime = true;
-    Config_Changed = true;
+void TForm1::chooseFirmwareFile() {
+    const auto path = dialogs_->openFirmwareFile(this);
+    if (!path || path->isEmpty())
+        return;
+    programMode_->OpenDialog1_FileName = *path;
+    programMode_->Button3->setEnabled(true);
+    addLine(programMode_->Memo1, *path);
+    session_->setFirmwareFile(*path);
 }
 
-void TForm1::Button9Click() {
+void TForm1::writeFirmware() {
+    session_->request(KIV_TO_UPDATE_FIRM);
+}
+
+void TForm1::storeConfiguration() {
+    session_->request(KIV_TO_SAVE_PARAM);
+}
+
+void TForm1::resetFilterTime() {
+    session_->resetFilterTime();
+}
+
+void TForm1::saveConfiguration() {
     const auto path = dialogs_->saveConfigFile(this);
     if (!path)
         return;
     controlMode_->clearStatus();
-    if (const auto result = Save_Config_File(*path, device_->controller.Prop); !result.ok()) {
+    if (const auto result = Save_Config_File(*path, shownRecord_); !result.ok()) {
         dialogs_->showError(this, result.Error);
         return;
     }
     controlMode_->addStatusLine(QStringLiteral("Save current config to file OK"));
 }
 
-void TForm1::Button8Click() {
+void TForm1::openConfiguration() {
     controlMode_->clearStatus();
     const auto path = dialogs_->openConfigFile(this);
     if (!path)
         return;
-    TKiv_Tarvo& controller = device_->controller;
-    TCP21xx& port = device_->port;
-    // The load opens a port of its own; one left open by work mode would refuse it.
-    if (port.CP_State == CP_OPEN || port.CP_State == CP_ENABLED)
-        port.Release();
-    if (!port.CP_Connect()) {
-        controlMode_->addStatusLine(QStringLiteral("Error connection"));
-        port.CP_State = CP_CLOSE;
-        return;
-    }
-    port.CP_State = CP_BUSY;
-    if (!ok(port.Init_CP(FRAMING_8N1))) {
-        controlMode_->addStatusLine(QStringLiteral("Error CP init"));
-        port.CP_State = CP_CLOSE;
-        return;
-    }
-    // The record is only replaced once the whole file has been read.
-    if (const auto result = Load_Config_File(*path, controller.Prop); !result.ok()) {
+    // The whole file is read before anything goes to the controller.
+    TKiv_Prop record{};
+    if (const auto result = Load_Config_File(*path, record); !result.ok()) {
         dialogs_->showError(this, result.Error);
-        port.CP_State = CP_CLOSE;
         return;
     }
-    if (!ok(controller.SetConfigIO())) {
-        controlMode_->addStatusLine(QStringLiteral("Error load config from file"));
-        port.CP_State = CP_CLOSE;
-        return;
-    }
-    controlMode_->addStatusLine(QStringLiteral("Load config from file OK"));
-    if (ok(controller.GetConfigIO())) {
-        controlMode_->addStatusLine(QStringLiteral("read config OK"));
-        controlMode_->Update_Visual_State();
-        port.CP_State = CP_ENABLED;
-    } else {
-        controlMode_->addStatusLine(QStringLiteral("Error read config"));
-        port.CP_State = CP_CLOSE;
-    }
+    session_->loadConfiguration(record);
 }
 
 } // namespace kiv::ui

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "bridge/backends.h"
-#include "session/device.h"
+#include "controller/kiv_prop.h"
+#include "session/device_session.h"
 
 #include <QMainWindow>
-#include <QTimer>
 #include <memory>
 
+class QPlainTextEdit;
 class QTabWidget;
 
 namespace kiv::ui {
 
-class ConnectionStateMachine;
 class ControlModePage;
 class DemoPage;
 class ProgramModePage;
@@ -23,48 +23,52 @@ enum class HelpDocument { Pdf, Docx, Html };
 QString helpDocumentPath(HelpDocument document, const QString& programFolder);
 QString helpDocumentPath(HelpDocument document);
 
-// Form1: the tool's one window with its three pages, the connection timer and the shortcuts.
+// Form1: the tool's one window with its three pages and the shortcuts. It shows what the
+// device session reports and passes the technician's requests on; the device work itself runs
+// on the session's thread.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
-           QWidget* parent = nullptr);
+           DeviceSession::Options options = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    Device& device() { return *device_; }
-    bool Config_Changed = false;
-
+    DeviceSession& session() { return *session_; }
     ProgramModePage& programMode() { return *programMode_; }
     ControlModePage& controlMode() { return *controlMode_; }
     DemoPage& demo() { return *demo_; }
     QTabWidget& PageControl1() { return *pageControl_; }
-    ConnectionStateMachine& connection() { return *connection_; }
+    // The record as Control Mode shows it: the last values read, with the technician's edits.
+    TKiv_Prop& shownRecord() { return shownRecord_; }
 
-    void Timer1Timer();
     void PageControl1Change(int index);
     // The four shortcuts: 0 Ctrl+S, 1 Ctrl+O, 2 Ctrl+W, 3 Ctrl+R, acting on the page shown.
     void WMHotKey(int identifier);
 
-    void Button8Click();  // "Open Config"
-    void Button9Click();  // "Save Config"
-    void Button10Click(); // "Write Config"
-    void Button14Click(); // "R"
-
-    QTimer Timer1;
+    void changeDriverMode();   // "Change"
+    void chooseFirmwareFile(); // "Firmware File"
+    void writeFirmware();      // "Write"
+    void openConfiguration();  // "Open Config"
+    void saveConfiguration();  // "Save Config"
+    void storeConfiguration(); // "Write Config"
+    void resetFilterTime();    // "R"
 
 private:
     void FormCreate();
     void buildMenu();
+    void connectSession();
     void openHelp(HelpDocument document);
+    QPlainTextEdit* memo(MemoPage page) const;
+    QPlainTextEdit* memoInView() const;
+    void showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds);
 
-    std::unique_ptr<BridgeBackend> backend_;
     std::unique_ptr<UserDialogs> dialogs_;
-    std::unique_ptr<Device> device_;
+    TKiv_Prop shownRecord_{};
     QTabWidget* pageControl_ = nullptr;
     ProgramModePage* programMode_ = nullptr;
     ControlModePage* controlMode_ = nullptr;
     DemoPage* demo_ = nullptr;
-    std::unique_ptr<ConnectionStateMachine> connection_;
+    std::unique_ptr<DeviceSession> session_;
 };
 
 } // namespace kiv::ui

@@ -1,5 +1,4 @@
 #include "boot_bench.h"
-#include "bootloader/firm_upd_trear.h"
 #include "hex_text.h"
 
 #include <QDir>
@@ -11,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <mutex>
 
 namespace kiv {
 namespace {
@@ -181,47 +179,6 @@ TEST(FirmwareUpdateUnknownChip, IsRefused) {
     std::string error;
     EXPECT_FALSE(bench.client.Chip_Read_Image(path, image, error));
     EXPECT_EQ(error, "Firmware file error: the chip's flash layout is unknown");
-}
-
-TEST_F(FirmwareUpdate, WriterThreadReportsProgressAndVerdict) {
-    const Bytes firmware = countingBytes(1000, 3);
-    FirmwareImage image;
-    std::string error;
-    ASSERT_TRUE(bench_.client.Chip_Read_Image(writeFile("fw.hex", recordsOf(firmware) + kHexEnd),
-                                              image, error));
-    ASSERT_TRUE(ok(bench_.client.Chip_Erase(true)));
-
-    std::mutex mutex;
-    std::vector<int> percents;
-    std::vector<bool> verdicts;
-    QStringList lines;
-    // Direct connections: the slots run on the writer thread, so they take the lock.
-    const auto connectAll = [&](TFirmUpdTrear& writer) {
-        QObject::connect(&writer, &TFirmUpdTrear::progress, [&](int percent, qint64, qint64) {
-            std::lock_guard lock(mutex);
-            percents.push_back(percent);
-        });
-        QObject::connect(&writer, &TFirmUpdTrear::verdictReady, [&](bool ok) {
-            std::lock_guard lock(mutex);
-            verdicts.push_back(ok);
-        });
-        QObject::connect(&writer, &TFirmUpdTrear::memoLine, [&](const QString& line) {
-            std::lock_guard lock(mutex);
-            lines << line;
-        });
-    };
-    TFirmUpdTrear writer(bench_.client, std::move(image));
-    connectAll(writer);
-    writer.start();
-    ASSERT_TRUE(writer.wait(QDeadlineTimer(60000)));
-
-    EXPECT_TRUE(writer.Chip_WriteFromFile);
-    EXPECT_EQ(bench_.flash(0x08000000, firmware.size()), firmware);
-    std::lock_guard lock(mutex);
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
-    EXPECT_EQ(percents.back(), 100);
-    EXPECT_EQ(verdicts, std::vector<bool>{true});
-    EXPECT_EQ(lines, QStringList{"Verify OK"});
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// The writer thread is a QThread, which wants an application object.
+// The tests that run the other tools through QProcess want an application object.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

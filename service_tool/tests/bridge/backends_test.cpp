@@ -74,9 +74,9 @@ TEST(SimulatedBackend, AnswersTheBootloaderHandshakeAfterAResetWithRtsActive) {
     ASSERT_TRUE(port.CP_Connect());
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 
-    port.Set_RTS(1);
-    port.Set_DTR(1);
-    port.Set_DTR(0);
+    ASSERT_EQ(port.Set_RTS(1), PortStatus::Ok);
+    ASSERT_EQ(port.Set_DTR(1), PortStatus::Ok);
+    ASSERT_EQ(port.Set_DTR(0), PortStatus::Ok);
     ASSERT_EQ(port.Send_Chip_Byte(0x7F), PortStatus::Ok);
     std::uint8_t answer = 0;
     ASSERT_EQ(port.Read_Chip_Byte(answer), PortStatus::Ok);

@@ -251,11 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Tcp21xxTest, GetFlowStatusReportsDtrInBitZeroAndRtsInBitOne) {
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
-    port.Set_RTS(1);
+    ASSERT_EQ(port.Set_RTS(1), PortStatus::Ok);
     EXPECT_EQ(port.Get_Flow_Status(), PortStatus::Ok);
     EXPECT_EQ(port.FlowControl, 0x02);
-    port.Set_DTR(1);
-    port.Get_Flow_Status();
+    ASSERT_EQ(port.Set_DTR(1), PortStatus::Ok);
+    ASSERT_EQ(port.Get_Flow_Status(), PortStatus::Ok);
     EXPECT_EQ(port.FlowControl, 0x03);
 }
 
@@ -296,7 +296,7 @@ TEST_F(Tcp21xxTest, ReadWithNothingToReadFailsAfterTheReadTimeout) {
 TEST_F(Tcp21xxTest, FlushDropsWhatTheChipSentBefore) {
     installEchoPrograms();
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
-    port.Send_Chip_Byte(0x11);
+    ASSERT_EQ(port.Send_Chip_Byte(0x11), PortStatus::Ok);
 
     EXPECT_EQ(port.Flush_IO_Buffers(1, 1), PortStatus::Ok);
     std::uint8_t byte = 0;
@@ -319,10 +319,10 @@ TEST_F(Tcp21xxTest, ResetWithRtsActiveStartsTheBootloader) {
     installEchoPrograms();
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 
-    port.Set_RTS(1);
-    port.Set_DTR(1);
-    port.Set_DTR(0);
-    port.Send_Chip_Byte(0x7F);
+    ASSERT_EQ(port.Set_RTS(1), PortStatus::Ok);
+    ASSERT_EQ(port.Set_DTR(1), PortStatus::Ok);
+    ASSERT_EQ(port.Set_DTR(0), PortStatus::Ok);
+    ASSERT_EQ(port.Send_Chip_Byte(0x7F), PortStatus::Ok);
 
     EXPECT_EQ(bootloader.starts, 1);
     EXPECT_EQ(bootloader.received, std::vector<std::uint8_t>{0x7F});

@@ -3,7 +3,6 @@
 #include "hex_text.h"
 #include "sim_window.h"
 
-#include "bootloader/firm_upd_trear.h"
 #include "controller/config_file.h"
 
 #include <QFile>
@@ -71,7 +70,7 @@ public:
     explicit FaultBench(const QString& folder) : folder_(folder) {
         writeFile(QStringLiteral("firmware.hex"),
                   QByteArray::fromStdString(imageText(firmwareImage())));
-        TKiv_Prop prop = w.device().controller.Prop;
+        TKiv_Prop prop = w.form->shownRecord();
         prop.PWM_IN_0 = 420;
         const auto bytes = Prop_To_Bytes(prop);
         writeFile(QStringLiteral("unit.cnf"),
@@ -81,47 +80,39 @@ public:
     // Brings the window to where `operation` starts: identified for the update, in work mode
     // with the first refresh done for the rest. False when the board never got there.
     bool prepare(Operation operation) {
-        Device& c = w.device();
         if (operation == Operation::FirmwareUpdate) {
             w.form->PageControl1().setCurrentIndex(0);
-            return tickUntil(w, [&] { return c.Kiv_State == KIV_CHECK_USB_CONN; });
+            return tickUntil(w, [&] { return w.state() == KIV_CHECK_USB_CONN; });
         }
-        if (!tickUntil(w, [&] { return c.Kiv_State == KIV_CHECK_USB_CONN; }))
+        if (!tickUntil(w, [&] { return w.state() == KIV_CHECK_USB_CONN; }))
             return false;
         if (operation == Operation::EnterWorkMode)
             return true;
         w.form->PageControl1().setCurrentIndex(1);
-        if (!tickUntil(w, [&] { return c.Kiv_State == KIV_OPEN; }))
+        if (!tickUntil(w, [&] { return w.state() == KIV_OPEN; }))
             return false;
         w.tick(); // the first refresh after entering
-        return c.Kiv_State == KIV_OPEN && c.Kiv_Action == KIV_NONE;
+        return w.state() == KIV_OPEN && w.action() == KIV_NONE;
     }
 
     // Carries the operation out to its end and says whether it succeeded.
     bool run(Operation operation) {
-        Device& c = w.device();
         switch (operation) {
-        case Operation::FirmwareUpdate: {
+        case Operation::FirmwareUpdate:
             w.dialogs->firmwareAnswer = path(QStringLiteral("firmware.hex"));
             w.program().Button2->click();
             w.program().Button3->click();
             w.tick();
-            auto& update = w.form->connection().firmwareUpdate();
-            if (update.running()) {
-                update.waitForWriter();
-                update.WriterPollTimer();
-            }
             return w.memo1().contains(QStringLiteral("Update firmware finish"));
-        }
         case Operation::EnterWorkMode:
             w.form->PageControl1().setCurrentIndex(1);
             w.tick();
-            return c.Kiv_State == KIV_OPEN;
+            return w.state() == KIV_OPEN;
         case Operation::ConfigurationWrite: {
             auto* slider = w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"));
             slider->setValue(slider->value() == 40 ? 41 : 40);
             w.tick();
-            return c.Kiv_State == KIV_OPEN && c.port.CP_State == CP_ENABLED;
+            return w.state() == KIV_OPEN && w.portOpen();
         }
         case Operation::WriteConfig:
             w.control().findChild<QPushButton*>(QStringLiteral("Button10"))->click();
@@ -129,7 +120,8 @@ public:
             return w.memo2().contains(QStringLiteral("Save config to controller OK"));
         case Operation::FileLoad:
             w.dialogs->openAnswer = path(QStringLiteral("unit.cnf"));
-            w.form->Button8Click();
+            w.form->openConfiguration();
+            w.settle();
             return w.memo2().contains(QStringLiteral("read config OK"));
         }
         return false;

@@ -14,8 +14,11 @@ const QStringList TwoBridges = {"Found more that one device",
                                 "Remove all usb devices except for Tarvo controller!"};
 const QStringList Identified = {"Found USB device", "Connect to USB device", "", "Conected",
                                 "Read Mem OK",      "Firmware version: 3.7"};
+const QString Offline = QStringLiteral("Controller does not answer: values are not live");
+const QStringList UsbXpressIds = {"", "Pid: EA61", "Vid: 10C4", "VID, PID - succes"};
 const QStringList FoundVcp = {"Found VCP device", "Connect to VCP device"};
-const QStringList Switched = {"Change VID status: succes", "Reset Chip"};
+const QStringList Switched = {"Switching driver mode ...", "Change VID status: succes",
+                              "Reset Chip"};
 
 enum class Board { Nothing, Vcp, UsbXpress, TwoBridges, CustomText, NoBootloader };
 } // namespace
@@ -47,32 +50,32 @@ private slots:
         SimWindow w(sim::BridgeConfig::vcp());
         w.tick();
         QCOMPARE(w.memo1(), FoundVcp);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_VCP_CONN);
         QVERIFY(w.program().Button1->isEnabled());
         QVERIFY(!w.program().Button2->isEnabled());
 
         w.program().Button1->click();
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SWITCH_DRIVER);
         QVERIFY(!w.program().Button1->isEnabled());
         w.tick();
         QCOMPARE(w.memo1(), Switched);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
+        QCOMPARE(w.action(), kiv::KIV_NONE);
         QCOMPARE(w.sim->board.bridge().productId(), kiv::CP210X_PID_USBXPRESS);
 
+        // The switch's outcome stays; the device found in its new mode is added below it.
         w.waitForReenumeration();
         w.tick();
-        QCOMPARE(w.memo1(), Identified);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.memo1(), Switched + UsbXpressIds + Identified);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
+        QVERIFY(!w.portOpen());
         QVERIFY(w.program().Button1->isEnabled());
         QVERIFY(w.program().Button2->isEnabled());
 
         w.form->PageControl1().setCurrentIndex(1);
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
-        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
+        QCOMPARE(w.action(), kiv::KIV_NONE);
+        QVERIFY(w.portOpen());
         const std::int32_t firmware = w.sim->firmware->Value(255);
         QCOMPARE(
             w.memo2(),
@@ -81,13 +84,13 @@ private slots:
         w.sim->board.wireLog().clear();
         w.tick();
         QVERIFY(kiv::ui::testing::containsFrame(w.sent(), {0xFF, 0x01, 0xFF}));
-        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
+        QVERIFY(w.portOpen());
 
         w.form->PageControl1().setCurrentIndex(0);
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
         QCOMPARE(w.memo1(), Identified);
     }
 
@@ -128,62 +131,10 @@ private slots:
         w->program().CheckBox4->setChecked(autoSwitch);
         w->tick();
         QTEST(w->memo1(), "memo1");
-        QTEST(int(w->device().Kiv_State), "state");
+        QTEST(int(w->state()), "state");
         QTEST(w->program().Button1->isEnabled(), "change");
         QTEST(w->program().Button2->isEnabled(), "firmwareFile");
         QTEST(int(w->sim->board.bridge().storedProductId()), "storedProductId");
-        QVERIFY(w->form->Timer1.isActive());
-    }
-
-    void searchDeviceShowsTheBridgeIds_data() {
-        QTest::addColumn<quint16>("vendorId");
-        QTest::addColumn<quint16>("productId");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("result");
-        QTest::addColumn<QStringList>("memo1");
-        QTest::newRow("VCP") << quint16(0x10C4) << quint16(0xEA60) << QString() << 1
-                             << QStringList{"", "Pid: EA60", "Vid: 10C4", "VID, PID - succes"};
-        QTest::newRow("USBXpress")
-            << quint16(0x10C4) << quint16(0xEA61) << QString() << 2
-            << QStringList{"", "Pid: EA61", "Vid: 10C4", "VID, PID - succes"};
-        QTest::newRow("VCP text, other IDs")
-            << quint16(0x1A2B) << quint16(0x00C3) << "Silicon Labs CP210x USB to UART Bridge" << 1
-            << QStringList{"", "Pid: 00C3", "Vid: 1A2B", "Found unknown device"};
-        QTest::newRow("custom text")
-            << quint16(0x10C4) << quint16(0xEA60) << "usbxpress device" << 0 << QStringList{};
-    }
-
-    void searchDeviceShowsTheBridgeIds() {
-        QFETCH(quint16, vendorId);
-        QFETCH(quint16, productId);
-        QFETCH(QString, text);
-        SimWindow w(
-            sim::BridgeConfig{vendorId, productId,
-                              text.isEmpty() ? std::nullopt : std::optional(text.toStdString())});
-        QTEST(w.form->connection().discovery().Search_Device(), "result");
-        QTEST(w.memo1(), "memo1");
-    }
-
-    void twoBridgesAreNamedByGetPidVid() {
-        SimWindow w;
-        w.sim->board.addBridge(sim::BridgeConfig::usbXpress());
-        QCOMPARE(w.form->connection().discovery().Search_Device(), 3);
-        QVERIFY(w.memo1().isEmpty());
-        QVERIFY(!w.form->connection().discovery().Get_PID_VID());
-        QCOMPARE(w.memo1(), TwoBridges);
-    }
-
-    void changeDriverModeWithAnUnknownModeOnlyResetsTheState() {
-        SimWindow w;
-        w.identify();
-        w.device().Kiv_Action = kiv::KIV_TO_WORK_MODE;
-        w.sim->board.wireLog().clear();
-        w.form->connection().discovery().Change_Driver_Mode(2);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
-        QVERIFY(!w.program().Button1->isEnabled());
-        QVERIFY(w.memo1().isEmpty());
-        QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_USBXPRESS);
     }
 
     void erasedFlashIsReportedAsNotProgrammed() {
@@ -193,18 +144,18 @@ private slots:
                  QStringList({"Read Mem OK",
                               "WARNING The device is not programmed, or have a very old firmware",
                               "For correct operation update the device firmware", " "}));
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
         QVERIFY(w.program().Button2->isEnabled());
     }
 
     void autoTickedInVcpStateSwitchesAtTheNextTick() {
         SimWindow w(sim::BridgeConfig::vcp());
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_VCP_CONN);
         w.program().CheckBox4->setChecked(true);
         w.tick();
         QCOMPARE(w.memo1(), Switched);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
         QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_USBXPRESS);
     }
 
@@ -215,7 +166,7 @@ private slots:
         w.tick();
         QCOMPARE(w.memo1(), Switched);
         QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
         QVERIFY(w.program().Button1->isEnabled());
         QVERIFY(w.program().Button2->isEnabled());
     }
@@ -228,8 +179,8 @@ private slots:
         QCOMPARE(w->memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
         QCOMPARE(w->memo1(), Switched);
         QCOMPARE(w->sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
-        QCOMPARE(w->device().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w->device().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(w->state(), kiv::KIV_CLOSE);
+        QCOMPARE(w->action(), kiv::KIV_NONE);
         QVERIFY(w->program().Button1->isEnabled());
         QVERIFY(w->program().Button2->isEnabled());
     }
@@ -243,8 +194,8 @@ private slots:
         for (int tick = 0; tick < 2; ++tick) {
             w.tick();
             QCOMPARE(w.memo2(), failed);
-            QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_VCP_CONN);
-            QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+            QCOMPARE(w.state(), kiv::KIV_CHECK_VCP_CONN);
+            QCOMPARE(w.action(), kiv::KIV_TO_WORK_MODE);
         }
     }
 
@@ -252,24 +203,23 @@ private slots:
         SimWindow w;
         w.enterWorkMode();
         w.tick();
-        w.form->Config_Changed = false;
         w.sim->board.unplug();
         w.tick();
-        QCOMPARE(w.memo2().last(), QStringLiteral("Error read config"));
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
-        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.memo2().mid(w.memo2().size() - 2), QStringList({"Error read config", Offline}));
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.action(), kiv::KIV_TO_WORK_MODE);
+        QVERIFY(!w.portOpen());
         w.tick();
         QCOMPARE(w.memo1().last(), QStringLiteral("Device not found"));
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
         w.tick();
         QCOMPARE(w.memo1(), NotFound);
 
         w.sim->board.plugIn();
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
     }
 
     void controllerThatFallsSilentIsEnteredAgain() {
@@ -277,20 +227,19 @@ private slots:
         w.enterWorkMode();
         w.tick();
         w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
-        w.form->Config_Changed = true;
+        w.editSetting();
         w.tick();
         // Writes get no answer to miss, so only the read back finds the silence.
-        QCOMPARE(w.memo2().last(), QStringLiteral("Error read config"));
-        QVERIFY(!w.form->Config_Changed);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QVERIFY(w.memo2().contains(QStringLiteral("Error read config")));
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
         w.tick();
         QCOMPARE(w.memo2(), QStringList({"Searching Controller", "...", "Error reading config",
-                                         "Device not found"}));
-        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+                                         "Device not found", Offline}));
+        QVERIFY(!w.portOpen());
         w.sim->firmware->Set_Faults({});
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
-        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
+        QVERIFY(w.portOpen());
     }
 
     void identificationFailuresAreReported_data() {
@@ -314,12 +263,12 @@ private slots:
                 {sim::BootCommand::ReadMemory, sim::BootFault::Kind::Nack, 0, 0});
         w.tick();
         QTEST(w.memo1().last(), "line");
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
+        QVERIFY(!w.portOpen());
         QVERIFY(!w.program().Button2->isEnabled());
         QCOMPARE(w.memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
     }
 
     void lostBridgeEndsTheIdentifiedState_data() {
@@ -338,7 +287,7 @@ private slots:
         w.sim->board.failNextCall(call);
         w.tick();
         QTEST(w.memo1().last(), "line");
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
     }
 
     void workModeFailuresTakeTheLostConnectionExit_data() {
@@ -355,16 +304,17 @@ private slots:
         SimWindow w;
         w.enterWorkMode();
         w.tick();
-        w.form->Config_Changed = changed;
+        if (changed)
+            w.editSetting();
         w.sim->board.failNextCall(call);
         w.tick();
-        QTEST(w.memo2().last(), "line");
-        QVERIFY(!w.form->Config_Changed);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
-        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+        QTEST(w.memo2().at(w.memo2().size() - 2), "line");
+        QCOMPARE(w.memo2().last(), Offline);
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.action(), kiv::KIV_TO_WORK_MODE);
+        QVERIFY(!w.portOpen());
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
     }
 
     void workModeEntryThatCannotSetUpThePortIsRetried() {
@@ -375,12 +325,12 @@ private slots:
         w.tick();
         QCOMPARE(w.memo2(),
                  QStringList({"Searching Controller", "...", "Error CP init", "Device not found"}));
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(w.action(), kiv::KIV_TO_WORK_MODE);
         w.tick();
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
     }
 
-    void demoPageKeepsPollingAndControlModeAgainPausesIt() {
+    void controlModeAfterTheDemoPageGoesOnPollingAndWriting() {
         SimWindow w;
         w.enterWorkMode();
         w.form->PageControl1().setCurrentIndex(2);
@@ -388,10 +338,32 @@ private slots:
         w.tick();
         QVERIFY(!w.sent().empty());
         w.form->PageControl1().setCurrentIndex(1);
+        w.editSetting();
         w.sim->board.wireLog().clear();
         w.tick();
-        QVERIFY(w.sent().empty());
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QVERIFY(kiv::ui::testing::containsFrame(w.sent(), {0xFF, 0x01, 0xFF}));
+        const auto speed = static_cast<std::uint16_t>(w.form->shownRecord().PWM_IN_0);
+        QVERIFY(kiv::ui::testing::containsFrame(w.sent(), kiv::ui::testing::writeFrame(16, speed)));
+        QCOMPARE(w.action(), kiv::KIV_NONE);
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
+    }
+
+    void aControllerThatStopsAnsweringGreysItsValuesUntilItAnswersAgain() {
+        SimWindow w;
+        w.enterWorkMode();
+        auto* values = w.control().findChild<QWidget*>(QStringLiteral("GroupBox10"));
+        QVERIFY(values->isEnabled());
+        w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
+        w.tick();
+        QVERIFY(!values->isEnabled());
+        QCOMPARE(w.memo2().last(), Offline);
+        w.tick();
+        QVERIFY(!values->isEnabled());
+        QCOMPARE(w.memo2().last(), Offline);
+        w.sim->firmware->Set_Faults({});
+        w.tick();
+        QVERIFY(values->isEnabled());
+        QVERIFY(!w.memo2().contains(Offline));
     }
 };
 

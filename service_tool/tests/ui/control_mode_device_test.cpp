@@ -3,6 +3,7 @@
 #include "controller/kiv_params.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -65,54 +66,52 @@ private slots:
         SimWindow w;
         settle(w);
         w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"))->setValue(40);
-        QVERIFY(w.form->Config_Changed);
         w.tick();
-        QVERIFY(!w.form->Config_Changed);
         QVERIFY(containsFrame(w.sent(), writeFrame(16, 600)));
         QCOMPARE(w.sim->firmware->Value(16), 600);
-        QCOMPARE(w.device().controller.Prop.PWM_IN_0, 600);
+        QCOMPARE(w.form->shownRecord().PWM_IN_0, 600);
     }
 
-    void writeConfigSoonAfterAChangeStoresFirstAndWritesAfter() {
+    void writeConfigSoonAfterAChangeSendsItAndThenStores() {
         SimWindow w;
         settle(w);
-        const auto storedBefore = w.sim->firmware->Stored_Value(16);
         w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"))->setValue(10);
         w.control().findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
         w.tick();
-        QCOMPARE(w.sent(), StoreRequest);
+        const Bytes sent = w.sent();
+        QVERIFY(containsFrame(sent, writeFrame(16, 900)));
+        QCOMPARE(Bytes(sent.end() - 3, sent.end()), StoreRequest);
         QCOMPARE(w.memo2().last(), QStringLiteral("Save config to controller OK"));
         QCOMPARE(w.sim->firmware->Store_Count(), 1);
-        QCOMPARE(w.sim->firmware->Stored_Value(16), storedBefore);
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_NONE);
-        w.tick();
-        QVERIFY(containsFrame(w.sent(), writeFrame(16, 900)));
+        QCOMPARE(w.sim->firmware->Stored_Value(16), 900);
+        QCOMPARE(w.action(), kiv::KIV_NONE);
     }
 
-    void writeConfigWaitsWhileThePortIsBusy() {
+    void filterTimeAlarmTypedIsWrittenInItsUnits() {
         SimWindow w;
         settle(w);
-        w.form->Button10Click();
-        w.device().port.CP_State = kiv::CP_BUSY;
+        auto* alarm = w.control().findChild<QLineEdit*>(QStringLiteral("LabeledEdit1"));
+        QVERIFY(alarm->isEnabled() && !alarm->isReadOnly());
+        alarm->selectAll();
+        QTest::keyClicks(alarm, QStringLiteral("12"));
         w.tick();
-        QVERIFY(w.sent().empty());
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
-        w.device().port.CP_State = kiv::CP_ENABLED;
-        w.tick();
-        QCOMPARE(w.sent(), StoreRequest);
+        QVERIFY(containsFrame(w.sent(), writeFrame(85, 360)));
+        QCOMPARE(w.sim->firmware->Value(85), 360);
+        QCOMPARE(alarm->text(), QStringLiteral("12"));
     }
 
     void failedStoreTakesTheLostConnectionExit() {
         SimWindow w;
         settle(w);
-        w.form->Button10Click();
+        w.form->storeConfiguration();
         w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
         w.tick();
-        QCOMPARE(w.memo2().last(), QStringLiteral("Error save config to controller"));
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
-        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+        QCOMPARE(w.memo2().mid(w.memo2().size() - 2),
+                 QStringList({"Error save config to controller",
+                              "Controller does not answer: values are not live"}));
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
+        QCOMPARE(w.action(), kiv::KIV_TO_WORK_MODE);
+        QVERIFY(!w.portOpen());
     }
 
     void calibrationRunsWithTheControllerAndStoresItsLimits() {
@@ -129,10 +128,10 @@ private slots:
         std::int32_t limitOut = 0;
         auto* progress = w.control().findChild<QProgressBar*>(QStringLiteral("ProgressBar5"));
         for (int count = 1; count <= 75; ++count) {
-            w.control().Timer7Timer();
+            w.control().calibrationStep();
             if (count == 70) {
-                limitIn = w.device().controller.Prop.T_O_IN;
-                limitOut = w.device().controller.Prop.T_O_OUT;
+                limitIn = w.form->shownRecord().T_O_IN;
+                limitOut = w.form->shownRecord().T_O_OUT;
             }
             if (count < 75)
                 QCOMPARE(progress->value(), count);
@@ -144,7 +143,6 @@ private slots:
         }
         QCOMPARE(progress->value(), 0);
         QVERIFY(w.form->isEnabled());
-        QCOMPARE(w.device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
         QCOMPARE(w.memo2().last(), QStringLiteral("Finish calibration"));
         QVERIFY(limitIn > 0);
         w.sim->board.wireLog().clear();
@@ -160,26 +158,27 @@ private slots:
         SimWindow w;
         settle(w);
         const TKiv_Prop saved = distinctRecord();
-        w.device().controller.Prop = saved;
+        w.form->shownRecord() = saved;
         const QString path = dir.filePath(QStringLiteral("saved"));
         w.dialogs->saveAnswer = path;
-        w.form->Button9Click();
+        w.form->saveConfiguration();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), recordBytes(saved));
 
-        w.device().controller.Prop = TKiv_Prop{};
+        w.form->shownRecord() = TKiv_Prop{};
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = path;
-        w.form->Button8Click();
+        w.form->openConfiguration();
+        w.settle();
         QCOMPARE(w.memo2(), QStringList({"Load config from file OK", "read config OK"}));
         QVERIFY(sentAsWrites(w.sent(), saved));
-        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
+        QVERIFY(w.portOpen());
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
         // The load opened a port of its own; the poll carries on through it.
         w.tick();
-        QCOMPARE(w.device().port.CP_State, kiv::CP_ENABLED);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_OPEN);
+        QVERIFY(w.portOpen());
+        QCOMPARE(w.state(), kiv::KIV_OPEN);
     }
 
     void openConfigSendsTheFileOrRefusesIt_data() {
@@ -204,18 +203,20 @@ private slots:
         settle(w);
         if (!plugged)
             w.sim->board.unplug();
-        const TKiv_Prop before = w.device().controller.Prop;
+        const TKiv_Prop before = w.form->shownRecord();
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = writeFile(file);
-        w.form->Button8Click();
+        w.form->openConfiguration();
+        w.settle();
         QTEST(w.memo2(), "memo2");
         QTEST(int(w.dialogs->errors.size()), "errorBoxes");
         QFETCH(bool, sent);
         QCOMPARE(sentAsWrites(w.sent(), distinctRecord()), sent);
         if (!sent) {
             QVERIFY(w.sent().empty());
-            QCOMPARE(w.device().controller.Prop, before);
-            QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
+            QCOMPARE(w.form->shownRecord(), before);
+            // A refused file never reaches the device: work mode keeps its port.
+            QCOMPARE(w.portOpen(), plugged);
         }
     }
 
@@ -226,7 +227,8 @@ private slots:
         prop.PWM_IN_0 = 70000;
         w.dialogs->openAnswer = writeFile(recordBytes(prop));
         w.sim->board.wireLog().clear();
-        w.form->Button8Click();
+        w.form->openConfiguration();
+        w.settle();
         QVERIFY(containsFrame(w.sent(), writeFrame(16, 4464)));
     }
 };

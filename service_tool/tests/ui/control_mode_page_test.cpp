@@ -21,8 +21,9 @@ class ControlModePageTest : public QObject {
 
 private:
     TKiv_Prop prop;
-    bool changed = false;
     std::unique_ptr<ControlModePage> page;
+    std::unique_ptr<QSignalSpy> edits;
+    bool edited() const { return !edits->isEmpty(); }
 
     template <typename W> W* find(const char* name) {
         auto* widget = page->findChild<W*>(QString::fromLatin1(name));
@@ -33,7 +34,7 @@ private:
     QString text(const char* label) { return find<QLabel>(label)->text(); }
     // A refresh as the connection does it after a read.
     void refresh() {
-        changed = false;
+        edits->clear();
         page->Update_Visual_State();
     }
 
@@ -41,8 +42,8 @@ private slots:
     void init() {
         QLocale::setDefault(QLocale::c());
         prop = TKiv_Prop{};
-        changed = false;
-        page = std::make_unique<ControlModePage>(prop, changed);
+        page = std::make_unique<ControlModePage>(prop);
+        edits = std::make_unique<QSignalSpy>(page.get(), &ControlModePage::settingsEdited);
     }
 
     void startsWithTheDesignedValues() {
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(page->findChild<QSlider*>(bar)->value(), 45);
         QCOMPARE(page->findChild<QLabel*>(label)->text(), QStringLiteral("55%"));
         QCOMPARE(prop.*field, 550);
-        QVERIFY(changed);
+        QVERIFY(!edited()); // shown, not edited: the record already holds it
 
         page->findChild<QSlider*>(bar)->setValue(0);
         QCOMPARE(page->findChild<QLabel*>(label)->text(), QStringLiteral("100%"));
@@ -101,10 +102,10 @@ private slots:
         prop.T_Off = 0;
         prop.MAX_DIFF = 75;
         refresh();
-        QVERIFY(changed);
+        QVERIFY(!edited());
         prop.PWM_IN_0 = 555; // the controller still holds the finer value
         refresh();
-        QVERIFY(!changed);
+        QVERIFY(!edited());
         QCOMPARE(prop.PWM_IN_0, 555);
     }
 
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(prop.T_Off, 1);
         QCOMPARE(text("Label86"), QStringLiteral("1\u00B0C"));
         QCOMPARE(text("Label99"), QStringLiteral("1\u00B0C"));
-        QVERIFY(changed);
+        QVERIFY(!edited());
     }
 
     void humidityLevelIsShownOnBothLabels() {
@@ -129,7 +130,7 @@ private slots:
     void pulseCountScalesTheSpeedDisplay() {
         find<QComboBox>("ComboBox1")->setCurrentIndex(2);
         QCOMPARE(page->Pulse_Count(), 3);
-        QVERIFY(!changed);
+        QVERIFY(!edited());
         prop.T_O_IN = 3000;
         prop.T_O_OUT = 12000;
         refresh();
@@ -199,19 +200,20 @@ private slots:
         prop.*field = 12345;
         page->findChild<QLineEdit*>(edit)->setText(typed);
         QCOMPARE(prop.*field, stored);
-        QVERIFY(changed);
+        QVERIFY(edited());
     }
 
     void differenceIsShownInWholePercent() {
         prop.MAX_DIFF = 75;
         refresh();
         QCOMPARE(find<QLineEdit>("Edit3")->text(), QStringLiteral("7"));
-        QCOMPARE(prop.MAX_DIFF, 70);
+        // The edit shows whole percent; the record keeps the controller's exact value.
+        QCOMPARE(prop.MAX_DIFF, 75);
     }
 
     void buttonsRequestTheStoreAndTheFilterReset() {
-        QSignalSpy store(page.get(), &ControlModePage::Button10Clicked);
-        QSignalSpy reset(page.get(), &ControlModePage::Button14Clicked);
+        QSignalSpy store(page.get(), &ControlModePage::storeConfigurationClicked);
+        QSignalSpy reset(page.get(), &ControlModePage::resetFilterTimeClicked);
         find<QPushButton>("Button10")->click();
         find<QPushButton>("Button14")->click();
         QCOMPARE(store.count(), 1);
@@ -219,12 +221,12 @@ private slots:
     }
 
     void calibrationTakesTheLimitsAndRequestsTheStore() {
-        QSignalSpy store(page.get(), &ControlModePage::Button10Clicked);
-        page->Button4Click();
+        QSignalSpy store(page.get(), &ControlModePage::storeConfigurationClicked);
+        page->startCalibration();
         QVERIFY(!page->isEnabled());
-        QVERIFY(page->Timer7.isActive());
+        QVERIFY(page->calibrationTimer.isActive());
         QCOMPARE(prop.mode, 1);
-        QVERIFY(changed);
+        QVERIFY(edited());
         QVERIFY(!find<QPushButton>("Button4")->isEnabled());
         QCOMPARE(find<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Start calibration"));
 
@@ -232,27 +234,27 @@ private slots:
         for (int tick = 1; tick <= 69; ++tick) {
             prop.T_O_IN = 1000 + tick;
             prop.T_O_OUT = 2000 + tick;
-            changed = false;
-            page->Timer7Timer();
+            edits->clear();
+            page->calibrationStep();
             QCOMPARE(progress->value(), tick);
             QCOMPARE(prop.MAX_IN_RPM, 1000 + tick);
-            QVERIFY(changed);
+            QVERIFY(edited());
         }
         QCOMPARE(prop.mode, 1);
         prop.T_O_IN = 3100;
         prop.T_O_OUT = 3200;
-        page->Timer7Timer();
+        page->calibrationStep();
         QCOMPARE(prop.mode, 0);
         QCOMPARE(prop.MAX_IN_RPM, 3100);
         QCOMPARE(prop.MAX_OUT_RPM, 3200);
         QCOMPARE(find<QLineEdit>("Edit1")->text(), QStringLiteral("3100"));
         for (int tick = 71; tick <= 74; ++tick)
-            page->Timer7Timer();
+            page->calibrationStep();
         QCOMPARE(store.count(), 0);
-        page->Timer7Timer();
+        page->calibrationStep();
         QCOMPARE(store.count(), 1);
         QCOMPARE(progress->value(), 0);
-        QVERIFY(!page->Timer7.isActive());
+        QVERIFY(!page->calibrationTimer.isActive());
         QVERIFY(page->isEnabled());
         QVERIFY(find<QPushButton>("Button4")->isEnabled());
         QVERIFY(find<QPlainTextEdit>("Memo2")->toPlainText().endsWith("Finish calibration"));

@@ -1,7 +1,7 @@
 #include "../bootloader/hex_text.h"
 #include "sim_window.h"
 
-#include "bootloader/firm_upd_trear.h"
+#include "simulator/stm32_bootloader.h"
 
 #include <QFile>
 #include <QLabel>
@@ -50,21 +50,18 @@ private:
         w.sim->board.flash().read(FlashStart, bytes);
         return bytes;
     }
-    // Chooses the file, presses "Write" and runs the update's tick and its end.
+    // Chooses the file, presses "Write" and runs the update's tick. The window takes no input
+    // while the flash is rewritten, and takes it again at the end.
     void runUpdate(SimWindow& w, const QString& path) {
         w.identify();
         w.dialogs->firmwareAnswer = path;
         w.program().Button2->click();
         w.program().Button3->click();
+        QSignalSpy busy(&w.form->session(), &kiv::DeviceSession::busy);
         w.tick();
-        auto& update = w.form->connection().firmwareUpdate();
-        if (update.running()) {
-            QVERIFY(!w.form->isEnabled());
-            QVERIFY(!w.form->Timer1.isActive());
-            update.waitForWriter();
-            update.WriterPollTimer();
-        }
-        QVERIFY(!update.running());
+        QCOMPARE(busy.size(), 2);
+        QCOMPARE(busy.at(0).at(0).toBool(), true);
+        QCOMPARE(busy.at(1).at(0).toBool(), false);
     }
 
 private slots:
@@ -96,10 +93,8 @@ private slots:
         QVERIFY(memo[start + 2].startsWith('.'));
         QCOMPARE(memo.mid(start + 3),
                  QStringList({"Verify OK", "Update firmware finish", "Chip disconnect"}));
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
-        QVERIFY(!w.form->connection().firmwareUpdate().hasWriter());
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
         QVERIFY(w.form->isEnabled());
-        QVERIFY(w.form->Timer1.isActive());
         for (QPushButton* button : {w.program().Button1, w.program().Button2, w.program().Button3})
             QVERIFY(!button->isEnabled());
         QCOMPARE(w.program().ProgressBarFirmware->value(), 100);
@@ -141,9 +136,8 @@ private slots:
         runUpdate(w, writeImage(text));
         QCOMPARE(w.memo1().mid(w.memo1().size() - tail.size()), tail);
         QCOMPARE(flash(w, 0x4000) == before, flashUntouched);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CLOSE);
+        QCOMPARE(w.state(), kiv::KIV_CLOSE);
         QVERIFY(w.form->isEnabled());
-        QVERIFY(w.form->Timer1.isActive());
     }
 
     void damagedFileIsNamedBeforeAnythingIsErased() {
@@ -155,15 +149,69 @@ private slots:
         QVERIFY(!memo.contains(QStringLiteral("Chip erase OK")));
     }
 
-    void updateWithoutABridgeSaysSoAndKeepsTheState() {
+    void updateWhosePortCannotBeFoundSaysSoAndKeepsTheState() {
         SimWindow w;
         w.identify();
-        w.sim->board.unplug();
-        w.form->connection().firmwareUpdate().UpdateFirmware(writeImage(imageText(image)));
+        w.dialogs->firmwareAnswer = writeImage(imageText(image));
+        w.program().Button2->click();
+        w.program().Button3->click();
+        w.sim->board.failNextCall(kiv::sim::SeamCall::SI_GetNumDevices);
+        w.tick();
         QCOMPARE(w.memo1().last(), QStringLiteral("Error connection"));
-        QCOMPARE(w.device().port.CP_State, kiv::CP_CLOSE);
-        QCOMPARE(w.device().Kiv_State, kiv::KIV_CHECK_USB_CONN);
-        QVERIFY(w.form->Timer1.isActive());
+        QVERIFY(!w.portOpen());
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
+        QVERIFY(w.form->isEnabled());
+    }
+
+    // The image leaves the version bytes erased, so the next identification reads "not
+    // programmed"; the verdict above it is what the technician has to see.
+    void verdictAndProgressStayThroughTheNextSearches() {
+        SimWindow w;
+        runUpdate(w, writeImage(imageText(image)));
+        const QStringList verdict = w.memo1();
+        for (int tick = 0; tick < 3; ++tick) {
+            w.tick();
+            QCOMPARE(w.memo1(), verdict);
+            QVERIFY(w.program().ProgressBarFirmware->isVisible() ||
+                    !w.program().ProgressBarFirmware->isHidden());
+            QCOMPARE(w.program().ProgressBarFirmware->value(), 100);
+        }
+        QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
+
+        // Something else started: the next search speaks afresh.
+        w.form->PageControl1().setCurrentIndex(1);
+        w.form->PageControl1().setCurrentIndex(0);
+        w.tick();
+        w.sim->board.unplug();
+        w.tick();
+        w.tick();
+        QCOMPARE(w.memo1(), QStringList({"Search", "...", "Device not found"}));
+        QVERIFY(w.program().ProgressBarFirmware->isHidden());
+    }
+
+    void refusedFileVerdictStaysThroughTheNextSearch() {
+        SimWindow w;
+        runUpdate(w, writeImage(":10000000ZZ\n"));
+        const QStringList verdict = w.memo1();
+        QVERIFY(verdict.contains(QStringLiteral("Update firmware error")));
+        w.tick();
+        w.tick();
+        QCOMPARE(w.memo1(), verdict);
+    }
+
+    void chipMissingFromTheTableIsNamedAndNothingIsErased() {
+        SimWindow w;
+        w.sim->board.installBootloader(std::make_unique<kiv::sim::Stm32Bootloader>(
+            w.sim->board.flash(), kiv::sim::BootloaderConfig{.chipId = 0x413}));
+        const Bytes before = flash(w, 0x4000);
+        runUpdate(w, writeImage(imageText(image)));
+        const QStringList memo = w.memo1();
+        QVERIFY2(memo.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")),
+                 qPrintable(memo.join('|')));
+        QVERIFY(!memo.join('|').contains(QStringLiteral("flash layout")));
+        QCOMPARE(memo.mid(memo.size() - 2),
+                 QStringList({"Update firmware error", "Chip disconnect"}));
+        QCOMPARE(flash(w, 0x4000), before);
     }
 };
 

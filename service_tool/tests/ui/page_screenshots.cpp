@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
         form.PageControl1().setCurrentIndex(page);
         if (page == 1) {
             // Readings as a running unit would report them.
-            auto& prop = form.device().controller.Prop;
+            auto& prop = form.shownRecord();
             prop.PWM_IN_0 = 300, prop.PWM_IN_1 = 450, prop.PWM_IN_2 = 650, prop.PWM_IN_3 = 900;
             prop.PWM_OUT_0 = 250, prop.PWM_OUT_1 = 400, prop.PWM_OUT_2 = 600, prop.PWM_OUT_3 = 850;
             prop.PWM_IN_F = 1000, prop.PWM_IN_H = 800, prop.PWM_OUT_H = 800;

@@ -2,17 +2,20 @@
 
 #include "bridge/backends.h"
 #include "fake_dialogs.h"
+#include "session/device_session.h"
 #include "simulator/controller_firmware.h"
 #include "simulator/simulated_board.h"
 #include "simulator/stm32_bootloader.h"
-#include "ui/connection_state_machine.h"
 #include "ui/control_mode_page.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
 #include "ui/tform1.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -43,8 +46,8 @@ public:
     sim::ControllerFirmware* firmware = nullptr;
 };
 
-// The whole window on a simulated board. Timer1 and Timer7 are driven by calling their
-// handlers; their own timeouts never come in a test, as no test waits a second.
+// The whole window on a simulated board. The session ticks only when a test asks, and a tick
+// returns once everything it reported has reached the window.
 struct SimWindow {
     explicit SimWindow(sim::BridgeConfig config = sim::BridgeConfig::usbXpress(),
                        std::uint8_t major = 3, std::uint8_t minor = 7) {
@@ -54,14 +57,29 @@ struct SimWindow {
         sim->board.flash().write(0x08003C02, version);
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        form = std::make_unique<TForm1>(std::move(backend), std::move(fake));
+        form = std::make_unique<TForm1>(std::move(backend), std::move(fake),
+                                        DeviceSession::Options{std::chrono::milliseconds(0)});
     }
 
-    void tick() { form->Timer1Timer(); }
+    void tick() {
+        QSignalSpy finished(&form->session(), &DeviceSession::tickFinished);
+        form->session().tick();
+        if (!finished.wait(60000))
+            qFatal("the session did not finish its step");
+    }
+    // Returns once the session has carried out every request made so far and the window has
+    // shown what they reported.
+    void settle() {
+        form->session().run([](Device&) {});
+        QCoreApplication::processEvents();
+    }
     // Leaves the bridge's off-bus second after a reset behind.
     void waitForReenumeration() { sim->manualClock.advance(std::chrono::milliseconds(1500)); }
 
-    Device& device() { return form->device(); }
+    TKivState state() { return form->session().state(); }
+    TKivAction action() { return form->session().action(); }
+    // The port of the bridge is open (work mode holds it between ticks).
+    bool portOpen() { return sim->board.bridge().usbXpressOpen(); }
     ProgramModePage& program() { return form->programMode(); }
     ControlModePage& control() { return form->controlMode(); }
     QStringList memo1() { return memoLines(program().Memo1); }
@@ -70,7 +88,7 @@ struct SimWindow {
     // Identified in USBXpress mode, the state after a successful search.
     void identify() {
         tick();
-        if (device().Kiv_State != KIV_CHECK_USB_CONN)
+        if (state() != KIV_CHECK_USB_CONN)
             qFatal("the simulated controller was not identified");
     }
     // Work mode entered from the Control Mode page.
@@ -78,8 +96,13 @@ struct SimWindow {
         identify();
         form->PageControl1().setCurrentIndex(1);
         tick();
-        if (device().Kiv_State != KIV_OPEN)
+        if (state() != KIV_OPEN)
             qFatal("work mode was not entered");
+    }
+    // The technician moves the inflow S0 bar by one step.
+    void editSetting() {
+        auto* bar = control().findChild<QSlider*>(QStringLiteral("TrackBar3"));
+        bar->setValue(bar->value() == 40 ? 41 : 40);
     }
     // Bytes the host sent since the log was last cleared.
     std::vector<std::uint8_t> sent() { return sim->board.wireLog().sentBytes(); }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
@@ -41,13 +42,27 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     QString memo2() { return form->controlMode().Memo2()->toPlainText(); }
+    // Every request made so far carried out by the session and its reports shown.
+    void settle() {
+        form->session().run([](kiv::Device&) {});
+        QCoreApplication::processEvents();
+    }
+    // The request the connection holds after its next step.
+    kiv::TKivAction actionAfterTick() {
+        QSignalSpy finished(&form->session(), &kiv::DeviceSession::tickFinished);
+        form->session().tick();
+        if (!finished.wait(60000))
+            qFatal("the session did not finish its step");
+        return form->session().action();
+    }
 
 private slots:
     void init() {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         // No usable bridge: every library call fails cleanly.
-        form = std::make_unique<TForm1>(kiv::makeBridgeBackend(""), std::move(fake));
+        form = std::make_unique<TForm1>(kiv::makeBridgeBackend(""), std::move(fake),
+                                        kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
         form->show();
     }
 
@@ -59,12 +74,9 @@ private slots:
         QCOMPARE(form->PageControl1().tabText(1), QStringLiteral("Control Mode"));
         QCOMPARE(form->PageControl1().tabText(2), QStringLiteral("Demo"));
         QCOMPARE(form->PageControl1().currentIndex(), 0);
-        QVERIFY(form->Timer1.isActive());
-        QCOMPARE(form->Timer1.interval(), 1000);
         QCOMPARE(form->controlMode().Pulse_Count(), 1);
-        QVERIFY(!form->Config_Changed);
-        QCOMPARE(form->device().Kiv_State, kiv::KIV_CLOSE);
-        QCOMPARE(form->device().Kiv_Action, kiv::KIV_NONE);
+        QCOMPARE(form->session().state(), kiv::KIV_CLOSE);
+        QCOMPARE(form->session().action(), kiv::KIV_NONE);
         QCOMPARE(form->demo().simulation().Demo_Prop.Time_Al, 2160);
     }
 
@@ -88,12 +100,12 @@ private slots:
     void pageChangesLeaveTheirRequests() {
         form->controlMode().addStatusLine(QStringLiteral("old"));
         form->PageControl1().setCurrentIndex(1);
-        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(actionAfterTick(), kiv::KIV_TO_WORK_MODE);
         QVERIFY(memo2().isEmpty());
         form->PageControl1().setCurrentIndex(2);
-        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_WORK_MODE);
+        QCOMPARE(actionAfterTick(), kiv::KIV_TO_WORK_MODE);
         form->PageControl1().setCurrentIndex(0);
-        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
+        QCOMPARE(actionAfterTick(), kiv::KIV_TO_FIRM_MODE);
     }
 
     void shortcutsActOnTheControlModePage() {
@@ -103,22 +115,18 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs->asked, QStringList({"save", "open"}));
         QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_SAVE_PARAM);
-        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(form->device().controller.ResTime);
-        QVERIFY(form->Config_Changed);
+        QCOMPARE(actionAfterTick(), kiv::KIV_TO_SAVE_PARAM);
     }
 
     void shortcutsActOnTheDemoPage() {
         showPage(2);
-        const auto action = form->device().Kiv_Action;
+        const auto action = actionAfterTick();
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs->asked, QStringList({"save", "open"}));
         QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
         QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(form->device().Kiv_Action, action);
-        QVERIFY(!form->device().controller.ResTime);
+        QCOMPARE(actionAfterTick(), action);
     }
 
     void shortcutsDoNothingOnTheProgramModePage() {
@@ -127,16 +135,15 @@ private slots:
         for (auto key : {Qt::Key_S, Qt::Key_O, Qt::Key_W, Qt::Key_R})
             QTest::keyClick(form.get(), key, Qt::ControlModifier);
         QVERIFY(dialogs->asked.isEmpty());
-        QCOMPARE(form->device().Kiv_Action, kiv::KIV_TO_FIRM_MODE);
-        QVERIFY(!form->device().controller.ResTime);
+        QCOMPARE(actionAfterTick(), kiv::KIV_TO_FIRM_MODE);
     }
 
     void saveConfigWritesTheRecordAndReports() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.cnf"));
-        form->device().controller.Prop.PWM_IN_2 = 420;
+        form->shownRecord().PWM_IN_2 = 420;
         dialogs->saveAnswer = path;
-        form->Button9Click();
+        form->saveConfiguration();
         QCOMPARE(memo2(), QStringLiteral("Save current config to file OK"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -145,23 +152,24 @@ private slots:
         QCOMPARE(bytes.mid(12, 4), QByteArray("\xa4\x01\x00\x00", 4));
 
         dialogs->saveAnswer = dir.filePath(QStringLiteral("no/such/folder/unit.cnf"));
-        form->Button9Click();
+        form->saveConfiguration();
         QCOMPARE(dialogs->errors.size(), 1);
         QVERIFY(memo2().isEmpty());
     }
 
-    void openConfigWithoutABridgeStopsBeforeReadingTheFile() {
+    void openConfigThatCannotBeReadNeverReachesTheDevice() {
         dialogs->openAnswer = QStringLiteral("/nonexistent/unit.cnf");
-        form->Button8Click();
-        QCOMPARE(memo2(), QStringLiteral("Error connection"));
-        QVERIFY(dialogs->errors.isEmpty());
-        QCOMPARE(form->device().port.CP_State, kiv::CP_CLOSE);
+        form->openConfiguration();
+        settle();
+        QVERIFY(memo2().isEmpty());
+        QCOMPARE(dialogs->errors.size(), 1);
     }
 
     void openConfigWritesTheFileToTheControllerAndShowsItsAnswer() {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        form = std::make_unique<TForm1>(kiv::makeBridgeBackend("sim:usbxpress"), std::move(fake));
+        form = std::make_unique<TForm1>(kiv::makeBridgeBackend("sim:usbxpress"), std::move(fake),
+                                        kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.cnf"));
         kiv::TKiv_Prop saved;
@@ -173,10 +181,10 @@ private slots:
         QVERIFY(kiv::Save_Config_File(path, saved).ok());
         dialogs->openAnswer = path;
 
-        form->Button8Click();
+        form->openConfiguration();
+        settle();
         QCOMPARE(memo2(), QStringLiteral("Load config from file OK\nread config OK"));
-        QCOMPARE(form->device().port.CP_State, kiv::CP_ENABLED);
-        QCOMPARE(form->device().controller.Prop.PWM_IN_2, 630);
+        QCOMPARE(form->shownRecord().PWM_IN_2, 630);
         auto* bar = form->controlMode().findChild<QSlider*>(QStringLiteral("TrackBar4"));
         QCOMPARE(bar->value(), 37);
         QCOMPARE(form->controlMode().findChild<QSlider*>(QStringLiteral("TrackBar28"))->value(),
@@ -189,8 +197,9 @@ private slots:
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("pdf") << HelpDocument::Pdf << "Tarvo_Help.pdf" << QByteArray("%PDF");
         QTest::newRow("docx") << HelpDocument::Docx << "Tarvo_Help.docx" << QByteArray("PK");
-        QTest::newRow("html") << HelpDocument::Html << "Tarvo_Help.mht"
-                              << QByteArray("MIME-Version: 1.0");
+        // Linux desktops have no handler for .mht: the Help menu opens the HTML manual.
+        QTest::newRow("html") << HelpDocument::Html << "Tarvo_Help.html"
+                              << QByteArray("<!DOCTYPE html>");
     }
 
     void helpDocumentsAreBuiltBesideTheProgram() {
@@ -231,12 +240,12 @@ private slots:
             if (!(i == 0 ? beside : installed))
                 continue;
             QVERIFY(QDir().mkpath(folders[i]));
-            QFile document(folders[i] + "/Tarvo_Help.mht");
+            QFile document(folders[i] + "/Tarvo_Help.html");
             QVERIFY(document.open(QIODevice::WriteOnly));
         }
         const QString path = kiv::ui::helpDocumentPath(HelpDocument::Html, programFolder);
         QCOMPARE(QFileInfo(path).absoluteFilePath(),
-                 QFileInfo(folders[expected == "beside" ? 0 : 1] + "/Tarvo_Help.mht")
+                 QFileInfo(folders[expected == "beside" ? 0 : 1] + "/Tarvo_Help.html")
                      .absoluteFilePath());
     }
 
@@ -249,7 +258,7 @@ private slots:
         QCOMPARE(catcher.opened.size(), 3);
         QCOMPARE(catcher.opened[2],
                  QUrl::fromLocalFile(kiv::ui::helpDocumentPath(HelpDocument::Html)));
-        QVERIFY(catcher.opened[2].toLocalFile().endsWith("/Help/Tarvo_Help.mht"));
+        QVERIFY(catcher.opened[2].toLocalFile().endsWith("/Help/Tarvo_Help.html"));
     }
 };
 

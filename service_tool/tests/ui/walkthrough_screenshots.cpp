@@ -3,7 +3,6 @@
 // Usage: KIV_TARVO_BRIDGE=sim:timed kiv_ui_walkthrough_screenshots OUTDIR FIRMWARE.hex
 #include "bridge/backends.h"
 #include "ui/carbon_style.h"
-#include "ui/connection_state_machine.h"
 #include "ui/program_mode_page.h"
 #include "ui/tform1.h"
 #include "ui/user_dialogs.h"
@@ -46,10 +45,10 @@ int main(int argc, char* argv[]) {
     kiv::ui::TForm1 form(kiv::makeBridgeBackendFromEnvironment(),
                          std::make_unique<ScriptedDialogs>(firmware));
     form.show();
-    auto& device = form.device();
     auto& program = form.programMode();
-    const auto state = [&](kiv::TKivState wanted) { return device.Kiv_State == wanted; };
-    const auto updating = [&] { return form.connection().firmwareUpdate().running(); };
+    const auto state = [&](kiv::TKivState wanted) { return form.session().state() == wanted; };
+    // The window takes no input while the flash is rewritten.
+    const auto updating = [&] { return !form.isEnabled(); };
     const auto always = [] { return true; };
 
     const std::vector<Step> steps = {
@@ -63,8 +62,8 @@ int main(int argc, char* argv[]) {
         {"written", [&] { return !updating() && state(kiv::KIV_CLOSE); }, [] {}},
         {"new_version", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
          [&] { form.PageControl1().setCurrentIndex(1); }},
-        {"work_mode", [&] { return state(kiv::KIV_OPEN); }, [&] { form.Button10Click(); }},
-        {"stored", [&] { return device.Kiv_Action == kiv::KIV_NONE; }, [] {}},
+        {"work_mode", [&] { return state(kiv::KIV_OPEN); }, [&] { form.storeConfiguration(); }},
+        {"stored", [&] { return form.session().action() == kiv::KIV_NONE; }, [] {}},
     };
     std::size_t next = 0;
     int waitedTicks = 0;

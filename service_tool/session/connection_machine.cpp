@@ -1,0 +1,352 @@
+#include "session/connection_machine.h"
+
+#include "controller/kiv_params.h"
+
+namespace kiv {
+
+namespace {
+const QString OfflineLine = QStringLiteral("Controller does not answer: values are not live");
+} // namespace
+
+ConnectionMachine::ConnectionMachine(Device& device, SessionReport& report)
+    : device_(device), report_(report), steps_(device, report_) {}
+
+void ConnectionMachine::tick() {
+    switch (device_.Kiv_State) {
+    case KIV_CLOSE:
+        searchForBridge();
+        break;
+    case KIV_CHECK_VCP_CONN:
+        checkVcpConnection();
+        break;
+    case KIV_CHECK_USB_CONN:
+        checkUsbConnection();
+        break;
+    case KIV_OPEN:
+        workMode();
+        break;
+    }
+}
+
+void ConnectionMachine::request(TKivAction action) {
+    releaseVerdict();
+    device_.Kiv_Action = action;
+}
+
+void ConnectionMachine::holdVerdict() {
+    verdictHeld_ = true;
+}
+
+void ConnectionMachine::releaseVerdict() {
+    verdictHeld_ = false;
+}
+
+void ConnectionMachine::searchForBridge() {
+    // After a verdict the search keeps quiet, unless it finds something other than before.
+    const bool quiet = verdictHeld_;
+    if (quiet) {
+        report_.holdLines();
+    } else {
+        report_.clearMemo(MemoPage::Program);
+        // The last update's progress goes with its lines.
+        report_.showProgress(false);
+        report_.addLine(MemoPage::Program, QStringLiteral("Search"));
+        report_.addLine(MemoPage::Program, QStringLiteral("..."));
+    }
+    const SearchResult found = steps_.search();
+    const bool changed = found != lastSearch_;
+    lastSearch_ = found;
+    const auto fresh = [&] {
+        if (!report_.holding())
+            report_.clearMemo(MemoPage::Program);
+    };
+    switch (found) {
+    case SearchResult::Nothing:
+        report_.addLine(MemoPage::Program, QStringLiteral("Device not found"));
+        report_.enableButton(ProgramButton::Change, false);
+        report_.enableButton(ProgramButton::FirmwareFile, false);
+        break;
+    case SearchResult::Vcp:
+        report_.enableButton(ProgramButton::FirmwareFile, false);
+        report_.enableButton(ProgramButton::Change, true);
+        fresh();
+        report_.addLine(MemoPage::Program, QStringLiteral("Found VCP device"));
+        report_.addLine(MemoPage::Program, QStringLiteral("Connect to VCP device"));
+        device_.Kiv_State = KIV_CHECK_VCP_CONN;
+        if (device_.Kiv_Action == KIV_TO_SWITCH_DRIVER || autoSwitch_)
+            switchDriver(BridgeMode::UsbXpress);
+        break;
+    case SearchResult::UsbXpress:
+        fresh();
+        report_.addLine(MemoPage::Program, QStringLiteral("Found USB device"));
+        report_.addLine(MemoPage::Program, QStringLiteral("Connect to USB device"));
+        report_.enableButton(ProgramButton::Change, true);
+        identifyUsbDevice();
+        break;
+    case SearchResult::Several:
+        report_.enableButton(ProgramButton::FirmwareFile, false);
+        fresh();
+        report_.addLine(MemoPage::Program, QStringLiteral("Found more that one device"));
+        report_.addLine(MemoPage::Program,
+                        QStringLiteral("Remove all usb devices except for Tarvo controller!"));
+        report_.enableButton(ProgramButton::Change, false);
+        break;
+    }
+    if (changed)
+        report_.release();
+    else
+        report_.drop();
+}
+
+void ConnectionMachine::identifyUsbDevice() {
+    ChipIdentity identity;
+    if (ok(steps_.identify(identity))) {
+        report_.enableButton(ProgramButton::FirmwareFile, true);
+        device_.Kiv_State = KIV_CHECK_USB_CONN;
+        if (!steps_.checkConnection())
+            device_.Kiv_State = KIV_CLOSE;
+        return;
+    }
+    report_.clearMemo(MemoPage::Control);
+    report_.addLine(MemoPage::Control, QStringLiteral("Found USB device"));
+    report_.addLine(MemoPage::Control, QStringLiteral("Device is not Tarvo"));
+    if (device_.Kiv_Action == KIV_TO_SWITCH_DRIVER)
+        switchBackToVcp();
+}
+
+void ConnectionMachine::checkVcpConnection() {
+    if (!steps_.checkConnection()) {
+        device_.Kiv_State = KIV_CLOSE;
+        return;
+    }
+    if (autoSwitch_)
+        device_.Kiv_Action = KIV_TO_SWITCH_DRIVER;
+    else
+        report_.enableButton(ProgramButton::Change, true);
+    switch (device_.Kiv_Action) {
+    case KIV_TO_SWITCH_DRIVER:
+        switchDriver(BridgeMode::UsbXpress);
+        break;
+    case KIV_TO_WORK_MODE:
+        // The request stays until the firmware answers.
+        enterWorkMode();
+        break;
+    case KIV_TO_FIRM_MODE:
+        leaveForProgramMode();
+        break;
+    default:
+        device_.Kiv_Action = KIV_NONE;
+        break;
+    }
+}
+
+void ConnectionMachine::checkUsbConnection() {
+    if (!steps_.checkConnection()) {
+        device_.Kiv_State = KIV_CLOSE;
+        return;
+    }
+    switch (device_.Kiv_Action) {
+    case KIV_TO_SWITCH_DRIVER:
+        switchBackToVcp();
+        break;
+    case KIV_TO_UPDATE_FIRM:
+        device_.Kiv_Action = KIV_NONE;
+        updateFirmware();
+        break;
+    case KIV_TO_WORK_MODE:
+        enterWorkMode();
+        break;
+    default:
+        device_.Kiv_Action = KIV_NONE;
+        break;
+    }
+}
+
+void ConnectionMachine::switchDriver(BridgeMode target) {
+    // The switch takes over a second: say so before it starts, and keep its outcome.
+    report_.drop();
+    report_.clearMemo(MemoPage::Program);
+    report_.showProgress(false);
+    report_.addLine(MemoPage::Program, QStringLiteral("Switching driver mode ..."));
+    static_cast<void>(steps_.switchDriverMode(target));
+    device_.Kiv_State = KIV_CLOSE;
+    device_.Kiv_Action = KIV_NONE;
+    report_.enableButton(ProgramButton::Change, false);
+    holdVerdict();
+}
+
+void ConnectionMachine::switchBackToVcp() {
+    switchDriver(BridgeMode::Vcp);
+    report_.enableButton(ProgramButton::FirmwareFile, true);
+    report_.enableButton(ProgramButton::Change, true);
+}
+
+void ConnectionMachine::leaveForProgramMode() {
+    device_.port.Release();
+    device_.Kiv_State = KIV_CLOSE;
+    device_.Kiv_Action = KIV_NONE;
+    setOnline(true);
+}
+
+void ConnectionMachine::enterWorkMode() {
+    bool portOpened = false;
+    if (ok(steps_.enterWork(portOpened))) {
+        device_.Kiv_Action = KIV_NONE;
+        device_.Kiv_State = KIV_OPEN;
+        setOnline(true);
+        return;
+    }
+    report_.addLine(MemoPage::Control, QStringLiteral("Device not found"));
+    if (!online_)
+        report_.addLine(MemoPage::Control, OfflineLine);
+}
+
+void ConnectionMachine::workMode() {
+    switch (device_.Kiv_Action) {
+    case KIV_TO_WORK_MODE:
+        // Back on Control Mode from another page: the exchange simply goes on.
+        device_.Kiv_Action = KIV_NONE;
+        idlePoll();
+        break;
+    case KIV_NONE:
+        idlePoll();
+        break;
+    case KIV_TO_FIRM_MODE:
+        leaveForProgramMode();
+        break;
+    case KIV_TO_SAVE_PARAM:
+        storeConfiguration();
+        break;
+    default:
+        // Any other request waits, and so does the poll.
+        break;
+    }
+}
+
+bool ConnectionMachine::writePendingSettings() {
+    if (!settingsChanged_)
+        return true;
+    // Cleared first: a failed write is sent again only after another change.
+    settingsChanged_ = false;
+    return ok(device_.controller.SetConfigIO());
+}
+
+void ConnectionMachine::idlePoll() {
+    device_.port.CP_State = CP_BUSY;
+    if (!writePendingSettings()) {
+        report_.addLine(MemoPage::Control, QStringLiteral("Error update "));
+        lostConnection();
+        return;
+    }
+    if (!ok(device_.controller.GetConfigIO())) {
+        report_.addLine(MemoPage::Control, QStringLiteral("Error read config"));
+        lostConnection();
+        return;
+    }
+    report_.values(device_.controller.Prop);
+    device_.port.CP_State = CP_ENABLED;
+}
+
+void ConnectionMachine::storeConfiguration() {
+    // What the technician changed goes out first, so the controller stores the new values.
+    if (!writePendingSettings()) {
+        report_.addLine(MemoPage::Control, QStringLiteral("Error save config to controller"));
+        lostConnection();
+        return;
+    }
+    if (!ok(steps_.store())) {
+        lostConnection();
+        return;
+    }
+    device_.Kiv_Action = KIV_NONE;
+}
+
+void ConnectionMachine::lostConnection() {
+    // Work mode is entered afresh through a new port, so the old one is not left open.
+    device_.port.Release();
+    device_.Kiv_State = KIV_CHECK_USB_CONN;
+    device_.Kiv_Action = KIV_TO_WORK_MODE;
+    setOnline(false);
+}
+
+void ConnectionMachine::setOnline(bool online) {
+    if (online == online_)
+        return;
+    online_ = online;
+    report_.controllerOnline(online);
+    if (!online)
+        report_.addLine(MemoPage::Control, OfflineLine);
+}
+
+void ConnectionMachine::setSettings(const TKiv_Prop& settings) {
+    for (const TKiv_Param& param : Config_Write_Order)
+        device_.controller.Prop.*param.Field = settings.*param.Field;
+    settingsChanged_ = true;
+}
+
+void ConnectionMachine::resetFilterTime() {
+    device_.controller.ResTime = true;
+    settingsChanged_ = true;
+}
+
+void ConnectionMachine::updateFirmware() {
+    report_.busy(true);
+    report_.enableButton(ProgramButton::Change, false);
+    report_.enableButton(ProgramButton::Write, false);
+    report_.enableButton(ProgramButton::FirmwareFile, false);
+    holdVerdict();
+    if (!steps_.openPort(MemoPage::Program, FRAMING_8E1)) {
+        report_.busy(false);
+        return;
+    }
+    const TSTM32& chip = device_.bootloader;
+    FirmwareImage image;
+    std::string error;
+    if (!chip.Chip) {
+        report_.addLine(MemoPage::Program,
+                        QStringLiteral("Unknown chip: ID 0x%1 is not in the chip table")
+                            .arg(chip.PID_M << 8 | chip.PID_L, 4, 16, QLatin1Char('0')));
+        steps_.finishUpdate(false);
+    } else if (!chip.Chip_Read_Image(firmwarePath_, image, error)) {
+        // The whole file is read and checked first, so a damaged file leaves the old firmware.
+        report_.addLine(MemoPage::Program, QString::fromStdString(error));
+        steps_.finishUpdate(false);
+    } else if (!ok(steps_.erase())) {
+        steps_.restartIntoFirmware();
+    } else {
+        report_.addLine(MemoPage::Program, QStringLiteral("Update firmware"));
+        report_.addLine(MemoPage::Program, QString());
+        report_.appendToLastLine(MemoPage::Program, QStringLiteral("."));
+        report_.progress(0, image.byteCount() * 2, {});
+        report_.showProgress(true);
+        const bool written = ok(steps_.writeAndVerify(image));
+        steps_.finishUpdate(written);
+    }
+    device_.Kiv_State = KIV_CLOSE;
+    report_.busy(false);
+}
+
+void ConnectionMachine::loadConfiguration(const TKiv_Prop& record) {
+    // The load opens a port of its own; one left open by work mode would refuse it.
+    device_.port.Release();
+    if (!steps_.openPort(MemoPage::Control, FRAMING_8N1))
+        return;
+    TKiv_Tarvo& controller = device_.controller;
+    controller.Prop = record;
+    if (!ok(controller.SetConfigIO())) {
+        report_.addLine(MemoPage::Control, QStringLiteral("Error load config from file"));
+        device_.port.CP_State = CP_CLOSE;
+        return;
+    }
+    report_.addLine(MemoPage::Control, QStringLiteral("Load config from file OK"));
+    if (ok(controller.GetConfigIO())) {
+        report_.addLine(MemoPage::Control, QStringLiteral("read config OK"));
+        report_.values(controller.Prop);
+        device_.port.CP_State = CP_ENABLED;
+    } else {
+        report_.addLine(MemoPage::Control, QStringLiteral("Error read config"));
+        device_.port.CP_State = CP_CLOSE;
+    }
+}
+
+} // namespace kiv

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "controller/kiv_prop.h"
+#include "session/device.h"
+#include "session/device_steps.h"
+#include "session/report_gate.h"
+#include "session/session_report.h"
+
+#include <string>
+
+namespace kiv {
+
+// The connection with the one controller behind a bridge: each tick takes one step by
+// Kiv_State, carrying out the request the window left in Kiv_Action. It runs on the session's
+// thread and tells everything through the report.
+class ConnectionMachine {
+public:
+    ConnectionMachine(Device& device, SessionReport& report);
+
+    void tick();
+
+    TKivState state() const { return device_.Kiv_State; }
+    TKivAction action() const { return device_.Kiv_Action; }
+
+    // A request of the window: switch the driver, update the firmware, go to work mode or to
+    // Program Mode, store the configuration. The technician starts something else, so the last
+    // operation's verdict goes.
+    void request(TKivAction action);
+    void setAutoSwitch(bool on) { autoSwitch_ = on; }
+    void setFirmwareFile(const std::string& path) { firmwarePath_ = path; }
+    // The settings the technician changed on Control Mode; written with the next poll.
+    void setSettings(const TKiv_Prop& settings);
+    // The running-time counter is reset with the next write.
+    void resetFilterTime();
+    // A configuration file's record, written through a port of its own and read back.
+    void loadConfiguration(const TKiv_Prop& record);
+    // The verdict of the last operation still stands (the memo is not cleared by a search).
+    bool verdictHeld() const { return verdictHeld_; }
+
+private:
+    void searchForBridge();
+    void checkVcpConnection();
+    void checkUsbConnection();
+    void switchDriver(BridgeMode target);
+    void switchBackToVcp();
+    void identifyUsbDevice();
+    void leaveForProgramMode();
+    void enterWorkMode();
+    void workMode();
+    void idlePoll();
+    [[nodiscard]] bool writePendingSettings();
+    void storeConfiguration();
+    void lostConnection();
+    void updateFirmware();
+    void holdVerdict();
+    void releaseVerdict();
+    void setOnline(bool online);
+
+    Device& device_;
+    ReportGate report_;
+    DeviceSteps steps_;
+    bool autoSwitch_ = false;
+    bool settingsChanged_ = false;
+    bool online_ = true;
+    std::string firmwarePath_;
+    // The verdict of an update or a driver switch stays until the technician starts something
+    // else; searches meanwhile only add what changed.
+    bool verdictHeld_ = false;
+    SearchResult lastSearch_ = SearchResult::Nothing;
+};
+
+} // namespace kiv

@@ -1,0 +1,97 @@
+#include "sim_session.h"
+
+#include "session/device_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace kiv {
+namespace {
+
+struct RecordingReport final : SessionReport {
+    void addLine(MemoPage, const QString& line) override { lines << line; }
+    QStringList lines;
+};
+
+struct SearchCase {
+    const char* name;
+    std::uint16_t vendorId;
+    std::uint16_t productId;
+    std::optional<std::string> text; // nothing: the text of the product ID's mode
+    int extraBridges;
+    SearchResult result;
+    QStringList lines;
+};
+
+class DeviceStepsSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(DeviceStepsSearch, TellsWhatIsAttachedAndShowsTheIdsOfAKnownBridge) {
+    const SearchCase& c = GetParam();
+    test::SimBoardBackend backend(sim::BridgeConfig{c.vendorId, c.productId, c.text});
+    for (int i = 0; i < c.extraBridges; ++i)
+        backend.board.addBridge(sim::BridgeConfig::usbXpress());
+    Device device(backend.usbXpress(), backend.manufacturing(), backend.clock());
+    RecordingReport report;
+    DeviceSteps steps(device, report);
+    EXPECT_EQ(steps.search(), c.result);
+    EXPECT_EQ(report.lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bridges, DeviceStepsSearch,
+    testing::Values(
+        SearchCase{"Vcp",
+                   0x10C4,
+                   0xEA60,
+                   std::nullopt,
+                   0,
+                   SearchResult::Vcp,
+                   {"", "Pid: EA60", "Vid: 10C4", "VID, PID - succes"}},
+        SearchCase{"UsbXpress",
+                   0x10C4,
+                   0xEA61,
+                   std::nullopt,
+                   0,
+                   SearchResult::UsbXpress,
+                   {"", "Pid: EA61", "Vid: 10C4", "VID, PID - succes"}},
+        SearchCase{"VcpTextOtherIds",
+                   0x1A2B,
+                   0x00C3,
+                   "Silicon Labs CP210x USB to UART Bridge",
+                   0,
+                   SearchResult::Vcp,
+                   {"", "Pid: 00C3", "Vid: 1A2B", "Found unknown device"}},
+        SearchCase{"CustomText", 0x10C4, 0xEA60, "usbxpress device", 0, SearchResult::Nothing, {}},
+        SearchCase{"TwoBridges", 0x10C4, 0xEA61, std::nullopt, 1, SearchResult::Several, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceSteps, SwitchRewritesTheProductIdAndWaitsForTheBridgeToComeBack) {
+    test::SimBoardBackend backend(sim::BridgeConfig::vcp());
+    Device device(backend.usbXpress(), backend.manufacturing(), backend.clock());
+    RecordingReport report;
+    DeviceSteps steps(device, report);
+    const auto before = backend.manualClock.now();
+    EXPECT_TRUE(steps.switchDriverMode(BridgeMode::UsbXpress));
+    EXPECT_EQ(report.lines, QStringList({"Change VID status: succes", "Reset Chip"}));
+    EXPECT_EQ(backend.board.bridge().storedProductId(), CP210X_PID_USBXPRESS);
+    EXPECT_GE(backend.manualClock.now() - before, std::chrono::milliseconds(1000));
+}
+
+TEST(DeviceSteps, IdentifyLeavesTheChipInItsBootloaderAndThePortClosed) {
+    test::SimBoardBackend backend;
+    Device device(backend.usbXpress(), backend.manufacturing(), backend.clock());
+    RecordingReport report;
+    DeviceSteps steps(device, report);
+    ChipIdentity chip;
+    ASSERT_EQ(steps.identify(chip), BootStatus::Ok);
+    EXPECT_EQ(chip.chipId, 0x0410);
+    EXPECT_TRUE(chip.programmed);
+    EXPECT_EQ(report.lines, QStringList({"", "Conected", "Read Mem OK", "Firmware version: 3.7"}));
+    EXPECT_EQ(backend.board.chip().running(), sim::SimulatedChip::Running::Bootloader);
+    EXPECT_FALSE(backend.board.bridge().usbXpressOpen());
+}
+
+} // namespace
+} // namespace kiv
