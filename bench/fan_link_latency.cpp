@@ -59,6 +59,7 @@ void MeasureLatency(int samples) {
         if (static_cast<int>(dispatched.size()) == samples) {
             loop.quit();
         }
+        return talso::link::ReplyContent{};
     });
     QTimer::singleShot(60s, &loop, &QEventLoop::quit);
     link.Start();
@@ -97,7 +98,10 @@ void MeasureIdleWakeups(int seconds) {
     FanOnThread fan;
     talso::link::FanLink link(LoopbackConfig(fan.fan->Port()));
     std::atomic<int> dispatched{0};
-    link.SetDispatcher([&](const talso::protocol::Frame&) { ++dispatched; });
+    link.SetDispatcher([&](const talso::protocol::Frame&) {
+        ++dispatched;
+        return talso::link::ReplyContent{};
+    });
     link.Start();
     // Settle: the first poll and its answer.
     if (!QTest::qWaitFor([&] { return dispatched > 0; }, 5000)) {

@@ -35,7 +35,9 @@ int main(int argc, char* argv[]) {
         mainWindow->show();
         link = std::make_unique<talso::bench::LiteralLink>(
             mainWindow, static_cast<std::uint16_t>(fanPort.toUInt()),
-            [&](const talso::protocol::Frame& frame) { mainWindow->Dispatcher().Dispatch(frame); });
+            [&](const talso::protocol::Frame& frame) {
+                mainWindow->Link().Status().NoteReply(mainWindow->Dispatcher().Dispatch(frame));
+            });
         link->Start();
         splash->deleteLater();
     });

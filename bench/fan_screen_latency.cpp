@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     if (literal) {
         literalLink = std::make_unique<talso::bench::LiteralLink>(
             &window, fan.fan->Port(), [&window](const talso::protocol::Frame& frame) {
-                window.Dispatcher().Dispatch(frame);
+                window.Link().Status().NoteReply(window.Dispatcher().Dispatch(frame));
             });
         literalLink->Start();
     }

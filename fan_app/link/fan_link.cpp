@@ -126,7 +126,7 @@ void FanLink::DispatchPending() {
         }
         lastReceivedFrame_ = std::move(datagram);
         if (dispatcher_) {
-            dispatcher_(lastReceivedFrame_);
+            status_.NoteReply(dispatcher_(lastReceivedFrame_));
         }
     }
     dispatching_ = false;

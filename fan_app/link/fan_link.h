@@ -34,8 +34,9 @@ class FanLink : public QObject {
     Q_OBJECT
 
 public:
-    // Runs on the thread that owns the FanLink, once per accepted frame, in arrival order.
-    using Dispatcher = std::function<void(const protocol::Frame& frame)>;
+    // Runs on the thread that owns the FanLink, once per accepted frame, in arrival order, and
+    // says what the frame held so that the link can mark itself alive.
+    using Dispatcher = std::function<ReplyContent(const protocol::Frame& frame)>;
 
     explicit FanLink(LinkConfig config = LinkConfig::FromEnvironment(), QObject* parent = nullptr);
     ~FanLink() override;

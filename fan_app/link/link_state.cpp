@@ -12,6 +12,13 @@ void LinkStatus::ResetForNewConnection() {
     SilenceTicks = 0;
 }
 
+void LinkStatus::NoteReply(const ReplyContent& reply) {
+    if (reply.anyParameter)
+        LinkState = 2;
+    if (reply.ordinaryParameter)
+        LinkUp = 1;
+}
+
 void Outbox::Put(protocol::Frame frame) {
     std::lock_guard lock(mutex_);
     OutgoingFrame_ = std::move(frame);

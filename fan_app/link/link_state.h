@@ -42,6 +42,15 @@ struct LinkStatus {
 
     // What choosing another connection does to the link.
     void ResetForNewConnection();
+    // What an applied answer proves: LinkState 2 for any parameter, LinkUp for an ordinary one.
+    void NoteReply(const struct ReplyContent& reply);
+};
+
+// What the dispatcher found in one accepted answer; the link alone turns it into its flags.
+struct ReplyContent {
+    bool anyParameter = false;
+    // A parameter other than the address, the device ID and the device type.
+    bool ordinaryParameter = false;
 };
 
 // The single-slot outbox. A newer frame replaces one not yet taken.

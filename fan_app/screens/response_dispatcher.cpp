@@ -126,32 +126,34 @@ void ShowTime(QTimeEdit* editor, std::uint32_t secondsOfDay) {
 
 } // namespace
 
-ResponseDispatcher::ResponseDispatcher(DispatchTargets targets, link::LinkStatus& link,
+ResponseDispatcher::ResponseDispatcher(DispatchTargets targets, const link::LinkStatus& link,
                                        ScreenState& state, TextLookup text)
     : targets_(std::move(targets)), link_(link), state_(state), text_(std::move(text)) {}
 
-void ResponseDispatcher::Dispatch(const protocol::Frame& frame) {
+link::ReplyContent ResponseDispatcher::Dispatch(const protocol::Frame& frame) {
+    link::ReplyContent reply;
     protocol::DataAreaWalk walk(frame);
     try {
         while (std::optional<protocol::Item> item = walk.Next()) {
-            link_.LinkState = 2;
+            reply.anyParameter = true;
             if (CountsAsLink(item->number)) {
                 if (targets_.Rectangle_No_connection)
                     targets_.Rectangle_No_connection->hide();
-                link_.LinkUp = 1;
+                reply.ordinaryParameter = true;
             }
             if (item->number == p::kEndOfItems)
                 break;
             ApplyItem(*item);
         }
     } catch (const MalformedItem&) {
-        return;
+        return reply;
     }
     // A value cut off by the end of the datagram is handled like a malformed item.
     if (walk.end() == protocol::WalkEnd::ValuePastEnd ||
         walk.end() == protocol::WalkEnd::MalformedFrame)
-        return;
+        return reply;
     EndOfWalk();
+    return reply;
 }
 
 void ResponseDispatcher::ApplyItem(const protocol::Item& item) {

@@ -58,10 +58,12 @@ struct DispatchTargets {
 // one frame at a time; it never sends a frame and never shows a message.
 class ResponseDispatcher {
 public:
-    ResponseDispatcher(DispatchTargets targets, link::LinkStatus& link, ScreenState& state,
+    ResponseDispatcher(DispatchTargets targets, const link::LinkStatus& link, ScreenState& state,
                        TextLookup text);
 
-    void Dispatch(const protocol::Frame& frame);
+    // Applies the frame's parameters in order and says what it held; the link's flags are the
+    // link's to set.
+    link::ReplyContent Dispatch(const protocol::Frame& frame);
 
 private:
     void ApplyItem(const protocol::Item& item);
@@ -72,7 +74,7 @@ private:
     void EndOfWalk();
 
     DispatchTargets targets_;
-    link::LinkStatus& link_;
+    const link::LinkStatus& link_;
     ScreenState& state_;
     TextLookup text_;
 };

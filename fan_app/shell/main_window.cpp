@@ -243,7 +243,8 @@ void TForm1::ConnectDispatcher() {
     };
     dispatcher_ = std::make_unique<screens::ResponseDispatcher>(
         std::move(targets), link_.Status(), state_, [](int k) { return Text(k); });
-    link_.SetDispatcher([this](const protocol::Frame& frame) { dispatcher_->Dispatch(frame); });
+    link_.SetDispatcher(
+        [this](const protocol::Frame& frame) { return dispatcher_->Dispatch(frame); });
 }
 
 void TForm1::ShowStartPage() {

@@ -184,6 +184,44 @@ TEST_F(LinkOnLoopback, FailedSendsReopenTheEndpointAndDropTheCommand) {
     EXPECT_TRUE(link.EndpointActive());
 }
 
+struct LivenessCase {
+    const char* name;
+    ReplyContent found;
+    std::int32_t linkState;
+    std::uint8_t linkUp;
+};
+
+void PrintTo(const LivenessCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LinkLiveness : public LoopbackLink, public ::testing::WithParamInterface<LivenessCase> {};
+
+// The link marks itself alive from what the dispatcher found in an answer, and only then.
+TEST_P(LinkLiveness, FollowsWhatTheDispatcherFound) {
+    RawPeer fan("127.0.0.1");
+    LinkConfig config = Config(fan.Port());
+    config.pollInterval = 1h;
+    FanLink& link = MakeLink(config);
+    int dispatched = 0;
+    link.SetDispatcher([&](const protocol::Frame&) {
+        ++dispatched;
+        return GetParam().found;
+    });
+    link.Start();
+    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+    fan.SendTo(link.LocalPort(), Response(std::string(protocol::kDefaultDeviceId), 0x02, 1));
+    ASSERT_TRUE(WaitUntil([&] { return dispatched == 1; }));
+    EXPECT_EQ(link.Status().LinkState, GetParam().linkState);
+    EXPECT_EQ(link.Status().LinkUp, GetParam().linkUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LinkLiveness,
+    ::testing::Values(LivenessCase{"Ordinary", {true, true}, 2, 1},
+                      LivenessCase{"AddressOnly", {true, false}, 2, 0},
+                      LivenessCase{"NothingApplied", {false, false}, 0, 0}));
+
 TEST_F(LinkOnLoopback, FramesReachTheDispatcherOneAtATimeInArrivalOrder) {
     RawPeer fan("127.0.0.1");
     LinkConfig config = Config(fan.Port());
@@ -202,6 +240,7 @@ TEST_F(LinkOnLoopback, FramesReachTheDispatcherOneAtATimeInArrivalOrder) {
             nested.exec();
         }
         --depth;
+        return ReplyContent{};
     });
     link.Start();
     ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));

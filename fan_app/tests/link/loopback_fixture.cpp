@@ -54,7 +54,6 @@ FanLink& LoopbackLink::MakeLink(LinkConfig config) {
         record.hostWhenDispatched = link_->RemoteHost().toStdString();
         const protocol::WalkResult walk = protocol::WalkFrame(frame);
         for (const protocol::Item& item : walk.items) {
-            link_->Status().LinkState = 2;
             if (item.number == protocol::param::kCurrentIp && item.following.size() >= 4) {
                 link_->SwitchHost(QStringLiteral("%1.%2.%3.%4")
                                       .arg(item.following[0])
@@ -68,6 +67,7 @@ FanLink& LoopbackLink::MakeLink(LinkConfig config) {
             record.value.assign(walk.items.front().value.begin(), walk.items.front().value.end());
         }
         dispatched_.push_back(std::move(record));
+        return ReplyContent{.anyParameter = !walk.items.empty()};
     });
     return *link_;
 }

@@ -30,7 +30,7 @@ private slots:
     void stoppedFan_endOfWalkShowsNoSpeedAndNoBoost();
     void runningFan_boostStateColoursTheBoostLabels();
     void addressAlone_retargetsButLeavesTheOverlay();
-    void anyOtherParameter_hidesTheOverlayAndRaisesTheLink();
+    void anyOtherParameter_hidesTheOverlayAndProvesTheLink();
     void whileUserEdits_settingsStayButIndicatorsUpdate();
     void trackBarAtReceivedValue_staysAndFlagStaysClear();
     void trackBarElsewhere_movesWithFlagSetAndSendsNothing();
@@ -157,20 +157,25 @@ void ResponseDispatcherTest::runningFan_boostStateColoursTheBoostLabels() {
 
 void ResponseDispatcherTest::addressAlone_retargetsButLeavesTheOverlay() {
     ScreensFixture f;
-    f.Receive({0xFE, 0x04, 0xA3, 192, 168, 1, 37});
+    const talso::link::ReplyContent reply = f.Receive({0xFE, 0x04, 0xA3, 192, 168, 1, 37});
     QCOMPARE(f.hostSwitches, std::vector<QString>{"192.168.1.37"});
     QVERIFY(f.overlay->isVisibleTo(&f.root));
+    QVERIFY(reply.anyParameter);
+    QVERIFY(!reply.ordinaryParameter);
+    // The link's flags are the link's own.
     QCOMPARE(f.link.LinkUp.load(), 0);
-    QCOMPARE(f.link.LinkState.load(), 2);
+    QCOMPARE(f.link.LinkState.load(), 0);
 }
 
-void ResponseDispatcherTest::anyOtherParameter_hidesTheOverlayAndRaisesTheLink() {
+void ResponseDispatcherTest::anyOtherParameter_hidesTheOverlayAndProvesTheLink() {
     ScreensFixture f;
     // 0x50 is a parameter the application does not know: it still proves the link.
-    f.Receive({0x50, 0x01});
+    const talso::link::ReplyContent reply = f.Receive({0x50, 0x01});
     QVERIFY(!f.overlay->isVisibleTo(&f.root));
-    QCOMPARE(f.link.LinkUp.load(), 1);
-    QCOMPARE(f.link.LinkState.load(), 2);
+    QVERIFY(reply.anyParameter);
+    QVERIFY(reply.ordinaryParameter);
+    QCOMPARE(f.link.LinkUp.load(), 0);
+    QCOMPARE(f.link.LinkState.load(), 0);
 }
 
 void ResponseDispatcherTest::whileUserEdits_settingsStayButIndicatorsUpdate() {

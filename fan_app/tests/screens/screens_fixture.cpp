@@ -60,8 +60,8 @@ ScreensFixture::ScreensFixture()
     root.show();
 }
 
-void ScreensFixture::Receive(std::vector<std::uint8_t> data) {
-    dispatcher->Dispatch(
+link::ReplyContent ScreensFixture::Receive(std::vector<std::uint8_t> data) {
+    return dispatcher->Dispatch(
         protocol::BuildFrame(protocol::kFunctionResponse, data, 0, protocol::kDefaultDeviceId, {}));
 }
 

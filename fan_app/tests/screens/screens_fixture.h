@@ -33,7 +33,7 @@ public:
     ScreensFixture();
 
     // A response (function 6) carrying `data` for the access-point fan, dispatched at once.
-    void Receive(std::vector<std::uint8_t> data);
+    talso::link::ReplyContent Receive(std::vector<std::uint8_t> data);
     template <typename T = QWidget> T* Find(const QString& objectName) const {
         return root.findChild<T*>(objectName);
     }

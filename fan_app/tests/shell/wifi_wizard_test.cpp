@@ -269,8 +269,10 @@ void WifiWizardTest::settingsPageReachedThroughTheSteps_showsTheOverlayWhenTheLi
     harness_->OpenWindow();
     auto* list = harness_->Window().connectionList();
     harness_->ShowPage(list);
-    harness_->Window().Dispatcher().Dispatch(protocol::BuildFrame(
-        protocol::kFunctionResponse, Hex("2E 28"), 0, protocol::kDefaultDeviceId, {}));
+    // One answer, as the link hands it over, and then silence.
+    auto& window = harness_->Window();
+    window.Link().Status().NoteReply(window.Dispatcher().Dispatch(protocol::BuildFrame(
+        protocol::kFunctionResponse, Hex("2E 28"), 0, protocol::kDefaultDeviceId, {})));
     QTest::mouseClick(list->Rectangle_List_connection_bottom, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseClick(harness_->Find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
     QVERIFY(Page()->isVisible());
