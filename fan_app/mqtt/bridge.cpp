@@ -2,7 +2,9 @@
 
 #include "mqtt/command_payload.h"
 #include "mqtt/discovery_configs.h"
+#include "mqtt/fan_list.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -14,6 +16,8 @@ namespace {
 
 const QByteArray Online = QByteArrayLiteral("online");
 const QByteArray Offline = QByteArrayLiteral("offline");
+// A save of the list touches the folder and the file; they are read once it has settled.
+constexpr auto ListSettleTime = std::chrono::milliseconds(200);
 
 QByteArray compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -26,10 +30,21 @@ void Log(const QString& line) {
     std::fflush(stderr);
 }
 
-Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link,
-               std::vector<FanSpec> fans, QObject* parent)
-    : QObject(parent), options_(options), topics_{options.prefix},
-      fleet_(link, options.pollInterval, std::move(fans)) {
+Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QString settingsPath,
+               QObject* parent)
+    : QObject(parent), options_(options), settingsPath_(std::move(settingsPath)),
+      topics_{options.prefix},
+      fleet_(link, options.pollInterval, FansToServe(options.fans, settingsPath_)) {
+    // The window saves its list beside the old file and renames it over, so the folder is
+    // watched too; a save touches both, and one reload follows.
+    watcher_.addPath(QFileInfo(settingsPath_).absolutePath());
+    if (QFileInfo::exists(settingsPath_))
+        watcher_.addPath(settingsPath_);
+    reload_.setSingleShot(true);
+    reload_.setInterval(ListSettleTime);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &reload_, qOverload<>(&QTimer::start));
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, &reload_, qOverload<>(&QTimer::start));
+    connect(&reload_, &QTimer::timeout, this, &Bridge::reloadList);
     options_.broker.willTopic = topics_.BridgeAvailability();
     options_.broker.willPayload = Offline;
     connect(&client_, &MqttClient::connected, this, &Bridge::onConnected);
@@ -95,11 +110,39 @@ void Bridge::onConnected() {
     client_.Subscribe(topics_.AllCommands());
     client_.Subscribe(topics_.AllAvailabilities());
     client_.Publish(topics_.BridgeAvailability(), Online, true);
-    for (const FanSpec& fan : fleet_.Fans()) {
-        publishDiscovery(fan.id);
-        client_.Publish(topics_.Availability(fan.id), fleet_.Online(fan.id) ? Online : Offline,
-                        true);
-        publishState(fan.id);
+    for (const FanSpec& fan : fleet_.Fans())
+        publishFan(fan.id);
+}
+
+void Bridge::publishFan(const QString& id) {
+    publishDiscovery(id);
+    client_.Publish(topics_.Availability(id), fleet_.Online(id) ? Online : Offline, true);
+    publishState(id);
+}
+
+void Bridge::reloadList() {
+    if (QFileInfo::exists(settingsPath_) && !watcher_.files().contains(settingsPath_))
+        watcher_.addPath(settingsPath_);
+    const std::vector<FanSpec> before = fleet_.Fans();
+    const std::vector<FanSpec> after = FansToServe(options_.fans, settingsPath_);
+    auto find = [](const std::vector<FanSpec>& fans, const QString& id) {
+        const auto it = std::find_if(fans.begin(), fans.end(),
+                                     [&](const FanSpec& f) { return f.id == id; });
+        return it == fans.end() ? nullptr : &*it;
+    };
+    fleet_.SetFans(after);
+    for (const FanSpec& fan : before)
+        if (!find(after, fan.id))
+            forget(fan.id);
+    for (const FanSpec& fan : after) {
+        const FanSpec* was = find(before, fan.id);
+        if (!was) {
+            Log(QStringLiteral("fan %1 joined the list").arg(fan.id));
+            publishFan(fan.id);
+        } else if (was->name != fan.name) {
+            // The device keeps the name the list gives it.
+            publishDiscovery(fan.id);
+        }
     }
 }
 

@@ -5,19 +5,21 @@
 #include "mqtt/mqtt_client.h"
 #include "mqtt/topics.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 
 namespace talso::mqtt {
 
-// Keeps the fans of a fleet on the broker: availability, state and discovery published
-// retained (again after every reconnect), commands from the set topics written to the fans,
-// failures on the error topics.
+// Keeps the fans of --fan and of the window's list on the broker: availability, state and
+// discovery published retained (again after every reconnect), commands from the set topics
+// written to the fans, failures on the error topics. A change of the list takes effect at once.
 class Bridge : public QObject {
     Q_OBJECT
 public:
-    Bridge(const BridgeOptions& options, const link::LinkConfig& link, std::vector<FanSpec> fans,
+    Bridge(const BridgeOptions& options, const link::LinkConfig& link, QString settingsPath,
            QObject* parent = nullptr);
 
     // Nothing, or the exit status and why the bridge cannot run.
@@ -34,12 +36,17 @@ private:
     void onMessage(const QString& topic, const QByteArray& payload, bool retained);
     void onCommand(const QString& id, const QString& param, const QByteArray& payload);
     void forget(const QString& id);
+    void reloadList();
+    void publishFan(const QString& id);
     void publishDiscovery(const QString& id);
     void publishState(const QString& id);
     void publishError(const QString& id, const QJsonObject& error);
     bool serves(const QString& id) const;
 
     BridgeOptions options_;
+    QString settingsPath_;
+    QFileSystemWatcher watcher_;
+    QTimer reload_;
     Topics topics_;
     MqttClient client_;
     FanFleet fleet_;

@@ -43,14 +43,8 @@ bool ordinary(std::uint8_t number) {
 
 FanFleet::FanFleet(const link::LinkConfig& config, std::chrono::milliseconds pollInterval,
                    std::vector<FanSpec> fans, QObject* parent)
-    : QObject(parent), config_(config), specs_(std::move(fans)) {
-    for (const FanSpec& spec : specs_) {
-        Fan fan;
-        fan.spec = spec;
-        fan.deviceId = spec.id.toStdString();
-        fan.address = spec.host;
-        fans_.push_back(std::move(fan));
-    }
+    : QObject(parent), config_(config) {
+    SetFans(std::move(fans));
     pollTimer_.setInterval(pollInterval);
     // While a fan is searched for, the window asks twice as often.
     searchTimer_.setInterval(pollInterval / 2);
@@ -61,6 +55,23 @@ FanFleet::FanFleet(const link::LinkConfig& config, std::chrono::milliseconds pol
     connect(&socket_, &QUdpSocket::readyRead, this, &FanFleet::readPending);
     // Fans on the local network are never reached through a proxy.
     socket_.setProxy(QNetworkProxy::NoProxy);
+}
+
+void FanFleet::SetFans(std::vector<FanSpec> specs) {
+    std::vector<Fan> fans;
+    for (const FanSpec& spec : specs) {
+        Fan* known = find(spec.id);
+        const bool keep = known && known->spec.host == spec.host;
+        Fan fan = keep ? std::move(*known) : Fan{};
+        if (!keep) {
+            fan.deviceId = spec.id.toStdString();
+            fan.address = spec.host;
+        }
+        fan.spec = spec;
+        fans.push_back(std::move(fan));
+    }
+    fans_ = std::move(fans);
+    specs_ = std::move(specs);
 }
 
 bool FanFleet::Start(QString& error) {

@@ -40,6 +40,8 @@ public:
     bool Start(QString& error);
 
     const std::vector<FanSpec>& Fans() const { return specs_; }
+    // Serves these fans from now on: those already served keep what is known of them.
+    void SetFans(std::vector<FanSpec> fans);
     bool Online(const QString& id) const;
     // The fan's last complete status document; empty before its first full answer.
     QJsonObject State(const QString& id) const;

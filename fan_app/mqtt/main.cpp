@@ -1,6 +1,7 @@
 // The home-automation bridge: the fans on an MQTT broker.
 #include "mqtt/bridge.h"
 #include "mqtt/bridge_options.h"
+#include "mqtt/fan_list.h"
 #include "shell/connection_settings.h"
 
 #include <QCoreApplication>
@@ -24,27 +25,6 @@ void onStopSignal(int) {
 
 int exitWith(Exit status) {
     return static_cast<int>(status);
-}
-
-// The --fan fans, then those of the window's list that --fan did not name.
-std::vector<talso::mqtt::FanSpec> fansToServe(const talso::mqtt::BridgeOptions& options) {
-    std::vector<talso::mqtt::FanSpec> fans = options.fans;
-    const talso::shell::LoadResult loaded = talso::shell::LoadConnectionList();
-    for (const talso::shell::ConnectionItem& item : loaded.list.userItems()) {
-        const bool named = std::any_of(fans.begin(), fans.end(), [&](const auto& fan) {
-            return fan.id == item.deviceId;
-        });
-        if (named)
-            continue;
-        if (!talso::mqtt::ValidBridgeDeviceId(item.deviceId)) {
-            talso::mqtt::Log(QStringLiteral("skipped \"%1\" of the list: its ID \"%2\" does not "
-                                            "fit in a topic")
-                                 .arg(item.name, item.deviceId));
-            continue;
-        }
-        fans.push_back({item.deviceId, item.name, {}});
-    }
-    return fans;
 }
 
 } // namespace
@@ -73,16 +53,16 @@ int main(int argc, char* argv[]) {
             return exitWith(Exit::Unreadable);
         }
     }
-    std::vector<talso::mqtt::FanSpec> fans = fansToServe(*options);
-    if (fans.empty()) {
+    const QString settingsPath = talso::shell::SettingsFilePath();
+    if (talso::mqtt::FansToServe(options->fans, settingsPath).empty()) {
         talso::mqtt::Log(QStringLiteral("no fan to serve: give --fan or add fans to %1")
-                             .arg(talso::shell::SettingsFilePath()));
+                             .arg(settingsPath));
         return exitWith(Exit::NoFans);
     }
 
     talso::link::LinkConfig link = talso::link::LinkConfig::FromEnvironment();
     link.pollInterval = options->pollInterval;
-    talso::mqtt::Bridge bridge(*options, link, std::move(fans));
+    talso::mqtt::Bridge bridge(*options, link, settingsPath);
     QObject::connect(&bridge, &talso::mqtt::Bridge::fatal, &app,
                      [&](Exit status, const QString& message) {
                          talso::mqtt::Log(message);

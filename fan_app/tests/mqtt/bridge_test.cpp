@@ -341,6 +341,27 @@ TEST_F(BridgeTest, AFanTakenOffTheListLosesItsDiscoveryAndItsTopics) {
                       [](const Message& m) { return !m.payload.isEmpty(); }));
 }
 
+TEST_F(BridgeTest, TheWindowsListChangingWhileTheBridgeRunsTakesFansOffAndOnAtOnce) {
+    StartBridge();
+    const QString availability = Topic(BathId, QStringLiteral("availability"));
+    ASSERT_TRUE(Await(availability, isOnline));
+    home.Clear();
+    WriteFanList(false);
+    EXPECT_TRUE(Await(configTopic("switch", BathId, "boost"),
+                      [](const Message& m) { return m.payload.isEmpty(); }));
+    EXPECT_TRUE(Await(availability, [](const Message& m) { return m.payload.isEmpty(); }));
+    // The fan given by --fan is not touched.
+    EXPECT_FALSE(home.Last(configTopic("switch", KitchenId, "boost")));
+
+    home.Clear();
+    WriteFanList(true);
+    EXPECT_TRUE(Await(configTopic("fan", BathId, "fan"), [](const Message& m) {
+        return JsonOf(m.payload)[QStringLiteral("device")][QStringLiteral("name")] ==
+               QJsonValue(QStringLiteral("Bathroom"));
+    }));
+    EXPECT_TRUE(Await(availability, isOnline));
+}
+
 struct StartCase {
     const char* name;
     QStringList arguments;

@@ -1,0 +1,29 @@
+#include "mqtt/fan_list.h"
+
+#include "mqtt/bridge.h"
+#include "mqtt/bridge_options.h"
+#include "shell/connection_settings.h"
+
+#include <algorithm>
+
+namespace talso::mqtt {
+
+std::vector<FanSpec> FansToServe(const std::vector<FanSpec>& given, const QString& settingsPath) {
+    std::vector<FanSpec> fans = given;
+    const shell::LoadResult loaded = shell::LoadConnectionList(settingsPath);
+    for (const shell::ConnectionItem& item : loaded.list.userItems()) {
+        const bool named = std::any_of(fans.begin(), fans.end(),
+                                       [&](const FanSpec& fan) { return fan.id == item.deviceId; });
+        if (named)
+            continue;
+        if (!ValidBridgeDeviceId(item.deviceId)) {
+            Log(QStringLiteral("skipped \"%1\" of the list: its ID \"%2\" does not fit in a topic")
+                    .arg(item.name, item.deviceId));
+            continue;
+        }
+        fans.push_back({item.deviceId, item.name, {}});
+    }
+    return fans;
+}
+
+} // namespace talso::mqtt

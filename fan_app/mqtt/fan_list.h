@@ -1,0 +1,15 @@
+#pragma once
+
+#include "mqtt/fan_fleet.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace talso::mqtt {
+
+// The fans of --fan, then those of the window's list in the settings file at `settingsPath`
+// that --fan did not name. List entries whose ID does not fit in a topic are logged and left out.
+std::vector<FanSpec> FansToServe(const std::vector<FanSpec>& given, const QString& settingsPath);
+
+} // namespace talso::mqtt
