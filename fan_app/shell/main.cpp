@@ -8,6 +8,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName("Talso Fan");
     app.setApplicationVersion(talso::shell::ProgramVersion());
+    // Lets the desktop give the window its menu entry's name and icon (Wayland's app ID).
+    app.setDesktopFileName(QStringLiteral(TALSO_FAN_DESKTOP_ID));
 
     auto* splash = new talso::shell::TForm2;
     QPointer<talso::shell::TForm1> mainWindow;

@@ -9,6 +9,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The caption of the application's error boxes.
     QApplication::setApplicationName(QStringLiteral("Kiv_Tarvo_SW"));
+    // Lets the desktop give the window its menu entry's name and icon (Wayland's app ID).
+    QApplication::setDesktopFileName(QStringLiteral(KIV_TARVO_DESKTOP_ID));
     kiv::ui::applyCarbonStyle(app);
 
     kiv::ui::TForm1 form1(kiv::makeBridgeBackendFromEnvironment(),
