@@ -14,6 +14,8 @@ inline const QColor kBrandBlue = QColor::fromRgba(0xFF1A7DE3);
 inline const QColor kIdleBoostBlue = QColor::fromRgba(0xFF045387);
 inline const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 inline const QColor kTextDark = QColor::fromRgba(0xFF25323F);
+// Warnings (low battery, no connection) stand out from the blue of everything else.
+inline const QColor kWarning = QColor::fromRgba(0xFFE8590C);
 
 // The app's face: Fira Sans where present, Open Sans otherwise, Noto CJK for Chinese.
 QFont AppFont(int pixelSize, bool bold = false);

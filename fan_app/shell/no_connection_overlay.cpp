@@ -3,6 +3,7 @@
 #include "shell/layout_rules.h"
 
 #include <QEvent>
+#include <QGraphicsColorizeEffect>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,7 +21,7 @@ NoConnectionOverlay::NoConnectionOverlay(QWidget* parent)
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
     Label_Warning = screens::MakeLabel(Rectangle_no_connection_text, "Label_Warning", {}, 20, true,
-                                       screens::kBrandBlue);
+                                       screens::kWarning);
     Label_no_connection =
         screens::MakeLabel(Rectangle_no_connection_text, "Label_no_connection", {}, 17);
     for (QLabel* label : {Label_Warning, Label_no_connection}) {
@@ -31,6 +32,30 @@ NoConnectionOverlay::NoConnectionOverlay(QWidget* parent)
     // Covers the whole page area, whatever size it takes.
     if (parent)
         parent->installEventFilter(this);
+}
+
+bool NoConnectionOverlay::event(QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        GreyThePages(event->type() == QEvent::ShowToParent);
+    return ColorRect::event(event);
+}
+
+void NoConnectionOverlay::GreyThePages(bool grey) {
+    if (!parentWidget())
+        return;
+    // The last values stay readable but no longer look live.
+    for (QWidget* page : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (page == this)
+            continue;
+        if (!grey) {
+            page->setGraphicsEffect(nullptr);
+            continue;
+        }
+        auto* greying = new QGraphicsColorizeEffect(page);
+        greying->setColor(QColor(0x80, 0x80, 0x80));
+        greying->setStrength(1.0);
+        page->setGraphicsEffect(greying);
+    }
 }
 
 bool NoConnectionOverlay::eventFilter(QObject* watched, QEvent* event) {

@@ -6,7 +6,8 @@ class QLabel;
 
 namespace talso::shell {
 
-// Rectangle_No_connection: dims the page area while the fan does not answer.
+// Rectangle_No_connection: dims the page area while the fan does not answer, and greys the
+// pages under it until the fan answers again.
 class NoConnectionOverlay : public screens::ColorRect {
     Q_OBJECT
 public:
@@ -20,8 +21,12 @@ public:
     QLabel* Label_no_connection = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void GreyThePages(bool grey);
 };
 
 } // namespace talso::shell

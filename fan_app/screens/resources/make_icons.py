@@ -13,6 +13,7 @@ DARK_BLUE = "#045387"
 PALE = "#B9C6D3"
 GREY = "#8C9AA8"
 WHITE = "#FFFFFF"
+WARNING = "#E8590C"
 
 # status icon name -> glyph
 STATUS = {
@@ -26,6 +27,9 @@ STATUS = {
     "interval_ventilation": "autorenew",
     "silent_mode": "weather-night",
 }
+
+# status icons whose "on" state is a warning
+WARNINGS = {"alarm"}
 
 # plain icon file -> (glyph, colour)
 PLAIN = {
@@ -49,7 +53,7 @@ PLAIN = {
     "information": ("information-outline", BLUE),
     "arrow_down": ("chevron-down", GREY),
     "arrow_up": ("chevron-up", GREY),
-    "alarm_large": ("battery-alert", BLUE),
+    "alarm_large": ("battery-alert", WARNING),
     "add": ("plus-circle", BLUE),
     "search": ("magnify", BLUE),
     "edit": ("pencil", BLUE),
@@ -111,7 +115,8 @@ def main():
     OUT.mkdir(exist_ok=True)
     for name, glyph in STATUS.items():
         write(f"status_{name}_off", svg(glyph_group(g[glyph], PALE)))
-        write(f"status_{name}_on", svg(glyph_group(g[glyph], BLUE)))
+        on = WARNING if name in WARNINGS else BLUE
+        write(f"status_{name}_on", svg(glyph_group(g[glyph], on)))
     for name, (glyph, colour) in PLAIN.items():
         write(name, svg(glyph_group(g[glyph], colour)))
     write("power_off", power_button(g["fan"], running=False))

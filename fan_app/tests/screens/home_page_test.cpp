@@ -27,6 +27,7 @@ private slots:
     void alarmMessage_onlyFromTheShownAlarmIcon();
     void windowHeight_choosesTheBoostAndPowerSizes_data();
     void windowHeight_choosesTheBoostAndPowerSizes();
+    void statusIcons_warnInTheWarningColourAndShowTheRestInBlue();
     void boostTexts_stayInsideTheRing_data();
     void boostTexts_stayInsideTheRing();
 };
@@ -163,6 +164,43 @@ void HomePageTest::boostTexts_stayInsideTheRing() {
             QVERIFY2(std::hypot(d.x(), d.y()) < inner, name);
         }
     }
+}
+
+namespace {
+
+// The colour a shown picture is drawn in: the mean of its solid pixels.
+QColor InkOf(QWidget* widget) {
+    const QImage picture = widget->grab().toImage();
+    double red = 0, green = 0, blue = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (const QColor pixel = picture.pixelColor(x, y); pixel.alpha() > 250) {
+                red += pixel.red();
+                green += pixel.green();
+                blue += pixel.blue();
+                ++count;
+            }
+    return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+}
+
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
+
+void HomePageTest::statusIcons_warnInTheWarningColourAndShowTheRestInBlue() {
+    ScreensFixture f;
+    f.root.show();
+    // A low battery, and the humidity sensor at work.
+    f.Receive({0x02, 0x03, 0x08, 0x01});
+    QWidget* battery = f.Find("Image_Alarm_on");
+    QWidget* humidity = f.Find("Image_Humidity_on");
+    QVERIFY(battery->isVisible() && humidity->isVisible());
+    QVERIFY2(Near(InkOf(battery), talso::screens::kWarning), qPrintable(InkOf(battery).name()));
+    QVERIFY2(Near(InkOf(humidity), talso::screens::kBrandBlue), qPrintable(InkOf(humidity).name()));
 }
 
 QTEST_MAIN(HomePageTest)

@@ -60,7 +60,8 @@ int main(int argc, char* argv[]) {
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
     shell::ChooseLanguageFromSystem();
-    harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    simulator::FanSimulator& fan =
+        harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
     shell::TForm1& window = harness.OpenWindow();
     window.resize(size);
     const auto save = [&](const char* name) {
@@ -114,6 +115,14 @@ int main(int argc, char* argv[]) {
     save("14_firmware");
     ThroughDrawer(window, "Rectanglem_m_Information");
     save("15_about");
+    ThroughDrawer(window, "Rectanglem_m_home");
+    // The fan falls silent; the watchdog's ticks count it as lost.
+    simulator::FaultOptions silent;
+    silent.drop = 1.0;
+    fan.setFaults(silent);
+    for (int tick = 0; tick <= 10; ++tick)
+        window.WatchdogTick();
+    save("16_no_connection");
     harness.CloseWindow();
     return 0;
 }

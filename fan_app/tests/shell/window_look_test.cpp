@@ -1,4 +1,5 @@
 #include "shell/navigation.h"
+#include "shell/no_connection_overlay.h"
 #include "shell_harness.h"
 
 #include <QAbstractScrollArea>
@@ -19,16 +20,28 @@ void Tap(QWidget& window, const char* name) {
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(widget, middle));
 }
 
+// How colourful the window looks in the middle of a widget: the saturation of its pixels there.
+int SaturationAt(QWidget& window, QWidget* widget) {
+    const QPoint middle = widget->mapTo(&window, widget->rect().center());
+    const QImage picture = window.grab(QRect(middle - QPoint(4, 4), QSize(9, 9))).toImage();
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            most = std::max(most, picture.pixelColor(x, y).hsvSaturation());
+    return most;
+}
+
 } // namespace
 
-class WindowSizesTest : public QObject {
+class WindowLookTest : public QObject {
     Q_OBJECT
 private slots:
     void scrollBars_areThinAndLieOverTheList_data();
     void scrollBars_areThinAndLieOverTheList();
+    void lostFan_greysTheLastValuesUntilItAnswersAgain();
 };
 
-void WindowSizesTest::scrollBars_areThinAndLieOverTheList_data() {
+void WindowLookTest::scrollBars_areThinAndLieOverTheList_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("menuItem");
     QTest::addColumn<int>("fans"); // in the list besides the default connection
@@ -36,7 +49,7 @@ void WindowSizesTest::scrollBars_areThinAndLieOverTheList_data() {
     QTest::newRow("a house of fans") << "ListBox_Connection" << "Rectangle_m_List" << 7;
 }
 
-void WindowSizesTest::scrollBars_areThinAndLieOverTheList() {
+void WindowLookTest::scrollBars_areThinAndLieOverTheList() {
     QFETCH(QString, name);
     QFETCH(QString, menuItem);
     QFETCH(int, fans);
@@ -66,5 +79,30 @@ void WindowSizesTest::scrollBars_areThinAndLieOverTheList() {
     QVERIFY(area->verticalScrollBar()->width() <= 8);
 }
 
-QTEST_MAIN(WindowSizesTest)
-#include "window_sizes_test.moc"
+void WindowLookTest::lostFan_greysTheLastValuesUntilItAnswersAgain() {
+    shell::testing::ShellHarness harness;
+    simulator::FanSimulator& fan =
+        harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    shell::TForm1& window = harness.OpenWindow();
+    QTRY_VERIFY(window.Link().Status().LinkUp == 1);
+    QTRY_VERIFY(!window.noConnection()->isVisible());
+    QWidget* fanButton = window.findChild<QWidget*>("Image_Button_power_off")->isVisible()
+                             ? window.findChild<QWidget*>("Image_Button_power_off")
+                             : window.findChild<QWidget*>("Image_Button_power_on");
+    QVERIFY(SaturationAt(window, fanButton) > 100);
+    // The fan falls silent; ten watchdog ticks without an answer count it as lost.
+    simulator::FaultOptions silent;
+    silent.drop = 1.0;
+    fan.setFaults(silent);
+    for (int tick = 0; tick <= 10 && !window.noConnection()->isVisible(); ++tick)
+        window.WatchdogTick();
+    QVERIFY(window.noConnection()->isVisible());
+    QVERIFY(SaturationAt(window, fanButton) < 25);
+    // The fan's next answer brings the colours back.
+    fan.setFaults({});
+    QTRY_VERIFY(!window.noConnection()->isVisible());
+    QVERIFY(SaturationAt(window, fanButton) > 100);
+}
+
+QTEST_MAIN(WindowLookTest)
+#include "window_look_test.moc"
