@@ -75,7 +75,8 @@ ControllerSession::~ControllerSession() {
 Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
     d_.port.Release();
     std::uint32_t count = 0;
-    if (d_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
+    if (otherwise == Exit::ConnectionLost ||
+        d_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
         console_.error(QStringLiteral("the connection to the bridge was lost (%1)").arg(reason));
         return Exit::ConnectionLost;
     }

@@ -111,7 +111,11 @@ std::uint8_t LinuxUsbXpress::SI_Write(SiHandle handle, std::span<const std::uint
     std::size_t written = 0;
     const int error = port->tty.write(buffer, writeTimeout_.load(), written);
     bytesWritten = static_cast<std::uint32_t>(written);
-    return error == 0 ? BRIDGE_SUCCESS : BRIDGE_WRITE_FAILED;
+    // A line that will not take the bytes in time is a failed write; a hang-up or an I/O error
+    // means the device has gone.
+    if (error == ETIMEDOUT)
+        return BRIDGE_WRITE_FAILED;
+    return ioStatus(error);
 }
 
 std::uint8_t LinuxUsbXpress::SI_FlushBuffers(SiHandle handle, std::uint8_t flushTransmit,

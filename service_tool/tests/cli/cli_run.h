@@ -38,7 +38,8 @@ inline CliRun runCli(const QString& bridge, const QStringList& arguments,
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-inline QString hexRecord(std::uint16_t address, const std::vector<std::uint8_t>& data, int type = 0) {
+inline QString hexRecord(std::uint16_t address, const std::vector<std::uint8_t>& data,
+                         int type = 0) {
     std::vector<std::uint8_t> bytes{
         static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
         static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(type)};

@@ -1,6 +1,7 @@
 // `read FILE.hex` against board_simulator on a pty, with Debian's stm32flash as the peer
 // that writes the file read from one board into another.
 #include "cli_run.h"
+#include "pty_board.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,37 +15,11 @@
 namespace {
 
 using kiv::test::CliRun;
+using kiv::test::PtyBoard;
 using kiv::test::runCli;
 
 constexpr int kFlashSize = 0x20000;
 constexpr int kTimeoutMs = 120000;
-
-// A board_simulator on a pty, stopped (and its flash written out) on stop() or at the end.
-class PtyBoard {
-public:
-    explicit PtyBoard(const QString& flashOut, QStringList arguments = {}) {
-        arguments << QStringLiteral("--pty") << QStringLiteral("--flash-out") << flashOut;
-        process_.start(QStringLiteral(BOARD_SIMULATOR), arguments);
-        if (!process_.waitForStarted(kTimeoutMs))
-            return;
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(kTimeoutMs))
-                return;
-        path_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~PtyBoard() { stop(); }
-    const QString& path() const { return path_; }
-    bool stop() {
-        if (process_.state() == QProcess::NotRunning)
-            return true;
-        process_.terminate();
-        return process_.waitForFinished(kTimeoutMs) && process_.exitCode() == 0;
-    }
-
-private:
-    QProcess process_;
-    QString path_;
-};
 
 class KivCliRead : public testing::Test {
 protected:
@@ -92,8 +67,8 @@ TEST_F(KivCliRead, KeepsAUnitsFlashInAFileThatStm32flashWritesBackIntoAnother) {
     PtyBoard unit(path("unit-flash.bin"), {QStringLiteral("--flash-in"), blob.fileName()});
     ASSERT_TRUE(unit.path().startsWith(QStringLiteral("/dev/"))) << unit.path().toStdString();
 
-    const CliRun read = runCli(QStringLiteral("tty:") + unit.path(),
-                               {QStringLiteral("read"), path("kept.hex")});
+    const CliRun read =
+        runCli(QStringLiteral("tty:") + unit.path(), {QStringLiteral("read"), path("kept.hex")});
     ASSERT_EQ(read.exitCode, 0) << read.out.toStdString() << read.err.toStdString();
     EXPECT_TRUE(read.out.contains(QStringLiteral("Verify OK"))) << read.out.toStdString();
     ASSERT_TRUE(unit.stop());

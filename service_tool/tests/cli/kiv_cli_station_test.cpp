@@ -99,17 +99,16 @@ TEST_P(KivCliPicksABridge, OnlyWhenItIsClearWhichOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bridges, KivCliPicksABridge,
-    testing::Values(
-        PickCase{"TwoWithoutDeviceAreRefusedAsBefore", "sim:usbxpress,sim:usbxpress", "identify",
-                 3, "Found more that one device", "2 bridges attached"},
-        PickCase{"DevicePicksTheSecond", "sim:usbxpress:mute=0,sim:usbxpress",
-                 "--device sim2 identify", 0, "Firmware: 2.3", ""},
-        PickCase{"DeviceThatIsNotAttached", "sim:usbxpress,sim:usbxpress",
-                 "--device sim7 identify", 3, "", "no bridge \"sim7\" attached"},
-        PickCase{"UnknownBackEndInTheList", "sim:usbxpress,usb-magic", "list", 3, "",
-                 "\"usb-magic\""},
-        PickCase{"DeviceAndAllTogether", "sim:usbxpress", "--all --device sim1 identify", 2, "",
-                 "exclude each other"}),
+    testing::Values(PickCase{"TwoWithoutDeviceAreRefusedAsBefore", "sim:usbxpress,sim:usbxpress",
+                             "identify", 3, "Found more that one device", "2 bridges attached"},
+                    PickCase{"DevicePicksTheSecond", "sim:usbxpress:mute=0,sim:usbxpress",
+                             "--device sim2 identify", 0, "Firmware: 2.3", ""},
+                    PickCase{"DeviceThatIsNotAttached", "sim:usbxpress,sim:usbxpress",
+                             "--device sim7 identify", 3, "", "no bridge \"sim7\" attached"},
+                    PickCase{"UnknownBackEndInTheList", "sim:usbxpress,usb-magic", "list", 3, "",
+                             "\"usb-magic\""},
+                    PickCase{"DeviceAndAllTogether", "sim:usbxpress",
+                             "--all --device sim1 identify", 2, "", "exclude each other"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 enum class Files { Firmware, LineConfig, ConfigSetWithAShortOne };
@@ -155,15 +154,15 @@ TEST_P(KivCliStation, RunsEveryBridgeAtOnceAndRecordsEachUnit) {
     QStringList arguments = words(c.arguments);
     arguments.replaceInStrings(QStringLiteral("FILE"), file);
     arguments.replaceInStrings(QStringLiteral("DIR"), dir.path());
-    arguments = QStringList{QStringLiteral("--all"), QStringLiteral("--report"), report} + arguments;
+    arguments =
+        QStringList{QStringLiteral("--all"), QStringLiteral("--report"), report} + arguments;
 
     const CliRun run = runCli(c.bridges, arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
     QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.takeLast(), QStringLiteral("%1 of %2 controllers done")
-                                    .arg(c.done)
-                                    .arg(c.verdicts.size()));
+    EXPECT_EQ(lines.takeLast(),
+              QStringLiteral("%1 of %2 controllers done").arg(c.done).arg(c.verdicts.size()));
     // Every other line is one bridge's own, whole.
     static const QRegularExpression own(QStringLiteral("^sim[0-9]+: "));
     for (const QString& line : lines + run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -174,63 +173,75 @@ TEST_P(KivCliStation, RunsEveryBridgeAtOnceAndRecordsEachUnit) {
     for (const QJsonObject& record : records) {
         const std::string bridge = record[QStringLiteral("bridge")].toString().toStdString();
         ASSERT_TRUE(c.verdicts.contains(bridge)) << bridge;
-        EXPECT_EQ(record[QStringLiteral("verdict")].toString().toStdString(),
-                  c.verdicts.at(bridge))
+        EXPECT_EQ(record[QStringLiteral("verdict")].toString().toStdString(), c.verdicts.at(bridge))
             << bridge;
         EXPECT_EQ(record[QStringLiteral("exit_code")].toInt() == 0,
                   std::string(c.verdicts.at(bridge)) == "ok");
-        EXPECT_TRUE(QDateTime::fromString(record[QStringLiteral("time")].toString(),
-                                          Qt::ISODateWithMs)
-                        .isValid());
+        EXPECT_TRUE(
+            QDateTime::fromString(record[QStringLiteral("time")].toString(), Qt::ISODateWithMs)
+                .isValid());
         EXPECT_GE(record[QStringLiteral("seconds")].toDouble(), 0.0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, KivCliStation,
-    testing::Values(
-        StationCase{"TwoFlashed", repeated("sim:usbxpress", 2), "flash FILE", Files::Firmware, 0,
-                    2, {{"sim1", "ok"}, {"sim2", "ok"}}},
-        StationCase{"EightFlashed",
-                    repeated("sim:usbxpress", 8),
-                    "flash FILE",
-                    Files::Firmware,
-                    0,
-                    8,
-                    {{"sim1", "ok"},
-                     {"sim2", "ok"},
-                     {"sim3", "ok"},
-                     {"sim4", "ok"},
-                     {"sim5", "ok"},
-                     {"sim6", "ok"},
-                     {"sim7", "ok"},
-                     {"sim8", "ok"}}},
-        StationCase{"OneUnpluggedInTheMiddleOfItsFlash",
-                    "sim:usbxpress,sim:usbxpress:unplug=3000,sim:usbxpress",
-                    "flash FILE",
-                    Files::Firmware,
-                    7,
-                    2,
-                    {{"sim1", "ok"}, {"sim2", "lost connection"}, {"sim3", "ok"}}},
-        StationCase{"OneThatNeverAnswers",
-                    "sim:usbxpress,sim:usbxpress,sim:usbxpress:mute=0",
-                    "flash FILE",
-                    Files::Firmware,
-                    4,
-                    2,
-                    {{"sim1", "ok"}, {"sim2", "ok"}, {"sim3", "not the controller"}}},
-        StationCase{"OneShortFileInTheConfigurationSet",
-                    repeated("sim:usbxpress", 3),
-                    "config load FILE",
-                    Files::ConfigSetWithAShortOne,
-                    5,
-                    2,
-                    {{"sim1", "ok"}, {"sim2", "bad file"}, {"sim3", "ok"}}},
-        StationCase{"OneLineConfigurationForAll", repeated("sim:usbxpress", 2),
-                    "config load FILE", Files::LineConfig, 0, 2, {{"sim1", "ok"}, {"sim2", "ok"}}},
-        StationCase{"ConfigurationSavedPerBridge", repeated("sim:usbxpress", 2),
-                    "config save DIR/saved.cnf", Files::LineConfig, 0, 2,
-                    {{"sim1", "ok"}, {"sim2", "ok"}}}),
+    testing::Values(StationCase{"TwoFlashed",
+                                repeated("sim:usbxpress", 2),
+                                "flash FILE",
+                                Files::Firmware,
+                                0,
+                                2,
+                                {{"sim1", "ok"}, {"sim2", "ok"}}},
+                    StationCase{"EightFlashed",
+                                repeated("sim:usbxpress", 8),
+                                "flash FILE",
+                                Files::Firmware,
+                                0,
+                                8,
+                                {{"sim1", "ok"},
+                                 {"sim2", "ok"},
+                                 {"sim3", "ok"},
+                                 {"sim4", "ok"},
+                                 {"sim5", "ok"},
+                                 {"sim6", "ok"},
+                                 {"sim7", "ok"},
+                                 {"sim8", "ok"}}},
+                    StationCase{"OneUnpluggedInTheMiddleOfItsFlash",
+                                "sim:usbxpress,sim:usbxpress:unplug=3000,sim:usbxpress",
+                                "flash FILE",
+                                Files::Firmware,
+                                7,
+                                2,
+                                {{"sim1", "ok"}, {"sim2", "lost connection"}, {"sim3", "ok"}}},
+                    StationCase{"OneThatNeverAnswers",
+                                "sim:usbxpress,sim:usbxpress,sim:usbxpress:mute=0",
+                                "flash FILE",
+                                Files::Firmware,
+                                4,
+                                2,
+                                {{"sim1", "ok"}, {"sim2", "ok"}, {"sim3", "not the controller"}}},
+                    StationCase{"OneShortFileInTheConfigurationSet",
+                                repeated("sim:usbxpress", 3),
+                                "config load FILE",
+                                Files::ConfigSetWithAShortOne,
+                                5,
+                                2,
+                                {{"sim1", "ok"}, {"sim2", "bad file"}, {"sim3", "ok"}}},
+                    StationCase{"OneLineConfigurationForAll",
+                                repeated("sim:usbxpress", 2),
+                                "config load FILE",
+                                Files::LineConfig,
+                                0,
+                                2,
+                                {{"sim1", "ok"}, {"sim2", "ok"}}},
+                    StationCase{"ConfigurationSavedPerBridge",
+                                repeated("sim:usbxpress", 2),
+                                "config save DIR/saved.cnf",
+                                Files::LineConfig,
+                                0,
+                                2,
+                                {{"sim1", "ok"}, {"sim2", "ok"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KivCliStationFiles, ConfigSaveWritesOneFilePerBridgeNamedByItsIdentifier) {
@@ -287,10 +298,10 @@ TEST_P(KivCliUnwritableReport, FailsTheCommandBeforeAnyDeviceIsTouched) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const QString hex = writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
-    const CliRun run = runCli(repeated("sim:usbxpress", 2),
-                              {QStringLiteral("--all"), QStringLiteral("--report"),
-                               dir.filePath(QString::fromLatin1(GetParam().report)),
-                               QStringLiteral("flash"), hex});
+    const CliRun run =
+        runCli(repeated("sim:usbxpress", 2), {QStringLiteral("--all"), QStringLiteral("--report"),
+                                              dir.filePath(QString::fromLatin1(GetParam().report)),
+                                              QStringLiteral("flash"), hex});
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_TRUE(run.err.contains(QStringLiteral("cannot be written"))) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("Pid:"))) << run.out.toStdString();
@@ -298,7 +309,8 @@ TEST_P(KivCliUnwritableReport, FailsTheCommandBeforeAnyDeviceIsTouched) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, KivCliUnwritableReport,
                          testing::Values(UnwritableCase{"IsAFolder", "folder"},
-                                         UnwritableCase{"InAMissingFolder", "missing/station.jsonl"}),
+                                         UnwritableCase{"InAMissingFolder",
+                                                        "missing/station.jsonl"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KivCliReport, ALineThatCannotBeWrittenFailsTheUnitThatWasFlashed) {
@@ -308,8 +320,7 @@ TEST(KivCliReport, ALineThatCannotBeWrittenFailsTheUnitThatWasFlashed) {
     QTemporaryDir dir;
     const QString hex = writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
     // The report already fills what the file system lets it have.
-    const QString report =
-        writeFile(dir, QStringLiteral("station.jsonl"), QByteArray(4096, '\n'));
+    const QString report = writeFile(dir, QStringLiteral("station.jsonl"), QByteArray(4096, '\n'));
     const CliRun run = runCli(QStringLiteral("sim:usbxpress"),
                               {QStringLiteral("--report"), report, QStringLiteral("flash"), hex},
                               {prlimit, QStringLiteral("--fsize=4096")});
@@ -334,9 +345,9 @@ class KivCliBaud : public testing::TestWithParam<BaudCase> {};
 
 TEST_P(KivCliBaud, FallsBackTo38400WhenTheBoardDoesNotAnswerAtTheRate) {
     const BaudCase& c = GetParam();
-    const CliRun run = runCli(QString::fromLatin1(c.bridge),
-                              {QStringLiteral("--baud"), QString::fromLatin1(c.baud),
-                               QStringLiteral("identify")});
+    const CliRun run =
+        runCli(QString::fromLatin1(c.bridge),
+               {QStringLiteral("--baud"), QString::fromLatin1(c.baud), QStringLiteral("identify")});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(run.out.contains(QStringLiteral("No answer at %1 baud, fell back to 38400 baud")
                                    .arg(QString::fromLatin1(c.baud))),

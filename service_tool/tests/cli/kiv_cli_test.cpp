@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 5,
                 {"Firmware file error"},
                 {"Firmware file error"},
-                {"Chip erase"}},
+                {"Conected", "Chip erase"}},
         CliCase{"MissingImageIsABadFile",
                 "sim:usbxpress",
                 args({"flash", "FILE"}),
