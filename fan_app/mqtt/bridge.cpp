@@ -53,6 +53,13 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
         Log(QStringLiteral("lost the broker (%1); the fans are still polled, reconnecting")
                 .arg(reason));
     });
+    connect(&client_, &MqttClient::unreachable, this, [this](const QString& reason, int retry) {
+        Log(QStringLiteral("cannot reach the broker at %1:%2 (%3); trying again in %4 s")
+                .arg(options_.broker.host)
+                .arg(options_.broker.port)
+                .arg(reason)
+                .arg(retry));
+    });
     connect(&client_, &MqttClient::refused, this, [this](const QString& reason, bool credentials) {
         const QString who = options_.broker.username.isEmpty()
                                 ? QStringLiteral("without a user name")

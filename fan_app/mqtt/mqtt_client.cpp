@@ -1,6 +1,10 @@
 #include "mqtt/mqtt_client.h"
 
 #include <QMetaObject>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 #include <mosquitto.h>
 
@@ -84,17 +88,33 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
             return false;
         }
     }
-    const QByteArray host = settings.host.toUtf8();
-    // A broker that is not there yet is tried again by the library's thread.
-    mosquitto_connect_async(handle_, host.constData(), settings.port, KeepAliveSeconds);
-    const int rc = mosquitto_loop_start(handle_);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        error = QStringLiteral("cannot start the MQTT client: %1")
-                    .arg(QString::fromUtf8(mosquitto_strerror(rc)));
-        return false;
-    }
+    host_ = settings.host.toUtf8();
+    port_ = settings.port;
+    firstRetry_ = std::chrono::seconds(FirstRetrySeconds);
     running_ = true;
+    connectFirst();
     return true;
+}
+
+// Once a connection has been set up, the library's thread keeps it and reconnects; a broker
+// that refuses the very first attempt at once (nothing listening yet, the name not known yet)
+// would end that thread, so the first attempt is repeated here until it gets under way.
+void MqttClient::connectFirst() {
+    int rc = mosquitto_connect_async(handle_, host_.constData(), port_, KeepAliveSeconds);
+    if (rc == MOSQ_ERR_SUCCESS)
+        rc = mosquitto_loop_start(handle_);
+    if (rc == MOSQ_ERR_SUCCESS) {
+        looping_ = true;
+        return;
+    }
+    const QString reason = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(errno))
+                                                : QString::fromUtf8(mosquitto_strerror(rc));
+    emit unreachable(reason, int(firstRetry_.count()));
+    QTimer::singleShot(firstRetry_, this, [this] {
+        if (running_)
+            connectFirst();
+    });
+    firstRetry_ = std::min(firstRetry_ * 2, std::chrono::seconds(LastRetrySeconds));
 }
 
 void MqttClient::Stop(const QString& topic, const QByteArray& payload) {
@@ -120,7 +140,9 @@ void MqttClient::Stop(const QString& topic, const QByteArray& payload) {
             stopChanged_.wait_for(lock, StopWait, [this] { return closed_; });
     }
     mosquitto_disconnect(handle_);
-    mosquitto_loop_stop(handle_, false);
+    if (looping_)
+        mosquitto_loop_stop(handle_, false);
+    looping_ = false;
     connected_ = false;
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -52,15 +53,22 @@ signals:
     // it refused the credentials.
     void refused(const QString& reason, bool credentials);
     void disconnected(const QString& reason);
+    // The first connection could not even be started; it is tried again in `retrySeconds`.
+    void unreachable(const QString& reason, int retrySeconds);
     void messageReceived(const QString& topic, const QByteArray& payload, bool retained);
 
 private:
+    void connectFirst();
     static void onConnect(mosquitto*, void* self, int rc);
     static void onDisconnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
     static void onPublish(mosquitto*, void* self, int mid);
 
     mosquitto* handle_ = nullptr;
+    QByteArray host_;
+    quint16 port_ = 0;
+    std::chrono::seconds firstRetry_{};
+    bool looping_ = false;
     bool connected_ = false;
     bool running_ = false;
 

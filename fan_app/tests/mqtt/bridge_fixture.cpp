@@ -88,6 +88,7 @@ QProcessEnvironment BridgeTest::FanEnvironment() const {
 }
 
 void BridgeTest::StartBridge(const QStringList& extra, bool withKitchen) {
+    bridgeLog.clear();
     bridge.setProcessEnvironment(FanEnvironment());
     QStringList arguments{QStringLiteral("--broker"), broker->Address(), QStringLiteral("--poll-ms"),
                           QString::number(PollMs)};
@@ -106,8 +107,12 @@ int BridgeTest::StopBridge() {
 std::pair<int, QString> BridgeTest::RunBridgeToEnd(const QStringList& arguments) {
     StartBridge(arguments);
     EXPECT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
-    return {bridge.exitStatus() == QProcess::NormalExit ? bridge.exitCode() : -1,
-            QString::fromUtf8(bridge.readAllStandardError())};
+    return {bridge.exitStatus() == QProcess::NormalExit ? bridge.exitCode() : -1, BridgeLog()};
+}
+
+QString BridgeTest::BridgeLog() {
+    bridgeLog += QString::fromUtf8(bridge.readAllStandardError());
+    return bridgeLog;
 }
 
 QString BridgeTest::Topic(const char* id, const QString& rest) const {

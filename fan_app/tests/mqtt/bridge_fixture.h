@@ -42,6 +42,8 @@ protected:
     // Runs the bridge to its end; exit code and what it wrote to stderr.
     std::pair<int, QString> RunBridgeToEnd(const QStringList& arguments);
     void WriteFanList(bool withBath);
+    // What the bridge has written to stderr so far.
+    QString BridgeLog();
 
     QString Topic(const char* id, const QString& rest) const;
     // The newest message on a topic, waited for until `accept` takes it.
@@ -58,6 +60,7 @@ protected:
     HomeSide home;
     QProcess bridge;
     std::map<const simulator::FanSimulator*, std::vector<QByteArray>> writes;
+    QString bridgeLog;
 };
 
 } // namespace talso::mqtt::test

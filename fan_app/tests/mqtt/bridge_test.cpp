@@ -296,6 +296,18 @@ TEST_F(BridgeTest, AfterABrokerRestartTheBridgeRepublishesAndTakesCommandsAgain)
     EXPECT_TRUE(WaitUntil([&] { return kitchen.model().value(param::kPower) == protocol::Frame{0}; }));
 }
 
+TEST_F(BridgeTest, ABrokerNotYetUpWhenTheBridgeStartsIsTriedUntilItIs) {
+    // As when the service starts before the broker on the same machine.
+    broker->Stop();
+    StartBridge();
+    ASSERT_TRUE(WaitUntil([&] { return BridgeLog().contains(QStringLiteral("cannot reach")); }))
+        << BridgeLog().toStdString();
+    QString error;
+    ASSERT_TRUE(broker->Start(error)) << error.toStdString();
+    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    EXPECT_TRUE(Await(QStringLiteral("talso_fan/bridge/availability"), isOnline));
+}
+
 TEST_F(BridgeTest, TheBrokerTurnsTheBridgeOfflineThroughItsWillWhenItDies) {
     const QString bridgeTopic = QStringLiteral("talso_fan/bridge/availability");
     StartBridge();
@@ -387,12 +399,13 @@ TEST_F(BridgeTest, ArgumentsItCannotRunWithEndItWithItsStatus) {
         WriteFanList(!c.emptyList);
         QStringList arguments = c.arguments;
         if (c.emptyList) {
+            bridgeLog.clear();
             bridge.setProcessEnvironment(FanEnvironment());
             bridge.start(QStringLiteral(TALSO_FAN_MQTT_PATH),
                          {QStringLiteral("--broker"), broker->Address()});
             ASSERT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
             EXPECT_EQ(bridge.exitCode(), c.exitCode);
-            EXPECT_TRUE(bridge.readAllStandardError().contains(c.says));
+            EXPECT_TRUE(BridgeLog().contains(QLatin1String(c.says)));
             continue;
         }
         const auto [code, err] = RunBridgeToEnd(arguments);
@@ -435,8 +448,7 @@ TEST_F(BridgeWithPasswordTest, TheRightPasswordGetsTheFansOnTheBroker) {
     StartBridge({QStringLiteral("--username"), QStringLiteral("house"),
                  QStringLiteral("--password-file"), passwordFile("s3cret-of-the-house")});
     EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
-    const QString log = QString::fromUtf8(bridge.readAllStandardError());
-    EXPECT_FALSE(log.contains(QStringLiteral("s3cret"))) << log.toStdString();
+    EXPECT_FALSE(BridgeLog().contains(QStringLiteral("s3cret"))) << BridgeLog().toStdString();
 }
 
 } // namespace talso::mqtt::test
