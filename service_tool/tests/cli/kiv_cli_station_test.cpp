@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{"UnknownBackEndInTheList", "sim:usbxpress,usb-magic", "list", 3, "",
                              "\"usb-magic\""},
                     PickCase{"DeviceAndAllTogether", "sim:usbxpress",
-                             "--all --device sim1 identify", 2, "", "exclude each other"}),
+                             "--all --device sim1 identify", 2, "", "exclude each other"},
+                    PickCase{"DeviceWithoutItsIdentifier", "sim:usbxpress", "identify --device",
+                             2, "", "--device wants a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 enum class Files { Firmware, LineConfig, ConfigSetWithAShortOne };
