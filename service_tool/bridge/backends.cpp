@@ -131,7 +131,8 @@ AttachedBridges attachBridges(std::string_view selectors) {
         if (selector == "linux") {
             for (auto& [info, backend] : linux_bridge::makeSysfsBackendPerBridge(
                      linux_bridge::systemPathsFromEnvironment()))
-                attached.bridges.push_back({linux_bridge::bridgeIdentifier(info), std::move(backend)});
+                attached.bridges.push_back(
+                    {linux_bridge::bridgeIdentifier(info), std::move(backend)});
             continue;
         }
 #endif

@@ -33,9 +33,9 @@ public:
 // "sim:usbxpress:timed", and the faults that scripts and command-line tests need: ":two"
 // (a second bridge on the bus), ":mute=N" (the chip's replies beyond the next N bytes are
 // lost), ":unplug=N" (the bridge leaves the bus after N more bytes on its UART) and
-// ":maxbaud=N" (the chip cannot follow a line faster than N baud). On Linux also "linux" (the machine's cp210x
-// bridges) and "tty:PATH" (one serial device, reported as a bridge in USBXpress mode).
-// Anything else (including empty) gives the stand-in whose every call fails.
+// ":maxbaud=N" (the chip cannot follow a line faster than N baud). On Linux also "linux" (the
+// machine's cp210x bridges) and "tty:PATH" (one serial device, reported as a bridge in USBXpress
+// mode). Anything else (including empty) gives the stand-in whose every call fails.
 std::unique_ptr<BridgeBackend> makeBridgeBackend(std::string_view selector);
 // The same for the value of KIV_TARVO_BRIDGE; unset means "linux" on Linux, else empty.
 std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment();

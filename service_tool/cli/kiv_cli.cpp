@@ -51,8 +51,8 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
                               .arg(HighestBaud);
                 return std::nullopt;
             }
-        } else if (argument == QLatin1String("--device") ||
-                   argument == QLatin1String("--report") || argument == QLatin1String("--baud")) {
+        } else if (argument == QLatin1String("--device") || argument == QLatin1String("--report") ||
+                   argument == QLatin1String("--baud")) {
             problem = QStringLiteral("%1 wants a value").arg(argument);
             return std::nullopt;
         } else {

@@ -85,18 +85,17 @@ TEST_P(IntelHexWriter, GivesBackEveryByteToObjcopyAndSrecCat) {
     const QString hex = writeHex(formatIntelHex(c.address, bytes));
     const QString out = dir.filePath("out.bin");
     EXPECT_EQ(throughTool("objcopy", {"-I", "ihex", "-O", "binary", hex, out}), asQt(bytes));
-    EXPECT_EQ(throughTool("srec_cat", {hex, "-intel", "-offset",
-                                       QStringLiteral("-0x%1").arg(c.address, 0, 16), "-o", out,
-                                       "-binary"}),
+    EXPECT_EQ(throughTool("srec_cat",
+                          {hex, "-intel", "-offset", QStringLiteral("-0x%1").arg(c.address, 0, 16),
+                           "-o", out, "-binary"}),
               asQt(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, IntelHexWriter,
-    testing::Values(WriterCase{"WholeMediumDensityFlash", 0x08000000, 0x20000},
-                    WriterCase{"RecordsMeetingA64KBoundary", 0x0800FFF8, 40},
-                    WriterCase{"OddLength", 0x08000000, 17}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, IntelHexWriter,
+                         testing::Values(WriterCase{"WholeMediumDensityFlash", 0x08000000, 0x20000},
+                                         WriterCase{"RecordsMeetingA64KBoundary", 0x0800FFF8, 40},
+                                         WriterCase{"OddLength", 0x08000000, 17}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kiv

@@ -88,11 +88,11 @@ TEST_P(Stm32ReadFlashStops, AtTheFirstRefusedReadOfEitherPass) {
     EXPECT_EQ(lines, std::vector<std::string>{GetParam().line});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passes, Stm32ReadFlashStops,
-    testing::Values(ReadStopCase{"FirstPass", 3, "Read error at 0x08000300"},
-                    ReadStopCase{"SecondPass", 512 + 2, "Read error at 0x08000200"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Passes, Stm32ReadFlashStops,
+                         testing::Values(ReadStopCase{"FirstPass", 3, "Read error at 0x08000300"},
+                                         ReadStopCase{"SecondPass", 512 + 2,
+                                                      "Read error at 0x08000200"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stm32ReadFlash, RefusesAChipWithoutAKnownFlash) {
     BootBench bench({.chipId = 0x413});

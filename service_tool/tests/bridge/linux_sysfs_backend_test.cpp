@@ -135,7 +135,8 @@ TEST(SysfsBridgePerBackEnd, EachBridgeIsKnownBySerialOrTtyAndSeenAloneByItsBackE
     auto backends = linux_bridge::makeSysfsBackendPerBridge(SystemPaths{sysfs.root(), "/dev"});
     ASSERT_EQ(backends.size(), 3u);
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"0001", CP210X_TEXT_VCP}, {"0002", CP210X_TEXT_USBXPRESS},
+        {"0001", CP210X_TEXT_VCP},
+        {"0002", CP210X_TEXT_USBXPRESS},
         {"/dev/ttyUSB2", CP210X_TEXT_USBXPRESS}};
     for (std::size_t i = 0; i < backends.size(); ++i) {
         auto& [info, backend] = backends[i];
@@ -144,9 +145,9 @@ TEST(SysfsBridgePerBackEnd, EachBridgeIsKnownBySerialOrTtyAndSeenAloneByItsBackE
         ASSERT_EQ(backend->manufacturing().CP210x_GetNumDevices(count), BRIDGE_SUCCESS);
         EXPECT_EQ(count, 1u) << expected[i].first;
         CP210x_PRODUCT_STRING text{};
-        ASSERT_EQ(backend->manufacturing().CP210x_GetProductString(0, text,
-                                                                   CP210x_RETURN_DESCRIPTION),
-                  BRIDGE_SUCCESS);
+        ASSERT_EQ(
+            backend->manufacturing().CP210x_GetProductString(0, text, CP210x_RETURN_DESCRIPTION),
+            BRIDGE_SUCCESS);
         EXPECT_EQ(std::string(text.data()), expected[i].second);
         std::int32_t ports = 0;
         ASSERT_EQ(backend->usbXpress().SI_GetNumDevices(ports), BRIDGE_SUCCESS);
@@ -158,7 +159,8 @@ TEST(SysfsBridgePerBackEnd, ACommaListAttachesTheMachinesBridgesAndTheOthersInIt
     FakeSysfs sysfs;
     addThreeBridges(sysfs);
     setenv(linux_bridge::SYSFS_ROOT_VARIABLE, sysfs.root().c_str(), 1);
-    const AttachedBridges attached = attachBridges("sim:usbxpress,linux,tty:/dev/pts/9,sim,nothing");
+    const AttachedBridges attached =
+        attachBridges("sim:usbxpress,linux,tty:/dev/pts/9,sim,nothing");
     unsetenv(linux_bridge::SYSFS_ROOT_VARIABLE);
     std::vector<std::string> ids;
     for (const AttachedBridge& bridge : attached.bridges)

@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "\"usb-magic\""},
                     PickCase{"DeviceAndAllTogether", "sim:usbxpress",
                              "--all --device sim1 identify", 2, "", "exclude each other"},
-                    PickCase{"DeviceWithoutItsIdentifier", "sim:usbxpress", "identify --device",
-                             2, "", "--device wants a value"}),
+                    PickCase{"DeviceWithoutItsIdentifier", "sim:usbxpress", "identify --device", 2,
+                             "", "--device wants a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 enum class Files { Firmware, LineConfig, ConfigSetWithAShortOne };

@@ -35,21 +35,19 @@ Bytes pageErase(const Bytes& pages) {
 struct FlashWorkCase {
     const char* name;
     bool lineTiming;
-    Bytes command;      // code and complement
-    Bytes firstStage;   // address, or nothing
-    Bytes lastStage;    // the stage whose acknowledge waits for the flash
+    Bytes command;    // code and complement
+    Bytes firstStage; // address, or nothing
+    Bytes lastStage;  // the stage whose acknowledge waits for the flash
     std::chrono::microseconds work;
 };
 
 class FlashWorkTiming : public BoardTest, public ::testing::WithParamInterface<FlashWorkCase> {
 protected:
-    FlashWorkTiming() {
-        board.installBootloader(std::make_unique<Stm32Bootloader>(board.flash()));
-    }
+    FlashWorkTiming() { board.installBootloader(std::make_unique<Stm32Bootloader>(board.flash())); }
     std::chrono::microseconds lineTime(std::size_t characters) const {
-        return SimulatedBoard::USB_LATENCY + std::chrono::microseconds{
-                                                 static_cast<long long>(characters) * 11 *
-                                                 1'000'000 / 38400};
+        return SimulatedBoard::USB_LATENCY +
+               std::chrono::microseconds{static_cast<long long>(characters) * 11 * 1'000'000 /
+                                         38400};
     }
 };
 
@@ -78,10 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, FlashWorkTiming,
     ::testing::Values(
         // 128 half-words of 52 us each
-        FlashWorkCase{"WriteOf256Bytes", true, {0x31, 0xCE}, {0x08, 0x00, 0x00, 0x00, 0x08},
-                      writeBlock(256), 6656us},
-        FlashWorkCase{"WriteOfThreeBytesProgramsTwoHalfWords", true, {0x31, 0xCE},
-                      {0x08, 0x00, 0x00, 0x00, 0x08}, writeBlock(3), 104us},
+        FlashWorkCase{"WriteOf256Bytes",
+                      true,
+                      {0x31, 0xCE},
+                      {0x08, 0x00, 0x00, 0x00, 0x08},
+                      writeBlock(256),
+                      6656us},
+        FlashWorkCase{"WriteOfThreeBytesProgramsTwoHalfWords",
+                      true,
+                      {0x31, 0xCE},
+                      {0x08, 0x00, 0x00, 0x00, 0x08},
+                      writeBlock(3),
+                      104us},
         FlashWorkCase{"MassErase", true, {0x43, 0xBC}, {}, {0xFF, 0x00}, 30ms},
         FlashWorkCase{"ThreePages", true, {0x43, 0xBC}, {}, pageErase({0, 1, 2}), 60ms},
         FlashWorkCase{"NothingWithoutLineTiming", false, {0x43, 0xBC}, {}, {0xFF, 0x00}, 0us}),
