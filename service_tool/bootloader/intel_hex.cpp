@@ -1,5 +1,6 @@
 #include "bootloader/intel_hex.h"
 
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -172,6 +173,13 @@ HexReadResult parseIntelHex(std::string_view text) {
 }
 
 HexReadResult readIntelHexFile(const std::string& path) {
+    // A pipe would never end and a folder holds no text: only a regular file is read.
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status))
+        return {std::nullopt, {0, "it is a folder, not a file"}};
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return {std::nullopt, {0, "it is not a regular file"}};
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return {std::nullopt, {0, "cannot open the file"}};

@@ -7,6 +7,8 @@
 #include "cli/unit_commands.h"
 #include "cli/unit_report.h"
 
+#include <QFile>
+
 #include <optional>
 
 namespace kiv::cli {
@@ -17,7 +19,10 @@ constexpr std::int32_t LowestBaud = 1200;
 constexpr std::int32_t HighestBaud = 115200;
 
 // Options may stand anywhere; "--" ends them. Options with a value take the next argument.
-std::optional<Request> parse(const QStringList& arguments, QString& problem) {
+std::optional<Request> parse(const QList<QByteArray>& raw, QString& problem) {
+    QStringList arguments;
+    for (const QByteArray& argument : raw)
+        arguments << QFile::decodeName(argument);
     Request request;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -26,6 +31,7 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
         if (optionsEnded || !argument.startsWith(QLatin1Char('-')) ||
             argument == QLatin1String("-")) {
             request.words << argument;
+            request.rawWords << raw[i];
         } else if (argument == QLatin1String("--")) {
             optionsEnded = true;
         } else if (argument == QLatin1String("--json")) {
@@ -34,6 +40,8 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
             request.quiet = true;
         } else if (argument == QLatin1String("--auto")) {
             request.autoSwitch = true;
+        } else if (argument == QLatin1String("--force")) {
+            request.force = true;
         } else if (argument == QLatin1String("--all")) {
             request.all = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -173,6 +181,8 @@ QString Kiv_Cli_Usage() {
         "                        written, bytes, seconds, verdict and exit code\n"
         "  --baud RATE           the bootloader's rate, 1200 to 115200 (default 38400); when\n"
         "                        it does not answer there, 38400 is tried\n"
+        "  --force               config load: load a record even with settings beyond what\n"
+        "                        the window's Control Mode page can set\n"
         "  --json                results as JSON; memo lines then go to standard error\n"
         "  -q, --quiet           no memo lines and no progress, only results and errors\n"
         "  -h, --help            this text\n"
@@ -206,8 +216,8 @@ QString Kiv_Cli_Usage() {
         "7, 6. A report line that cannot be written turns success into 5.\n");
 }
 
-int Run_Kiv_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err, bool errorIsTerminal,
-                bool outputIsTerminal) {
+int Run_Kiv_Cli(const QList<QByteArray>& arguments, std::FILE* out, std::FILE* err,
+                bool errorIsTerminal, bool outputIsTerminal) {
     Terminal terminal(out, err, errorIsTerminal, outputIsTerminal);
     QString problem;
     const std::optional<Request> request = parse(arguments, problem);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 #include <cstdio>
 
@@ -8,8 +9,8 @@ namespace kiv::cli {
 
 // The whole companion program over the bridges KIV_TARVO_BRIDGE names: `arguments` without
 // the program name. Returns the exit status.
-int Run_Kiv_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err, bool errorIsTerminal,
-                bool outputIsTerminal);
+int Run_Kiv_Cli(const QList<QByteArray>& arguments, std::FILE* out, std::FILE* err,
+                bool errorIsTerminal, bool outputIsTerminal);
 
 QString Kiv_Cli_Usage();
 

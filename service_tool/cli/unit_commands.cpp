@@ -3,6 +3,7 @@
 #include "bootloader/intel_hex.h"
 #include "cli/config_report.h"
 #include "controller/config_file.h"
+#include "controller/config_limits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,24 @@ QString identityText(const ControllerSession& session) {
         .arg(chip.chipId, 4, 16, QLatin1Char('0'))
         .arg(chip.programmed ? QStringLiteral("%1.%2").arg(chip.major).arg(chip.minor)
                              : QStringLiteral("not programmed"));
+}
+
+// A file name for a message; bytes that are no UTF-8 show as replacement characters.
+QString shown(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// Only a regular file can hold an image or a record: a pipe would never end.
+std::optional<QString> notAFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return QStringLiteral("%1: no such file").arg(shown(path));
+    if (std::filesystem::is_directory(status))
+        return QStringLiteral("%1: it is a folder, not a file").arg(shown(path));
+    if (!std::filesystem::is_regular_file(status))
+        return QStringLiteral("%1: it is not a regular file").arg(shown(path));
+    return std::nullopt;
 }
 
 QString fileProblem(const QString& path, const TConfigFileResult& result) {
@@ -117,15 +136,15 @@ std::optional<Exit> UnitCommands::dispatch() {
     if (is(w, {"identify"}))
         return identify();
     if (is(w, {"flash", nullptr}))
-        return flash(w[1]);
+        return flash(fileName(1, false));
     if (is(w, {"read", nullptr}))
         return readFlash(Path_For_Bridge(w[1], bridgeId_, request_.all));
     if (is(w, {"config", "get"}))
         return configGet();
     if (is(w, {"config", "save", nullptr}))
-        return configSave(Path_For_Bridge(w[2], bridgeId_, request_.all));
+        return configSave(fileName(2, request_.all));
     if (is(w, {"config", "load", nullptr}))
-        return configLoad(Path_For_Bridge(w[2], bridgeId_, false));
+        return configLoad(fileName(2, false));
     if (is(w, {"store"}))
         return store();
     if (is(w, {"mode", "vcp"}))
@@ -144,13 +163,23 @@ Exit UnitCommands::identify() {
     return Exit::Ok;
 }
 
-Exit UnitCommands::flash(const QString& path) {
+std::filesystem::path UnitCommands::fileName(qsizetype index, bool ownFile) const {
+    const QString& text = request_.words[index];
+    const QByteArray raw =
+        index < request_.rawWords.size() ? request_.rawWords[index] : QFile::encodeName(text);
+    if (QFile::encodeName(text) != raw)
+        return std::filesystem::path(raw.toStdString());
+    return std::filesystem::path(
+        QFile::encodeName(Path_For_Bridge(text, bridgeId_, ownFile)).toStdString());
+}
+
+Exit UnitCommands::flash(const std::filesystem::path& path) {
     // The whole file is read and checked before the device is touched.
-    if (!QFile::exists(path)) {
-        console_.error(QStringLiteral("%1: no such file").arg(path));
+    if (const auto problem = notAFile(path)) {
+        console_.error(*problem);
         return Exit::BadFile;
     }
-    const HexReadResult hex = readIntelHexFile(QFile::encodeName(path).toStdString());
+    const HexReadResult hex = readIntelHexFile(path.string());
     if (!hex.ok()) {
         const QString error = QStringLiteral("Firmware file error: %1")
                                   .arg(QString::fromStdString(describeHexError(hex.error)));
@@ -186,24 +215,38 @@ Exit UnitCommands::configGet() {
     return Exit::Ok;
 }
 
-Exit UnitCommands::configSave(const QString& path) {
+Exit UnitCommands::configSave(const std::filesystem::path& path) {
     if (const Exit e = work(); e != Exit::Ok)
         return e;
     const TConfigFileResult saved = Save_Config_File(path, controller_.Prop);
     if (!saved.ok()) {
-        console_.error(fileProblem(path, saved));
+        console_.error(fileProblem(shown(path), saved));
         return Exit::BadFile;
     }
     console_.memo(QStringLiteral("Save current config to file OK"));
     return Exit::Ok;
 }
 
-Exit UnitCommands::configLoad(const QString& path) {
+Exit UnitCommands::configLoad(const std::filesystem::path& path) {
     // Read first: a damaged file must not leave the controller half written.
+    if (const auto problem = notAFile(path)) {
+        console_.error(*problem);
+        return Exit::BadFile;
+    }
     TKiv_Prop prop;
     const TConfigFileResult loaded = Load_Config_File(path, prop);
     if (!loaded.ok()) {
-        console_.error(fileProblem(path, loaded));
+        console_.error(fileProblem(shown(path), loaded));
+        return Exit::BadFile;
+    }
+    // 132 bytes of anything read as a record; one the window could not have set is refused.
+    if (const auto beyond = First_Setting_Out_Of_Range(prop); beyond && !request_.force) {
+        console_.error(QStringLiteral("%1: %2 is %3, the Control Mode page sets %4 to %5 "
+                                      "(--force loads it anyway)")
+                           .arg(shown(path), QString::fromLatin1(Field_Name(beyond->field)))
+                           .arg(beyond->value)
+                           .arg(beyond->low)
+                           .arg(beyond->high));
         return Exit::BadFile;
     }
     if (const Exit e = work(); e != Exit::Ok)

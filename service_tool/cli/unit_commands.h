@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
 
 namespace kiv::cli {
@@ -32,12 +33,14 @@ public:
 
 private:
     Exit identify();
-    Exit flash(const QString& path);
+    // The file name of word `index` as bytes, with the bridge's part when its text allows.
+    std::filesystem::path fileName(qsizetype index, bool ownFile) const;
+    Exit flash(const std::filesystem::path& path);
     Exit readFlash(const QString& path);
     Exit work();
     Exit configGet();
-    Exit configSave(const QString& path);
-    Exit configLoad(const QString& path);
+    Exit configSave(const std::filesystem::path& path);
+    Exit configLoad(const std::filesystem::path& path);
     Exit store();
     Exit mode(BridgeMode target);
     std::optional<Exit> dispatch();

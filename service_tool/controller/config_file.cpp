@@ -1,48 +1,126 @@
 #include "controller/config_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kiv {
 
-TConfigFileResult Save_Config_File(const QString& path, const TKiv_Prop& prop) {
-    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
-    QSaveFile file(path);
-    // Unbuffered, so that a short write shows here instead of vanishing in a flush that still
-    // lets commit() succeed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {TConfigFileStatus::CannotWrite, file.errorString()};
-    qint64 written = 0;
-    while (written < qint64(bytes.size())) {
-        const qint64 n = file.write(reinterpret_cast<const char*>(bytes.data()) + written,
-                                    qint64(bytes.size()) - written);
-        if (n <= 0) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return {TConfigFileStatus::CannotWrite, error};
-        }
-        written += n;
+namespace {
+
+QString errorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+std::filesystem::path nativeName(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Closes the descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
     }
-    if (!file.commit())
-        return {TConfigFileStatus::CannotWrite, file.errorString()};
+};
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size, int& error) {
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A file that is replaced keeps its permissions; a new one is readable by all.
+mode_t modeFor(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_mode & 07777;
+    return 0644;
+}
+
+} // namespace
+
+TConfigFileResult Save_Config_File(const std::filesystem::path& path, const TKiv_Prop& prop) {
+    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
+    // Written beside the target under a name of its own, then put in its place whole.
+    std::string temporary = (path.parent_path() / ".cnf-XXXXXX").string();
+    if (!path.has_parent_path())
+        temporary = ".cnf-XXXXXX";
+    Descriptor file{::mkstemp(temporary.data())};
+    if (file.fd < 0)
+        return {TConfigFileStatus::CannotWrite, errorText(errno)};
+    int error = 0;
+    const bool done = writeAll(file.fd, bytes.data(), bytes.size(), error) &&
+                      (::fsync(file.fd) == 0 || (error = errno, false)) &&
+                      (::fchmod(file.fd, modeFor(path)) == 0 || (error = errno, false));
+    const int closed = ::close(file.fd);
+    file.fd = -1;
+    if (done && closed != 0)
+        error = errno;
+    if (!done || closed != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (error == 0)
+            error = errno;
+        ::unlink(temporary.c_str());
+        return {TConfigFileStatus::CannotWrite, errorText(error)};
+    }
     return {};
 }
 
-TConfigFileResult Load_Config_File(const QString& path, TKiv_Prop& prop) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {TConfigFileStatus::CannotOpen, file.errorString()};
+TConfigFileResult Save_Config_File(const QString& path, const TKiv_Prop& prop) {
+    return Save_Config_File(nativeName(path), prop);
+}
+
+TConfigFileResult Load_Config_File(const std::filesystem::path& path, TKiv_Prop& prop) {
+    // Not blocking: a pipe given as the file must not wait for a writer.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        return {errno == EISDIR ? TConfigFileStatus::NotAFile : TConfigFileStatus::CannotOpen,
+                errno == EISDIR ? QStringLiteral("it is a folder, not a file") : errorText(errno)};
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0)
+        return {TConfigFileStatus::CannotRead, errorText(errno)};
+    if (S_ISDIR(status.st_mode))
+        return {TConfigFileStatus::NotAFile, QStringLiteral("it is a folder, not a file")};
+    if (!S_ISREG(status.st_mode))
+        return {TConfigFileStatus::NotAFile, QStringLiteral("it is not a regular file")};
     TKiv_Prop_Bytes bytes{};
-    const qint64 got = file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));
-    if (got < 0)
-        return {TConfigFileStatus::CannotRead, file.errorString()};
-    if (got < qint64(bytes.size()))
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {TConfigFileStatus::CannotRead, errorText(errno)};
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < bytes.size())
         return {TConfigFileStatus::TooShort,
                 QStringLiteral("The file holds %1 bytes, a configuration needs %2.")
                     .arg(got)
                     .arg(bytes.size())};
     prop = Prop_From_Bytes(bytes);
     return {};
+}
+
+TConfigFileResult Load_Config_File(const QString& path, TKiv_Prop& prop) {
+    return Load_Config_File(nativeName(path), prop);
 }
 
 } // namespace kiv

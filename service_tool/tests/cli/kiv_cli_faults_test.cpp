@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+
 namespace {
 
 using kiv::test::CliRun;
@@ -80,6 +83,104 @@ TEST_F(KivCliFaults, ImageThatDoesNotFitTheFlashLeavesTheChipRunningItsFirmware)
     EXPECT_TRUE(run.err.contains(QStringLiteral("outside the flash"))) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("Chip erase")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Chip disconnect"))) << run.out.toStdString();
+}
+
+// The companion started by a shell in `folder`, so that `name` reaches it byte for byte
+// (escapes such as \377 as printf takes them).
+CliRun runInFolder(const QString& folder, const QString& bridge, const QString& words,
+                   const QString& name) {
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KIV_TARVO_BRIDGE"), bridge);
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(folder);
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" %1 \"$(printf '%2')\"").arg(words, name),
+                 QStringLiteral(KIV_TARVO_CLI_PATH)});
+    if (!shell.waitForFinished(60000))
+        shell.kill();
+    shell.waitForFinished();
+    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
+            QString::fromUtf8(shell.readAllStandardOutput()),
+            QString::fromUtf8(shell.readAllStandardError())};
+}
+
+struct FileCase {
+    const char* name;
+    const char* words;
+    const char* fileName; // printf's escapes
+    enum Kind { Pipe, Folder, Image, Record } kind;
+    int exitCode;
+    const char* says; // in standard error for a failure, in standard output for success
+};
+
+class KivCliFiles : public testing::TestWithParam<FileCase> {};
+
+TEST_P(KivCliFiles, OnlyRegularFilesAreReadAndNamesKeepTheirBytes) {
+    const FileCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess bytesOf;
+    bytesOf.start(QStringLiteral("printf"), {QString::fromLatin1(c.fileName)});
+    ASSERT_TRUE(bytesOf.waitForFinished());
+    const std::string bytes = bytesOf.readAllStandardOutput().toStdString();
+    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / bytes;
+    switch (c.kind) {
+    case FileCase::Pipe:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    case FileCase::Folder:
+        ASSERT_TRUE(std::filesystem::create_directory(path));
+        break;
+    case FileCase::Image:
+    case FileCase::Record: {
+        const QByteArray content = c.kind == FileCase::Image
+                                       ? kiv::test::hexImage(512)
+                                       : kiv::test::configImage(kiv::Kiv_Prop_Size);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(content.constData(), 1, static_cast<std::size_t>(content.size()), file);
+        std::fclose(file);
+        break;
+    }
+    }
+    const CliRun run = runInFolder(dir.path(), QStringLiteral("sim:usbxpress"),
+                                   QString::fromLatin1(c.words), QString::fromLatin1(c.fileName));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    const QString& where = c.exitCode == 0 ? run.out : run.err;
+    EXPECT_TRUE(where.contains(QString::fromUtf8(c.says))) << where.toStdString();
+    if (c.exitCode != 0)
+        EXPECT_FALSE(run.out.contains(QStringLiteral("Conected"))) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KivCliFiles,
+    testing::Values(FileCase{"FlashFromAPipe", "flash", "unit.hex", FileCase::Pipe, 5,
+                             "not a regular file"},
+                    FileCase{"LoadFromAPipe", "config load", "unit.cnf", FileCase::Pipe, 5,
+                             "not a regular file"},
+                    FileCase{"FlashFromAFolder", "flash", "unit.hex", FileCase::Folder, 5,
+                             "a folder, not a file"},
+                    FileCase{"LoadFromAFolder", "config load", "unit.cnf", FileCase::Folder, 5,
+                             "a folder, not a file"},
+                    FileCase{"FlashANameThatIsNoUtf8", "flash", "unit\\377.hex", FileCase::Image, 0,
+                             "Update firmware finish"},
+                    FileCase{"LoadANameThatIsNoUtf8", "config load", "unit\\376.cnf",
+                             FileCase::Record, 0, "read config OK"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KivCliFileNames, SaveWritesTheNameWithTheBytesGiven) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CliRun run = runInFolder(dir.path(), QStringLiteral("sim:usbxpress"),
+                                   QStringLiteral("config save"), QStringLiteral("unit\\375.cnf"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto folder = std::filesystem::path(dir.path().toStdString());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / std::string("unit\xfd.cnf")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

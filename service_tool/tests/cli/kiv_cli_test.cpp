@@ -24,7 +24,7 @@ using kiv::test::configImage;
 using kiv::test::hexImage;
 using kiv::test::runCli;
 
-enum class Input { None, Firmware4k, DamagedHex, Config, ShortConfig };
+enum class Input { None, Firmware4k, DamagedHex, Config, ShortConfig, HexAsConfig, BeyondPage };
 
 struct CliCase {
     const char* name;
@@ -46,9 +46,10 @@ protected:
     QTemporaryDir dir;
 
     QString prepare(Input input) {
-        const QString path = dir.filePath(input == Input::Config || input == Input::ShortConfig
-                                              ? QStringLiteral("unit.cnf")
-                                              : QStringLiteral("firmware.hex"));
+        const bool record = input == Input::Config || input == Input::ShortConfig ||
+                            input == Input::HexAsConfig || input == Input::BeyondPage;
+        const QString path =
+            dir.filePath(record ? QStringLiteral("unit.cnf") : QStringLiteral("firmware.hex"));
         QByteArray bytes;
         switch (input) {
         case Input::None:
@@ -65,6 +66,19 @@ protected:
         case Input::ShortConfig:
             bytes = configImage(kiv::Kiv_Prop_Size - 1);
             break;
+        case Input::HexAsConfig:
+            // A firmware image picked by mistake: far more than 132 bytes of text.
+            bytes = hexImage(4096);
+            break;
+        case Input::BeyondPage: {
+            kiv::TKiv_Prop prop =
+                kiv::Prop_From_Bytes(*reinterpret_cast<const kiv::TKiv_Prop_Bytes*>(
+                    configImage(kiv::Kiv_Prop_Size).constData()));
+            prop.PWM_IN_0 = 5000;
+            const auto raw = kiv::Prop_To_Bytes(prop);
+            bytes = QByteArray(reinterpret_cast<const char*>(raw.data()), raw.size());
+            break;
+        }
         }
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -231,6 +245,29 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {"unit.cnf"},
                 {"Searching Controller"}},
+        CliCase{"FirmwareImageGivenAsARecordIsRefusedWithTheFieldAndItsValue",
+                "sim:usbxpress",
+                args({"config", "load", "FILE"}),
+                Input::HexAsConfig,
+                5,
+                {},
+                {"PWM_IN_0 is", "Control Mode page sets"},
+                {"Searching Controller"}},
+        CliCase{"RecordBeyondThePageIsRefused",
+                "sim:usbxpress",
+                args({"config", "load", "FILE"}),
+                Input::BeyondPage,
+                5,
+                {},
+                {"PWM_IN_0 is 5000, the Control Mode page sets 0 to 1000"},
+                {"Searching Controller"}},
+        CliCase{"RecordBeyondThePageLoadsWithForce",
+                "sim:usbxpress",
+                args({"--force", "config", "load", "FILE"}),
+                Input::BeyondPage,
+                0,
+                {"Load config from file OK", "read config OK"},
+                {}},
         CliCase{"UnplugDuringTheLoadIsALostConnection",
                 "sim:usbxpress:unplug=200",
                 args({"config", "load", "FILE"}),
@@ -277,11 +314,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"unknown command", "Usage:"}},
         CliCase{"UnknownOptionIsAUsageError",
                 "none",
-                args({"--force", "identify"}),
+                args({"--forse", "identify"}),
                 Input::None,
                 2,
                 {},
-                {"unknown option --force"}},
+                {"unknown option --forse"}},
         CliCase{"FlashWithoutAFileIsAUsageError",
                 "none",
                 args({"flash"}),
