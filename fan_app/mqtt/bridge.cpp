@@ -60,6 +60,17 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
                 .arg(reason)
                 .arg(retry));
     });
+    connect(&client_, &MqttClient::libraryError, this, [this](const QString& text, bool final) {
+        if (final)
+            emit fatal(Exit::TlsRefused,
+                       QStringLiteral("no TLS connection to the broker at %1:%2: %3; check "
+                                      "--cafile and the broker's certificate")
+                           .arg(options_.broker.host)
+                           .arg(options_.broker.port)
+                           .arg(text));
+        else
+            Log(QStringLiteral("broker connection: %1").arg(text));
+    });
     connect(&client_, &MqttClient::refused, this, [this](const QString& reason, bool credentials) {
         const QString who = options_.broker.username.isEmpty()
                                 ? QStringLiteral("without a user name")

@@ -188,7 +188,8 @@ QString BridgeUsage() {
         "  3  the password file or the CA file cannot be read\n"
         "  4  the broker refused the user name or password\n"
         "  5  no fan given and none in the window's list\n"
-        "  6  no UDP socket, or the MQTT client could not start\n");
+        "  6  no UDP socket, or the MQTT client could not start\n"
+        "  7  no TLS connection: the broker's certificate was not accepted\n");
 }
 
 } // namespace talso::mqtt

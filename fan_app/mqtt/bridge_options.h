@@ -19,6 +19,7 @@ enum class Exit : int {
     Refused = 4,      // the broker refused the user name or password
     NoFans = 5,       // no fan given and none in the window's list
     NetworkError = 6, // no UDP socket, or the MQTT client could not start
+    TlsRefused = 7,   // the broker's certificate was not accepted
 };
 
 struct BridgeOptions {

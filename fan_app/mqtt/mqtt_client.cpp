@@ -59,6 +59,7 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
     mosquitto_disconnect_callback_set(handle_, &MqttClient::onDisconnect);
     mosquitto_message_callback_set(handle_, &MqttClient::onMessage);
     mosquitto_publish_callback_set(handle_, &MqttClient::onPublish);
+    mosquitto_log_callback_set(handle_, &MqttClient::onLog);
     mosquitto_reconnect_delay_set(handle_, FirstRetrySeconds, LastRetrySeconds, true);
     if (!settings.willTopic.isEmpty()) {
         const QByteArray topic = settings.willTopic.toUtf8();
@@ -177,6 +178,19 @@ void MqttClient::onConnect(mosquitto* handle, void* self, int rc) {
         mosquitto_disconnect(handle);
     QMetaObject::invokeMethod(client, [client, reason, credentials] {
         emit client->refused(reason, credentials);
+    }, Qt::QueuedConnection);
+}
+
+void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
+    if (level != MOSQ_LOG_ERR)
+        return;
+    auto* client = static_cast<MqttClient*>(self);
+    const QString line = QString::fromUtf8(text);
+    // A failed TLS handshake ends the library's thread without a disconnect: nothing would
+    // ever connect again, so it is as final as refused credentials.
+    const bool tls = line.startsWith(QLatin1String("OpenSSL Error"));
+    QMetaObject::invokeMethod(client, [client, line, tls] {
+        emit client->libraryError(line, tls);
     }, Qt::QueuedConnection);
 }
 

@@ -55,6 +55,8 @@ signals:
     void disconnected(const QString& reason);
     // The first connection could not even be started; it is tried again in `retrySeconds`.
     void unreachable(const QString& reason, int retrySeconds);
+    // An error the library reports; `final` when it ended the connection for good (TLS).
+    void libraryError(const QString& text, bool final);
     void messageReceived(const QString& topic, const QByteArray& payload, bool retained);
 
 private:
@@ -63,6 +65,7 @@ private:
     static void onDisconnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
     static void onPublish(mosquitto*, void* self, int mid);
+    static void onLog(mosquitto*, void* self, int level, const char* text);
 
     mosquitto* handle_ = nullptr;
     QByteArray host_;

@@ -37,8 +37,12 @@ QJsonObject JsonOf(const QByteArray& payload) {
 
 void BridgeTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    broker = std::make_unique<Broker>(dir.path(), credentials());
     QString error;
+    if (overTls()) {
+        tls = MakeTlsFiles(dir.path(), error);
+        ASSERT_TRUE(tls) << error.toStdString();
+    }
+    broker = std::make_unique<Broker>(dir.path(), credentials(), tls);
     ASSERT_TRUE(broker->Start(error)) << error.toStdString();
     ASSERT_TRUE(kitchen.start(QHostAddress(QStringLiteral("127.0.0.2")), 0, false, false))
         << kitchen.errorString().toStdString();
@@ -58,7 +62,8 @@ void BridgeTest::SetUp() {
     }
     WriteFanList(true);
     if (!credentials()) {
-        ASSERT_TRUE(home.Connect(broker->Port(), error)) << error.toStdString();
+        ASSERT_TRUE(home.Connect(broker->Port(), error, {}, {}, tls ? tls->caFile : QString()))
+            << error.toStdString();
         ASSERT_TRUE(WaitUntil([&] { return home.Subscribed(); }));
     }
 }

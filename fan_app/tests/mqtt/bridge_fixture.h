@@ -34,6 +34,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     virtual std::optional<Credentials> credentials() const { return std::nullopt; }
+    virtual bool overTls() const { return false; }
 
     // Starts talso_fan_mqtt; `extra` comes after the broker, fan and poll options.
     void StartBridge(const QStringList& extra = {}, bool withKitchen = true);
@@ -54,6 +55,7 @@ protected:
     QProcessEnvironment FanEnvironment() const;
 
     QTemporaryDir dir;
+    std::optional<TlsFiles> tls;
     std::unique_ptr<Broker> broker;
     simulator::FanSimulator kitchen{simulator::FanConfig{KitchenId, 6, {{127, 0, 0, 2}}}};
     simulator::FanSimulator bath{simulator::FanConfig{BathId, 6, {{127, 0, 0, 3}}}};

@@ -451,6 +451,23 @@ TEST_F(BridgeWithPasswordTest, TheRightPasswordGetsTheFansOnTheBroker) {
     EXPECT_FALSE(BridgeLog().contains(QStringLiteral("s3cret"))) << BridgeLog().toStdString();
 }
 
+class BridgeOverTlsTest : public BridgeTest {
+protected:
+    bool overTls() const override { return true; }
+};
+
+TEST_F(BridgeOverTlsTest, TheBridgeTalksTlsToABrokerItsCaVouchesFor) {
+    StartBridge({QStringLiteral("--cafile"), tls->caFile});
+    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+}
+
+TEST_F(BridgeOverTlsTest, ABrokerCertificateFromAnotherCaEndsTheBridgeWithItsStatus) {
+    const auto [code, err] = RunBridgeToEnd({QStringLiteral("--cafile"), tls->otherCaFile});
+    EXPECT_EQ(code, 7);
+    EXPECT_TRUE(err.contains(QStringLiteral("certificate verify failed"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("--cafile"))) << err.toStdString();
+}
+
 } // namespace talso::mqtt::test
 
 int main(int argc, char** argv) {

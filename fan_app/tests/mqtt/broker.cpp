@@ -23,10 +23,61 @@ bool writeFile(const QString& path, const QByteArray& content) {
            file.write(content) == content.size();
 }
 
+bool openssl(const QString& dir, const QStringList& arguments, QString& error) {
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral("openssl"), arguments);
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+        process.exitCode() == 0)
+        return true;
+    error = QStringLiteral("openssl %1 failed: %2")
+                .arg(arguments.join(QLatin1Char(' ')),
+                     QString::fromUtf8(process.readAllStandardError()));
+    return false;
+}
+
+// A new EC key and a certificate for `subject`; self-signed unless a signing CA is named.
+bool certificate(const QString& dir, const QString& name, const QString& subject,
+                 const QString& signer, QString& error) {
+    const QStringList key{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                          QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                          QStringLiteral("-subj"), subject};
+    if (signer.isEmpty())
+        return openssl(dir,
+                       QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
+                           QStringList{QStringLiteral("-days"), QStringLiteral("2"),
+                                       QStringLiteral("-out"), name + QStringLiteral(".crt")},
+                       error);
+    return writeFile(dir + QStringLiteral("/san.ext"), "subjectAltName=IP:127.0.0.1\n") &&
+           openssl(dir,
+                   QStringList{QStringLiteral("req")} + key +
+                       QStringList{QStringLiteral("-out"), name + QStringLiteral(".csr")},
+                   error) &&
+           openssl(dir,
+                   {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    name + QStringLiteral(".csr"), QStringLiteral("-CA"), signer + QStringLiteral(".crt"),
+                    QStringLiteral("-CAkey"), signer + QStringLiteral(".key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
+                    QStringLiteral("-extfile"), QStringLiteral("san.ext"), QStringLiteral("-out"),
+                    name + QStringLiteral(".crt")},
+                   error);
+}
+
 } // namespace
 
-Broker::Broker(QString dir, std::optional<Credentials> credentials)
-    : dir_(std::move(dir)), credentials_(std::move(credentials)) {
+std::optional<TlsFiles> MakeTlsFiles(const QString& dir, QString& error) {
+    if (!certificate(dir, QStringLiteral("ca"), QStringLiteral("/CN=Test CA"), {}, error) ||
+        !certificate(dir, QStringLiteral("broker"), QStringLiteral("/CN=127.0.0.1"),
+                     QStringLiteral("ca"), error) ||
+        !certificate(dir, QStringLiteral("other-ca"), QStringLiteral("/CN=Other CA"), {}, error))
+        return std::nullopt;
+    return TlsFiles{dir + QStringLiteral("/ca.crt"), dir + QStringLiteral("/broker.crt"),
+                    dir + QStringLiteral("/broker.key"), dir + QStringLiteral("/other-ca.crt")};
+}
+
+Broker::Broker(QString dir, std::optional<Credentials> credentials, std::optional<TlsFiles> tls)
+    : dir_(std::move(dir)), credentials_(std::move(credentials)), tls_(std::move(tls)) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -45,6 +96,9 @@ bool Broker::writeFiles(QString& error) {
                             .arg(port_)
                             .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"))
                             .toUtf8();
+    if (tls_)
+        config += "cafile " + tls_->caFile.toUtf8() + "\ncertfile " + tls_->certFile.toUtf8() +
+                  "\nkeyfile " + tls_->keyFile.toUtf8() + "\n";
     if (credentials_) {
         // mosquitto_passwd hashes a plain "user:password" file in place, so the password
         // never appears on a command line.

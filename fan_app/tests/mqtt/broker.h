@@ -12,11 +12,23 @@ struct Credentials {
     QString password;
 };
 
+// The files of a TLS listener for 127.0.0.1: a CA of its own and the broker's certificate
+// signed by it, and a second CA that signed nothing.
+struct TlsFiles {
+    QString caFile;
+    QString certFile;
+    QString keyFile;
+    QString otherCaFile;
+};
+// Made with openssl in `dir`.
+std::optional<TlsFiles> MakeTlsFiles(const QString& dir, QString& error);
+
 // Debian's mosquitto on a free loopback port, with a configuration file of its own in `dir`;
-// with credentials it takes only that user and password.
+// with credentials it takes only that user and password; with TLS files it talks only TLS.
 class Broker {
 public:
-    Broker(QString dir, std::optional<Credentials> credentials = std::nullopt);
+    Broker(QString dir, std::optional<Credentials> credentials = std::nullopt,
+           std::optional<TlsFiles> tls = std::nullopt);
     ~Broker();
 
     // Starts it and waits until it takes connections; the same port again after Stop().
@@ -32,6 +44,7 @@ private:
 
     QString dir_;
     std::optional<Credentials> credentials_;
+    std::optional<TlsFiles> tls_;
     quint16 port_ = 0;
     QProcess process_;
     QByteArray log_;

@@ -20,7 +20,10 @@ HomeSide::~HomeSide() {
 }
 
 bool HomeSide::Connect(quint16 port, QString& error, const QString& user,
-                       const QString& password) {
+                       const QString& password, const QString& caFile) {
+    if (!caFile.isEmpty())
+        mosquitto_tls_set(handle_, caFile.toLocal8Bit().constData(), nullptr, nullptr, nullptr,
+                          nullptr);
     if (!user.isEmpty())
         mosquitto_username_pw_set(handle_, user.toUtf8().constData(),
                                   password.toUtf8().constData());

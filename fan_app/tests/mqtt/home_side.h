@@ -29,7 +29,7 @@ public:
     ~HomeSide();
 
     bool Connect(quint16 port, QString& error, const QString& user = {},
-                 const QString& password = {});
+                 const QString& password = {}, const QString& caFile = {});
     // True once the subscription of the current connection has been granted.
     bool Subscribed() const;
     int Subscriptions() const;
