@@ -21,21 +21,24 @@ struct StatusColumn {
     const char* off;
     const char* on;
     const char* picture;
+    int name; // message saying what the icon stands for
 };
 
 // Column order of the status row.
 constexpr std::array<StatusColumn, HomePage::StatusCount> kStatusColumns{{
-    {"Layout_Any_timer_status", "Image_Any_timer_off", "Image_Any_timer_on", "any_timer"},
-    {"Layout_Humidity_status", "Image_Humidity_off", "Image_Humidity_on", "humidity"},
-    {"Layout_Light_status", "Image_Light_off", "Image_Light_on", "light"},
-    {"Layout_Temperature_status", "Image_Temperature_off", "Image_Temperature_on", "temperature"},
-    {"Layout_Alarm_status", "Image_Alarm_off", "Image_Alarm_on", "alarm"},
+    {"Layout_Any_timer_status", "Image_Any_timer_off", "Image_Any_timer_on", "any_timer", messages::Timers},
+    {"Layout_Humidity_status", "Image_Humidity_off", "Image_Humidity_on", "humidity", messages::HumiditySensorMode},
+    {"Layout_Light_status", "Image_Light_off", "Image_Light_on", "light", messages::LightSensor},
+    {"Layout_Temperature_status", "Image_Temperature_off", "Image_Temperature_on", "temperature", messages::TemperatureSensor},
+    {"Layout_Alarm_status", "Image_Alarm_off", "Image_Alarm_on", "alarm", messages::LowBattery},
     {"Layout_External_switch_status", "Image_External_switch_off", "Image_External_switch_on",
-     "external_switch"},
-    {"Layout_Motion_status", "Image_Motion_off", "Image_Motion_on", "motion"},
+     "external_switch", messages::ExternalSwitch},
+    {"Layout_Motion_status", "Image_Motion_off", "Image_Motion_on", "motion", messages::MotionSensor},
     {"Layout_Interval_ventilation_status", "Image_Interval_ventilation_off",
-     "Image_Interval_ventilation_on", "interval_ventilation"},
-    {"Layout_Silent_mode_status", "Image_Silent_mode_off", "Image_Silent_mode_on", "silent_mode"},
+     "Image_Interval_ventilation_on", "interval_ventilation",
+     messages::IntervalVentilation},
+    {"Layout_Silent_mode_status", "Image_Silent_mode_off", "Image_Silent_mode_on", "silent_mode",
+     messages::DoNotDisturb},
 }};
 
 // Boost area, boost square, remaining-time top margin and power picture size per window height.
@@ -211,6 +214,17 @@ void HomePage::SetBoostFonts() {
 
 void HomePage::SetTexts() {
     ShowSpeedRpm(0);
+    // The icon-only controls say what they are in the chosen language.
+    for (int i = 0; i < StatusCount; ++i) {
+        const QString name = context_.text(kStatusColumns[i].name);
+        status_[i].off->setAccessibleName(name);
+        status_[i].on->setAccessibleName(name);
+    }
+    MakeKeyboardButton(status_[Alarm].on, context_.text(messages::LowBattery));
+    for (SvgImage* power : {powerOff_, powerOn_})
+        MakeKeyboardButton(power, context_.buttons.power);
+    for (SvgImage* boost : {boostOff_, boostOn_})
+        MakeKeyboardButton(boost, boostLabel_->text(), kWhite);
 }
 
 void HomePage::Layout_HomeResize(int windowHeight) {

@@ -20,10 +20,11 @@ using QueueCommand = std::function<void(std::uint8_t function, std::vector<std::
 // Shows a plain message box; tests replace it so that nothing blocks.
 using ShowMessage = std::function<void(const QString& text)>;
 
-// The chosen language's words for the buttons of the pages' own pickers.
+// The chosen language's words for the pages' own buttons: a picker's two and the fan button.
 struct ButtonWords {
     QString ok;
     QString cancel;
+    QString power;
 };
 
 // What every page needs from the window that hosts it.

@@ -1,5 +1,6 @@
 #include "screens/widgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,6 +9,32 @@ inline void InitFanScreenResources() {
 }
 
 namespace talso::screens {
+
+namespace {
+
+const char* const kRingProperty = "keyboardRing";
+
+bool IsActivationKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+           event->key() == Qt::Key_Enter;
+}
+
+void PaintFocusRing(QWidget* control, QPainter& painter) {
+    if (!control->hasFocus())
+        return;
+    painter.setPen(QPen(control->property(kRingProperty).value<QColor>(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(control->rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+} // namespace
+
+void MakeKeyboardButton(QWidget* control, const QString& name, const QColor& ring) {
+    // A tap should not leave a ring behind; only Tab gives the focus.
+    control->setFocusPolicy(Qt::TabFocus);
+    control->setAccessibleName(name);
+    control->setProperty(kRingProperty, ring);
+}
 
 QFont AppFont(int pixelSize, bool bold) {
     QFont font;
@@ -62,6 +89,14 @@ void SvgImage::paintEvent(QPaintEvent*) {
     const QRectF target((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0,
                         picture.width(), picture.height());
     renderer_.render(&painter, target);
+    PaintFocusRing(this, painter);
+}
+
+void SvgImage::keyPressEvent(QKeyEvent* event) {
+    if (focusPolicy() != Qt::NoFocus && IsActivationKey(event))
+        emit clicked();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void SvgImage::mousePressEvent(QMouseEvent* event) {
@@ -95,6 +130,14 @@ void ColorRect::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(rect(), radius_, radius_);
     else
         painter.drawRect(rect());
+    PaintFocusRing(this, painter);
+}
+
+void ColorRect::keyPressEvent(QKeyEvent* event) {
+    if (focusPolicy() != Qt::NoFocus && IsActivationKey(event))
+        emit clicked();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void ColorRect::mouseReleaseEvent(QMouseEvent* event) {

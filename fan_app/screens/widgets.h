@@ -26,6 +26,10 @@ void InitScreenResources();
 // Sets a label's font colour through its palette, so tests and styles read the same value.
 void SetTextColour(QLabel* label, const QColor& colour);
 
+// Makes a clickable picture or rectangle a control of its own for the keyboard and screen
+// readers: Tab reaches it, Space or Enter clicks it, it says `name` and shows a ring in focus.
+void MakeKeyboardButton(QWidget* control, const QString& name, const QColor& ring = kBrandBlue);
+
 QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text, int pixelSize,
                   bool bold = false, const QColor& colour = kTextDark);
 
@@ -44,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSvgRenderer renderer_;
@@ -64,6 +69,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor fill_;

@@ -21,16 +21,42 @@ constexpr std::array<Words, LanguageCount> Table = {{
     {u8"OK", u8"Anuluj", u8"Tak", u8"Nie"},
 }};
 
+using IconWords = std::array<std::u8string_view, 6>; // Back, Search, Edit, Delete, Power, Help
+
+constexpr std::array<IconWords, LanguageCount> IconTable = {{
+    {u8"Назад", u8"Поиск", u8"Изменить", u8"Удалить", u8"Питание", u8"Справка"},
+    {u8"Back", u8"Search", u8"Edit", u8"Delete", u8"Power", u8"Help"},
+    {u8"返回", u8"搜索", u8"编辑", u8"删除", u8"电源", u8"帮助"},
+    {u8"Назад", u8"Пошук", u8"Змінити", u8"Видалити", u8"Живлення", u8"Довідка"},
+    {u8"Zurück", u8"Suchen", u8"Bearbeiten", u8"Löschen", u8"Ein/Aus", u8"Hilfe"},
+    {u8"Tilbage", u8"Søg", u8"Rediger", u8"Slet", u8"Tænd/sluk", u8"Hjælp"},
+    {u8"Wstecz", u8"Szukaj", u8"Edytuj", u8"Usuń", u8"Zasilanie", u8"Pomoc"},
+}};
+
+QString FromUtf8(std::u8string_view word) {
+    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+std::uint8_t Known(std::uint8_t language) {
+    return language < LanguageCount ? language : std::uint8_t{LanguageEnglish};
+}
+
 } // namespace
+
+QString IconText(IconName icon) {
+    return IconText(icon, LanguageIndex());
+}
+
+QString IconText(IconName icon, std::uint8_t language) {
+    return FromUtf8(IconTable[Known(language)][static_cast<std::size_t>(icon)]);
+}
 
 QString ButtonText(StandardButton button) {
     return ButtonText(button, LanguageIndex());
 }
 
 QString ButtonText(StandardButton button, std::uint8_t language) {
-    const Words& words = Table[language < LanguageCount ? language : std::uint8_t{LanguageEnglish}];
-    const std::u8string_view word = words[static_cast<std::size_t>(button)];
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+    return FromUtf8(Table[Known(language)][static_cast<std::size_t>(button)]);
 }
 
 } // namespace talso::shell

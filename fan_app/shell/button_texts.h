@@ -13,4 +13,10 @@ enum class StandardButton : std::uint8_t { Ok, Cancel, Yes, No };
 QString ButtonText(StandardButton button);
 QString ButtonText(StandardButton button, std::uint8_t language);
 
+// What icon-only controls say to screen readers where the text table has no word for them.
+enum class IconName : std::uint8_t { Back, Search, Edit, Delete, Power, Help };
+
+QString IconText(IconName icon);
+QString IconText(IconName icon, std::uint8_t language);
+
 } // namespace talso::shell

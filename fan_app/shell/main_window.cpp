@@ -12,6 +12,7 @@
 #include "shell/connection_page.h"
 #include "shell/firmware_page.h"
 #include "shell/info_pages.h"
+#include "shell/keyboard_controls.h"
 #include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
 #include "shell/text_table.h"
@@ -39,7 +40,8 @@ TForm1::TForm1(QWidget* parent)
                    QueueCommand(function, std::move(data));
                },
                [this](const QString& text) { showMessage_(text); }, state_, userChange_,
-               {ButtonText(StandardButton::Ok), ButtonText(StandardButton::Cancel)}} {
+               {ButtonText(StandardButton::Ok), ButtonText(StandardButton::Cancel),
+                IconText(IconName::Power)}} {
     screens::InitScreenResources();
     setObjectName("Form1");
     setWindowTitle("Talso Fan");
@@ -194,6 +196,7 @@ void TForm1::BuildNavigation() {
     };
     targets.closeWindow = [this] { close(); };
     navigation_ = new Navigation(std::move(targets), link_, this);
+    LeadFocusThroughDrawer(navigation_->Menu(), topBar_->Image_main_menu);
 }
 
 void TForm1::SetTexts() {
@@ -210,6 +213,7 @@ void TForm1::SetTexts() {
     factoryReset_->SetTexts();
     about_->SetTexts();
     noConnection_->SetTexts(Text(messages::Warning), Text(messages::NoCommunication));
+    MakeControlsKeyboardReady(this);
 }
 
 void TForm1::Load_connection_list() {

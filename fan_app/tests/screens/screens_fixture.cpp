@@ -10,7 +10,7 @@ ScreensFixture::ScreensFixture()
                   queued.push_back({function, std::move(data)});
               },
               [this](const QString& text) { messages.push_back(text); }, state, userChange,
-              {"OK", "Cancel"}} {
+              {"OK", "Cancel", "Power"}} {
     root.resize(360, 640);
     home = new screens::HomePage(context, &root);
     sensors = new screens::SensorsPage(context, &root);

@@ -1,8 +1,13 @@
+#include "screens/messages.h"
+#include "screens/overlay_sheet.h"
+#include "shell/info_pages.h"
 #include "shell/navigation.h"
+#include "shell/text_table.h"
 #include "shell/no_connection_overlay.h"
 #include "shell_harness.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -31,6 +36,18 @@ int SaturationAt(QWidget& window, QWidget* widget) {
     return most;
 }
 
+// Presses Tab until the focus reaches the target, as a keyboard user would; false if it never
+// comes round to it.
+bool TabTo(QWidget& window, QWidget* target) {
+    for (int press = 0; press < 200; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == target)
+            return true;
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+    }
+    return false;
+}
+
 } // namespace
 
 class WindowLookTest : public QObject {
@@ -39,12 +56,16 @@ private slots:
     void scrollBars_areThinAndLieOverTheList_data();
     void scrollBars_areThinAndLieOverTheList();
     void lostFan_greysTheLastValuesUntilItAnswersAgain();
+    void iconControls_sayWhatTheyAreInTheChosenLanguage_data();
+    void iconControls_sayWhatTheyAreInTheChosenLanguage();
+    void keyboardAlone_resetsTheFanThroughTheDrawer();
 };
 
 void WindowLookTest::scrollBars_areThinAndLieOverTheList_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("menuItem"); // empty: the drawer's own list
     QTest::addColumn<int>("fans"); // in the list besides the default connection
+    QTest::newRow("drawer") << "ListBox_Menu" << QString() << 0;
     QTest::newRow("sensors page") << "ListBox_Sensors" << "Rectangle_m_Sensors" << 0;
     QTest::newRow("a house of fans") << "ListBox_Connection" << "Rectangle_m_List" << 7;
 }
@@ -64,12 +85,16 @@ void WindowLookTest::scrollBars_areThinAndLieOverTheList() {
     // The pages fill with the fan's answers, and the start-up has handed over to the home page.
     QVERIFY(QTest::qWaitFor([&] { return window.Link().Status().LinkUp == 1; },
                             shell::testing::kArrivalTimeoutMs));
+    shell::testing::SettleDrawer(*window.navigation());
     Tap(window, "Image_main_menu");
     shell::testing::SettleDrawer(*window.navigation());
+    // With the settings group open the drawer holds more than fits.
     Tap(window, "Rectangle_m_Settings");
-    Tap(window, "Rectangle_m_Connection");
-    Tap(window, qPrintable(menuItem));
-    shell::testing::SettleDrawer(*window.navigation());
+    if (!menuItem.isEmpty()) {
+        Tap(window, "Rectangle_m_Connection");
+        Tap(window, qPrintable(menuItem));
+        shell::testing::SettleDrawer(*window.navigation());
+    }
     auto* area = window.findChild<QAbstractScrollArea*>(name);
     QVERIFY(area);
 
@@ -102,6 +127,67 @@ void WindowLookTest::lostFan_greysTheLastValuesUntilItAnswersAgain() {
     fan.setFaults({});
     QTRY_VERIFY(!window.noConnection()->isVisible());
     QVERIFY(SaturationAt(window, fanButton) > 100);
+}
+
+void WindowLookTest::iconControls_sayWhatTheyAreInTheChosenLanguage_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    const auto german = [](int message) { return shell::Text(message, shell::LanguageGerman); };
+    QTest::newRow("menu") << "Image_main_menu" << german(messages::Menu);
+    QTest::newRow("back") << "Image_main_back" << "Zurück";
+    QTest::newRow("drawer back") << "Image_back" << "Zurück";
+    QTest::newRow("search") << "Image_search" << "Suchen";
+    QTest::newRow("add") << "Image_Add" << german(messages::Add);
+    QTest::newRow("low battery") << "Image_Alarm_on" << german(messages::LowBattery);
+    QTest::newRow("motion status") << "Image_Motion_off" << german(messages::MotionSensor);
+    QTest::newRow("fan button") << "Image_Button_power_off" << "Ein/Aus";
+    QTest::newRow("help") << "Image_Silent_mode_help" << "Hilfe";
+}
+
+void WindowLookTest::iconControls_sayWhatTheyAreInTheChosenLanguage() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    shell::testing::ShellHarness harness;
+    shell::SetLanguageIndex(shell::LanguageGerman);
+    shell::TForm1& window = harness.OpenWindow();
+    auto* widget = window.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QVERIFY(!name.isEmpty());
+    QCOMPARE(widget->accessibleName(), name);
+}
+
+void WindowLookTest::keyboardAlone_resetsTheFanThroughTheDrawer() {
+    shell::testing::ShellHarness harness;
+    harness.realDialogs = true;
+    harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    shell::TForm1& window = harness.OpenWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.Link().Status().LinkUp == 1);
+    QTRY_VERIFY(!window.noConnection()->isVisible());
+    QVERIFY(harness.OutboxDrained());
+    // The start-up's own hidden first opening of the drawer runs to its end.
+    shell::testing::SettleDrawer(*window.navigation());
+    const auto find = [&](const char* name) { return window.findChild<QWidget*>(name); };
+
+    QVERIFY(TabTo(window, find("Image_main_menu")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    shell::testing::SettleDrawer(*window.navigation());
+    // The drawer takes the focus to its first item.
+    QCOMPARE(QApplication::focusWidget(), find("Rectanglem_m_home"));
+    QVERIFY(TabTo(window, find("Rectangle_m_Settings")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(TabTo(window, find("Rectangle_m_Reset")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    shell::testing::SettleDrawer(*window.navigation());
+    QTRY_VERIFY(window.factoryReset()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), find("Image_main_menu"));
+
+    QVERIFY(TabTo(window, find("Rectangle_Restore_to_factory")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(window.findChild<screens::OverlaySheet*>());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(harness.WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
 }
 
 QTEST_MAIN(WindowLookTest)

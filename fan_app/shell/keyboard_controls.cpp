@@ -1,0 +1,92 @@
+#include "shell/keyboard_controls.h"
+
+#include "screens/messages.h"
+#include "screens/widgets.h"
+#include "shell/button_texts.h"
+#include "shell/drawer_menu.h"
+#include "shell/text_table.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <memory>
+#include <utility>
+
+namespace talso::shell {
+
+namespace {
+
+using screens::ColorRect;
+using screens::MakeKeyboardButton;
+using screens::SvgImage;
+
+// Pictures on the blue bars get a white ring, the rest the brand blue.
+struct IconControl {
+    const char* objectName;
+    bool onBlue;
+};
+
+QString NameOf(const char* objectName) {
+    const QString name = QString::fromLatin1(objectName);
+    if (name == "Image_main_menu")
+        return Text(messages::Menu);
+    if (name == "Image_main_back" || name == "Image_back")
+        return IconText(IconName::Back);
+    if (name == "Image_Add")
+        return Text(messages::Add);
+    if (name == "Image_search")
+        return IconText(IconName::Search);
+    if (name == "Image_Edit_OFF")
+        return IconText(IconName::Edit);
+    return IconText(IconName::Delete);
+}
+
+constexpr IconControl kIcons[] = {
+    {"Image_main_menu", true}, {"Image_main_back", true}, {"Image_back", true},
+    {"Image_Add", false},      {"Image_search", false},   {"Image_Edit_OFF", false},
+    {"Image_Remove_OFF", false},
+};
+
+} // namespace
+
+void MakeControlsKeyboardReady(QWidget* window) {
+    for (const IconControl& icon : kIcons)
+        if (auto* image = window->findChild<SvgImage*>(QString::fromLatin1(icon.objectName)))
+            MakeKeyboardButton(image, NameOf(icon.objectName),
+                               icon.onBlue ? screens::kWhite : screens::kBrandBlue);
+    static const QRegularExpression help(QStringLiteral("_help$"));
+    for (SvgImage* image : window->findChildren<SvgImage*>(help))
+        MakeKeyboardButton(image, IconText(IconName::Help));
+    // Rectangles that act as buttons say what their own label says.
+    static const QRegularExpression buttons(QStringLiteral(
+        "^(Rectangle(m)?_m_.*|Rectangle_Restore_to_factory|Rectangle_Setup_step_3_(Get|apply)|"
+        "Rectangle_(confirm|cancel)_(add|edit)_conn|Rectangle_Setup_step_[12]_bottom|"
+        "Rectangle_List_connection_bottom)$"));
+    for (ColorRect* rectangle : window->findChildren<ColorRect*>(buttons)) {
+        const auto* label = rectangle->findChild<QLabel*>();
+        MakeKeyboardButton(rectangle, label ? label->text() : QString());
+    }
+}
+
+void LeadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton) {
+    auto fromKeyboard = std::make_shared<bool>(false);
+    QObject::connect(drawer, &DrawerMenu::MultiView_MenuShown, drawer,
+                     [drawer, menuButton, fromKeyboard] {
+                         *fromKeyboard = menuButton->hasFocus();
+                         if (!*fromKeyboard)
+                             return;
+                         static const QRegularExpression items(QStringLiteral("^Rectangle(m)?_m_"));
+                         for (ColorRect* item : drawer->findChildren<ColorRect*>(items))
+                             if (item->isVisible()) {
+                                 item->setFocus(Qt::TabFocusReason);
+                                 return;
+                             }
+                     });
+    QObject::connect(drawer, &DrawerMenu::MultiView_MenuHidden, drawer,
+                     [menuButton, fromKeyboard] {
+                         if (std::exchange(*fromKeyboard, false) && menuButton->isVisible())
+                             menuButton->setFocus(Qt::TabFocusReason);
+                     });
+}
+
+} // namespace talso::shell

@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace talso::shell {
+
+class DrawerMenu;
+
+// Gives the window's icon-only and rectangle controls (menu, back, add, search, edit, delete,
+// help, the drawer's items and the pages' wide buttons) a name in the chosen language and makes
+// them reachable with Tab and pressable with Space or Enter. Call once the texts are set.
+void MakeControlsKeyboardReady(QWidget* window);
+
+// A drawer opened from the keyboard takes the focus to its first item and gives it back to the
+// menu button when it closes.
+void LeadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton);
+
+} // namespace talso::shell
