@@ -13,11 +13,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -118,35 +118,36 @@ int main(int argc, char** argv) {
         }
         port = fan.simulator->port();
         arguments << QStringLiteral("--fan") << fan.id + QLatin1Char('@') + address.toString();
-        QObject::connect(fan.simulator.get(), &simulator::FanSimulator::requestHandled,
-                         [&fan, &changes](const QByteArray& request, const QByteArray& reply) {
-                             const auto now = Clock::now();
-                             if (fan.change) {
-                                 Change& change = changes[*fan.change];
-                                 if (!change.replyCarried &&
-                                     carries(reply, param::kHumidity, change.humidity))
-                                     change.replyCarried = now;
-                             }
-                             const protocol::Frame frame(request.begin(), request.end());
-                             const auto view = protocol::ParseFrame({frame.data(), frame.size()});
-                             if (fan.pendingThreshold && !fan.writeArrived && view &&
-                                 view->function == protocol::kFunctionWrite &&
-                                 view->data.size() >= 2 &&
-                                 view->data[0] == param::kHumidityThreshold &&
-                                 view->data[1] == *fan.pendingThreshold)
-                                 fan.writeArrived = now;
-                         });
+        QObject::connect(
+            fan.simulator.get(), &simulator::FanSimulator::requestHandled,
+            [&fan, &changes](const QByteArray& request, const QByteArray& reply) {
+                const auto now = Clock::now();
+                if (fan.change) {
+                    Change& change = changes[*fan.change];
+                    if (!change.replyCarried && carries(reply, param::kHumidity, change.humidity))
+                        change.replyCarried = now;
+                }
+                const protocol::Frame frame(request.begin(), request.end());
+                const auto view = protocol::ParseFrame({frame.data(), frame.size()});
+                if (fan.pendingThreshold && !fan.writeArrived && view &&
+                    view->function == protocol::kFunctionWrite && view->data.size() >= 2 &&
+                    view->data[0] == param::kHumidityThreshold &&
+                    view->data[1] == *fan.pendingThreshold)
+                    fan.writeArrived = now;
+            });
     }
 
     mqtt::test::HomeSide home;
-    if (!home.Connect(broker.Port(), error) || !runUntil([&] { return home.Subscribed(); }, 10000)) {
+    if (!home.Connect(broker.Port(), error) ||
+        !runUntil([&] { return home.Subscribed(); }, 10000)) {
         std::fprintf(stderr, "fan_mqtt_bridge: home side: %s\n", qPrintable(error));
         return 1;
     }
     QProcess bridge;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TALSO_FAN_AP_HOST"), QStringLiteral("127.0.0.1"));
-    environment.insert(QStringLiteral("TALSO_FAN_BROADCAST_HOST"), QStringLiteral("127.255.255.255"));
+    environment.insert(QStringLiteral("TALSO_FAN_BROADCAST_HOST"),
+                       QStringLiteral("127.255.255.255"));
     environment.insert(QStringLiteral("TALSO_FAN_PORT"), QString::number(port));
     environment.insert(QStringLiteral("TALSO_FAN_DOCUMENTS_DIR"), dir.path());
     bridge.setProcessEnvironment(environment);
@@ -156,13 +157,17 @@ int main(int argc, char** argv) {
         return 1;
     const pid_t pid = static_cast<pid_t>(bridge.processId());
 
-    auto stateTopic = [](const Fan& fan) { return QStringLiteral("talso_fan/%1/state").arg(fan.id); };
-    const bool allUp = runUntil([&] {
-        for (const Fan& fan : fans)
-            if (!home.Last(stateTopic(fan)))
-                return false;
-        return true;
-    }, 60000);
+    auto stateTopic = [](const Fan& fan) {
+        return QStringLiteral("talso_fan/%1/state").arg(fan.id);
+    };
+    const bool allUp = runUntil(
+        [&] {
+            for (const Fan& fan : fans)
+                if (!home.Last(stateTopic(fan)))
+                    return false;
+            return true;
+        },
+        60000);
     if (!allUp) {
         std::fprintf(stderr, "fan_mqtt_bridge: not every fan reached the broker\n");
         return 1;
@@ -232,8 +237,8 @@ int main(int argc, char** argv) {
 
     std::printf("fans %d, poll 1000 ms, one mosquitto broker with its default settings\n",
                 fanCount);
-    std::printf("%-44s %.2f %% of a core over %d s\n", "bridge CPU, steady polling", idleShare * 100,
-                idleSeconds);
+    std::printf("%-44s %.2f %% of a core over %d s\n", "bridge CPU, steady polling",
+                idleShare * 100, idleSeconds);
     std::printf("%-44s %.2f %% of a core\n", "bridge CPU, while commanded", busyShare * 100);
     std::printf("%-44s %.1f MB peak\n", "bridge resident memory", double(peakRss) / 1024.0);
     report("fan reply -> state message at the home side", replyToMessage);

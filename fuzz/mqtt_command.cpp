@@ -30,9 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // The write item names its parameter, after the size marker for times.
     const std::uint8_t first = command.write.data.front();
-    if (first != command.parameter->number &&
-        !(first == 0xFE && command.write.data.size() > 2 &&
-          command.write.data[2] == command.parameter->number))
+    if (first != command.parameter->number && !(first == 0xFE && command.write.data.size() > 2 &&
+                                                command.write.data[2] == command.parameter->number))
         std::abort();
     return 0;
 }

@@ -32,8 +32,8 @@ void Log(const QString& line) {
 
 Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QString settingsPath,
                QObject* parent)
-    : QObject(parent), options_(options), settingsPath_(std::move(settingsPath)),
-      topics_{options.prefix},
+    : QObject(parent), options_(options),
+      settingsPath_(std::move(settingsPath)), topics_{options.prefix},
       fleet_(link, options.pollInterval, FansToServe(options.fans, settingsPath_)) {
     // The window saves its list beside the old file and renames it over, so the folder is
     // watched too; a save touches both, and one reload follows.
@@ -42,7 +42,8 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
         watcher_.addPath(settingsPath_);
     reload_.setSingleShot(true);
     reload_.setInterval(ListSettleTime);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &reload_, qOverload<>(&QTimer::start));
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &reload_,
+            qOverload<>(&QTimer::start));
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &reload_, qOverload<>(&QTimer::start));
     connect(&reload_, &QTimer::timeout, this, &Bridge::reloadList);
     options_.broker.willTopic = topics_.BridgeAvailability();
@@ -86,8 +87,8 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
             Log(line + QStringLiteral("; trying again"));
     });
     connect(&fleet_, &FanFleet::availabilityChanged, this, [this](const QString& id, bool up) {
-        Log(QStringLiteral("fan %1 is %2").arg(id, up ? QStringLiteral("online")
-                                                      : QStringLiteral("offline")));
+        Log(QStringLiteral("fan %1 is %2")
+                .arg(id, up ? QStringLiteral("online") : QStringLiteral("offline")));
         client_.Publish(topics_.Availability(id), up ? Online : Offline, true);
     });
     connect(&fleet_, &FanFleet::stateChanged, this, &Bridge::publishState);
@@ -144,8 +145,8 @@ void Bridge::reloadList() {
     const std::vector<FanSpec> before = fleet_.Fans();
     const std::vector<FanSpec> after = FansToServe(options_.fans, settingsPath_);
     auto find = [](const std::vector<FanSpec>& fans, const QString& id) {
-        const auto it = std::find_if(fans.begin(), fans.end(),
-                                     [&](const FanSpec& f) { return f.id == id; });
+        const auto it =
+            std::find_if(fans.begin(), fans.end(), [&](const FanSpec& f) { return f.id == id; });
         return it == fans.end() ? nullptr : &*it;
     };
     fleet_.SetFans(after);
@@ -212,10 +213,10 @@ void Bridge::publishDiscovery(const QString& id) {
     if (!options_.discovery)
         return;
     const auto& fans = fleet_.Fans();
-    const auto fan = std::find_if(fans.begin(), fans.end(),
-                                  [&](const FanSpec& spec) { return spec.id == id; });
+    const auto fan =
+        std::find_if(fans.begin(), fans.end(), [&](const FanSpec& spec) { return spec.id == id; });
     const FanDescription description{id, fan == fans.end() ? QString() : fan->name,
-                                      fleet_.Firmware(id)};
+                                     fleet_.Firmware(id)};
     for (const DiscoveryConfig& config :
          DiscoveryConfigs(options_.discoveryPrefix, topics_, description))
         client_.Publish(config.topic, config.payload, true);

@@ -91,9 +91,8 @@ std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QS
             problem = QStringLiteral("a password is never given on the command line: use "
                                      "--password-file");
             return std::nullopt;
-        } else if (is("--broker") || is("--username") || is("--password-file") ||
-                   is("--cafile") || is("--prefix") || is("--discovery-prefix") ||
-                   is("--fan") || is("--poll-ms")) {
+        } else if (is("--broker") || is("--username") || is("--password-file") || is("--cafile") ||
+                   is("--prefix") || is("--discovery-prefix") || is("--fan") || is("--poll-ms")) {
             const std::optional<QString> text = value();
             if (!text)
                 return std::nullopt;
@@ -111,7 +110,8 @@ std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QS
             } else if (is("--prefix") || is("--discovery-prefix")) {
                 if (!validPrefix(*text)) {
                     problem = QStringLiteral("%1 takes a topic without wildcards or an outer "
-                                             "'/'").arg(argument);
+                                             "'/'")
+                                  .arg(argument);
                     return std::nullopt;
                 }
                 (is("--prefix") ? options.prefix : options.discoveryPrefix) = *text;
@@ -145,8 +145,8 @@ std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QS
 std::optional<QByteArray> ReadPasswordFile(const QString& path, QString& problem) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("cannot read the password file %1: %2")
-                      .arg(path, file.errorString());
+        problem =
+            QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
     QByteArray line = file.readLine();

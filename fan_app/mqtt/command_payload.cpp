@@ -36,8 +36,9 @@ std::variant<Command, CommandError> ParseCommand(QByteArrayView param, QByteArra
         return CommandError{quoted(param), quoted(payload),
                             QStringLiteral("the parameter name is not UTF-8")};
     if (payload.size() > MaxPayloadBytes)
-        return CommandError{*name, quoted(payload),
-                            QStringLiteral("the value is longer than %1 bytes").arg(MaxPayloadBytes)};
+        return CommandError{
+            *name, quoted(payload),
+            QStringLiteral("the value is longer than %1 bytes").arg(MaxPayloadBytes)};
     const std::optional<QString> value = utf8(payload);
     if (!value)
         return CommandError{*name, quoted(payload), QStringLiteral("the value is not UTF-8")};

@@ -15,8 +15,8 @@ struct Entity {
 
 // Every entity a fan has, in the order they are published.
 constexpr Entity Entities[] = {
-    {"fan", "fan"},       {"sensor", "humidity"},      {"sensor", "temperature"},
-    {"sensor", "speed"},  {"binary_sensor", "alarm"}, {"switch", "boost"},
+    {"fan", "fan"},      {"sensor", "humidity"},     {"sensor", "temperature"},
+    {"sensor", "speed"}, {"binary_sensor", "alarm"}, {"switch", "boost"},
 };
 
 QString nodeId(const QString& id) {
@@ -103,13 +103,13 @@ QJsonObject entityConfig(const Entity& entity, const Topics& topics, const FanDe
 
 } // namespace
 
-std::vector<DiscoveryConfig> DiscoveryConfigs(const QString& discoveryPrefix,
-                                              const Topics& topics, const FanDescription& fan) {
+std::vector<DiscoveryConfig> DiscoveryConfigs(const QString& discoveryPrefix, const Topics& topics,
+                                              const FanDescription& fan) {
     std::vector<DiscoveryConfig> configs;
     for (const Entity& entity : Entities)
-        configs.push_back({topicOf(discoveryPrefix, entity, fan.id),
-                           QJsonDocument(entityConfig(entity, topics, fan))
-                               .toJson(QJsonDocument::Compact)});
+        configs.push_back(
+            {topicOf(discoveryPrefix, entity, fan.id),
+             QJsonDocument(entityConfig(entity, topics, fan)).toJson(QJsonDocument::Compact)});
     return configs;
 }
 

@@ -102,8 +102,8 @@ QString FanFleet::Firmware(const QString& id) const {
 }
 
 FanFleet::Fan* FanFleet::find(const QString& id) {
-    const auto it = std::find_if(fans_.begin(), fans_.end(),
-                                 [&](const Fan& fan) { return fan.spec.id == id; });
+    const auto it =
+        std::find_if(fans_.begin(), fans_.end(), [&](const Fan& fan) { return fan.spec.id == id; });
     return it == fans_.end() ? nullptr : &*it;
 }
 
@@ -258,8 +258,8 @@ void FanFleet::checkWrites() {
             else if (write.attempts < WriteAttempts)
                 sendWrite(fan);
             else if (write.lastHeld)
-                finishWrite(fan, QStringLiteral("the fan holds %1 after the write")
-                                     .arg(*write.lastHeld));
+                finishWrite(
+                    fan, QStringLiteral("the fan holds %1 after the write").arg(*write.lastHeld));
             else
                 finishWrite(fan, QStringLiteral("the fan did not confirm the write"));
         }

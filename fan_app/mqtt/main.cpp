@@ -55,8 +55,8 @@ int main(int argc, char* argv[]) {
     }
     const QString settingsPath = talso::shell::SettingsFilePath();
     if (talso::mqtt::FansToServe(options->fans, settingsPath).empty()) {
-        talso::mqtt::Log(QStringLiteral("no fan to serve: give --fan or add fans to %1")
-                             .arg(settingsPath));
+        talso::mqtt::Log(
+            QStringLiteral("no fan to serve: give --fan or add fans to %1").arg(settingsPath));
         return exitWith(Exit::NoFans);
     }
 

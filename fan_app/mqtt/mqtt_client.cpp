@@ -81,8 +81,8 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
     }
     if (!settings.caFile.isEmpty()) {
         const QByteArray caFile = settings.caFile.toLocal8Bit();
-        const int rc = mosquitto_tls_set(handle_, caFile.constData(), nullptr, nullptr, nullptr,
-                                         nullptr);
+        const int rc =
+            mosquitto_tls_set(handle_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             error = QStringLiteral("cannot use %1 for TLS: %2")
                         .arg(settings.caFile, QString::fromUtf8(mosquitto_strerror(rc)));
@@ -151,8 +151,8 @@ void MqttClient::Publish(const QString& topic, const QByteArray& payload, bool r
     if (!connected_)
         return;
     const QByteArray name = topic.toUtf8();
-    mosquitto_publish(handle_, nullptr, name.constData(), int(payload.size()),
-                      payload.constData(), RunningQoS, retain);
+    mosquitto_publish(handle_, nullptr, name.constData(), int(payload.size()), payload.constData(),
+                      RunningQoS, retain);
 }
 
 void MqttClient::Subscribe(const QString& pattern) {
@@ -163,10 +163,13 @@ void MqttClient::Subscribe(const QString& pattern) {
 void MqttClient::onConnect(mosquitto* handle, void* self, int rc) {
     auto* client = static_cast<MqttClient*>(self);
     if (rc == 0) {
-        QMetaObject::invokeMethod(client, [client] {
-            client->connected_ = true;
-            emit client->connected();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            client,
+            [client] {
+                client->connected_ = true;
+                emit client->connected();
+            },
+            Qt::QueuedConnection);
         return;
     }
     // MQTT 3.1.1: 4 is a bad user name or password, 5 not authorised.
@@ -176,9 +179,9 @@ void MqttClient::onConnect(mosquitto* handle, void* self, int rc) {
     // refusals may pass, and the library tries again.
     if (credentials)
         mosquitto_disconnect(handle);
-    QMetaObject::invokeMethod(client, [client, reason, credentials] {
-        emit client->refused(reason, credentials);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        client, [client, reason, credentials] { emit client->refused(reason, credentials); },
+        Qt::QueuedConnection);
 }
 
 void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
@@ -189,9 +192,9 @@ void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
     // A failed TLS handshake ends the library's thread without a disconnect: nothing would
     // ever connect again, so it is as final as refused credentials.
     const bool tls = line.startsWith(QLatin1String("OpenSSL Error"));
-    QMetaObject::invokeMethod(client, [client, line, tls] {
-        emit client->libraryError(line, tls);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        client, [client, line, tls] { emit client->libraryError(line, tls); },
+        Qt::QueuedConnection);
 }
 
 void MqttClient::onPublish(mosquitto*, void* self, int mid) {
@@ -211,12 +214,15 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int rc) {
         client->stopChanged_.notify_all();
     }
     const QString reason = QString::fromUtf8(mosquitto_strerror(rc));
-    QMetaObject::invokeMethod(client, [client, reason, rc] {
-        const bool was = client->connected_;
-        client->connected_ = false;
-        if (was && rc != 0)
-            emit client->disconnected(reason);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        client,
+        [client, reason, rc] {
+            const bool was = client->connected_;
+            client->connected_ = false;
+            if (was && rc != 0)
+                emit client->disconnected(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
@@ -224,9 +230,12 @@ void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* mess
     const QString topic = QString::fromUtf8(message->topic);
     const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
     const bool retained = message->retain;
-    QMetaObject::invokeMethod(client, [client, topic, payload, retained] {
-        emit client->messageReceived(topic, payload, retained);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        client,
+        [client, topic, payload, retained] {
+            emit client->messageReceived(topic, payload, retained);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace talso::mqtt

@@ -41,7 +41,6 @@ public:
     // clean goodbye (so the will is not published) and stops.
     void Stop(const QString& topic = {}, const QByteArray& payload = {});
 
-    bool Connected() const { return connected_; }
     // Queued while connected; dropped otherwise, since everything retained is published
     // again once the connection is back.
     void Publish(const QString& topic, const QByteArray& payload, bool retain);

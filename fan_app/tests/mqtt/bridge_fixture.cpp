@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace talso::mqtt::test {
 
@@ -55,9 +55,9 @@ void BridgeTest::SetUp() {
                              const auto view = protocol::ParseFrame({frame.data(), frame.size()});
                              if (view && (view->function == protocol::kFunctionWrite ||
                                           view->function == protocol::kFunctionWriteThenRead))
-                                 writes[fan].push_back(QByteArray(
-                                     reinterpret_cast<const char*>(view->data.data()),
-                                     qsizetype(view->data.size())));
+                                 writes[fan].push_back(
+                                     QByteArray(reinterpret_cast<const char*>(view->data.data()),
+                                                qsizetype(view->data.size())));
                          });
     }
     WriteFanList(true);
@@ -78,8 +78,8 @@ void BridgeTest::WriteFanList(bool withBath) {
     shell::ConnectionList list;
     if (withBath)
         list.append({QStringLiteral("Bathroom"), QString::fromLatin1(BathId)});
-    ASSERT_TRUE(shell::SaveConnectionList(list, -1,
-                                          dir.path() + QStringLiteral("/Welo config.ini")));
+    ASSERT_TRUE(
+        shell::SaveConnectionList(list, -1, dir.path() + QStringLiteral("/Welo config.ini")));
 }
 
 QProcessEnvironment BridgeTest::FanEnvironment() const {
@@ -95,8 +95,8 @@ QProcessEnvironment BridgeTest::FanEnvironment() const {
 void BridgeTest::StartBridge(const QStringList& extra, bool withKitchen) {
     bridgeLog.clear();
     bridge.setProcessEnvironment(FanEnvironment());
-    QStringList arguments{QStringLiteral("--broker"), broker->Address(), QStringLiteral("--poll-ms"),
-                          QString::number(PollMs)};
+    QStringList arguments{QStringLiteral("--broker"), broker->Address(),
+                          QStringLiteral("--poll-ms"), QString::number(PollMs)};
     if (withKitchen)
         arguments << QStringLiteral("--fan") << QStringLiteral("%1@127.0.0.2").arg(KitchenId);
     bridge.start(QStringLiteral(TALSO_FAN_MQTT_PATH), arguments + extra);

@@ -54,21 +54,28 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
     const QString k = QString::fromLatin1(KitchenId);
     const QString set = QStringLiteral("talso_fan/%1/set/").arg(k);
     const std::vector<EntityCase> entities{
-        {"fan", "fan",
+        {"fan",
+         "fan",
          {{"command_topic", set + QStringLiteral("power")},
           {"payload_on", QStringLiteral("on")},
           {"payload_off", QStringLiteral("off")},
           {"preset_mode_command_topic", set + QStringLiteral("boost")},
           {"state_value_template", {}}}},
-        {"sensor", "humidity", {{"device_class", QStringLiteral("humidity")},
-                                {"unit_of_measurement", QStringLiteral("%")}}},
-        {"sensor", "temperature", {{"device_class", QStringLiteral("temperature")},
-                                   {"unit_of_measurement", QStringLiteral("°C")}}},
+        {"sensor",
+         "humidity",
+         {{"device_class", QStringLiteral("humidity")},
+          {"unit_of_measurement", QStringLiteral("%")}}},
+        {"sensor",
+         "temperature",
+         {{"device_class", QStringLiteral("temperature")},
+          {"unit_of_measurement", QStringLiteral("°C")}}},
         {"sensor", "speed", {{"unit_of_measurement", QStringLiteral("rpm")}}},
         {"binary_sensor", "alarm", {{"device_class", QStringLiteral("problem")}}},
-        {"switch", "boost", {{"command_topic", set + QStringLiteral("boost")},
-                             {"payload_on", QStringLiteral("on")},
-                             {"state_on", QStringLiteral("on")}}},
+        {"switch",
+         "boost",
+         {{"command_topic", set + QStringLiteral("boost")},
+          {"payload_on", QStringLiteral("on")},
+          {"state_on", QStringLiteral("on")}}},
     };
     std::set<QString> uniqueIds;
     for (const EntityCase& entity : entities) {
@@ -107,7 +114,8 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
         const QString tmpl = config.contains(QStringLiteral("value_template"))
                                  ? config[QStringLiteral("value_template")].toString()
                                  : config[QStringLiteral("state_value_template")].toString();
-        const QJsonObject state = JsonOf(home.Last(Topic(KitchenId, QStringLiteral("state")))->payload);
+        const QJsonObject state =
+            JsonOf(home.Last(Topic(KitchenId, QStringLiteral("state")))->payload);
         const qsizetype at = tmpl.indexOf(QStringLiteral("value_json."));
         ASSERT_GE(at, 0) << tmpl.toStdString();
         const QString key = tmpl.mid(at + 11).section(QLatin1Char(' '), 0, 0);
@@ -115,7 +123,8 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
     }
     EXPECT_EQ(uniqueIds.size(), entities.size());
     // The fan of the window's list has its own set.
-    EXPECT_TRUE(WaitUntil([&] { return later.Last(configTopic("fan", BathId, "fan")).has_value(); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return later.Last(configTopic("fan", BathId, "fan")).has_value(); }));
 }
 
 TEST_F(BridgeTest, StateIsTheCommandLinesStatusAndIsPublishedOnlyWhenItChanges) {
@@ -222,9 +231,8 @@ TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan)
     }
     // A good command after them: once the fan holds it, anything sent before has arrived.
     home.Publish(Topic(KitchenId, QStringLiteral("set/humidity_threshold")), "55");
-    ASSERT_TRUE(WaitUntil([&] {
-        return kitchen.model().value(param::kHumidityThreshold) == protocol::Frame{55};
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return kitchen.model().value(param::kHumidityThreshold) == protocol::Frame{55}; }));
     for (const QByteArray& write : WritesAt(kitchen))
         EXPECT_EQ(write, QByteArray("\x14\x37", 2));
 }
@@ -293,7 +301,8 @@ TEST_F(BridgeTest, AfterABrokerRestartTheBridgeRepublishesAndTakesCommandsAgain)
         return JsonOf(m.payload)[QStringLiteral("humidity")].toInt() == 70;
     }));
     home.Publish(Topic(KitchenId, QStringLiteral("set/power")), "off");
-    EXPECT_TRUE(WaitUntil([&] { return kitchen.model().value(param::kPower) == protocol::Frame{0}; }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return kitchen.model().value(param::kPower) == protocol::Frame{0}; }));
 }
 
 TEST_F(BridgeTest, ABrokerNotYetUpWhenTheBridgeStartsIsTriedUntilItIs) {
@@ -328,7 +337,8 @@ TEST_F(BridgeTest, AStopSaysOfflineAndGoodbyeSoTheWillIsNotNeeded) {
     auto since = [&] { return broker->Log().mid(before); };
     EXPECT_TRUE(WaitUntil([&] { return since().contains(QStringLiteral(" disconnected.")); }))
         << since().toStdString();
-    EXPECT_FALSE(since().contains(QStringLiteral("closed its connection"))) << since().toStdString();
+    EXPECT_FALSE(since().contains(QStringLiteral("closed its connection")))
+        << since().toStdString();
 }
 
 TEST_F(BridgeTest, AFanTakenOffTheListLosesItsDiscoveryAndItsTopics) {
@@ -342,9 +352,13 @@ TEST_F(BridgeTest, AFanTakenOffTheListLosesItsDiscoveryAndItsTopics) {
     auto emptied = [&](const QString& topic) {
         return Await(topic, [](const Message& m) { return m.payload.isEmpty(); }).has_value();
     };
-    for (const auto& [component, object] : std::vector<std::pair<const char*, const char*>>{
-             {"fan", "fan"}, {"sensor", "humidity"}, {"sensor", "temperature"},
-             {"sensor", "speed"}, {"binary_sensor", "alarm"}, {"switch", "boost"}})
+    for (const auto& [component, object] :
+         std::vector<std::pair<const char*, const char*>>{{"fan", "fan"},
+                                                          {"sensor", "humidity"},
+                                                          {"sensor", "temperature"},
+                                                          {"sensor", "speed"},
+                                                          {"binary_sensor", "alarm"},
+                                                          {"switch", "boost"}})
         EXPECT_TRUE(emptied(configTopic(component, BathId, object))) << object;
     EXPECT_TRUE(emptied(Topic(BathId, QStringLiteral("state"))));
     EXPECT_TRUE(emptied(Topic(BathId, QStringLiteral("availability"))));
@@ -385,12 +399,21 @@ struct StartCase {
 TEST_F(BridgeTest, ArgumentsItCannotRunWithEndItWithItsStatus) {
     const QString missing = dir.path() + QStringLiteral("/no-such-file");
     const std::vector<StartCase> cases{
-        {"PasswordOnTheCommandLine", {QStringLiteral("--password"), QStringLiteral("x")}, false, 2,
+        {"PasswordOnTheCommandLine",
+         {QStringLiteral("--password"), QStringLiteral("x")},
+         false,
+         2,
          "--password-file"},
         {"ShortId", {QStringLiteral("--fan"), QStringLiteral("ABC")}, false, 2, "16 letters"},
-        {"WildcardPrefix", {QStringLiteral("--prefix"), QStringLiteral("a/#")}, false, 2,
+        {"WildcardPrefix",
+         {QStringLiteral("--prefix"), QStringLiteral("a/#")},
+         false,
+         2,
          "wildcards"},
-        {"UnreadablePasswordFile", {QStringLiteral("--password-file"), missing}, false, 3,
+        {"UnreadablePasswordFile",
+         {QStringLiteral("--password-file"), missing},
+         false,
+         3,
          "cannot read the password file"},
         {"NoFans", {}, true, 5, "no fan to serve"},
     };
@@ -429,9 +452,9 @@ protected:
 };
 
 TEST_F(BridgeWithPasswordTest, AWrongPasswordIsRefusedWithAClearMessage) {
-    const auto [code, err] = RunBridgeToEnd({QStringLiteral("--username"), QStringLiteral("house"),
-                                             QStringLiteral("--password-file"),
-                                             passwordFile("not-the-password")});
+    const auto [code, err] =
+        RunBridgeToEnd({QStringLiteral("--username"), QStringLiteral("house"),
+                        QStringLiteral("--password-file"), passwordFile("not-the-password")});
     EXPECT_EQ(code, 4);
     EXPECT_TRUE(err.contains(QStringLiteral("refused the connection as user \"house\"")))
         << err.toStdString();

@@ -39,10 +39,15 @@ bool openssl(const QString& dir, const QStringList& arguments, QString& error) {
 // A new EC key and a certificate for `subject`; self-signed unless a signing CA is named.
 bool certificate(const QString& dir, const QString& name, const QString& subject,
                  const QString& signer, QString& error) {
-    const QStringList key{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                          QStringLiteral("-keyout"), name + QStringLiteral(".key"),
-                          QStringLiteral("-subj"), subject};
+    const QStringList key{QStringLiteral("-newkey"),
+                          QStringLiteral("ec"),
+                          QStringLiteral("-pkeyopt"),
+                          QStringLiteral("ec_paramgen_curve:prime256v1"),
+                          QStringLiteral("-nodes"),
+                          QStringLiteral("-keyout"),
+                          name + QStringLiteral(".key"),
+                          QStringLiteral("-subj"),
+                          subject};
     if (signer.isEmpty())
         return openssl(dir,
                        QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
@@ -56,10 +61,11 @@ bool certificate(const QString& dir, const QString& name, const QString& subject
                    error) &&
            openssl(dir,
                    {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                    name + QStringLiteral(".csr"), QStringLiteral("-CA"), signer + QStringLiteral(".crt"),
-                    QStringLiteral("-CAkey"), signer + QStringLiteral(".key"),
-                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
-                    QStringLiteral("-extfile"), QStringLiteral("san.ext"), QStringLiteral("-out"),
+                    name + QStringLiteral(".csr"), QStringLiteral("-CA"),
+                    signer + QStringLiteral(".crt"), QStringLiteral("-CAkey"),
+                    signer + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                    QStringLiteral("san.ext"), QStringLiteral("-out"),
                     name + QStringLiteral(".crt")},
                    error);
 }
@@ -103,9 +109,9 @@ bool Broker::writeFiles(QString& error) {
         // mosquitto_passwd hashes a plain "user:password" file in place, so the password
         // never appears on a command line.
         const QString passwords = dir_ + QStringLiteral("/passwords");
-        if (!writeFile(passwords,
-                       (credentials_->user + QLatin1Char(':') + credentials_->password + '\n')
-                           .toUtf8())) {
+        if (!writeFile(
+                passwords,
+                (credentials_->user + QLatin1Char(':') + credentials_->password + '\n').toUtf8())) {
             error = QStringLiteral("cannot write the password file");
             return false;
         }

@@ -19,8 +19,8 @@ HomeSide::~HomeSide() {
     mosquitto_destroy(handle_);
 }
 
-bool HomeSide::Connect(quint16 port, QString& error, const QString& user,
-                       const QString& password, const QString& caFile) {
+bool HomeSide::Connect(quint16 port, QString& error, const QString& user, const QString& password,
+                       const QString& caFile) {
     if (!caFile.isEmpty())
         mosquitto_tls_set(handle_, caFile.toLocal8Bit().constData(), nullptr, nullptr, nullptr,
                           nullptr);
