@@ -84,7 +84,7 @@ ControlModePage::buildFanGroup(const QString& name, const QString& title, int x,
     }
     for (std::size_t i = speedBars_.size() - columns.size(); i < speedBars_.size(); ++i) {
         const SpeedBar speed = speedBars_[i];
-        connect(speed.bar, &QSlider::valueChanged, this, [this, speed] { SpeedBarChange(speed); });
+        connect(speed.bar, &QSlider::valueChanged, this, [this, speed] { speedChanged(speed); });
     }
     auto* speed = makeLabel(group, speedName, QStringLiteral("0rpm"), 198, 20, 56);
     speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -110,8 +110,8 @@ void ControlModePage::buildAirParameters() {
     humiditySetting_->setText(percentText(humidityFieldFromPosition(trackBar27_->value())));
     tempOffSetting_->setAlignment(Qt::AlignCenter);
     humiditySetting_->setAlignment(Qt::AlignCenter);
-    connect(trackBar28_, &QSlider::valueChanged, this, &ControlModePage::TrackBar28Change);
-    connect(trackBar27_, &QSlider::valueChanged, this, &ControlModePage::TrackBar27Change);
+    connect(trackBar28_, &QSlider::valueChanged, this, &ControlModePage::tempOffChanged);
+    connect(trackBar27_, &QSlider::valueChanged, this, &ControlModePage::humidityLevelChanged);
 }
 
 void ControlModePage::buildCurrentStatus() {
@@ -160,9 +160,9 @@ void ControlModePage::buildHardwareConfig() {
                                    QStringLiteral("Invert Bypass"), false, 8, 82, 105);
     // The alarm is kept in units of 30 (parameter 85); it is written like the other settings.
     connect(filterTimeAlarm_, &QLineEdit::textChanged, this,
-            [this] { EditChange(filterTimeAlarm_, &TKiv_Prop::L_Time, 30); });
-    connect(bypassEnabled_, &QCheckBox::toggled, this, &ControlModePage::CheckBox6Click);
-    connect(bypassInverted_, &QCheckBox::toggled, this, &ControlModePage::CheckBox1Click);
+            [this] { editChanged(filterTimeAlarm_, &TKiv_Prop::L_Time, 30); });
+    connect(bypassEnabled_, &QCheckBox::toggled, this, &ControlModePage::bypassEnabledChanged);
+    connect(bypassInverted_, &QCheckBox::toggled, this, &ControlModePage::bypassInvertedChanged);
 }
 
 void ControlModePage::buildErrorControl() {
@@ -188,9 +188,10 @@ void ControlModePage::buildErrorControl() {
         QLineEdit* edit =
             makeEdit(group, QString::fromLatin1(row.name), QStringLiteral("0"), 5, y + 16, 72);
         edits_[i] = edit;
-        connect(
-            edit, &QLineEdit::textChanged, this,
-            [this, edit, field = row.field, scale = row.scale] { EditChange(edit, field, scale); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit, field = row.field, scale = row.scale] {
+                    editChanged(edit, field, scale);
+                });
         y += 44;
     }
     // The limits come from the calibration, not from typing.
@@ -203,7 +204,7 @@ void ControlModePage::buildErrorControl() {
     for (int pulses = 1; pulses <= 6; ++pulses)
         pulseCountBox_->addItem(QStringLiteral("%1 pulse").arg(pulses));
     connect(pulseCountBox_, &QComboBox::currentIndexChanged, this,
-            &ControlModePage::ComboBox1Change);
+            &ControlModePage::choosePulseCount);
 }
 
 void ControlModePage::buildButtonsAndCalibration() {
@@ -242,14 +243,14 @@ void ControlModePage::clearStatus() {
     memo2_->clear();
 }
 
-void ControlModePage::SpeedBarChange(const SpeedBar& speed) {
+void ControlModePage::speedChanged(const SpeedBar& speed) {
     const int position = speed.bar->value();
     speed.label->setText(percentText(SpeedBarMax - position));
     prop_.*speed.field = speedFieldFromPosition(position);
     markChanged();
 }
 
-void ControlModePage::TrackBar28Change() {
+void ControlModePage::tempOffChanged() {
     const int tOff = tempOffFieldFromPosition(trackBar28_->value());
     tempOffSetting_->setText(celsiusText(tOff));
     tempOff_->setText(celsiusText(tOff));
@@ -257,7 +258,7 @@ void ControlModePage::TrackBar28Change() {
     markChanged();
 }
 
-void ControlModePage::TrackBar27Change() {
+void ControlModePage::humidityLevelChanged() {
     const int level = humidityFieldFromPosition(trackBar27_->value());
     humiditySetting_->setText(percentText(level));
     humidityLevel_->setText(percentText(level));
@@ -265,17 +266,17 @@ void ControlModePage::TrackBar27Change() {
     markChanged();
 }
 
-void ControlModePage::CheckBox1Click() {
+void ControlModePage::bypassInvertedChanged() {
     prop_.B_P_I = bypassInverted_->isChecked() ? 1 : 0;
     markChanged();
 }
 
-void ControlModePage::CheckBox6Click() {
+void ControlModePage::bypassEnabledChanged() {
     prop_.B_P_E = bypassEnabled_->isChecked() ? 1 : 0;
     markChanged();
 }
 
-void ControlModePage::EditChange(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale) {
+void ControlModePage::editChanged(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale) {
     // Shown from the record: the record holds the exact value, the edit only its scaled part.
     if (showing_)
         return;
@@ -284,13 +285,13 @@ void ControlModePage::EditChange(QLineEdit* edit, std::int32_t TKiv_Prop::*field
     markChanged();
 }
 
-void ControlModePage::ComboBox1Change(int index) {
+void ControlModePage::choosePulseCount(int index) {
     pulseCount_ = index + 1;
 }
 
 void ControlModePage::selectFirstPulseCount() {
     pulseCountBox_->setCurrentIndex(0);
-    ComboBox1Change(0);
+    choosePulseCount(0);
 }
 
 void ControlModePage::markChanged() {

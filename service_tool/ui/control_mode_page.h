@@ -38,7 +38,7 @@ public:
 
     void startCalibration(); // "Start"
     void calibrationStep();
-    void ComboBox1Change(int index);
+    void choosePulseCount(int index);
 
     // Timer7: one calibration step each 500 ms.
     QTimer calibrationTimer;
@@ -73,12 +73,12 @@ private:
     void buildErrorControl();
     void buildButtonsAndCalibration();
 
-    void SpeedBarChange(const SpeedBar& speed);
-    void TrackBar28Change();
-    void TrackBar27Change();
-    void CheckBox1Click();
-    void CheckBox6Click();
-    void EditChange(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale);
+    void speedChanged(const SpeedBar& speed);
+    void tempOffChanged();
+    void humidityLevelChanged();
+    void bypassInvertedChanged();
+    void bypassEnabledChanged();
+    void editChanged(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale);
     void markChanged();
 
     TKiv_Prop& prop_;
