@@ -101,6 +101,11 @@ SvgImage* MakeHelpImage(QWidget* parent, const QString& objectName) {
     return image;
 }
 
+void WrapRowTexts(QWidget* page) {
+    for (QLabel* label : page->findChildren<QLabel*>())
+        label->setWordWrap(true);
+}
+
 QString SettingsPageStyle() {
     return QStringLiteral(R"(
 QScrollArea, QScrollArea > QWidget > QWidget { background: #FFFFFF; }

@@ -42,6 +42,10 @@ TimeEditor* MakeTimeEdit(QWidget* parent, const QString& objectName, const QStri
                          const QString& text);
 SvgImage* MakeHelpImage(QWidget* parent, const QString& objectName);
 
+// Lets every text of a settings page take a second line where a narrow window or a long
+// language leaves no room for one, instead of being cut off.
+void WrapRowTexts(QWidget* page);
+
 // The look every settings page shares: check boxes, radio buttons and track bars.
 QString SettingsPageStyle();
 

@@ -151,6 +151,7 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     // 24-hours mode is on at start: the silent period applies, interval ventilation does not.
     ListBoxItem_Interval_speed->hide();
     ListBoxItem_Interval_speed_end->hide();
+    WrapRowTexts(this);
     Connect();
 }
 

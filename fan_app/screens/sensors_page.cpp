@@ -47,6 +47,7 @@ SensorsPage::SensorsPage(ScreenContext& context, QWidget* parent)
     setObjectName("Layout_Sensors");
     setStyleSheet(SettingsPageStyle());
     Build();
+    WrapRowTexts(this);
     Connect();
 }
 

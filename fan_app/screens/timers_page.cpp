@@ -67,6 +67,7 @@ TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
                   "RadioButton_Turn_on_delay_timer_0_min"});
     RadioButton_turn_off_delay_timer_5_min->setChecked(true);
     RadioButton_Turn_on_delay_timer_0_min->setChecked(true);
+    WrapRowTexts(this);
 
     const std::pair<QRadioButton*, void (TimersPage::*)()> clicks[] = {
         {RadioButton_turn_off_delay_timer_5_min,

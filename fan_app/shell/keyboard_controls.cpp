@@ -59,7 +59,7 @@ void MakeControlsKeyboardReady(QWidget* window) {
         MakeKeyboardButton(image, IconText(IconName::Help));
     // Rectangles that act as buttons say what their own label says.
     static const QRegularExpression buttons(QStringLiteral(
-        "^(Rectangle(m)?_m_.*|Rectangle_Restore_to_factory|Rectangle_Setup_step_3_(Get|apply)|"
+        "^(Rectangle(m)?_m_.*|Rectangle_Restore_to_factory|Rectangle_Setup_step_3_(Get|Apply)|"
         "Rectangle_(confirm|cancel)_(add|edit)_conn|Rectangle_Setup_step_[12]_bottom|"
         "Rectangle_List_connection_bottom)$"));
     for (ColorRect* rectangle : window->findChildren<ColorRect*>(buttons)) {

@@ -18,20 +18,22 @@ constexpr int kTitleMargin = 60;
 constexpr int kIconSize = 30;
 
 constexpr int kTitlePixels = 20;
+constexpr int kSmallestOneLinePixels = 15;
 constexpr int kSmallestTitlePixels = 12;
 constexpr int kTitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
-// Shows the whole title, never cut: at the bar's size where it fits on one line, otherwise
-// smaller, and wrapped where one line is not enough.
+// Shows the whole title, never cut: on one line, a little smaller where needed, otherwise
+// wrapped onto two lines (or more for a title longer than any real one).
 class FittingTitle : public QLabel {
 public:
     using QLabel::QLabel;
 
     QFont Fitted() const {
         const QRect room = contentsRect();
-        for (int pixels = kTitlePixels; pixels >= kSmallestTitlePixels; --pixels) {
+        for (int pixels = kTitlePixels; pixels >= kSmallestOneLinePixels; --pixels) {
             const QFont face = screens::AppFont(pixels);
-            if (QFontMetrics(face).horizontalAdvance(text()) <= room.width())
+            // A pixel or two spare: the painter lays text out with fractional advances.
+            if (QFontMetrics(face).horizontalAdvance(text()) <= room.width() - 2)
                 return face;
         }
         for (int pixels = kTitlePixels - 2; pixels >= kSmallestTitlePixels; --pixels) {

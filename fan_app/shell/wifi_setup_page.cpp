@@ -101,8 +101,9 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
         grid->setContentsMargins(0, 0, 0, 0);
         grid->addWidget(Label_wifi_mode, 0, 0, 1, 2);
         grid->addWidget(Image_wifi_mode_help, 0, 2);
-        grid->addWidget(RadioButton_wifi_mode_client, 1, 0);
-        grid->addWidget(RadioButton_wifi_mode_access, 1, 1);
+        // One under the other: side by side they do not fit a narrow window in every language.
+        grid->addWidget(RadioButton_wifi_mode_client, 1, 0, 1, 2);
+        grid->addWidget(RadioButton_wifi_mode_access, 2, 0, 1, 2);
     }
 
     screens::ListItem name = screens::AddListItem(list, "ListBoxItem_wifi_name", 80);
@@ -169,6 +170,7 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(Rectangle_Setup_step_3_Get);
     buttons->addWidget(Rectangle_Setup_step_3_Apply);
     page->addWidget(bottom);
+    screens::WrapRowTexts(this);
 }
 
 void WifiSetupPage::SetTexts(const TextLookup& text) {

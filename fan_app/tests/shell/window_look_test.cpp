@@ -3,11 +3,17 @@
 #include "shell/info_pages.h"
 #include "shell/navigation.h"
 #include "shell/text_table.h"
+#include "shell/wifi_setup_page.h"
+#include "screens/modes_page.h"
+#include "screens/sensors_page.h"
+#include "screens/timers_page.h"
 #include "shell/no_connection_overlay.h"
 #include "shell_harness.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -59,6 +65,8 @@ private slots:
     void iconControls_sayWhatTheyAreInTheChosenLanguage_data();
     void iconControls_sayWhatTheyAreInTheChosenLanguage();
     void keyboardAlone_resetsTheFanThroughTheDrawer();
+    void pageTexts_showWholeInTheSmallestWindow_data();
+    void pageTexts_showWholeInTheSmallestWindow();
 };
 
 void WindowLookTest::scrollBars_areThinAndLieOverTheList_data() {
@@ -188,6 +196,44 @@ void WindowLookTest::keyboardAlone_resetsTheFanThroughTheDrawer() {
     QTRY_VERIFY(window.findChild<screens::OverlaySheet*>());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(harness.WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
+}
+
+void WindowLookTest::pageTexts_showWholeInTheSmallestWindow_data() {
+    QTest::addColumn<int>("language");
+    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian", "German", "Danish",
+                           "Polish"};
+    for (int language = 0; language < shell::LanguageCount; ++language)
+        QTest::newRow(names[language]) << language;
+}
+
+void WindowLookTest::pageTexts_showWholeInTheSmallestWindow() {
+    QFETCH(int, language);
+    shell::testing::ShellHarness harness;
+    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    shell::TForm1& window = harness.OpenWindow();
+    window.resize(300, 500);
+    for (QWidget* page : std::initializer_list<QWidget*>{window.sensors(), window.modes(),
+                                                         window.timers(), window.wifi()}) {
+        harness.ShowPage(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QWidget* text : page->findChildren<QWidget*>()) {
+            if (!text->isVisible())
+                continue;
+            const auto* label = qobject_cast<QLabel*>(text);
+            const auto* button = qobject_cast<QAbstractButton*>(text);
+            if ((!label || label->text().isEmpty()) && (!button || button->text().isEmpty()))
+                continue;
+            const QString what = page->objectName() + " / " + text->objectName();
+            // Every line gets its room, and nothing runs past the window's edge.
+            if (label && label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()) - 1,
+                         qPrintable(what));
+            else
+                QVERIFY2(text->width() >= text->sizeHint().width() - 1, qPrintable(what));
+            QVERIFY2(text->mapTo(&window, QPoint(text->width(), 0)).x() <= window.width(),
+                     qPrintable(what));
+        }
+    }
 }
 
 QTEST_MAIN(WindowLookTest)
