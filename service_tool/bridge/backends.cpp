@@ -129,10 +129,9 @@ AttachedBridges attachBridges(std::string_view selectors) {
         selectors.remove_prefix(std::min(selectors.size(), selector.size() + 1));
 #if KIV_LINUX_BRIDGE
         if (selector == "linux") {
-            for (auto& [info, backend] : linux_bridge::makeSysfsBackendPerBridge(
+            for (auto& own : linux_bridge::makeSysfsBackendPerBridge(
                      linux_bridge::systemPathsFromEnvironment()))
-                attached.bridges.push_back(
-                    {linux_bridge::bridgeIdentifier(info), std::move(backend)});
+                attached.bridges.push_back({std::move(own.id), std::move(own.backend)});
             continue;
         }
 #endif

@@ -42,8 +42,8 @@ std::unique_ptr<BridgeBackend> makeBridgeBackendFromEnvironment();
 
 // One attached bridge behind a back end that sees only it.
 struct AttachedBridge {
-    // The bridge's USB serial number where it has one, else its tty path; the simulated
-    // boards are "sim1", "sim2", ... by their place in the list.
+    // The bridge's USB serial number where it has one that no other attached bridge shares,
+    // else its tty path; the simulated boards are "sim1", "sim2", ... by their place in the list.
     std::string id;
     std::unique_ptr<BridgeBackend> backend;
 };

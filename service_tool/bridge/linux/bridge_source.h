@@ -23,22 +23,21 @@ private:
     SystemPaths paths_;
 };
 
-// The one cp210x bridge of a sysfs tree with the identifier `id`. A bridge found by its
-// serial number is found again after the reset of a driver-mode switch, when it may come
-// back on another tty.
+// The one cp210x bridge of a sysfs tree that `key` names. A bridge found by its serial number
+// is found again after the reset of a driver-mode switch, when it may come back on another tty.
 class OneSysfsBridgeSource final : public BridgeSource {
 public:
-    OneSysfsBridgeSource(SystemPaths paths, std::string id)
-        : paths_(std::move(paths)), id_(std::move(id)) {}
+    OneSysfsBridgeSource(SystemPaths paths, BridgeKey key)
+        : paths_(std::move(paths)), key_(std::move(key)) {}
     std::vector<BridgeInfo> bridges() const override {
         std::vector<BridgeInfo> found = findBridges(paths_);
-        std::erase_if(found, [this](const BridgeInfo& b) { return bridgeIdentifier(b) != id_; });
+        std::erase_if(found, [this](const BridgeInfo& b) { return !key_.matches(b); });
         return found;
     }
 
 private:
     SystemPaths paths_;
-    std::string id_;
+    BridgeKey key_;
 };
 
 // One serial device without USB identity, presented as a bridge in USBXpress mode.

@@ -23,13 +23,15 @@ std::unique_ptr<BridgeBackend> makeSysfsBackend(const SystemPaths& paths) {
                                           makeLibusbOpener());
 }
 
-std::vector<std::pair<BridgeInfo, std::unique_ptr<BridgeBackend>>>
-makeSysfsBackendPerBridge(const SystemPaths& paths) {
-    std::vector<std::pair<BridgeInfo, std::unique_ptr<BridgeBackend>>> backends;
-    for (BridgeInfo& bridge : findBridges(paths)) {
-        auto source = std::make_unique<OneSysfsBridgeSource>(paths, bridgeIdentifier(bridge));
-        backends.emplace_back(std::move(bridge), std::make_unique<LinuxBackend>(
-                                                     std::move(source), makeLibusbOpener()));
+std::vector<OwnBridge> makeSysfsBackendPerBridge(const SystemPaths& paths) {
+    const std::vector<BridgeInfo> all = findBridges(paths);
+    std::vector<OwnBridge> backends;
+    for (const BridgeInfo& bridge : all) {
+        BridgeKey key = bridgeKey(bridge, all);
+        std::string id = key.value;
+        auto source = std::make_unique<OneSysfsBridgeSource>(paths, std::move(key));
+        backends.push_back({std::move(id), bridge,
+                            std::make_unique<LinuxBackend>(std::move(source), makeLibusbOpener())});
     }
     return backends;
 }

@@ -36,9 +36,15 @@ private:
 
 // The cp210x bridges under `paths`, with libusb for the product-ID rewrite.
 std::unique_ptr<BridgeBackend> makeSysfsBackend(const SystemPaths& paths);
-// One back end for each cp210x bridge under `paths`, each seeing only its own bridge.
-std::vector<std::pair<BridgeInfo, std::unique_ptr<BridgeBackend>>>
-makeSysfsBackendPerBridge(const SystemPaths& paths);
+// One cp210x bridge with its identifier and a back end that sees only it.
+struct OwnBridge {
+    std::string id;
+    BridgeInfo info;
+    std::unique_ptr<BridgeBackend> backend;
+};
+
+// One back end for each cp210x bridge under `paths`.
+std::vector<OwnBridge> makeSysfsBackendPerBridge(const SystemPaths& paths);
 // The paths from KIV_TARVO_SYSFS_ROOT and KIV_TARVO_DEV_ROOT when set, else the machine's.
 SystemPaths systemPathsFromEnvironment();
 // The same with the paths from KIV_TARVO_SYSFS_ROOT and KIV_TARVO_DEV_ROOT when set.

@@ -86,8 +86,13 @@ bool byName(const BridgeInfo& a, const BridgeInfo& b) {
 
 } // namespace
 
-std::string bridgeIdentifier(const BridgeInfo& bridge) {
-    return bridge.serial.empty() ? bridge.ttyPath : bridge.serial;
+BridgeKey bridgeKey(const BridgeInfo& bridge, const std::vector<BridgeInfo>& all) {
+    const auto sharing = std::count_if(all.begin(), all.end(), [&](const BridgeInfo& other) {
+        return other.serial == bridge.serial;
+    });
+    if (bridge.serial.empty() || sharing > 1)
+        return {false, bridge.ttyPath};
+    return {true, bridge.serial};
 }
 
 std::vector<BridgeInfo> findBridges(const SystemPaths& paths) {

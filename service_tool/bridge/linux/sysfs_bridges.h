@@ -24,8 +24,19 @@ struct SystemPaths {
     std::filesystem::path devRoot = "/dev";
 };
 
-// What tells the bridge apart from others: its serial number where it has one, else its tty.
-std::string bridgeIdentifier(const BridgeInfo& bridge);
+// What finds one bridge again among the others: its serial number when it has one that no
+// other bridge of `all` shares (many CP2102 leave the factory with "0001"), else its tty.
+// `value` is the bridge's identifier.
+struct BridgeKey {
+    bool bySerial = false;
+    std::string value;
+
+    bool matches(const BridgeInfo& bridge) const {
+        return (bySerial ? bridge.serial : bridge.ttyPath) == value;
+    }
+};
+
+BridgeKey bridgeKey(const BridgeInfo& bridge, const std::vector<BridgeInfo>& all);
 
 // Every tty bound to the cp210x driver, in the order of their names (ttyUSB2 before ttyUSB10).
 // A tree without ttys gives an empty list.

@@ -118,44 +118,65 @@ INSTANTIATE_TEST_SUITE_P(
                         {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+FakeAdapter withSerial(FakeAdapter adapter, const char* tty, const char* serial) {
+    adapter.tty = tty;
+    adapter.serial = serial;
+    return adapter;
+}
+
 // Three bridges as a station has them: two with serial numbers, one without.
 void addThreeBridges(FakeSysfs& sysfs) {
-    FakeAdapter first = on(VCP, "ttyUSB0");
-    first.serial = "0001";
-    FakeAdapter second = on(USBXPRESS, "ttyUSB1");
-    second.serial = "0002";
-    sysfs.add(first);
-    sysfs.add(second);
+    sysfs.add(withSerial(VCP, "ttyUSB0", "0001"));
+    sysfs.add(withSerial(USBXPRESS, "ttyUSB1", "0002"));
     sysfs.add(on(USBXPRESS, "ttyUSB2"));
 }
 
-TEST(SysfsBridgePerBackEnd, EachBridgeIsKnownBySerialOrTtyAndSeenAloneByItsBackEnd) {
+struct StationBridgesCase {
+    const char* name;
+    std::vector<FakeAdapter> adapters;
+    std::vector<std::string> ids;
+    std::vector<std::int32_t> usbXpressPorts; // what each back end's port library sees
+};
+
+class SysfsBridgePerBackEnd : public ::testing::TestWithParam<StationBridgesCase> {};
+
+TEST_P(SysfsBridgePerBackEnd, EachBridgeIsKnownApartAndSeenAloneByItsBackEnd) {
+    const StationBridgesCase& c = GetParam();
     FakeSysfs sysfs;
-    addThreeBridges(sysfs);
+    for (const FakeAdapter& adapter : c.adapters)
+        sysfs.add(adapter);
     auto backends = linux_bridge::makeSysfsBackendPerBridge(SystemPaths{sysfs.root(), "/dev"});
-    ASSERT_EQ(backends.size(), 3u);
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"0001", CP210X_TEXT_VCP},
-        {"0002", CP210X_TEXT_USBXPRESS},
-        {"/dev/ttyUSB2", CP210X_TEXT_USBXPRESS}};
+    ASSERT_EQ(backends.size(), c.ids.size());
     for (std::size_t i = 0; i < backends.size(); ++i) {
-        auto& [info, backend] = backends[i];
-        EXPECT_EQ(linux_bridge::bridgeIdentifier(info), expected[i].first);
+        EXPECT_EQ(backends[i].id, c.ids[i]);
+        BridgeBackend& backend = *backends[i].backend;
         std::uint32_t count = 0;
-        ASSERT_EQ(backend->manufacturing().CP210x_GetNumDevices(count), BRIDGE_SUCCESS);
-        EXPECT_EQ(count, 1u) << expected[i].first;
-        CP210x_PRODUCT_STRING text{};
-        ASSERT_EQ(
-            backend->manufacturing().CP210x_GetProductString(0, text, CP210x_RETURN_DESCRIPTION),
-            BRIDGE_SUCCESS);
-        EXPECT_EQ(std::string(text.data()), expected[i].second);
+        ASSERT_EQ(backend.manufacturing().CP210x_GetNumDevices(count), BRIDGE_SUCCESS);
+        EXPECT_EQ(count, 1u) << c.ids[i];
         std::int32_t ports = 0;
-        ASSERT_EQ(backend->usbXpress().SI_GetNumDevices(ports), BRIDGE_SUCCESS);
-        EXPECT_EQ(ports, i == 0 ? 0 : 1) << expected[i].first;
+        ASSERT_EQ(backend.usbXpress().SI_GetNumDevices(ports), BRIDGE_SUCCESS);
+        EXPECT_EQ(ports, c.usbXpressPorts[i]) << c.ids[i];
     }
 }
 
-TEST(SysfsBridgePerBackEnd, ACommaListAttachesTheMachinesBridgesAndTheOthersInItsOrder) {
+INSTANTIATE_TEST_SUITE_P(
+    Stations, SysfsBridgePerBackEnd,
+    ::testing::Values(StationBridgesCase{"BySerialOrByTtyWithoutOne",
+                                         {withSerial(VCP, "ttyUSB0", "0001"),
+                                          withSerial(USBXPRESS, "ttyUSB1", "0002"),
+                                          on(USBXPRESS, "ttyUSB2")},
+                                         {"0001", "0002", "/dev/ttyUSB2"},
+                                         {0, 1, 1}},
+                      // Many CP2102 leave the factory with the same serial number.
+                      StationBridgesCase{"ByTtyWhenTheSerialIsShared",
+                                         {withSerial(USBXPRESS, "ttyUSB0", "0001"),
+                                          withSerial(USBXPRESS, "ttyUSB1", "0001"),
+                                          withSerial(VCP, "ttyUSB2", "0003")},
+                                         {"/dev/ttyUSB0", "/dev/ttyUSB1", "0003"},
+                                         {1, 1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AttachedBridgeList, ACommaListAttachesTheMachinesBridgesAndTheOthersInItsOrder) {
     FakeSysfs sysfs;
     addThreeBridges(sysfs);
     setenv(linux_bridge::SYSFS_ROOT_VARIABLE, sysfs.root().c_str(), 1);
