@@ -260,6 +260,18 @@ private slots:
                  QUrl::fromLocalFile(kiv::ui::helpDocumentPath(HelpDocument::Html)));
         QVERIFY(catcher.opened[2].toLocalFile().endsWith("/Help/Tarvo_Help.html"));
     }
+
+    // The desktop refuses the document (here: its handler has no such slot, so openUrl fails).
+    void helpThatTheDesktopCannotOpenIsNamedInTheMemo() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "noSuchSlot");
+        form->menuBar()->findChild<QAction*>(QStringLiteral("html1"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const QString memo1 = form->programMode().Memo1->toPlainText();
+        QVERIFY2(memo1.endsWith(QStringLiteral("The help document %1 could not be opened")
+                                    .arg(kiv::ui::helpDocumentPath(HelpDocument::Html))),
+                 qPrintable(memo1));
+    }
 };
 
 QTEST_MAIN(TForm1Test)
