@@ -72,8 +72,6 @@ public:
     const ChipInfo* Chip = nullptr;
     TSTMState STM_State = ST_CLOSE;
 
-    TCP21xx& port() const { return port_; }
-
     void Chip_Reset();
     // Raises boot select, resets and synchronises. A NACK to the sync byte comes from a
     // bootloader synchronised before, which takes the next command as well.

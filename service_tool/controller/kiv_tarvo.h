@@ -29,8 +29,6 @@ public:
     // Set: the next whole-configuration write also resets the running-time counter.
     bool ResTime = false;
 
-    TCP21xx& port() const { return port_; }
-
     // Reads one parameter (0 to 65535). Fails, leaving `value` alone, when any byte of the
     // request or the reply did not get through.
     ControllerStatus GetParam(std::uint8_t param, std::int32_t& value);

@@ -34,8 +34,6 @@ public:
     void resetFilterTime();
     // A configuration file's record, written through a port of its own and read back.
     void loadConfiguration(const TKiv_Prop& record);
-    // The verdict of the last operation still stands (the memo is not cleared by a search).
-    bool verdictHeld() const { return verdictHeld_; }
 
 private:
     void searchForBridge();

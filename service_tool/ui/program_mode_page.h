@@ -11,7 +11,7 @@ class QPushButton;
 namespace kiv::ui {
 
 // TabSheet1, "Program Mode": the connection's status lines, the driver mode switch and the
-// firmware update buttons. Their handlers belong to the connection and the firmware writer.
+// firmware update buttons. Their clicks become requests to the device session.
 class ProgramModePage : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +25,6 @@ public:
     // Beside the dots: how far the firmware writer is, with the time it still needs.
     QProgressBar* ProgressBarFirmware = nullptr;
     QLabel* LabelFirmwareProgress = nullptr;
-    // The image file chosen with "Firmware File".
-    QString OpenDialog1_FileName;
 };
 
 } // namespace kiv::ui

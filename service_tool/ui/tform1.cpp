@@ -232,7 +232,6 @@ void TForm1::chooseFirmwareFile() {
     const auto path = dialogs_->openFirmwareFile(this);
     if (!path || path->isEmpty())
         return;
-    programMode_->OpenDialog1_FileName = *path;
     programMode_->Button3->setEnabled(true);
     addLine(programMode_->Memo1, *path);
     session_->setFirmwareFile(*path);
