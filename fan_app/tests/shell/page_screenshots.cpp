@@ -82,11 +82,16 @@ int main(int argc, char* argv[]) {
     save("04_sensors");
     ThroughDrawer(window, "Rectangle_m_Modes");
     save("05_modes");
-    // The simulated fan keeps its silent period on, which lets the time editors take taps.
+    // The silent period belongs to the 24-hours mode, which the simulated fan starts without.
+    Tap(window, "CheckBox_24_hours_mode");
     if (!QTest::qWaitFor([&] {
-            return window.findChild<QWidget*>("TimeEdit_Silent_mode_from")->isEnabled();
+            const auto* from = window.findChild<QWidget*>("TimeEdit_Silent_mode_from");
+            return from->isVisible() && from->isEnabled();
         }))
         QTextStream(stderr) << "the silent period stayed off\n";
+    window.findChild<QScrollArea*>("ListBox_Modes")
+        ->ensureWidgetVisible(window.findChild<QWidget*>("TimeEdit_Silent_mode_current_time"));
+    save("05_modes_silent_period");
     Tap(window, "TimeEdit_Silent_mode_from");
     save("06_picker_period_start");
     Tap(window, "TimeEdit_Silent_mode_from_picker_ok");
