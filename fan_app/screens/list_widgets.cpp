@@ -25,6 +25,8 @@ ListBox MakeListBox(QWidget* page, const QString& objectName) {
     list.area->setFrameShape(QFrame::NoFrame);
     list.area->setWidgetResizable(true);
     list.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes through the controls on the list, not through the list itself.
+    list.area->setFocusPolicy(Qt::NoFocus);
     list.content = new QWidget(list.area);
     list.content->setObjectName(objectName + "_content");
     list.column = new QVBoxLayout(list.content);

@@ -65,6 +65,8 @@ private slots:
     void iconControls_sayWhatTheyAreInTheChosenLanguage_data();
     void iconControls_sayWhatTheyAreInTheChosenLanguage();
     void keyboardAlone_resetsTheFanThroughTheDrawer();
+    void tabOrder_followsThePageFromTopToBottom_data();
+    void tabOrder_followsThePageFromTopToBottom();
     void pageTexts_showWholeInTheSmallestWindow_data();
     void pageTexts_showWholeInTheSmallestWindow();
 };
@@ -196,6 +198,52 @@ void WindowLookTest::keyboardAlone_resetsTheFanThroughTheDrawer() {
     QTRY_VERIFY(window.findChild<screens::OverlaySheet*>());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(harness.WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
+}
+
+void WindowLookTest::tabOrder_followsThePageFromTopToBottom_data() {
+    QTest::addColumn<QString>("menuItem");
+    QTest::newRow("sensors") << "Rectangle_m_Sensors";
+    QTest::newRow("modes") << "Rectangle_m_Modes";
+    QTest::newRow("timers") << "Rectangle_m_Timers";
+    QTest::newRow("reset") << "Rectangle_m_Reset";
+    QTest::newRow("connection list") << "Rectangle_m_List";
+    QTest::newRow("Wi-Fi settings") << "Rectangle_m_wifi_setup";
+}
+
+void WindowLookTest::tabOrder_followsThePageFromTopToBottom() {
+    QFETCH(QString, menuItem);
+    shell::testing::ShellHarness harness;
+    harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    shell::TForm1& window = harness.OpenWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.Link().Status().LinkUp == 1);
+    QTRY_VERIFY(!window.noConnection()->isVisible());
+    shell::testing::SettleDrawer(*window.navigation());
+    Tap(window, "Image_main_menu");
+    shell::testing::SettleDrawer(*window.navigation());
+    Tap(window, "Rectangle_m_Settings");
+    Tap(window, "Rectangle_m_Connection");
+    Tap(window, qPrintable(menuItem));
+    shell::testing::SettleDrawer(*window.navigation());
+    QWidget* menu = window.findChild<QWidget*>("Image_main_menu");
+    QVERIFY(TabTo(window, menu));
+    // Round the page once: each stop lies below the one before, or beside it to the right.
+    QPoint previous(-1, -1);
+    QStringList stops;
+    for (int press = 0; press < 60; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused == menu)
+            break;
+        const QPoint at = focused->mapTo(&window, QPoint(0, focused->height() / 2));
+        stops << focused->objectName();
+        const bool below = at.y() > previous.y() + 4;
+        const bool beside = std::abs(at.y() - previous.y()) <= 4 && at.x() > previous.x();
+        QVERIFY2(below || beside || previous.y() < 0, qPrintable(stops.join(" > ")));
+        previous = at;
+    }
+    QVERIFY2(!stops.isEmpty(), "Tab reaches nothing on the page");
 }
 
 void WindowLookTest::pageTexts_showWholeInTheSmallestWindow_data() {
