@@ -68,6 +68,19 @@ TEST_P(PtyBoardIdentity, BootloaderGivesTheChipIdAndTheFirmwareVersionThroughThe
     EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
 }
 
+// A pty has no reset line: the bootloader of the first identification still listens when the
+// window identifies the board again, and answers the new sync byte with a NACK.
+TEST(PtyBoardBootloader, IsIdentifiedAgainWithoutAReset) {
+    test::BoardOnPty board({});
+    ASSERT_FALSE(board.path().empty());
+    ToolOnPtyBoard tool(board.path());
+    for (int identification = 0; identification < 3; ++identification) {
+        ASSERT_TRUE(tool.connect(FRAMING_8E1));
+        EXPECT_EQ(tool.device().bootloader.Chip_Get_Header(), BootStatus::Ok) << identification;
+        EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boards, PtyBoardIdentity,
     ::testing::Values(IdentityCase{"MediumDensity", "0x410", 0x10, "3.7", 3, 7},
