@@ -53,9 +53,6 @@ public:
     // to `report` on that thread. For work without the connection's ticks (the command line).
     void run(const std::function<void(Device&)>& job);
 
-    // The back end, for the calls of a job; used only on the session thread.
-    BridgeBackend& backend() { return *backend_; }
-
     // The connection state as last reported.
     TKivState state() const { return state_; }
     TKivAction action() const { return action_; }
@@ -75,6 +72,9 @@ signals:
 
 private:
     friend class SessionWorker;
+
+    // The back end; used only on the session thread.
+    BridgeBackend& backend() { return *backend_; }
 
     // Session thread → this thread, in order.
     void deliver(std::function<void()> report);
