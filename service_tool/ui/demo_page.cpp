@@ -54,17 +54,17 @@ DemoPage::DemoPage(UserDialogs& dialogs, QWidget* parent) : QWidget(parent), dia
         int interval;
         void (DemoPage::*tick)();
     } timers[] = {
-        {&Timer3, "Timer3", 100, &DemoPage::Timer3Timer},
-        {&Timer4, "Timer4", 4000, &DemoPage::Timer4Timer},
-        {&Timer5, "Timer5", 800, &DemoPage::Timer5Timer},
-        {&Timer6, "Timer6", 400, &DemoPage::Timer6Timer},
+        {&hourTimer, "Timer3", 100, &DemoPage::runningHour},
+        {&filterHoldTimer, "Timer4", 4000, &DemoPage::filterHoldElapsed},
+        {&blinkTimer, "Timer5", 800, &DemoPage::alarmBlink},
+        {&stepTimer, "Timer6", 400, &DemoPage::simulationStep},
     };
     for (const auto& t : timers) {
         t.timer->setObjectName(QString::fromLatin1(t.name));
         t.timer->setInterval(t.interval);
         connect(t.timer, &QTimer::timeout, this, t.tick);
     }
-    Timer6.start();
+    stepTimer.start();
     showSimulation();
 }
 
@@ -164,7 +164,7 @@ void DemoPage::buildHardwareConfig() {
         makeEdit(group, QStringLiteral("FilterTimeAlarm"), QStringLiteral("2160"), 8, 56, 60);
     auto* filter =
         makeButton(group, QStringLiteral("Button11"), QStringLiteral("Filter"), 72, 56, 42, 21);
-    connect(filter, &QPushButton::clicked, this, &DemoPage::Button11Click);
+    connect(filter, &QPushButton::clicked, this, &DemoPage::takeFilterAlarm);
 }
 
 void DemoPage::buildControl() {
@@ -298,9 +298,9 @@ void DemoPage::showSimulation() {
     }
     label("Label67")->setText(simulation_.filterHoursText());
 
-    const std::pair<QTimer*, bool> timers[] = {{&Timer3, simulation_.filterCounting()},
-                                               {&Timer4, simulation_.filterResetHeld()},
-                                               {&Timer5, simulation_.alarmBlinking()}};
+    const std::pair<QTimer*, bool> timers[] = {{&hourTimer, simulation_.filterCounting()},
+                                               {&filterHoldTimer, simulation_.filterResetHeld()},
+                                               {&blinkTimer, simulation_.alarmBlinking()}};
     // Enabling a running timer leaves its phase alone; only a change starts or stops it.
     for (auto [timer, running] : timers) {
         if (running && !timer->isActive())
@@ -310,23 +310,23 @@ void DemoPage::showSimulation() {
     }
 }
 
-void DemoPage::Timer6Timer() {
-    simulation_.Timer6Timer(readControls());
+void DemoPage::simulationStep() {
+    simulation_.simulationStep(readControls());
     showSimulation();
 }
 
-void DemoPage::Timer3Timer() {
-    simulation_.Timer3Timer();
+void DemoPage::runningHour() {
+    simulation_.runningHour();
     label("Label67")->setText(simulation_.filterHoursText());
 }
 
-void DemoPage::Timer4Timer() {
-    simulation_.Timer4Timer();
+void DemoPage::filterHoldElapsed() {
+    simulation_.filterHoldElapsed();
     showSimulation();
 }
 
-void DemoPage::Timer5Timer() {
-    simulation_.Timer5Timer();
+void DemoPage::alarmBlink() {
+    simulation_.alarmBlink();
     showSimulation();
 }
 
@@ -347,12 +347,12 @@ void DemoPage::takeFilterTimeAlarm() {
         simulation_.Demo_Prop.Time_Al = value;
 }
 
-void DemoPage::Button11Click() {
+void DemoPage::takeFilterAlarm() {
     if (const auto value = filterTimeAlarm())
         simulation_.Demo_Prop.Time_Al = *value;
 }
 
-void DemoPage::Button13Click() {
+void DemoPage::saveDemoSettings() {
     TKiv_Prop& prop = simulation_.Demo_Prop;
     // The bars go into the record first; a bad threshold stops the save before its dialog.
     Demo_Settings_To_Prop(readControls(), prop.L_Time, prop);
@@ -367,7 +367,7 @@ void DemoPage::Button13Click() {
         dialogs_.showError(this, result.Error);
 }
 
-void DemoPage::Button12Click() {
+void DemoPage::loadDemoSettings() {
     const auto path = dialogs_.openConfigFile(this);
     if (!path)
         return;

@@ -29,18 +29,18 @@ public:
     // FormCreate: the filter alarm threshold from the edit's design text.
     void takeFilterTimeAlarm();
 
-    void Timer6Timer();
-    void Timer3Timer();
-    void Timer4Timer();
-    void Timer5Timer();
-    void Button11Click(); // "Filter"
-    void Button13Click(); // demo save
-    void Button12Click(); // demo load
+    void simulationStep();
+    void runningHour();
+    void filterHoldElapsed();
+    void alarmBlink();
+    void takeFilterAlarm();  // "Filter"
+    void saveDemoSettings(); // demo save
+    void loadDemoSettings(); // demo load
 
-    QTimer Timer3;
-    QTimer Timer4;
-    QTimer Timer5;
-    QTimer Timer6;
+    QTimer hourTimer;       // Timer3
+    QTimer filterHoldTimer; // Timer4
+    QTimer blinkTimer;      // Timer5
+    QTimer stepTimer;       // Timer6
 
 private:
     void buildSpeedGroup(const QString& name, const QString& title, int x, int y,

@@ -109,19 +109,19 @@ void DemoSimulation::Image10MouseUp() {
     timer4_ = false;
 }
 
-void DemoSimulation::Timer3Timer() {
+void DemoSimulation::runningHour() {
     ++filterHours_;
     filterHoursReset_ = false;
 }
 
-void DemoSimulation::Timer4Timer() {
+void DemoSimulation::filterHoldElapsed() {
     filterHours_ = 0;
     filterHoursReset_ = true;
     show(DemoPicture::Image10, false);
     show(DemoPicture::Image4, true);
 }
 
-void DemoSimulation::Timer5Timer() {
+void DemoSimulation::alarmBlink() {
     show(DemoPicture::Image12, !visible(DemoPicture::Image12));
     show(DemoPicture::Image6, !visible(DemoPicture::Image6));
 }
@@ -133,7 +133,7 @@ int DemoSimulation::boosted(int current, int targetPosition) {
     return clampRpm(next);
 }
 
-void DemoSimulation::Timer6Timer(const DemoControls& c) {
+void DemoSimulation::simulationStep(const DemoControls& c) {
     if (c.alarm) {
         timer5_ = true;
     } else {

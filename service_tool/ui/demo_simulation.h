@@ -64,13 +64,13 @@ public:
     DemoSimulation();
 
     // Timer6: one simulation step.
-    void Timer6Timer(const DemoControls& controls);
+    void simulationStep(const DemoControls& controls);
     // Timer3: one demo hour of running fans.
-    void Timer3Timer();
+    void runningHour();
     // Timer4: the filter symbol held long enough.
-    void Timer4Timer();
+    void filterHoldElapsed();
     // Timer5: the alarm blinks.
-    void Timer5Timer();
+    void alarmBlink();
 
     void Image1Click();
     void Image2Click();

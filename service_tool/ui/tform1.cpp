@@ -216,9 +216,9 @@ void TForm1::WMHotKey(int identifier) {
             (this->*handlers[identifier])();
     } else if (page == DemoIndex) {
         if (identifier == 0)
-            demo_->Button13Click();
+            demo_->saveDemoSettings();
         else if (identifier == 1)
-            demo_->Button12Click();
+            demo_->loadDemoSettings();
     }
 }
 

@@ -55,9 +55,9 @@ private slots:
         QCOMPARE(find<QLineEdit>("FilterTimeAlarm")->text(), QStringLiteral("2160"));
         QCOMPARE(page->simulation().Demo_Prop.Time_Al, 2160);
         QVERIFY(find<QCheckBox>("CheckBox2")->isChecked());
-        QVERIFY(page->Timer6.isActive());
-        QCOMPARE(page->Timer6.interval(), 400);
-        QVERIFY(!page->Timer3.isActive());
+        QVERIFY(page->stepTimer.isActive());
+        QCOMPARE(page->stepTimer.interval(), 400);
+        QVERIFY(!page->hourTimer.isActive());
         QVERIFY(find<QWidget>("Image6")->isVisibleTo(page.get()));
         QVERIFY(!find<QWidget>("Image12")->isVisibleTo(page.get()));
     }
@@ -65,30 +65,30 @@ private slots:
     void modeOneShowsItsInflowAndStartsTheFilterCounter() {
         bar("TrackBar26")->setValue(80); // 30 %
         page->simulation().Image1Click();
-        page->Timer6Timer();
+        page->simulationStep();
         QCOMPARE(text("Label47"), QStringLiteral("1440 Rpm"));
         QCOMPARE(find<QProgressBar>("ProgressBar3")->value(), 1440);
         QVERIFY(find<QWidget>("Image7")->isVisibleTo(page.get()));
         QVERIFY(!find<QWidget>("Image1")->isVisibleTo(page.get()));
-        QVERIFY(page->Timer3.isActive());
-        page->Timer3Timer();
+        QVERIFY(page->hourTimer.isActive());
+        page->runningHour();
         QCOMPARE(text("Label67"), QStringLiteral("1H"));
     }
 
     void filterTimeAlarmMustBeAnInteger() {
         find<QLineEdit>("FilterTimeAlarm")->setText(QStringLiteral("12x"));
-        page->Button11Click();
+        page->takeFilterAlarm();
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(dialogs.errors.first().contains("12x"));
         QCOMPARE(page->simulation().Demo_Prop.Time_Al, 2160);
 
-        page->Button13Click();
+        page->saveDemoSettings();
         QCOMPARE(dialogs.errors.size(), 2);
         QVERIFY(dialogs.asked.isEmpty());                     // the save stopped before its dialog
         QCOMPARE(page->simulation().Demo_Prop.PWM_IN_1, 400); // the bars were copied already
 
         find<QLineEdit>("FilterTimeAlarm")->setText(QStringLiteral("500"));
-        page->Button11Click();
+        page->takeFilterAlarm();
         QCOMPARE(page->simulation().Demo_Prop.Time_Al, 500);
     }
 
@@ -103,7 +103,7 @@ private slots:
         find<QLineEdit>("FilterTimeAlarm")->setText(QStringLiteral("777"));
         page->simulation().Image2Click();
         dialogs.saveAnswer = path;
-        page->Button13Click();
+        page->saveDemoSettings();
         QVERIFY(dialogs.errors.isEmpty());
 
         TKiv_Prop onDisk;
@@ -116,7 +116,7 @@ private slots:
 
         init();
         dialogs.openAnswer = path;
-        page->Button12Click();
+        page->loadDemoSettings();
         for (const auto& [name, position] : chosen)
             QCOMPARE(bar(name)->value(), position);
         QCOMPARE(text("Label78"), QStringLiteral("38%"));
@@ -132,19 +132,19 @@ private slots:
         file.close();
         const TKiv_Prop before = page->simulation().Demo_Prop;
         dialogs.openAnswer = path;
-        page->Button12Click();
+        page->loadDemoSettings();
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(page->simulation().Demo_Prop == before);
         QCOMPARE(bar("TrackBar15")->value(), 100);
 
         dialogs.openAnswer = dir.filePath(QStringLiteral("missing.cnf"));
-        page->Button12Click();
+        page->loadDemoSettings();
         QCOMPARE(dialogs.errors.size(), 2);
     }
 
     void aCancelledDialogDoesNothing() {
-        page->Button12Click();
-        page->Button13Click();
+        page->loadDemoSettings();
+        page->saveDemoSettings();
         QCOMPARE(dialogs.asked, QStringList({"open", "save"}));
         QVERIFY(dialogs.errors.isEmpty());
     }
@@ -153,18 +153,18 @@ private slots:
         page->show();
         page->simulation().Demo_Prop.Time_Al = 3;
         for (int i = 0; i < 4; ++i)
-            page->Timer3Timer();
-        page->Timer6Timer();
+            page->runningHour();
+        page->simulationStep();
         auto* red = find<QWidget>("Image10");
         QVERIFY(red->isVisibleTo(page.get()));
         QTest::mousePress(red, Qt::LeftButton);
-        QVERIFY(page->Timer4.isActive());
-        page->Timer4Timer();
+        QVERIFY(page->filterHoldTimer.isActive());
+        page->filterHoldElapsed();
         QCOMPARE(text("Label67"), QStringLiteral("0 H"));
         QVERIFY(!red->isVisibleTo(page.get()));
         QVERIFY(find<QWidget>("Image4")->isVisibleTo(page.get()));
         // The red symbol went away under the mouse; the hold ends with it.
-        QVERIFY(!page->Timer4.isActive());
+        QVERIFY(!page->filterHoldTimer.isActive());
     }
 
     void clickingThePicturesDrivesThePanel() {
@@ -181,13 +181,13 @@ private slots:
 
     void alarmBlinksThroughItsTimer() {
         find<QCheckBox>("CheckBox5")->setChecked(true);
-        page->Timer6Timer();
-        QVERIFY(page->Timer5.isActive());
-        page->Timer5Timer();
+        page->simulationStep();
+        QVERIFY(page->blinkTimer.isActive());
+        page->alarmBlink();
         QVERIFY(find<QWidget>("Image12")->isVisibleTo(page.get()));
         find<QCheckBox>("CheckBox5")->setChecked(false);
-        page->Timer6Timer();
-        QVERIFY(!page->Timer5.isActive());
+        page->simulationStep();
+        QVERIFY(!page->blinkTimer.isActive());
         QVERIFY(!find<QWidget>("Image12")->isVisibleTo(page.get()));
     }
 };

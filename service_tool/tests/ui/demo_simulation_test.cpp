@@ -19,7 +19,7 @@ protected:
     std::vector<std::pair<int, int>> run(int ticks) {
         std::vector<std::pair<int, int>> speeds;
         for (int i = 0; i < ticks; ++i) {
-            sim.Timer6Timer(controls);
+            sim.simulationStep(controls);
             speeds.emplace_back(sim.inflowRpm(), sim.outflowRpm());
         }
         return speeds;
@@ -146,12 +146,12 @@ TEST_F(DemoSimulationTest, UncheckingBypassClosesTheDamperAndCheckingItReopensIt
 TEST_F(DemoSimulationTest, FilterAlarmAfterTheThresholdAndHoldingResetsTheCounter) {
     sim.Demo_Prop.Time_Al = 2160;
     for (int i = 0; i < 2160; ++i)
-        sim.Timer3Timer();
+        sim.runningHour();
     run(1);
     EXPECT_FALSE(sim.visible(DemoPicture::Image10));
     sim.Image10MouseDown();
     EXPECT_FALSE(sim.filterResetHeld());
-    sim.Timer3Timer();
+    sim.runningHour();
     EXPECT_EQ(sim.filterHoursText().toStdString(), "2161H");
     run(1);
     EXPECT_TRUE(sim.visible(DemoPicture::Image10));
@@ -159,7 +159,7 @@ TEST_F(DemoSimulationTest, FilterAlarmAfterTheThresholdAndHoldingResetsTheCounte
 
     sim.Image10MouseDown();
     EXPECT_TRUE(sim.filterResetHeld());
-    sim.Timer4Timer();
+    sim.filterHoldElapsed();
     EXPECT_EQ(sim.filterHours(), 0);
     EXPECT_EQ(sim.filterHoursText().toStdString(), "0 H");
     EXPECT_FALSE(sim.visible(DemoPicture::Image10));
@@ -172,7 +172,7 @@ TEST_F(DemoSimulationTest, AlarmBlinksTheTriangleAndStopsWithTheRedOneHidden) {
     controls.alarm = true;
     run(1);
     EXPECT_TRUE(sim.alarmBlinking());
-    sim.Timer5Timer();
+    sim.alarmBlink();
     EXPECT_TRUE(sim.visible(DemoPicture::Image12));
     EXPECT_FALSE(sim.visible(DemoPicture::Image6));
     controls.alarm = false;
