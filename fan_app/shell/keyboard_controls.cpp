@@ -6,7 +6,9 @@
 #include "shell/drawer_menu.h"
 #include "shell/text_table.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 
 #include <memory>
@@ -47,7 +49,57 @@ constexpr IconControl kIcons[] = {
     {"Image_Remove_OFF", false},
 };
 
+class ListKeys : public QObject {
+public:
+    explicit ListKeys(QListWidget* list) : QObject(list), list_(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != list_ || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int current = list_->currentRow();
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            MoveFrame(current + (key == Qt::Key_Up ? -1 : 1));
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            MoveFrame(key == Qt::Key_Home || key == Qt::Key_PageUp ? 0 : list_->count() - 1);
+            return true;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (QListWidgetItem* item = list_->item(current))
+                emit list_->itemClicked(item);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void MoveFrame(int row) {
+        if (list_->count() == 0)
+            return;
+        const int clamped = qBound(0, row, list_->count() - 1);
+        list_->selectionModel()->setCurrentIndex(list_->model()->index(clamped, 0),
+                                                 QItemSelectionModel::NoUpdate);
+        list_->scrollToItem(list_->item(clamped));
+    }
+
+    QListWidget* list_;
+};
+
 } // namespace
+
+void LetKeysChooseFromList(QListWidget* list) {
+    list->setFocusPolicy(Qt::TabFocus);
+    list->installEventFilter(new ListKeys(list));
+}
 
 void MakeControlsKeyboardReady(QWidget* window) {
     for (const IconControl& icon : kIcons)

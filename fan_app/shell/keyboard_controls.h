@@ -1,5 +1,6 @@
 #pragma once
 
+class QListWidget;
 class QWidget;
 
 namespace talso::shell {
@@ -14,5 +15,9 @@ void MakeControlsKeyboardReady(QWidget* window);
 // A drawer opened from the keyboard takes the focus to its first item and gives it back to the
 // menu button when it closes.
 void LeadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton);
+
+// A list whose highlight is the chosen connection: Up and Down move a focus frame over the
+// rows without moving the highlight, and Space or Enter chooses the framed row as a tap does.
+void LetKeysChooseFromList(QListWidget* list);
 
 } // namespace talso::shell

@@ -214,6 +214,7 @@ void TForm1::SetTexts() {
     about_->SetTexts();
     noConnection_->SetTexts(Text(messages::Warning), Text(messages::NoCommunication));
     MakeControlsKeyboardReady(this);
+    LetKeysChooseFromList(connectionList_->ListBox_Connection);
 }
 
 void TForm1::Load_connection_list() {

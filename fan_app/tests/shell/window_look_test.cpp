@@ -1,5 +1,6 @@
 #include "screens/messages.h"
 #include "screens/overlay_sheet.h"
+#include "shell/connection_page.h"
 #include "shell/info_pages.h"
 #include "shell/navigation.h"
 #include "shell/text_table.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -65,6 +67,7 @@ private slots:
     void iconControls_sayWhatTheyAreInTheChosenLanguage_data();
     void iconControls_sayWhatTheyAreInTheChosenLanguage();
     void keyboardAlone_resetsTheFanThroughTheDrawer();
+    void keyboardAlone_choosesAFanFromTheList();
     void tabOrder_followsThePageFromTopToBottom_data();
     void tabOrder_followsThePageFromTopToBottom();
     void pageTexts_showWholeInTheSmallestWindow_data();
@@ -198,6 +201,29 @@ void WindowLookTest::keyboardAlone_resetsTheFanThroughTheDrawer() {
     QTRY_VERIFY(window.findChild<screens::OverlaySheet*>());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(harness.WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
+}
+
+void WindowLookTest::keyboardAlone_choosesAFanFromTheList() {
+    shell::testing::ShellHarness harness;
+    harness.WriteSettingsFile(shell::testing::SettingsBytes(
+        0, {{"Kitchen", "00AA00AA00AA00AA"}, {"Bathroom", "11BB11BB11BB11BB"}}));
+    shell::TForm1& window = harness.OpenWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    harness.ShowPage(window.connectionList());
+    auto* list = window.findChild<QListWidget*>("ListBox_Connection");
+    QCOMPARE(list->count(), 3);
+    QVERIFY(TabTo(window, list));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    // The frame moved; the highlight still shows the chosen connection.
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(window.Connections().selected(), 0);
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(window.Connections().selected(), 2);
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
+    QVERIFY(harness.SettingsFile().contains("Chosen number of connection=2"));
 }
 
 void WindowLookTest::tabOrder_followsThePageFromTopToBottom_data() {
