@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace talso::screens {
 
 namespace {
@@ -30,6 +32,12 @@ QString ButtonStyle(bool primary) {
                          "QPushButton:focus { border: 2px solid #1A7DE3; }");
 }
 } // namespace
+
+bool IsSheetOpen(const QWidget* window) {
+    const QList<OverlaySheet*> sheets = window->findChildren<OverlaySheet*>();
+    return std::any_of(sheets.begin(), sheets.end(),
+                       [](const OverlaySheet* sheet) { return sheet->isVisible(); });
+}
 
 OverlaySheet::OverlaySheet(QWidget* host)
     : QWidget(host->window()), window_(host->window()), card_(new QWidget(this)) {
@@ -109,10 +117,6 @@ void OverlaySheet::paintEvent(QPaintEvent*) {
 
 void OverlaySheet::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Back:
-        Finish(false);
-        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter presses the focused button, as Space does, and otherwise the default one.
@@ -125,6 +129,13 @@ void OverlaySheet::keyPressEvent(QKeyEvent* event) {
         break;
     }
     // Keys never fall through to the page under the sheet.
+    event->accept();
+}
+
+void OverlaySheet::keyReleaseEvent(QKeyEvent* event) {
+    // Closing on the release keeps that release from reaching the page as its own back key.
+    if ((event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) && !event->isAutoRepeat())
+        Finish(false);
     event->accept();
 }
 

@@ -11,6 +11,7 @@ namespace talso::screens {
 // A modal card inside the window, as a phone app shows its dialogs and pickers: it covers the
 // whole window, dims the page, centres a white card no wider than the window and keeps taps
 // and keys from reaching the page. Escape rejects; closing deletes the sheet.
+// While one is open the window's own keys (back, menu) stay with it: see IsSheetOpen().
 class OverlaySheet : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -47,5 +49,8 @@ private:
     QPushButton* default_ = nullptr;
     bool done_ = false;
 };
+
+// True while a sheet covers the window, so that the window leaves its keys to the sheet.
+bool IsSheetOpen(const QWidget* window);
 
 } // namespace talso::screens

@@ -5,6 +5,7 @@
 #include "protocol/parameters.h"
 #include "screens/messages.h"
 #include "screens/modes_page.h"
+#include "screens/overlay_sheet.h"
 #include "screens/sensors_page.h"
 #include "screens/widgets.h"
 #include "shell/top_bar.h"
@@ -413,6 +414,9 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
     // Seen once: by the widget the key went to first, inside this window only.
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : targets_.window;
     if (watched != first || first->window() != targets_.window || keyEvent->isAutoRepeat())
+        return false;
+    // An open dialog or picker answers the back key itself.
+    if (screens::IsSheetOpen(targets_.window))
         return false;
     return FormKeyUp(keyEvent->key());
 }

@@ -58,6 +58,7 @@ private slots:
     void longMessage_wrapsUnindentedInsideTheWindow();
     void sheet_keepsTapsAndKeysFromThePageUnderIt();
     void factoryReset_asksInsideTheWindowAndResetsOnYes();
+    void escapeOnTheExitQuestion_closesItWithoutAskingAgain();
 };
 
 void DialogsTest::question_runsItsActionOnlyOnYes_data() {
@@ -204,6 +205,30 @@ void DialogsTest::factoryReset_asksInsideTheWindowAndResetsOnYes() {
     QVERIFY(harness.WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
     QTRY_VERIFY(window.findChild<OverlaySheet*>() &&
                 window.findChild<OverlaySheet*>()->findChild<QPushButton*>("OverlaySheet_ok"));
+}
+
+// A key as a keyboard sends it: the release goes to whatever has the focus by then.
+void PressAndRelease(QWidget& window, Qt::Key key) {
+    QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key);
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key);
+}
+
+void DialogsTest::escapeOnTheExitQuestion_closesItWithoutAskingAgain() {
+    shell::testing::ShellHarness harness;
+    harness.realDialogs = true;
+    shell::TForm1& window = harness.OpenWindow();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    shell::testing::SettleDrawer(*window.navigation());
+    // The back key on the home page asks whether to leave.
+    PressAndRelease(window, Qt::Key_Escape);
+    QPointer<OverlaySheet> question = window.findChild<OverlaySheet*>();
+    QVERIFY(question && question->isVisible());
+    // Escape answers No: the question goes, and its own key must not ask it again.
+    PressAndRelease(window, Qt::Key_Escape);
+    QTRY_VERIFY(!question);
+    QVERIFY(!window.findChild<OverlaySheet*>());
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(DialogsTest)
