@@ -1,10 +1,7 @@
 #pragma once
 
-#include "bridge/backends.h"
+#include "../sim_board_backend.h"
 #include "session/device_session.h"
-#include "simulator/controller_firmware.h"
-#include "simulator/simulated_board.h"
-#include "simulator/stm32_bootloader.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -14,29 +11,6 @@
 #include <vector>
 
 namespace kiv::test {
-
-// The simulated board on a manual clock, so that line waits cost nothing.
-class SimBoardBackend final : public BridgeBackend {
-public:
-    explicit SimBoardBackend(sim::BridgeConfig config = sim::BridgeConfig::usbXpress())
-        : board(manualClock, std::move(config)) {
-        auto boot = std::make_unique<sim::Stm32Bootloader>(board.flash());
-        auto program = std::make_unique<sim::ControllerFirmware>(manualClock);
-        firmware = program.get();
-        board.installBootloader(std::move(boot));
-        board.installFirmware(std::move(program));
-        const std::uint8_t version[] = {7, 3};
-        board.flash().write(0x08003C02, version);
-    }
-    UsbXpress& usbXpress() override { return board.usbXpress(); }
-    Cp210xManufacturing& manufacturing() override { return board.manufacturing(); }
-    Clock& clock() override { return manualClock; }
-    bool usable() const override { return true; }
-
-    ManualClock manualClock;
-    sim::SimulatedBoard board;
-    sim::ControllerFirmware* firmware = nullptr;
-};
 
 // A session on its own thread that ticks only when asked, with everything it reported.
 struct SimSession {

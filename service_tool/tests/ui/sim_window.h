@@ -1,11 +1,8 @@
 #pragma once
 
-#include "bridge/backends.h"
+#include "../sim_board_backend.h"
 #include "fake_dialogs.h"
 #include "session/device_session.h"
-#include "simulator/controller_firmware.h"
-#include "simulator/simulated_board.h"
-#include "simulator/stm32_bootloader.h"
 #include "ui/control_mode_page.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
@@ -23,38 +20,13 @@
 
 namespace kiv::ui::testing {
 
-// The simulated board behind the window, on a manual clock so that line waits cost nothing;
-// the test keeps the pointers to reach the board, its bootloader and its firmware.
-class SimBackend final : public BridgeBackend {
-public:
-    explicit SimBackend(sim::BridgeConfig config) : board(manualClock, std::move(config)) {
-        auto boot = std::make_unique<sim::Stm32Bootloader>(board.flash());
-        auto program = std::make_unique<sim::ControllerFirmware>(manualClock);
-        bootloader = boot.get();
-        firmware = program.get();
-        board.installBootloader(std::move(boot));
-        board.installFirmware(std::move(program));
-    }
-    UsbXpress& usbXpress() override { return board.usbXpress(); }
-    Cp210xManufacturing& manufacturing() override { return board.manufacturing(); }
-    Clock& clock() override { return manualClock; }
-    bool usable() const override { return true; }
-
-    ManualClock manualClock;
-    sim::SimulatedBoard board;
-    sim::Stm32Bootloader* bootloader = nullptr;
-    sim::ControllerFirmware* firmware = nullptr;
-};
-
 // The whole window on a simulated board. The session ticks only when a test asks, and a tick
 // returns once everything it reported has reached the window.
 struct SimWindow {
     explicit SimWindow(sim::BridgeConfig config = sim::BridgeConfig::usbXpress(),
                        std::uint8_t major = 3, std::uint8_t minor = 7) {
-        auto backend = std::make_unique<SimBackend>(std::move(config));
+        auto backend = std::make_unique<test::SimBoardBackend>(std::move(config), major, minor);
         sim = backend.get();
-        const std::uint8_t version[] = {minor, major};
-        sim->board.flash().write(0x08003C02, version);
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         form = std::make_unique<TForm1>(std::move(backend), std::move(fake),
@@ -107,7 +79,7 @@ struct SimWindow {
     // Bytes the host sent since the log was last cleared.
     std::vector<std::uint8_t> sent() { return sim->board.wireLog().sentBytes(); }
 
-    SimBackend* sim = nullptr;
+    test::SimBoardBackend* sim = nullptr;
     FakeDialogs* dialogs = nullptr;
     std::unique_ptr<TForm1> form;
 };
