@@ -2,6 +2,7 @@
 
 #include "cli/fan_client.h"
 #include "cli/fan_parameters.h"
+#include "cli/option_value.h"
 #include "protocol/parameters.h"
 #include "protocol/walk.h"
 #include "shell/connection_settings.h"
@@ -61,13 +62,7 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
     Request request;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size()) {
-                problem = QStringLiteral("%1 needs a value").arg(argument);
-                return std::nullopt;
-            }
-            return arguments[++i];
-        };
+        auto value = [&] { return TakeOptionValue(arguments, i, problem); };
         if (argument == QLatin1String("--json")) {
             request.json = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {

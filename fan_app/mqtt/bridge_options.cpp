@@ -1,5 +1,7 @@
 #include "mqtt/bridge_options.h"
 
+#include "cli/option_value.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -75,13 +77,7 @@ std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QS
     BridgeOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size()) {
-                problem = QStringLiteral("%1 needs a value").arg(argument);
-                return std::nullopt;
-            }
-            return arguments[++i];
-        };
+        auto value = [&] { return cli::TakeOptionValue(arguments, i, problem); };
         auto is = [&](const char* name) { return argument == QLatin1String(name); };
         if (is("--help") || is("-h")) {
             options.help = true;

@@ -1,0 +1,14 @@
+#include "cli/option_value.h"
+
+namespace talso::cli {
+
+std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& index,
+                                       QString& problem) {
+    if (index + 1 >= arguments.size()) {
+        problem = QStringLiteral("%1 needs a value").arg(arguments[index]);
+        return std::nullopt;
+    }
+    return arguments[++index];
+}
+
+} // namespace talso::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace talso::cli {
+
+// The value that follows the option at arguments[index], moving index onto it; without one,
+// nothing, and problem says which option lacks it.
+std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& index,
+                                       QString& problem);
+
+} // namespace talso::cli
