@@ -303,13 +303,16 @@ void FanEndToEnd::userFan_isFoundByBroadcastThenPolledAtItsOwnAddress() {
         }
         return count;
     };
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        const bool chosen = int(i) == kChosenHomeFan;
-        // The address question is a broadcast: every fan on the home network hears it.
+    // The address question is a broadcast: every fan on the home network hears it.
+    for (std::size_t i = 0; i < heard.size(); ++i)
         QVERIFY2(requestsCarrying(*heard[i], addressRead) > 0, kHomeFans[i].address);
-        // The polls then go to the chosen fan alone.
-        QCOMPARE(requestsCarrying(*heard[i], homeRead) > 0, chosen);
-    }
+    // The start-up read goes wherever the link points then, the broadcast address while it
+    // searches, so only what follows the find counts: the polls go to the chosen fan alone.
+    for (const auto& spy : heard)
+        spy->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(requestsCarrying(*heard[kChosenHomeFan], homeRead) >= 2, kConvergeMs);
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        QCOMPARE(requestsCarrying(*heard[i], homeRead) > 0, int(i) == kChosenHomeFan);
     QCOMPARE(accessPoint.count(), 0);
 }
 
