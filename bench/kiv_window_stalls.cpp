@@ -4,7 +4,7 @@
 // notes every gap between its timeouts; the figure is the longest one, and the operation that
 // was running then.
 // Usage: kiv_window_stalls [KB of firmware, default 8]
-#include "bridge/backends.h"
+#include "backends/backends.h"
 #include "controller/config_file.h"
 #include "ui/control_mode_page.h"
 #include "ui/program_mode_page.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/bridge_backend.h"
 #include "bridge/cp210x_manufacturing.h"
 #include "bridge/usbxpress.h"
 
@@ -36,6 +37,19 @@ public:
     std::uint8_t CP210x_GetDevicePid(MfgHandle, std::uint16_t& productId) override;
     std::uint8_t CP210x_SetPid(MfgHandle, std::uint16_t) override;
     std::uint8_t CP210x_Reset(MfgHandle) override;
+};
+
+// The stand-in back end for a selector that names none: both seams fail every call.
+class NullBackend final : public BridgeBackend {
+public:
+    UsbXpress& usbXpress() override { return usbXpress_; }
+    Cp210xManufacturing& manufacturing() override { return manufacturing_; }
+    Clock& clock() override { return systemClock(); }
+    bool usable() const override { return false; }
+
+private:
+    NullUsbXpress usbXpress_;
+    NullCp210xManufacturing manufacturing_;
 };
 
 } // namespace kiv

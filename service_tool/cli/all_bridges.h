@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/backends.h"
+#include "backends/backends.h"
 #include "cli/exit_codes.h"
 #include "cli/request.h"
 #include "cli/terminal.h"

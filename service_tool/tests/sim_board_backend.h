@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/backends.h"
+#include "bridge/bridge_backend.h"
 #include "simulator/controller_firmware.h"
 #include "simulator/simulated_board.h"
 #include "simulator/stm32_bootloader.h"

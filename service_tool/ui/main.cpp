@@ -1,4 +1,4 @@
-#include "bridge/backends.h"
+#include "backends/backends.h"
 #include "ui/carbon_style.h"
 #include "ui/tform1.h"
 #include "ui/user_dialogs.h"

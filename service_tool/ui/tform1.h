@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/backends.h"
+#include "bridge/bridge_backend.h"
 #include "controller/kiv_prop.h"
 #include "session/device_session.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/backends.h"
+#include "bridge/bridge_backend.h"
 #include "bridge/linux/bridge_source.h"
 #include "bridge/linux/linux_manufacturing.h"
 #include "bridge/linux/linux_usbxpress.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/backends.h"
 #include "bridge/linux/linux_backend.h"
 #include "fake_sysfs.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board_on_pty.h"
-#include "bridge/backends.h"
+#include "backends/backends.h"
 #include "session/device.h"
 #include "temp_folder.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/backends.h"
 #include "bridge/cp21xx.h"
 #include "bridge/linux/linux_backend.h"
 #include "fake_sysfs.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/backends.h"
+#include "backends/backends.h"
 
 namespace kiv {
 namespace {

@@ -1,6 +1,6 @@
 // Renders every page of the window into PNG files for a visual check; not part of ctest.
 // Usage: kiv_ui_page_screenshots OUTDIR (with KIV_TARVO_BRIDGE=sim for the simulated board).
-#include "bridge/backends.h"
+#include "backends/backends.h"
 #include "ui/carbon_style.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"

@@ -1,3 +1,4 @@
+#include "backends/backends.h"
 #include "controller/config_file.h"
 #include "fake_dialogs.h"
 #include "ui/control_mode_page.h"

@@ -1,7 +1,7 @@
 // Goes through Program Mode and Control Mode as a technician would, on the window's own timers,
 // and saves a screenshot after each step; run by hand under Xvfb, not part of ctest.
 // Usage: KIV_TARVO_BRIDGE=sim:timed kiv_ui_walkthrough_screenshots OUTDIR FIRMWARE.hex
-#include "bridge/backends.h"
+#include "backends/backends.h"
 #include "ui/carbon_style.h"
 #include "ui/program_mode_page.h"
 #include "ui/tform1.h"

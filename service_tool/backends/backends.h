@@ -5,27 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/clock.h"
-#include "bridge/cp210x_manufacturing.h"
-#include "bridge/usbxpress.h"
+#include "bridge/bridge_backend.h"
 
 namespace kiv {
 
 inline constexpr char BRIDGE_ENVIRONMENT_VARIABLE[] = "KIV_TARVO_BRIDGE";
-
-// What the tool talks to: the two library seams and the clock their waits run on.
-class BridgeBackend {
-public:
-    virtual ~BridgeBackend() = default;
-    virtual UsbXpress& usbXpress() = 0;
-    virtual Cp210xManufacturing& manufacturing() = 0;
-    virtual Clock& clock() = 0;
-    // False for the stand-in whose every call fails.
-    virtual bool usable() const = 0;
-    // Lines for the memo about devices that exist but cannot be used (permissions), each
-    // trouble once; taking them empties the list.
-    virtual std::vector<std::string> takeNotices() { return {}; }
-};
 
 // "sim": the simulated board, its bridge in VCP mode as delivered, on the real clock;
 // options may follow: ":usbxpress" (the bridge already in USBXpress mode) and ":timed"

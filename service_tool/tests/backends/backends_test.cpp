@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bridge/backends.h"
+#include "backends/backends.h"
 #include "bridge/cp21xx.h"
 
 namespace kiv {

@@ -1,4 +1,4 @@
-#include "bridge/backends.h"
+#include "backends/backends.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,18 +15,6 @@
 namespace kiv {
 
 namespace {
-
-class NullBackend final : public BridgeBackend {
-public:
-    UsbXpress& usbXpress() override { return usbXpress_; }
-    Cp210xManufacturing& manufacturing() override { return manufacturing_; }
-    Clock& clock() override { return systemClock(); }
-    bool usable() const override { return false; }
-
-private:
-    NullUsbXpress usbXpress_;
-    NullCp210xManufacturing manufacturing_;
-};
 
 struct SimulatorOptions {
     bool usbXpress = false;
