@@ -8,7 +8,7 @@
 #include "controller/config_file.h"
 #include "ui/control_mode_page.h"
 #include "ui/program_mode_page.h"
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
@@ -84,17 +84,17 @@ int main(int argc, char* argv[]) {
         const std::string text = hexImage(static_cast<std::size_t>(kilobytes) * 1024);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0)
             return 1;
-        kiv::TKiv_Prop record;
+        kiv::ControllerSettings record;
         record.PWM_IN_0 = 500;
         if (!kiv::Save_Config_File(config, record).ok())
             return 1;
     }
 
-    kiv::ui::TForm1 form(kiv::makeBridgeBackend("sim:timed"),
+    kiv::ui::MainWindow form(kiv::makeBridgeBackend("sim:timed"),
                          std::make_unique<ScriptedDialogs>(firmware, config));
     form.show();
     auto& program = form.programMode();
-    const auto state = [&](kiv::TKivState wanted) { return form.session().state() == wanted; };
+    const auto state = [&](kiv::DeviceState wanted) { return form.session().state() == wanted; };
     const auto memoHas = [](QPlainTextEdit* memo, const char* text) {
         return memo->toPlainText().contains(QString::fromLatin1(text));
     };

@@ -4,8 +4,8 @@
 // figures are the line's, not this machine's. Each is printed with its wire limit: the time
 // its characters alone need on the line, both directions, acknowledges included.
 
-#include "bootloader/stm32.h"
-#include "controller/kiv_tarvo.h"
+#include "bootloader/bootloader_client.h"
+#include "controller/controller_client.h"
 #include "simulator/controller_firmware.h"
 #include "simulator/simulated_board.h"
 #include "simulator/stm32_bootloader.h"
@@ -120,9 +120,9 @@ int firmware(bool bytePerCall) {
         kiv::sim::SimulatedBoard board(clock);
         board.installBootloader(std::make_unique<kiv::sim::Stm32Bootloader>(board.flash()));
         BytePerCall perByte(board.usbXpress());
-        kiv::TCP21xx port(bytePerCall ? static_cast<kiv::UsbXpress&>(perByte) : board.usbXpress(),
+        kiv::BridgePort port(bytePerCall ? static_cast<kiv::UsbXpress&>(perByte) : board.usbXpress(),
                           board.manufacturing(), clock);
-        kiv::TSTM32 client(port);
+        kiv::BootloaderClient client(port);
         if (!port.CP_Connect() || !kiv::ok(port.Init_CP(kiv::FRAMING_8E1)) ||
             !kiv::ok(client.Chip_Get_Header())) {
             std::fprintf(stderr, "the simulated bootloader did not answer\n");
@@ -163,8 +163,8 @@ int configuration() {
     kiv::ManualClock clock;
     kiv::sim::SimulatedBoard board(clock);
     board.installFirmware(std::make_unique<kiv::sim::ControllerFirmware>(clock));
-    kiv::TCP21xx port(board.usbXpress(), board.manufacturing(), clock);
-    kiv::TKiv_Tarvo controller(port);
+    kiv::BridgePort port(board.usbXpress(), board.manufacturing(), clock);
+    kiv::ControllerClient controller(port);
     if (!port.CP_Connect() || !kiv::ok(port.Init_CP(kiv::FRAMING_8N1))) {
         std::fprintf(stderr, "the simulated bridge cannot be opened\n");
         return 1;

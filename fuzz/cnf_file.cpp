@@ -1,7 +1,7 @@
 // A .cnf file is whatever the user picks: any bytes must load or be refused cleanly, and a loaded
 // record must save back to exactly the bytes it came from.
 #include "controller/config_file.h"
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    kiv::TKiv_Prop loaded;
+    kiv::ControllerSettings loaded;
     loaded.Cur_S = 12345;
-    const kiv::TKiv_Prop before = loaded;
-    const kiv::TConfigFileResult result = kiv::Load_Config_File(path, loaded);
+    const kiv::ControllerSettings before = loaded;
+    const kiv::ConfigFileResult result = kiv::Load_Config_File(path, loaded);
     if (result.ok() != parsed.has_value())
         std::abort();
     if (!result.ok() && loaded != before)

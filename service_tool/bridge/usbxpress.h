@@ -8,8 +8,8 @@
 
 namespace kiv {
 
-// Port state of TCP21xx, also the cooperative busy mark between the timer and the handlers.
-enum TState { CP_OPEN, CP_ENABLED, CP_BUSY, CP_CLOSE };
+// Port state of BridgePort (TState), also the cooperative busy mark between the timer and the handlers.
+enum PortState { CP_OPEN, CP_ENABLED, CP_BUSY, CP_CLOSE };
 
 // Product text buffer of the port library: 256 single-byte characters, NUL-terminated.
 using SI_DEVICE_STRING = std::array<char, 256>;

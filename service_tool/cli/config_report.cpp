@@ -51,13 +51,13 @@ QString calibration(std::int32_t v) {
 
 struct Field {
     const char* name;
-    std::int32_t TKiv_Prop::*member;
+    std::int32_t ControllerSettings::*member;
     Presentation present;
 };
 
 #define KIV_FIELD(name, present)                                                                   \
     Field {                                                                                        \
-#name, &TKiv_Prop::name, present                                                           \
+#name, &ControllerSettings::name, present                                                           \
     }
 constexpr std::array<Field, Kiv_Prop_Field_Count> Fields{
     KIV_FIELD(FirmW, version),
@@ -105,14 +105,14 @@ static_assert([] {
 
 } // namespace
 
-const char* Field_Name(std::int32_t TKiv_Prop::*field) {
+const char* Field_Name(std::int32_t ControllerSettings::*field) {
     for (const Field& entry : Fields)
         if (entry.member == field)
             return entry.name;
     return "?";
 }
 
-QString Config_Table(const TKiv_Prop& prop) {
+QString Config_Table(const ControllerSettings& prop) {
     QString text = QStringLiteral("%1  %2 %3  %4")
                        .arg(QStringLiteral("#"), 2)
                        .arg(QStringLiteral("Field"), -12)
@@ -129,7 +129,7 @@ QString Config_Table(const TKiv_Prop& prop) {
     return text;
 }
 
-QString Config_Json(const TKiv_Prop& prop) {
+QString Config_Json(const ControllerSettings& prop) {
     QString text = QStringLiteral("{");
     for (std::size_t i = 0; i < Fields.size(); ++i) {
         text += QStringLiteral("%1\n  \"%2\": %3")

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QString>
 
 namespace kiv::cli {
 
 // The record's field name, as the .cnf layout and the window's code call it.
-const char* Field_Name(std::int32_t TKiv_Prop::*field);
+const char* Field_Name(std::int32_t ControllerSettings::*field);
 
 // The 33 fields, one a line: number, name, value and how the window presents it.
-QString Config_Table(const TKiv_Prop& prop);
+QString Config_Table(const ControllerSettings& prop);
 // One JSON object with the fields in record order.
-QString Config_Json(const TKiv_Prop& prop);
+QString Config_Json(const ControllerSettings& prop);
 
 } // namespace kiv::cli

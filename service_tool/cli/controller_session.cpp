@@ -4,7 +4,7 @@
 #include "bridge/product_text.h"
 #include "cli/config_report.h"
 #include "controller/firmware_version.h"
-#include "controller/kiv_params.h"
+#include "controller/controller_parameters.h"
 
 #include <QCryptographicHash>
 #include <QSaveFile>
@@ -55,8 +55,8 @@ QString saveText(const QString& path, const std::string& text) {
 
 // The fields a write sends that the controller reports back unchanged: the running-time
 // counter moves on its own and the mode is never read.
-bool comparable(std::int32_t TKiv_Prop::*field) {
-    return field != &TKiv_Prop::Time && field != &TKiv_Prop::mode;
+bool comparable(std::int32_t ControllerSettings::*field) {
+    return field != &ControllerSettings::Time && field != &ControllerSettings::mode;
 }
 
 } // namespace
@@ -177,7 +177,7 @@ Exit ControllerSession::identify() {
 }
 
 Exit ControllerSession::flash(const HexImage& hex) {
-    const TSTM32& chip = d_.bootloader;
+    const BootloaderClient& chip = d_.bootloader;
     if (!chip.Chip) {
         // The flash layout comes from the chip table: without it nothing may be written.
         steps_.restartIntoFirmware();
@@ -267,14 +267,14 @@ Exit ControllerSession::enterWork() {
         return failed(Exit::ConnectionLost, QStringLiteral("the port reported an I/O error"));
     if (!ok(status))
         return failed(Exit::NotController, QStringLiteral("the controller did not answer"));
-    const TKiv_Prop& prop = d_.controller.Prop;
+    const ControllerSettings& prop = d_.controller.Prop;
     record_.firmwareBefore = record_.firmwareAfter =
         QStringLiteral("%1.%2").arg(prop.FirmW / 256).arg(prop.FirmW % 256);
     return Exit::Ok;
 }
 
-Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
-    TKiv_Tarvo& controller = d_.controller;
+Exit ControllerSession::writeConfig(const ControllerSettings& prop) {
+    ControllerClient& controller = d_.controller;
     controller.Prop = prop;
     d_.port.CP_State = CP_BUSY;
     if (const ControllerStatus status = controller.SetConfigIO(); !ok(status)) {
@@ -292,7 +292,7 @@ Exit ControllerSession::writeConfig(const TKiv_Prop& prop) {
     }
     console_.memo(QStringLiteral("read config OK"));
     d_.port.CP_State = CP_ENABLED;
-    for (const TKiv_Param& entry : Config_Write_Order) {
+    for (const ControllerParameter& entry : Config_Write_Order) {
         if (!comparable(entry.Field))
             continue;
         // Values travel as their low 16 bits.

@@ -79,7 +79,7 @@ public:
     // Starts the controller's firmware and reads the whole configuration into Prop.
     Exit enterWork();
     // After enterWork(): writes `prop`, reads everything back and compares the settings.
-    Exit writeConfig(const TKiv_Prop& prop);
+    Exit writeConfig(const ControllerSettings& prop);
     // After enterWork(): has the controller store its configuration for good.
     Exit store();
 

@@ -75,9 +75,9 @@ std::optional<QString> notAFile(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-QString fileProblem(const QString& path, const TConfigFileResult& result) {
+QString fileProblem(const QString& path, const ConfigFileResult& result) {
     switch (result.Status) {
-    case TConfigFileStatus::TooShort:
+    case ConfigFileStatus::TooShort:
         return QStringLiteral("%1: shorter than one configuration record (%2 bytes)")
             .arg(path)
             .arg(Kiv_Prop_Size);
@@ -218,7 +218,7 @@ Exit UnitCommands::configGet() {
 Exit UnitCommands::configSave(const std::filesystem::path& path) {
     if (const Exit e = work(); e != Exit::Ok)
         return e;
-    const TConfigFileResult saved = Save_Config_File(path, controller_.Prop);
+    const ConfigFileResult saved = Save_Config_File(path, controller_.Prop);
     if (!saved.ok()) {
         console_.error(fileProblem(shown(path), saved));
         return Exit::BadFile;
@@ -233,8 +233,8 @@ Exit UnitCommands::configLoad(const std::filesystem::path& path) {
         console_.error(*problem);
         return Exit::BadFile;
     }
-    TKiv_Prop prop;
-    const TConfigFileResult loaded = Load_Config_File(path, prop);
+    ControllerSettings prop;
+    const ConfigFileResult loaded = Load_Config_File(path, prop);
     if (!loaded.ok()) {
         console_.error(fileProblem(shown(path), loaded));
         return Exit::BadFile;

@@ -48,7 +48,7 @@ private:
     const Request& request_;
     Console& console_;
     ControllerSession session_;
-    TKiv_Tarvo& controller_;
+    ControllerClient& controller_;
     QString bridgeId_;
 };
 

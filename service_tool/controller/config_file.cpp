@@ -55,15 +55,15 @@ mode_t modeFor(const std::filesystem::path& path) {
 
 } // namespace
 
-TConfigFileResult Save_Config_File(const std::filesystem::path& path, const TKiv_Prop& prop) {
-    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
+ConfigFileResult Save_Config_File(const std::filesystem::path& path, const ControllerSettings& prop) {
+    const ControllerSettingsBytes bytes = Prop_To_Bytes(prop);
     // Written beside the target under a name of its own, then put in its place whole.
     std::string temporary = (path.parent_path() / ".cnf-XXXXXX").string();
     if (!path.has_parent_path())
         temporary = ".cnf-XXXXXX";
     Descriptor file{::mkstemp(temporary.data())};
     if (file.fd < 0)
-        return {TConfigFileStatus::CannotWrite, errorText(errno)};
+        return {ConfigFileStatus::CannotWrite, errorText(errno)};
     int error = 0;
     const bool done = writeAll(file.fd, bytes.data(), bytes.size(), error) &&
                       (::fsync(file.fd) == 0 || (error = errno, false)) &&
@@ -76,42 +76,42 @@ TConfigFileResult Save_Config_File(const std::filesystem::path& path, const TKiv
         if (error == 0)
             error = errno;
         ::unlink(temporary.c_str());
-        return {TConfigFileStatus::CannotWrite, errorText(error)};
+        return {ConfigFileStatus::CannotWrite, errorText(error)};
     }
     return {};
 }
 
-TConfigFileResult Save_Config_File(const QString& path, const TKiv_Prop& prop) {
+ConfigFileResult Save_Config_File(const QString& path, const ControllerSettings& prop) {
     return Save_Config_File(nativeName(path), prop);
 }
 
-TConfigFileResult Load_Config_File(const std::filesystem::path& path, TKiv_Prop& prop) {
+ConfigFileResult Load_Config_File(const std::filesystem::path& path, ControllerSettings& prop) {
     // Not blocking: a pipe given as the file must not wait for a writer.
     Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
-        return {errno == EISDIR ? TConfigFileStatus::NotAFile : TConfigFileStatus::CannotOpen,
+        return {errno == EISDIR ? ConfigFileStatus::NotAFile : ConfigFileStatus::CannotOpen,
                 errno == EISDIR ? QStringLiteral("it is a folder, not a file") : errorText(errno)};
     struct stat status {};
     if (::fstat(file.fd, &status) != 0)
-        return {TConfigFileStatus::CannotRead, errorText(errno)};
+        return {ConfigFileStatus::CannotRead, errorText(errno)};
     if (S_ISDIR(status.st_mode))
-        return {TConfigFileStatus::NotAFile, QStringLiteral("it is a folder, not a file")};
+        return {ConfigFileStatus::NotAFile, QStringLiteral("it is a folder, not a file")};
     if (!S_ISREG(status.st_mode))
-        return {TConfigFileStatus::NotAFile, QStringLiteral("it is not a regular file")};
-    TKiv_Prop_Bytes bytes{};
+        return {ConfigFileStatus::NotAFile, QStringLiteral("it is not a regular file")};
+    ControllerSettingsBytes bytes{};
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return {TConfigFileStatus::CannotRead, errorText(errno)};
+            return {ConfigFileStatus::CannotRead, errorText(errno)};
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
     if (got < bytes.size())
-        return {TConfigFileStatus::TooShort,
+        return {ConfigFileStatus::TooShort,
                 QStringLiteral("The file holds %1 bytes, a configuration needs %2.")
                     .arg(got)
                     .arg(bytes.size())};
@@ -119,7 +119,7 @@ TConfigFileResult Load_Config_File(const std::filesystem::path& path, TKiv_Prop&
     return {};
 }
 
-TConfigFileResult Load_Config_File(const QString& path, TKiv_Prop& prop) {
+ConfigFileResult Load_Config_File(const QString& path, ControllerSettings& prop) {
     return Load_Config_File(nativeName(path), prop);
 }
 

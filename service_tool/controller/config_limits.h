@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +9,7 @@ namespace kiv {
 
 // A setting of a record that lies outside what the Control Mode page can set.
 struct SettingOutOfRange {
-    std::int32_t TKiv_Prop::*field;
+    std::int32_t ControllerSettings::*field;
     std::int32_t value;
     std::int32_t low;
     std::int32_t high;
@@ -17,6 +17,6 @@ struct SettingOutOfRange {
 
 // The first written setting of `record` that the page could not have set, or nothing. A record
 // saved from a controller the page configured passes; a file that is no record, as a rule, not.
-std::optional<SettingOutOfRange> First_Setting_Out_Of_Range(const TKiv_Prop& record);
+std::optional<SettingOutOfRange> First_Setting_Out_Of_Range(const ControllerSettings& record);
 
 } // namespace kiv

@@ -1,6 +1,6 @@
 #include "session/connection_machine.h"
 
-#include "controller/kiv_params.h"
+#include "controller/controller_parameters.h"
 
 namespace kiv {
 
@@ -28,7 +28,7 @@ void ConnectionMachine::tick() {
     }
 }
 
-void ConnectionMachine::request(TKivAction action) {
+void ConnectionMachine::request(DeviceAction action) {
     releaseVerdict();
     device_.Kiv_Action = action;
 }
@@ -278,8 +278,8 @@ void ConnectionMachine::setOnline(bool online) {
         report_.addLine(MemoPage::Control, OfflineLine);
 }
 
-void ConnectionMachine::setSettings(const TKiv_Prop& settings) {
-    for (const TKiv_Param& param : Config_Write_Order)
+void ConnectionMachine::setSettings(const ControllerSettings& settings) {
+    for (const ControllerParameter& param : Config_Write_Order)
         device_.controller.Prop.*param.Field = settings.*param.Field;
     settingsChanged_ = true;
 }
@@ -299,7 +299,7 @@ void ConnectionMachine::updateFirmware() {
         report_.busy(false);
         return;
     }
-    const TSTM32& chip = device_.bootloader;
+    const BootloaderClient& chip = device_.bootloader;
     FirmwareImage image;
     std::string error;
     if (!chip.Chip) {
@@ -326,12 +326,12 @@ void ConnectionMachine::updateFirmware() {
     report_.busy(false);
 }
 
-void ConnectionMachine::loadConfiguration(const TKiv_Prop& record) {
+void ConnectionMachine::loadConfiguration(const ControllerSettings& record) {
     // The load opens a port of its own; one left open by work mode would refuse it.
     device_.port.Release();
     if (!steps_.openPort(MemoPage::Control, FRAMING_8N1))
         return;
-    TKiv_Tarvo& controller = device_.controller;
+    ControllerClient& controller = device_.controller;
     controller.Prop = record;
     if (!ok(controller.SetConfigIO())) {
         report_.addLine(MemoPage::Control, QStringLiteral("Error load config from file"));

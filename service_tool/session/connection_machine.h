@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 #include "session/device.h"
 #include "session/device_steps.h"
 #include "session/report_gate.h"
@@ -19,21 +19,21 @@ public:
 
     void tick();
 
-    TKivState state() const { return device_.Kiv_State; }
-    TKivAction action() const { return device_.Kiv_Action; }
+    DeviceState state() const { return device_.Kiv_State; }
+    DeviceAction action() const { return device_.Kiv_Action; }
 
     // A request of the window: switch the driver, update the firmware, go to work mode or to
     // Program Mode, store the configuration. The technician starts something else, so the last
     // operation's verdict goes.
-    void request(TKivAction action);
+    void request(DeviceAction action);
     void setAutoSwitch(bool on) { autoSwitch_ = on; }
     void setFirmwareFile(const std::string& path) { firmwarePath_ = path; }
     // The settings the technician changed on Control Mode; written with the next poll.
-    void setSettings(const TKiv_Prop& settings);
+    void setSettings(const ControllerSettings& settings);
     // The running-time counter is reset with the next write.
     void resetFilterTime();
     // A configuration file's record, written through a port of its own and read back.
-    void loadConfiguration(const TKiv_Prop& record);
+    void loadConfiguration(const ControllerSettings& record);
 
 private:
     void searchForBridge();

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "bootloader/stm32.h"
-#include "bridge/cp21xx.h"
-#include "controller/kiv_tarvo.h"
+#include "bootloader/bootloader_client.h"
+#include "bridge/bridge_port.h"
+#include "controller/controller_client.h"
 
 namespace kiv {
 
-enum TKivState { KIV_OPEN, KIV_CLOSE, KIV_CHECK_VCP_CONN, KIV_CHECK_USB_CONN };
+// TKivState and TKivAction of the first design.
+enum DeviceState { KIV_OPEN, KIV_CLOSE, KIV_CHECK_VCP_CONN, KIV_CHECK_USB_CONN };
 
-enum TKivAction {
+enum DeviceAction {
     KIV_NONE,
     KIV_TO_SWITCH_DRIVER,
     KIV_TO_UPDATE_FIRM,
@@ -28,11 +29,11 @@ struct Device {
     Cp210xManufacturing& manufacturing() const { return port.manufacturing(); }
     Clock& clock() const { return port.clock(); }
 
-    TCP21xx port;
-    TSTM32 bootloader{port};
-    TKiv_Tarvo controller{port};
-    TKivState Kiv_State = KIV_CLOSE;
-    TKivAction Kiv_Action = KIV_NONE;
+    BridgePort port;
+    BootloaderClient bootloader{port};
+    ControllerClient controller{port};
+    DeviceState Kiv_State = KIV_CLOSE;
+    DeviceAction Kiv_Action = KIV_NONE;
 };
 
 } // namespace kiv

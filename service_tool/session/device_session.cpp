@@ -9,9 +9,9 @@ namespace {
 void registerTypes() {
     qRegisterMetaType<MemoPage>();
     qRegisterMetaType<ProgramButton>();
-    qRegisterMetaType<TKiv_Prop>();
-    qRegisterMetaType<TKivState>();
-    qRegisterMetaType<TKivAction>();
+    qRegisterMetaType<ControllerSettings>();
+    qRegisterMetaType<DeviceState>();
+    qRegisterMetaType<DeviceAction>();
 }
 } // namespace
 
@@ -77,7 +77,7 @@ void DeviceSession::deliverReports() {
         report();
 }
 
-void DeviceSession::request(TKivAction action) {
+void DeviceSession::request(DeviceAction action) {
     post([action](SessionWorker& worker) {
         worker.machine().request(action);
         worker.restartTimer();
@@ -97,7 +97,7 @@ void DeviceSession::setFirmwareFile(const QString& path) {
     });
 }
 
-void DeviceSession::setSettings(const TKiv_Prop& settings) {
+void DeviceSession::setSettings(const ControllerSettings& settings) {
     post([settings](SessionWorker& worker) { worker.machine().setSettings(settings); });
 }
 
@@ -105,7 +105,7 @@ void DeviceSession::resetFilterTime() {
     post([](SessionWorker& worker) { worker.machine().resetFilterTime(); });
 }
 
-void DeviceSession::loadConfiguration(const TKiv_Prop& record) {
+void DeviceSession::loadConfiguration(const ControllerSettings& record) {
     post([record](SessionWorker& worker) { worker.machine().loadConfiguration(record); });
 }
 

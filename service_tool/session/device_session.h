@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/bridge_backend.h"
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 #include "session/device.h"
 #include "session/session_report.h"
 
@@ -38,12 +38,12 @@ public:
     ~DeviceSession() override;
 
     // Requests, carried out on the session thread in the order they are made.
-    void request(TKivAction action);
+    void request(DeviceAction action);
     void setAutoSwitch(bool on);
     void setFirmwareFile(const QString& path);
-    void setSettings(const TKiv_Prop& settings);
+    void setSettings(const ControllerSettings& settings);
     void resetFilterTime();
-    void loadConfiguration(const TKiv_Prop& record);
+    void loadConfiguration(const ControllerSettings& record);
     // Where the back end's notices (a device that cannot be opened) go.
     void setVisiblePage(MemoPage page);
     // One connection step now; tickFinished() follows once its reports are delivered.
@@ -54,8 +54,8 @@ public:
     void run(const std::function<void(Device&)>& job);
 
     // The connection state as last reported.
-    TKivState state() const { return state_; }
-    TKivAction action() const { return action_; }
+    DeviceState state() const { return state_; }
+    DeviceAction action() const { return action_; }
 
 signals:
     void memoLine(kiv::MemoPage page, const QString& line);
@@ -64,10 +64,10 @@ signals:
     void buttonEnabled(kiv::ProgramButton button, bool enabled);
     void progress(qint64 done, qint64 total, qint64 elapsedMicroseconds);
     void progressShown(bool shown);
-    void values(const kiv::TKiv_Prop& record);
+    void values(const kiv::ControllerSettings& record);
     void controllerOnline(bool online);
     void busy(bool on);
-    void stateChanged(kiv::TKivState state, kiv::TKivAction action);
+    void stateChanged(kiv::DeviceState state, kiv::DeviceAction action);
     void tickFinished();
 
 private:
@@ -93,14 +93,14 @@ private:
     std::unique_ptr<BridgeBackend> backend_;
     QThread thread_;
     SessionWorker* worker_ = nullptr;
-    TKivState state_ = KIV_CLOSE;
-    TKivAction action_ = KIV_NONE;
+    DeviceState state_ = KIV_CLOSE;
+    DeviceAction action_ = KIV_NONE;
 };
 
 } // namespace kiv
 
 Q_DECLARE_METATYPE(kiv::MemoPage)
 Q_DECLARE_METATYPE(kiv::ProgramButton)
-Q_DECLARE_METATYPE(kiv::TKiv_Prop)
-Q_DECLARE_METATYPE(kiv::TKivState)
-Q_DECLARE_METATYPE(kiv::TKivAction)
+Q_DECLARE_METATYPE(kiv::ControllerSettings)
+Q_DECLARE_METATYPE(kiv::DeviceState)
+Q_DECLARE_METATYPE(kiv::DeviceAction)

@@ -3,7 +3,7 @@
 #include "bridge/bridge_ids.h"
 #include "bridge/product_text.h"
 #include "controller/firmware_version.h"
-#include "controller/kiv_params.h"
+#include "controller/controller_parameters.h"
 
 #include <array>
 #include <chrono>
@@ -81,7 +81,7 @@ bool DeviceSteps::switchDriverMode(BridgeMode target) {
 }
 
 bool DeviceSteps::openPort(MemoPage page, std::uint16_t framing) {
-    TCP21xx& port = device_.port;
+    BridgePort& port = device_.port;
     if (!port.CP_Connect()) {
         report_.addLine(page, QStringLiteral("Error connection"));
         port.CP_State = CP_CLOSE;
@@ -101,7 +101,7 @@ BootStatus DeviceSteps::identify(ChipIdentity& identity, std::int32_t baud) {
     identity.portOpened = openPort(MemoPage::Program, FRAMING_8E1);
     if (!identity.portOpened)
         return BootStatus::NoAnswer;
-    TSTM32& chip = device_.bootloader;
+    BootloaderClient& chip = device_.bootloader;
     BootStatus status = chip.Chip_Get_Header_At(baud);
     if (device_.port.BaudRate != baud)
         report_.addLine(MemoPage::Program,
@@ -156,7 +156,7 @@ ControllerStatus DeviceSteps::enterWork(bool& portOpened) {
     if (!portOpened)
         return ControllerStatus::NoAnswer;
     device_.bootloader.Chip_Disconnect();
-    TKiv_Tarvo& controller = device_.controller;
+    ControllerClient& controller = device_.controller;
     if (const ControllerStatus status = controller.GetConfigIO(); !ok(status)) {
         report_.addLine(MemoPage::Control, QStringLiteral("Error reading config"));
         // The next attempt opens the port afresh; a handle left open would refuse it.

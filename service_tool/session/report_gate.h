@@ -47,7 +47,7 @@ public:
         report_.progress(done, total, elapsed);
     }
     void showProgress(bool shown) override { report_.showProgress(shown); }
-    void values(const TKiv_Prop& prop) override { report_.values(prop); }
+    void values(const ControllerSettings& prop) override { report_.values(prop); }
     void controllerOnline(bool online) override { report_.controllerOnline(online); }
     void busy(bool on) override { report_.busy(on); }
 

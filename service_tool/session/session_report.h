@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ public:
     // The progress of an update is shown from its start until the next operation.
     virtual void showProgress(bool) {}
     // The controller's record as last read from it.
-    virtual void values(const TKiv_Prop&) {}
+    virtual void values(const ControllerSettings&) {}
     // False while the controller of work mode does not answer: the values are not live.
     virtual void controllerOnline(bool) {}
     // True while an operation that must not be interrupted runs (the firmware update).

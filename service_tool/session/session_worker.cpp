@@ -40,8 +40,8 @@ void SessionWorker::tick() {
         timer_->stop();
     machine_->tick();
     reportNotices();
-    const TKivState state = machine_->state();
-    const TKivAction action = machine_->action();
+    const DeviceState state = machine_->state();
+    const DeviceAction action = machine_->action();
     session_.deliver([&session = session_, state, action] {
         session.state_ = state;
         session.action_ = action;
@@ -92,7 +92,7 @@ void SessionWorker::showProgress(bool shown) {
     session_.deliver([&session = session_, shown] { emit session.progressShown(shown); });
 }
 
-void SessionWorker::values(const TKiv_Prop& record) {
+void SessionWorker::values(const ControllerSettings& record) {
     session_.deliver([&session = session_, record] { emit session.values(record); });
 }
 

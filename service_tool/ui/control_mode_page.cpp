@@ -35,21 +35,21 @@ void showText(QLabel* label, const QString& text) {
 }
 } // namespace
 
-ControlModePage::ControlModePage(TKiv_Prop& prop, QWidget* parent) : QWidget(parent), prop_(prop) {
+ControlModePage::ControlModePage(ControllerSettings& prop, QWidget* parent) : QWidget(parent), prop_(prop) {
     setObjectName(QStringLiteral("TabSheet2"));
     inflow_ = buildFanGroup(
         QStringLiteral("GroupBox1"), QStringLiteral("  Inflow  "), 8,
         {"TrackBar3", "TrackBar2", "TrackBar4", "TrackBar1", "TrackBar9", "TrackBar29"},
         {"Label11", "Label12", "Label13", "Label14", "Label22", "Label104"},
-        {&TKiv_Prop::PWM_IN_0, &TKiv_Prop::PWM_IN_1, &TKiv_Prop::PWM_IN_2, &TKiv_Prop::PWM_IN_3,
-         &TKiv_Prop::PWM_IN_F, &TKiv_Prop::PWM_IN_H},
+        {&ControllerSettings::PWM_IN_0, &ControllerSettings::PWM_IN_1, &ControllerSettings::PWM_IN_2, &ControllerSettings::PWM_IN_3,
+         &ControllerSettings::PWM_IN_F, &ControllerSettings::PWM_IN_H},
         QStringLiteral("ProgressBar1"), QStringLiteral("Label19"));
     outflow_ = buildFanGroup(
         QStringLiteral("GroupBox2"), QStringLiteral("  Outflow  "), 272,
         {"TrackBar8", "TrackBar7", "TrackBar5", "TrackBar6", "TrackBar10", "TrackBar11"},
         {"Label15", "Label16", "Label17", "Label18", "Label24", "Label26"},
-        {&TKiv_Prop::PWM_OUT_0, &TKiv_Prop::PWM_OUT_1, &TKiv_Prop::PWM_OUT_2, &TKiv_Prop::PWM_OUT_3,
-         &TKiv_Prop::PWM_OUT_F, &TKiv_Prop::PWM_OUT_H},
+        {&ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1, &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3,
+         &ControllerSettings::PWM_OUT_F, &ControllerSettings::PWM_OUT_H},
         QStringLiteral("ProgressBar2"), QStringLiteral("Label20"));
     buildAirParameters();
     buildCurrentStatus();
@@ -66,7 +66,7 @@ ControlModePage::FanGroup
 ControlModePage::buildFanGroup(const QString& name, const QString& title, int x,
                                const std::array<const char*, 6>& bars,
                                const std::array<const char*, 6>& labels,
-                               const std::array<std::int32_t TKiv_Prop::*, 6>& fields,
+                               const std::array<std::int32_t ControllerSettings::*, 6>& fields,
                                const QString& progressName, const QString& speedName) {
     static const std::array<const char*, 6> columns{"S0", "S1", "S2", "S3", "SF", "SH"};
     auto* group = makeGroup(this, name, title, x, 8, 257, 265);
@@ -160,7 +160,7 @@ void ControlModePage::buildHardwareConfig() {
                                    QStringLiteral("Invert Bypass"), false, 8, 82, 105);
     // The alarm is kept in units of 30 (parameter 85); it is written like the other settings.
     connect(filterTimeAlarm_, &QLineEdit::textChanged, this,
-            [this] { editChanged(filterTimeAlarm_, &TKiv_Prop::L_Time, 30); });
+            [this] { editChanged(filterTimeAlarm_, &ControllerSettings::L_Time, 30); });
     connect(bypassEnabled_, &QCheckBox::toggled, this, &ControlModePage::bypassEnabledChanged);
     connect(bypassInverted_, &QCheckBox::toggled, this, &ControlModePage::bypassInvertedChanged);
 }
@@ -172,14 +172,14 @@ void ControlModePage::buildErrorControl() {
     struct EditRow {
         const char* caption;
         const char* name;
-        std::int32_t TKiv_Prop::*field;
+        std::int32_t ControllerSettings::*field;
         int scale;
     };
     const EditRow rows[] = {
-        {"Max IN, rpm", "Edit1", &TKiv_Prop::MAX_IN_RPM, 1},
-        {"Max OUT, rpm", "Edit2", &TKiv_Prop::MAX_OUT_RPM, 1},
-        {"Difference, %", "Edit3", &TKiv_Prop::MAX_DIFF, 10},
-        {"Disregard, sec", "Edit4", &TKiv_Prop::DISREGARD, 1},
+        {"Max IN, rpm", "Edit1", &ControllerSettings::MAX_IN_RPM, 1},
+        {"Max OUT, rpm", "Edit2", &ControllerSettings::MAX_OUT_RPM, 1},
+        {"Difference, %", "Edit3", &ControllerSettings::MAX_DIFF, 10},
+        {"Disregard, sec", "Edit4", &ControllerSettings::DISREGARD, 1},
     };
     int y = 20;
     for (std::size_t i = 0; i < edits_.size(); ++i) {
@@ -276,7 +276,7 @@ void ControlModePage::bypassEnabledChanged() {
     markChanged();
 }
 
-void ControlModePage::editChanged(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale) {
+void ControlModePage::editChanged(QLineEdit* edit, std::int32_t ControllerSettings::*field, int scale) {
     // Shown from the record: the record holds the exact value, the edit only its scaled part.
     if (showing_)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -22,7 +22,7 @@ namespace kiv::ui {
 class ControlModePage : public QWidget {
     Q_OBJECT
 public:
-    explicit ControlModePage(TKiv_Prop& prop, QWidget* parent = nullptr);
+    explicit ControlModePage(ControllerSettings& prop, QWidget* parent = nullptr);
 
     // Shows the record; a control whose shown value changes runs its change handler, which
     // announces no edit: the record already holds the value.
@@ -55,7 +55,7 @@ private:
     struct SpeedBar {
         QSlider* bar;
         QLabel* label;
-        std::int32_t TKiv_Prop::*field;
+        std::int32_t ControllerSettings::*field;
     };
     struct FanGroup {
         QProgressBar* progress;
@@ -65,7 +65,7 @@ private:
     FanGroup buildFanGroup(const QString& name, const QString& title, int x,
                            const std::array<const char*, 6>& bars,
                            const std::array<const char*, 6>& labels,
-                           const std::array<std::int32_t TKiv_Prop::*, 6>& fields,
+                           const std::array<std::int32_t ControllerSettings::*, 6>& fields,
                            const QString& progressName, const QString& speedName);
     void buildAirParameters();
     void buildCurrentStatus();
@@ -78,10 +78,10 @@ private:
     void humidityLevelChanged();
     void bypassInvertedChanged();
     void bypassEnabledChanged();
-    void editChanged(QLineEdit* edit, std::int32_t TKiv_Prop::*field, int scale);
+    void editChanged(QLineEdit* edit, std::int32_t ControllerSettings::*field, int scale);
     void markChanged();
 
-    TKiv_Prop& prop_;
+    ControllerSettings& prop_;
     // While the record is shown, the change handlers announce no edit.
     bool showing_ = false;
     int pulseCount_ = 1;

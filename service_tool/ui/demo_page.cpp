@@ -353,7 +353,7 @@ void DemoPage::takeFilterAlarm() {
 }
 
 void DemoPage::saveDemoSettings() {
-    TKiv_Prop& prop = simulation_.Demo_Prop;
+    ControllerSettings& prop = simulation_.Demo_Prop;
     // The bars go into the record first; a bad threshold stops the save before its dialog.
     Demo_Settings_To_Prop(readControls(), prop.L_Time, prop);
     const auto alarm = filterTimeAlarm();
@@ -371,7 +371,7 @@ void DemoPage::loadDemoSettings() {
     const auto path = dialogs_.openConfigFile(this);
     if (!path)
         return;
-    TKiv_Prop loaded = simulation_.Demo_Prop;
+    ControllerSettings loaded = simulation_.Demo_Prop;
     if (const auto result = Load_Config_File(*path, loaded); !result.ok()) {
         dialogs_.showError(this, result.Error);
         return;

@@ -211,11 +211,11 @@ void DemoSimulation::simulationStep(const DemoControls& c) {
 namespace kiv::ui {
 
 namespace {
-using Field = std::int32_t TKiv_Prop::*;
-constexpr std::array<Field, 4> InflowModeFields{&TKiv_Prop::PWM_IN_0, &TKiv_Prop::PWM_IN_1,
-                                                &TKiv_Prop::PWM_IN_2, &TKiv_Prop::PWM_IN_3};
-constexpr std::array<Field, 4> OutflowModeFields{&TKiv_Prop::PWM_OUT_0, &TKiv_Prop::PWM_OUT_1,
-                                                 &TKiv_Prop::PWM_OUT_2, &TKiv_Prop::PWM_OUT_3};
+using Field = std::int32_t ControllerSettings::*;
+constexpr std::array<Field, 4> InflowModeFields{&ControllerSettings::PWM_IN_0, &ControllerSettings::PWM_IN_1,
+                                                &ControllerSettings::PWM_IN_2, &ControllerSettings::PWM_IN_3};
+constexpr std::array<Field, 4> OutflowModeFields{&ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1,
+                                                 &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3};
 
 int dutyFromPosition(int position) {
     return 1000 - 10 * position;
@@ -229,7 +229,7 @@ int positionFromDuty(int duty) {
 }
 } // namespace
 
-void Demo_Settings_To_Prop(const DemoControls& c, int filterTimeAlarm, TKiv_Prop& prop) {
+void Demo_Settings_To_Prop(const DemoControls& c, int filterTimeAlarm, ControllerSettings& prop) {
     for (std::size_t i = 0; i < 4; ++i) {
         prop.*InflowModeFields[i] = dutyFromPosition(c.inflowMode[i]);
         prop.*OutflowModeFields[i] = dutyFromPosition(c.outflowMode[i]);
@@ -241,7 +241,7 @@ void Demo_Settings_To_Prop(const DemoControls& c, int filterTimeAlarm, TKiv_Prop
     prop.L_Time = filterTimeAlarm;
 }
 
-void Demo_Settings_From_Prop(const TKiv_Prop& prop, DemoControls& c) {
+void Demo_Settings_From_Prop(const ControllerSettings& prop, DemoControls& c) {
     for (std::size_t i = 0; i < 4; ++i) {
         c.inflowMode[i] = positionFromDuty(prop.*InflowModeFields[i]);
         c.outflowMode[i] = positionFromDuty(prop.*OutflowModeFields[i]);

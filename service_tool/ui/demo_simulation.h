@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QString>
 #include <array>
@@ -94,7 +94,7 @@ public:
     bool filterResetHeld() const { return timer4_; } // Timer4
     bool alarmBlinking() const { return timer5_; }   // Timer5
 
-    TKiv_Prop Demo_Prop;
+    ControllerSettings Demo_Prop;
 
 private:
     void show(DemoPicture picture, bool shown);
@@ -123,7 +123,7 @@ namespace kiv::ui {
 
 // The demo settings that a configuration file carries, between the page's bars and a record.
 // The humidity bars (SH) are not part of it.
-void Demo_Settings_To_Prop(const DemoControls& controls, int filterTimeAlarm, TKiv_Prop& prop);
-void Demo_Settings_From_Prop(const TKiv_Prop& prop, DemoControls& controls);
+void Demo_Settings_To_Prop(const DemoControls& controls, int filterTimeAlarm, ControllerSettings& prop);
+void Demo_Settings_From_Prop(const ControllerSettings& prop, DemoControls& controls);
 
 } // namespace kiv::ui

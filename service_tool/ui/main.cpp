@@ -1,6 +1,6 @@
 #include "backends/backends.h"
 #include "ui/carbon_style.h"
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral(KIV_TARVO_DESKTOP_ID));
     kiv::ui::applyCarbonStyle(app);
 
-    kiv::ui::TForm1 form1(kiv::makeBridgeBackendFromEnvironment(),
+    kiv::ui::MainWindow form1(kiv::makeBridgeBackendFromEnvironment(),
                           std::make_unique<kiv::ui::QtUserDialogs>());
     form1.show();
     return app.exec();

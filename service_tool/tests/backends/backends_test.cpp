@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backends/backends.h"
-#include "bridge/cp21xx.h"
+#include "bridge/bridge_port.h"
 
 namespace kiv {
 namespace {
@@ -70,7 +70,7 @@ TEST(BackendFromEnvironment, ReadsKivTarvoBridgeAndTakesTheMachinesBridgesWhenUn
 TEST(SimulatedBackend, AnswersTheBootloaderHandshakeAfterAResetWithRtsActive) {
     const auto backend = makeBridgeBackend("sim:usbxpress");
     ManualClock clock; // the board's own clock never needs to run: nothing here waits
-    TCP21xx port(backend->usbXpress(), backend->manufacturing(), clock);
+    BridgePort port(backend->usbXpress(), backend->manufacturing(), clock);
     ASSERT_TRUE(port.CP_Connect());
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bootloader/stm32.h"
+#include "bootloader/bootloader_client.h"
 #include "simulator/simulated_board.h"
 #include "simulator/stm32_bootloader.h"
 
@@ -43,8 +43,8 @@ struct BootBench {
     ManualClock clock;
     sim::SimulatedBoard board{clock};
     sim::Stm32Bootloader* bootloader = nullptr;
-    TCP21xx port{board.usbXpress(), board.manufacturing(), clock};
-    TSTM32 client{port};
+    BridgePort port{board.usbXpress(), board.manufacturing(), clock};
+    BootloaderClient client{port};
 };
 
 using Bytes = std::vector<std::uint8_t>;

@@ -57,7 +57,7 @@ TEST_P(PtyBoardIdentity, BootloaderGivesTheChipIdAndTheFirmwareVersionThroughThe
     ToolOnPtyBoard tool(board.path());
     // 8E1 is refused by the pty, the reset and boot lines too; the link works all the same.
     ASSERT_TRUE(tool.connect(FRAMING_8E1));
-    TSTM32& chip = tool.device().bootloader;
+    BootloaderClient& chip = tool.device().bootloader;
     ASSERT_TRUE(ok(chip.Chip_Get_Header()));
     EXPECT_EQ(chip.PID_M, 0x04);
     EXPECT_EQ(chip.PID_L, c.pidLow);
@@ -152,21 +152,21 @@ TEST(PtyBoardFirmware, ConfigurationWrittenThroughTheTtyReadsBackUnchanged) {
     ASSERT_FALSE(board.path().empty());
     ToolOnPtyBoard tool(board.path());
     ASSERT_TRUE(tool.connect(FRAMING_8N1));
-    TKiv_Tarvo& controller = tool.device().controller;
+    ControllerClient& controller = tool.device().controller;
     // The lines a pty lacks: tolerated, the firmware already runs.
     tool.device().bootloader.Chip_Disconnect();
     ASSERT_TRUE(ok(controller.GetConfigIO()));
 
-    std::int32_t TKiv_Prop::*const speeds[] = {
-        &TKiv_Prop::PWM_IN_0,  &TKiv_Prop::PWM_IN_1,  &TKiv_Prop::PWM_IN_2,  &TKiv_Prop::PWM_IN_3,
-        &TKiv_Prop::PWM_OUT_0, &TKiv_Prop::PWM_OUT_1, &TKiv_Prop::PWM_OUT_2, &TKiv_Prop::PWM_OUT_3};
+    std::int32_t ControllerSettings::*const speeds[] = {
+        &ControllerSettings::PWM_IN_0,  &ControllerSettings::PWM_IN_1,  &ControllerSettings::PWM_IN_2,  &ControllerSettings::PWM_IN_3,
+        &ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1, &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3};
     std::int32_t value = 21;
     for (const auto field : speeds)
         controller.Prop.*field = value += 7;
-    const TKiv_Prop written = controller.Prop;
+    const ControllerSettings written = controller.Prop;
     ASSERT_TRUE(ok(controller.SetConfigIO()));
 
-    controller.Prop = TKiv_Prop{};
+    controller.Prop = ControllerSettings{};
     ASSERT_TRUE(ok(controller.GetConfigIO()));
     for (const auto field : speeds)
         EXPECT_EQ(controller.Prop.*field, written.*field);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backends/backends.h"
-#include "bridge/cp21xx.h"
+#include "bridge/bridge_port.h"
 #include "bridge/linux/linux_backend.h"
 #include "fake_sysfs.h"
 
@@ -228,7 +228,7 @@ TEST(SysfsEnumeration, ConnectSelectsTheUsbXpressBridgeAndOpensItsTty) {
 
     const auto backend = linux_bridge::makeSysfsBackend(SystemPaths{sysfs.root(), dev.path()});
     ManualClock clock;
-    TCP21xx port(backend->usbXpress(), backend->manufacturing(), clock);
+    BridgePort port(backend->usbXpress(), backend->manufacturing(), clock);
     ASSERT_TRUE(port.CP_Connect());
     EXPECT_EQ(port.Num, 0);
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));

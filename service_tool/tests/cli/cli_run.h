@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -69,7 +69,7 @@ inline QByteArray hexImage(int size) {
 
 // A configuration record file of `size` bytes (cut short or padded with zeros).
 inline QByteArray configImage(std::size_t size) {
-    kiv::TKiv_Prop prop;
+    kiv::ControllerSettings prop;
     prop.PWM_IN_0 = 555;
     prop.PWM_OUT_3 = 777;
     prop.T_Off = 12;

@@ -1,7 +1,7 @@
 // kiv_tarvo_cli as a production station: several bridges, one picked or all at once, the
 // unit report, the bootloader's rate and the flash read back into a file.
 #include "cli_run.h"
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "controller/config_file.h"
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -71,8 +71,8 @@ protected:
             bytes = hexImage(4096);
             break;
         case Input::BeyondPage: {
-            kiv::TKiv_Prop prop =
-                kiv::Prop_From_Bytes(*reinterpret_cast<const kiv::TKiv_Prop_Bytes*>(
+            kiv::ControllerSettings prop =
+                kiv::Prop_From_Bytes(*reinterpret_cast<const kiv::ControllerSettingsBytes*>(
                     configImage(kiv::Kiv_Prop_Size).constData()));
             prop.PWM_IN_0 = 5000;
             const auto raw = kiv::Prop_To_Bytes(prop);
@@ -366,7 +366,7 @@ TEST_F(KivCliDocuments, ConfigSaveWritesTheRecordAsReadFromTheController) {
     const CliRun run = runCli(QStringLiteral("sim:usbxpress"), args({"config", "save"}) << path);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Save current config to file OK")));
-    kiv::TKiv_Prop saved;
+    kiv::ControllerSettings saved;
     ASSERT_TRUE(kiv::Load_Config_File(path, saved).ok());
     EXPECT_EQ(saved.FirmW, 0x0203);
     EXPECT_EQ(QFile(path).size(), 132);

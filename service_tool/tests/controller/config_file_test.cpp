@@ -13,8 +13,8 @@
 namespace kiv {
 namespace {
 
-TKiv_Prop Sample_Prop() {
-    TKiv_Prop prop;
+ControllerSettings Sample_Prop() {
+    ControllerSettings prop;
     prop.FirmW = 0x0203;
     prop.PWM_IN_0 = 70000;
     prop.PWM_OUT_H = 555;
@@ -25,8 +25,8 @@ TKiv_Prop Sample_Prop() {
     return prop;
 }
 
-QByteArray Bytes_Of(const TKiv_Prop& prop) {
-    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
+QByteArray Bytes_Of(const ControllerSettings& prop) {
+    const ControllerSettingsBytes bytes = Prop_To_Bytes(prop);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
@@ -50,13 +50,13 @@ protected:
 };
 
 TEST_F(ConfigFile, SaveWritesExactlyTheRecordImageAndLoadGivesItBack) {
-    const TKiv_Prop saved = Sample_Prop();
+    const ControllerSettings saved = Sample_Prop();
     ASSERT_TRUE(Save_Config_File(path("unit.cnf"), saved).ok());
     const QByteArray raw = read_raw(path("unit.cnf"));
     EXPECT_EQ(raw, Bytes_Of(saved));
     EXPECT_EQ(raw.mid(4, 4), QByteArray::fromHex("70110100")); // 70000, little-endian
 
-    TKiv_Prop loaded;
+    ControllerSettings loaded;
     ASSERT_TRUE(Load_Config_File(path("unit.cnf"), loaded).ok());
     EXPECT_EQ(loaded, saved);
     EXPECT_EQ(Bytes_Of(loaded), raw);
@@ -70,7 +70,7 @@ TEST_F(ConfigFile, SaveReplacesALongerExistingFileCompletely) {
 
 struct SizeCase {
     int Size;
-    TConfigFileStatus Expected;
+    ConfigFileStatus Expected;
 };
 
 class ConfigFileOfSize : public ConfigFile, public testing::WithParamInterface<SizeCase> {};
@@ -80,10 +80,10 @@ TEST_P(ConfigFileOfSize, LoadsOnlyAWholeRecordAndIgnoresWhatFollows) {
     content.resize(GetParam().Size, '\xAB');
     write_raw(path("sized.cnf"), content);
 
-    TKiv_Prop prop;
+    ControllerSettings prop;
     prop.H_Lvl = 42;
-    const TKiv_Prop before = prop;
-    const TConfigFileResult result = Load_Config_File(path("sized.cnf"), prop);
+    const ControllerSettings before = prop;
+    const ConfigFileResult result = Load_Config_File(path("sized.cnf"), prop);
     EXPECT_EQ(result.Status, GetParam().Expected);
     if (result.ok()) {
         EXPECT_EQ(prop, Sample_Prop());
@@ -94,29 +94,29 @@ TEST_P(ConfigFileOfSize, LoadsOnlyAWholeRecordAndIgnoresWhatFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ConfigFileOfSize,
-                         testing::Values(SizeCase{0, TConfigFileStatus::TooShort},
-                                         SizeCase{131, TConfigFileStatus::TooShort},
-                                         SizeCase{132, TConfigFileStatus::Ok},
-                                         SizeCase{200, TConfigFileStatus::Ok}));
+                         testing::Values(SizeCase{0, ConfigFileStatus::TooShort},
+                                         SizeCase{131, ConfigFileStatus::TooShort},
+                                         SizeCase{132, ConfigFileStatus::Ok},
+                                         SizeCase{200, ConfigFileStatus::Ok}));
 
 TEST_F(ConfigFile, LoadOfAMissingFileCannotOpenAndLeavesTheRecord) {
-    TKiv_Prop prop = Sample_Prop();
-    const TConfigFileResult result = Load_Config_File(path("missing.cnf"), prop);
-    EXPECT_EQ(result.Status, TConfigFileStatus::CannotOpen);
+    ControllerSettings prop = Sample_Prop();
+    const ConfigFileResult result = Load_Config_File(path("missing.cnf"), prop);
+    EXPECT_EQ(result.Status, ConfigFileStatus::CannotOpen);
     EXPECT_FALSE(result.Error.isEmpty());
     EXPECT_EQ(prop, Sample_Prop());
 }
 
 TEST_F(ConfigFile, SaveIntoAMissingFolderFailsWithTheReason) {
-    const TConfigFileResult result = Save_Config_File(path("no/such/unit.cnf"), Sample_Prop());
-    EXPECT_EQ(result.Status, TConfigFileStatus::CannotWrite);
+    const ConfigFileResult result = Save_Config_File(path("no/such/unit.cnf"), Sample_Prop());
+    EXPECT_EQ(result.Status, ConfigFileStatus::CannotWrite);
     EXPECT_FALSE(result.Error.isEmpty());
 }
 
 // A write that fails half-way (here: the process may not write files past 64 bytes) must keep
 // the earlier file whole instead of leaving a truncated one.
 TEST_F(ConfigFile, FailedSaveLeavesThePreviousFileIntact) {
-    const TKiv_Prop old_prop = Sample_Prop();
+    const ControllerSettings old_prop = Sample_Prop();
     ASSERT_TRUE(Save_Config_File(path("keep.cnf"), old_prop).ok());
 
     rlimit original{};
@@ -125,13 +125,13 @@ TEST_F(ConfigFile, FailedSaveLeavesThePreviousFileIntact) {
     rlimit small = original;
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    TKiv_Prop new_prop;
+    ControllerSettings new_prop;
     new_prop.PWM_IN_1 = 123;
-    const TConfigFileResult result = Save_Config_File(path("keep.cnf"), new_prop);
+    const ConfigFileResult result = Save_Config_File(path("keep.cnf"), new_prop);
     setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(result.Status, TConfigFileStatus::CannotWrite);
+    EXPECT_EQ(result.Status, ConfigFileStatus::CannotWrite);
     EXPECT_EQ(read_raw(path("keep.cnf")), Bytes_Of(old_prop));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.cnf"});
 }

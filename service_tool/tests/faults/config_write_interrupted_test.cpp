@@ -49,11 +49,11 @@ TEST_P(InterruptedConfigSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("unit.cnf"));
-    TKiv_Prop earlier;
+    ControllerSettings earlier;
     earlier.PWM_IN_0 = 111;
     ASSERT_TRUE(Save_Config_File(path, earlier).ok());
     const QByteArray earlierBytes = bytesOf(path);
-    TKiv_Prop newer;
+    ControllerSettings newer;
     newer.PWM_IN_0 = 222;
     newer.PWM_OUT_3 = -5;
 
@@ -67,7 +67,7 @@ TEST_P(InterruptedConfigSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
         EXPECT_EQ(WEXITSTATUS(status), 1) << "the refused save was reported as done";
     }
     EXPECT_EQ(bytesOf(path), earlierBytes);
-    TKiv_Prop loaded;
+    ControllerSettings loaded;
     ASSERT_TRUE(Load_Config_File(path, loaded).ok());
     EXPECT_EQ(loaded, earlier);
 

@@ -70,7 +70,7 @@ public:
     explicit FaultBench(const QString& folder) : folder_(folder) {
         writeFile(QStringLiteral("firmware.hex"),
                   QByteArray::fromStdString(imageText(firmwareImage())));
-        TKiv_Prop prop = w.form->shownRecord();
+        ControllerSettings prop = w.form->shownRecord();
         prop.PWM_IN_0 = 420;
         const auto bytes = Prop_To_Bytes(prop);
         writeFile(QStringLiteral("unit.cnf"),

@@ -79,7 +79,7 @@ TEST_F(DeviceSessionTest, SettingsFromTheWindowAreWrittenWithTheNextPoll) {
     s.session->request(KIV_TO_WORK_MODE);
     ASSERT_TRUE(s.tick());
     ASSERT_FALSE(s.values.empty());
-    TKiv_Prop settings = s.values.back();
+    ControllerSettings settings = s.values.back();
     settings.PWM_IN_2 = 640;
     s.session->setSettings(settings);
     ASSERT_TRUE(s.tick());

@@ -28,7 +28,7 @@ struct SimSession {
                              progress.push_back(static_cast<int>(done * 100 / total));
                          });
         QObject::connect(session.get(), &DeviceSession::values,
-                         [this](const TKiv_Prop& record) { values.push_back(record); });
+                         [this](const ControllerSettings& record) { values.push_back(record); });
     }
 
     // One step, returning once its reports have arrived.
@@ -43,7 +43,7 @@ struct SimSession {
     QStringList program;
     QStringList control;
     std::vector<int> progress;
-    std::vector<TKiv_Prop> values;
+    std::vector<ControllerSettings> values;
 };
 
 } // namespace kiv::test

@@ -1,6 +1,6 @@
 #include "sim_window.h"
 
-#include "controller/kiv_params.h"
+#include "controller/controller_parameters.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using kiv::TKiv_Prop;
+using kiv::ControllerSettings;
 using kiv::ui::testing::containsFrame;
 using kiv::ui::testing::SimWindow;
 using kiv::ui::testing::writeFrame;
@@ -17,8 +17,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 // A record whose every field differs, speeds within the page's range.
-TKiv_Prop distinctRecord() {
-    TKiv_Prop prop;
+ControllerSettings distinctRecord() {
+    ControllerSettings prop;
     std::int32_t value = 10;
     for (auto field : kiv::Kiv_Prop_Fields)
         prop.*field = value += 7;
@@ -26,7 +26,7 @@ TKiv_Prop distinctRecord() {
 }
 
 // Every write of the configuration that `prop` makes, as the controller receives it.
-bool sentAsWrites(const Bytes& sent, const TKiv_Prop& prop) {
+bool sentAsWrites(const Bytes& sent, const ControllerSettings& prop) {
     for (const auto& [param, field] : kiv::Config_Write_Order)
         if (!containsFrame(sent, writeFrame(param, static_cast<std::uint16_t>(prop.*field))))
             return false;
@@ -50,7 +50,7 @@ private:
         file.write(bytes);
         return path;
     }
-    static QByteArray recordBytes(const TKiv_Prop& prop) {
+    static QByteArray recordBytes(const ControllerSettings& prop) {
         const auto bytes = kiv::Prop_To_Bytes(prop);
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
@@ -157,7 +157,7 @@ private slots:
     void savedFileLoadsBackByteForByte() {
         SimWindow w;
         settle(w);
-        const TKiv_Prop saved = distinctRecord();
+        const ControllerSettings saved = distinctRecord();
         w.form->shownRecord() = saved;
         const QString path = dir.filePath(QStringLiteral("saved"));
         w.dialogs->saveAnswer = path;
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), recordBytes(saved));
 
-        w.form->shownRecord() = TKiv_Prop{};
+        w.form->shownRecord() = ControllerSettings{};
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = path;
         w.form->openConfiguration();
@@ -203,7 +203,7 @@ private slots:
         settle(w);
         if (!plugged)
             w.sim->board.unplug();
-        const TKiv_Prop before = w.form->shownRecord();
+        const ControllerSettings before = w.form->shownRecord();
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = writeFile(file);
         w.form->openConfiguration();
@@ -223,7 +223,7 @@ private slots:
     void speedBeyondSixteenBitsIsSentAsItsLowBits() {
         SimWindow w;
         settle(w);
-        TKiv_Prop prop = distinctRecord();
+        ControllerSettings prop = distinctRecord();
         prop.PWM_IN_0 = 70000;
         w.dialogs->openAnswer = writeFile(recordBytes(prop));
         w.sim->board.wireLog().clear();

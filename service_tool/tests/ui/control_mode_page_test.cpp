@@ -11,16 +11,16 @@
 #include <QSlider>
 #include <QtTest>
 
-using kiv::TKiv_Prop;
+using kiv::ControllerSettings;
 using kiv::ui::ControlModePage;
-using PropField = std::int32_t TKiv_Prop::*;
+using PropField = std::int32_t ControllerSettings::*;
 Q_DECLARE_METATYPE(PropField)
 
 class ControlModePageTest : public QObject {
     Q_OBJECT
 
 private:
-    TKiv_Prop prop;
+    ControllerSettings prop;
     std::unique_ptr<ControlModePage> page;
     std::unique_ptr<QSignalSpy> edits;
     bool edited() const { return !edits->isEmpty(); }
@@ -41,7 +41,7 @@ private:
 private slots:
     void init() {
         QLocale::setDefault(QLocale::c());
-        prop = TKiv_Prop{};
+        prop = ControllerSettings{};
         page = std::make_unique<ControlModePage>(prop);
         edits = std::make_unique<QSignalSpy>(page.get(), &ControlModePage::settingsEdited);
     }
@@ -68,17 +68,17 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<PropField>("field");
         QTest::newRow("inflow S0") << "TrackBar3"
-                                   << "Label11" << &TKiv_Prop::PWM_IN_0;
+                                   << "Label11" << &ControllerSettings::PWM_IN_0;
         QTest::newRow("inflow S3") << "TrackBar1"
-                                   << "Label14" << &TKiv_Prop::PWM_IN_3;
+                                   << "Label14" << &ControllerSettings::PWM_IN_3;
         QTest::newRow("inflow SH") << "TrackBar29"
-                                   << "Label104" << &TKiv_Prop::PWM_IN_H;
+                                   << "Label104" << &ControllerSettings::PWM_IN_H;
         QTest::newRow("outflow S0") << "TrackBar8"
-                                    << "Label15" << &TKiv_Prop::PWM_OUT_0;
+                                    << "Label15" << &ControllerSettings::PWM_OUT_0;
         QTest::newRow("outflow SF") << "TrackBar10"
-                                    << "Label24" << &TKiv_Prop::PWM_OUT_F;
+                                    << "Label24" << &ControllerSettings::PWM_OUT_F;
         QTest::newRow("outflow SH") << "TrackBar11"
-                                    << "Label26" << &TKiv_Prop::PWM_OUT_H;
+                                    << "Label26" << &ControllerSettings::PWM_OUT_H;
     }
 
     void speedBarsShowAndStoreTheirFields() {
@@ -179,17 +179,17 @@ private slots:
         QTest::addColumn<PropField>("field");
         QTest::addColumn<int>("stored");
         QTest::newRow("difference") << "Edit3"
-                                    << "7" << &TKiv_Prop::MAX_DIFF << 70;
+                                    << "7" << &ControllerSettings::MAX_DIFF << 70;
         QTest::newRow("empty difference") << "Edit3"
-                                          << "" << &TKiv_Prop::MAX_DIFF << 0;
+                                          << "" << &ControllerSettings::MAX_DIFF << 0;
         QTest::newRow("difference not a number") << "Edit3"
-                                                 << "7a" << &TKiv_Prop::MAX_DIFF << 0;
+                                                 << "7a" << &ControllerSettings::MAX_DIFF << 0;
         QTest::newRow("disregard") << "Edit4"
-                                   << "12" << &TKiv_Prop::DISREGARD << 12;
+                                   << "12" << &ControllerSettings::DISREGARD << 12;
         QTest::newRow("max in") << "Edit1"
-                                << "2900" << &TKiv_Prop::MAX_IN_RPM << 2900;
+                                << "2900" << &ControllerSettings::MAX_IN_RPM << 2900;
         QTest::newRow("max out") << "Edit2"
-                                 << "-5" << &TKiv_Prop::MAX_OUT_RPM << -5;
+                                 << "-5" << &ControllerSettings::MAX_OUT_RPM << -5;
     }
 
     void errorControlEditsStoreTheirNumbers() {

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using kiv::TKiv_Prop;
+using kiv::ControllerSettings;
 using kiv::ui::DemoPage;
 using kiv::ui::DemoPicture;
 using kiv::ui::testing::FakeDialogs;
@@ -106,7 +106,7 @@ private slots:
         page->saveDemoSettings();
         QVERIFY(dialogs.errors.isEmpty());
 
-        TKiv_Prop onDisk;
+        ControllerSettings onDisk;
         QVERIFY(kiv::Load_Config_File(path, onDisk).ok());
         QCOMPARE(onDisk.PWM_IN_0, 890);
         QCOMPARE(onDisk.H_Lvl, 38);
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(131, '\x01'));
         file.close();
-        const TKiv_Prop before = page->simulation().Demo_Prop;
+        const ControllerSettings before = page->simulation().Demo_Prop;
         dialogs.openAnswer = path;
         page->loadDemoSettings();
         QCOMPARE(dialogs.errors.size(), 1);

@@ -199,7 +199,7 @@ TEST(DemoSettings, RoundTripThroughARecordReturnsEverySavedBar) {
     saved.outflowForced = 95;
     saved.frostThreshold = 12;
     saved.humidityThreshold = 77;
-    TKiv_Prop prop;
+    ControllerSettings prop;
     Demo_Settings_To_Prop(saved, 1234, prop);
     EXPECT_EQ(prop.PWM_IN_0, 900);
     EXPECT_EQ(prop.T_Off, 19);
@@ -219,7 +219,7 @@ TEST(DemoSettings, RoundTripThroughARecordReturnsEverySavedBar) {
 }
 
 TEST(DemoSettings, OutOfRangeFieldsLandAtTheBarsEnds) {
-    TKiv_Prop prop;
+    ControllerSettings prop;
     prop.PWM_IN_0 = std::numeric_limits<std::int32_t>::min();
     prop.PWM_OUT_0 = 70000;
     prop.T_Off = std::numeric_limits<std::int32_t>::min();

@@ -4,7 +4,7 @@
 #include "ui/carbon_style.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kiv_Tarvo_SW"));
     kiv::ui::applyCarbonStyle(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    kiv::ui::TForm1 form(kiv::makeBridgeBackendFromEnvironment(),
+    kiv::ui::MainWindow form(kiv::makeBridgeBackendFromEnvironment(),
                          std::make_unique<kiv::ui::QtUserDialogs>());
     form.show();
 

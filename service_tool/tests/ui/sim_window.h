@@ -6,7 +6,7 @@
 #include "ui/control_mode_page.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -29,7 +29,7 @@ struct SimWindow {
         sim = backend.get();
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        form = std::make_unique<TForm1>(std::move(backend), std::move(fake),
+        form = std::make_unique<MainWindow>(std::move(backend), std::move(fake),
                                         DeviceSession::Options{std::chrono::milliseconds(0)});
     }
 
@@ -48,8 +48,8 @@ struct SimWindow {
     // Leaves the bridge's off-bus second after a reset behind.
     void waitForReenumeration() { sim->manualClock.advance(std::chrono::milliseconds(1500)); }
 
-    TKivState state() { return form->session().state(); }
-    TKivAction action() { return form->session().action(); }
+    DeviceState state() { return form->session().state(); }
+    DeviceAction action() { return form->session().action(); }
     // The port of the bridge is open (work mode holds it between ticks).
     bool portOpen() { return sim->board.bridge().usbXpressOpen(); }
     ProgramModePage& program() { return form->programMode(); }
@@ -81,7 +81,7 @@ struct SimWindow {
 
     test::SimBoardBackend* sim = nullptr;
     FakeDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 // True when `frame` occurs in `bytes`.

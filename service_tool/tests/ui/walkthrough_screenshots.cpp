@@ -4,7 +4,7 @@
 #include "backends/backends.h"
 #include "ui/carbon_style.h"
 #include "ui/program_mode_page.h"
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
@@ -42,11 +42,11 @@ int main(int argc, char* argv[]) {
     kiv::ui::applyCarbonStyle(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const QString firmware = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    kiv::ui::TForm1 form(kiv::makeBridgeBackendFromEnvironment(),
+    kiv::ui::MainWindow form(kiv::makeBridgeBackendFromEnvironment(),
                          std::make_unique<ScriptedDialogs>(firmware));
     form.show();
     auto& program = form.programMode();
-    const auto state = [&](kiv::TKivState wanted) { return form.session().state() == wanted; };
+    const auto state = [&](kiv::DeviceState wanted) { return form.session().state() == wanted; };
     // The window takes no input while the flash is rewritten.
     const auto updating = [&] { return !form.isEnabled(); };
     const auto always = [] { return true; };

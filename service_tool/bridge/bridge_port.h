@@ -16,17 +16,17 @@ inline constexpr std::uint16_t FRAMING_8N1 = 0x0800; // the controller firmware'
 
 // One port of a bridge in USBXpress mode: finding it, opening and configuring it, bytes in and
 // out, flushing, and the DTR (reset) and RTS (boot select) lines. The bootloader client and the
-// controller client both talk through one of these.
-class TCP21xx {
+// controller client both talk through one of these. The TCP21xx of the first design.
+class BridgePort {
 public:
-    TCP21xx(UsbXpress& usbXpress, Cp210xManufacturing& manufacturing, Clock& clock = systemClock());
-    TCP21xx(const TCP21xx&) = delete;
-    TCP21xx& operator=(const TCP21xx&) = delete;
+    BridgePort(UsbXpress& usbXpress, Cp210xManufacturing& manufacturing, Clock& clock = systemClock());
+    BridgePort(const BridgePort&) = delete;
+    BridgePort& operator=(const BridgePort&) = delete;
 
     SiHandle Handle = 0;
     std::int32_t NumDevices = 0;
     SI_DEVICE_STRING Product_String{};
-    TState CP_State = CP_CLOSE;
+    PortState CP_State = CP_CLOSE;
     std::int32_t RX_Timeout = 500;
     std::int32_t TX_Timeout = 500;
     std::int32_t BaudRate = 38400;

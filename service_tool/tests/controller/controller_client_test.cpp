@@ -1,6 +1,6 @@
 #include "controller/config_file.h"
-#include "controller/kiv_params.h"
-#include "controller/kiv_tarvo.h"
+#include "controller/controller_parameters.h"
+#include "controller/controller_client.h"
 #include "simulator/controller_firmware.h"
 #include "simulator/simulated_board.h"
 
@@ -65,14 +65,14 @@ protected:
     ManualClock clock_;
     mutable sim::SimulatedBoard board_{clock_};
     sim::ControllerFirmware* firmware_ = nullptr;
-    TCP21xx port_{board_.usbXpress(), board_.manufacturing(), clock_};
-    TKiv_Tarvo controller_{port_};
+    BridgePort port_{board_.usbXpress(), board_.manufacturing(), clock_};
+    ControllerClient controller_{port_};
 };
 
 TEST_F(ControllerOnBoard, StartsWithAnEmptyRecordAndNoTimeReset) {
-    TKiv_Tarvo fresh{port_};
+    ControllerClient fresh{port_};
     EXPECT_FALSE(fresh.ResTime);
-    EXPECT_EQ(fresh.Prop, TKiv_Prop{});
+    EXPECT_EQ(fresh.Prop, ControllerSettings{});
 }
 
 struct ReadCase {
@@ -162,7 +162,7 @@ TEST_F(ControllerOnBoard, BootloaderFramingGetsNoAnswer) {
 struct WriteCase {
     std::string Name;
     std::uint8_t Param;
-    std::int32_t TKiv_Prop::*Field;
+    std::int32_t ControllerSettings::*Field;
     std::int32_t Held; // by the record
     std::uint8_t High, Low;
 };
@@ -179,11 +179,11 @@ TEST_P(ParameterWrite, SendsTheLowSixteenBitsOfItsField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ParameterWrite,
-    testing::Values(WriteCase{"Above16Bits", 16, &TKiv_Prop::PWM_IN_0, 70000, 0x11, 0x70},
-                    WriteCase{"MinusOne", 130, &TKiv_Prop::MAX_DIFF, -1, 0xFF, 0xFF},
-                    WriteCase{"HighByteFirst", 37, &TKiv_Prop::PWM_OUT_H, 1000, 0x03, 0xE8},
-                    WriteCase{"Mode", 144, &TKiv_Prop::mode, 1, 0x00, 0x01},
-                    WriteCase{"Humidity", 114, &TKiv_Prop::H_Lvl, 65, 0x00, 65}),
+    testing::Values(WriteCase{"Above16Bits", 16, &ControllerSettings::PWM_IN_0, 70000, 0x11, 0x70},
+                    WriteCase{"MinusOne", 130, &ControllerSettings::MAX_DIFF, -1, 0xFF, 0xFF},
+                    WriteCase{"HighByteFirst", 37, &ControllerSettings::PWM_OUT_H, 1000, 0x03, 0xE8},
+                    WriteCase{"Mode", 144, &ControllerSettings::mode, 1, 0x00, 0x01},
+                    WriteCase{"Humidity", 114, &ControllerSettings::H_Lvl, 65, 0x00, 65}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(ControllerOnBoard, TimeResetSendsZerosAndClearsTheCounter) {
@@ -284,9 +284,9 @@ TEST_F(ControllerOnBoard, FailedFirstWriteStillSendsTheRequestedReset) {
 
 TEST_F(ControllerOnBoard, WrittenSettingsReadBackUnchanged) {
     Fill_Writable_Settings();
-    const TKiv_Prop written = controller_.Prop;
+    const ControllerSettings written = controller_.Prop;
     ASSERT_TRUE(ok(controller_.SetConfigIO()));
-    controller_.Prop = TKiv_Prop{};
+    controller_.Prop = ControllerSettings{};
     ASSERT_TRUE(ok(controller_.GetConfigIO()));
     for (const auto& param : Config_Write_Order)
         if (param.Number != 144) {
@@ -296,7 +296,7 @@ TEST_F(ControllerOnBoard, WrittenSettingsReadBackUnchanged) {
 
 TEST_F(ControllerOnBoard, LoadedFileSendsSpeedsModuloSixteenBits) {
     QTemporaryDir dir;
-    TKiv_Prop saved;
+    ControllerSettings saved;
     saved.PWM_IN_0 = 70000;
     saved.PWM_OUT_3 = 400;
     const QString path = dir.filePath("unit.cnf");

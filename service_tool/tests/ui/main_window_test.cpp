@@ -4,7 +4,7 @@
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
 #include "ui/program_mode_page.h"
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -17,7 +17,7 @@
 #include <QtTest>
 
 using kiv::ui::HelpDocument;
-using kiv::ui::TForm1;
+using kiv::ui::MainWindow;
 using kiv::ui::testing::FakeDialogs;
 Q_DECLARE_METATYPE(HelpDocument)
 
@@ -30,12 +30,12 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-class TForm1Test : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
     FakeDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     void showPage(int index) {
         form->PageControl1().setCurrentIndex(index);
@@ -49,7 +49,7 @@ private:
         QCoreApplication::processEvents();
     }
     // The request the connection holds after its next step.
-    kiv::TKivAction actionAfterTick() {
+    kiv::DeviceAction actionAfterTick() {
         QSignalSpy finished(&form->session(), &kiv::DeviceSession::tickFinished);
         form->session().tick();
         if (!finished.wait(60000))
@@ -62,7 +62,7 @@ private slots:
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         // No usable bridge: every library call fails cleanly.
-        form = std::make_unique<TForm1>(kiv::makeBridgeBackend(""), std::move(fake),
+        form = std::make_unique<MainWindow>(kiv::makeBridgeBackend(""), std::move(fake),
                                         kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
         form->show();
     }
@@ -169,11 +169,11 @@ private slots:
     void openConfigWritesTheFileToTheControllerAndShowsItsAnswer() {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        form = std::make_unique<TForm1>(kiv::makeBridgeBackend("sim:usbxpress"), std::move(fake),
+        form = std::make_unique<MainWindow>(kiv::makeBridgeBackend("sim:usbxpress"), std::move(fake),
                                         kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.cnf"));
-        kiv::TKiv_Prop saved;
+        kiv::ControllerSettings saved;
         saved.PWM_IN_2 = 630;
         saved.PWM_OUT_3 = 870;
         saved.T_Off = 6;
@@ -275,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm1Test)
-#include "tform1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge/bridge_backend.h"
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 #include "session/device_session.h"
 
 #include <QMainWindow>
@@ -26,12 +26,12 @@ QString helpDocumentPath(HelpDocument document);
 // Form1: the tool's one window with its three pages and the shortcuts. It shows what the
 // device session reports and passes the technician's requests on; the device work itself runs
 // on the session's thread.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
+    MainWindow(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
            DeviceSession::Options options = {}, QWidget* parent = nullptr);
-    ~TForm1() override;
+    ~MainWindow() override;
 
     DeviceSession& session() { return *session_; }
     ProgramModePage& programMode() { return *programMode_; }
@@ -39,7 +39,7 @@ public:
     DemoPage& demo() { return *demo_; }
     QTabWidget& PageControl1() { return *pageControl_; }
     // The record as Control Mode shows it: the last values read, with the technician's edits.
-    TKiv_Prop& shownRecord() { return shownRecord_; }
+    ControllerSettings& shownRecord() { return shownRecord_; }
 
     void PageControl1Change(int index);
     // The four shortcuts: 0 Ctrl+S, 1 Ctrl+O, 2 Ctrl+W, 3 Ctrl+R, acting on the page shown.
@@ -63,7 +63,7 @@ private:
     void showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds);
 
     std::unique_ptr<UserDialogs> dialogs_;
-    TKiv_Prop shownRecord_{};
+    ControllerSettings shownRecord_{};
     QTabWidget* pageControl_ = nullptr;
     ProgramModePage* programMode_ = nullptr;
     ControlModePage* controlMode_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "bootloader/chip_table.h"
 #include "bootloader/firmware_image.h"
-#include "bridge/cp21xx.h"
+#include "bridge/bridge_port.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,8 @@
 
 namespace kiv {
 
-enum TSTMState : std::uint8_t { ST_OPEN = 0, ST_CLOSE = 1 };
+// TSTMState of the first design.
+enum BootloaderState : std::uint8_t { ST_OPEN = 0, ST_CLOSE = 1 };
 
 inline constexpr std::uint8_t STM_ACK = 0x79;
 inline constexpr std::uint8_t STM_NACK = 0x1F;
@@ -58,10 +59,10 @@ struct WriteEvents {
 };
 
 // Client of the STM32 F1 system bootloader (USART protocol) through a bridge port. The port
-// must be open at 38400 baud, 8E1, before any exchange.
-class TSTM32 {
+// must be open at 38400 baud, 8E1, before any exchange. The TSTM32 of the first design.
+class BootloaderClient {
 public:
-    explicit TSTM32(TCP21xx& port);
+    explicit BootloaderClient(BridgePort& port);
 
     // Filled by Get.
     BootloaderCommands Commands;
@@ -70,7 +71,7 @@ public:
     std::uint8_t PID_L = 0;
     // The chip table's row for that ID; nullptr for an STM32 the table does not know.
     const ChipInfo* Chip = nullptr;
-    TSTMState STM_State = ST_CLOSE;
+    BootloaderState STM_State = ST_CLOSE;
 
     void Chip_Reset();
     // Raises boot select, resets and synchronises. A NACK to the sync byte comes from a
@@ -128,7 +129,7 @@ private:
     BootStatus read_exact(std::uint8_t* data, std::size_t length);
     BootStatus verify_block(const FlashBlock& block, const WriteEvents& events);
 
-    TCP21xx& port_;
+    BridgePort& port_;
 };
 
 } // namespace kiv

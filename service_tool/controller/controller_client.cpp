@@ -1,6 +1,6 @@
-#include "controller/kiv_tarvo.h"
+#include "controller/controller_client.h"
 
-#include "controller/kiv_params.h"
+#include "controller/controller_parameters.h"
 
 namespace kiv {
 
@@ -17,9 +17,9 @@ ControllerStatus fromPort(PortStatus status) {
 }
 } // namespace
 
-TKiv_Tarvo::TKiv_Tarvo(TCP21xx& port) : port_(port) {}
+ControllerClient::ControllerClient(BridgePort& port) : port_(port) {}
 
-ControllerStatus TKiv_Tarvo::GetParam(std::uint8_t param, std::int32_t& value) {
+ControllerStatus ControllerClient::GetParam(std::uint8_t param, std::int32_t& value) {
     // Any byte that does not get through fails the read: a reply after a lost request, or a
     // high byte that never came, would otherwise pass for a value.
     const std::uint8_t request[] = {Frame_Start, Frame_Read, param};
@@ -38,7 +38,7 @@ ControllerStatus TKiv_Tarvo::GetParam(std::uint8_t param, std::int32_t& value) {
     return ControllerStatus::Ok;
 }
 
-ControllerStatus TKiv_Tarvo::SetParam(std::uint8_t param) {
+ControllerStatus ControllerClient::SetParam(std::uint8_t param) {
     std::uint16_t value = 0;
     if (const auto field = Writable_Field(param))
         value = static_cast<std::uint16_t>(Prop.*field);
@@ -50,7 +50,7 @@ ControllerStatus TKiv_Tarvo::SetParam(std::uint8_t param) {
     return fromPort(port_.Send_Chip_Bytes(frame));
 }
 
-ControllerStatus TKiv_Tarvo::GetConfigIO() {
+ControllerStatus ControllerClient::GetConfigIO() {
     for (const auto& param : Config_Read_Order)
         if (const auto status = GetParam(param.Number, Prop.*param.Field); !ok(status))
             return status;
@@ -59,7 +59,7 @@ ControllerStatus TKiv_Tarvo::GetConfigIO() {
     return ControllerStatus::Ok;
 }
 
-ControllerStatus TKiv_Tarvo::SetConfigIO() {
+ControllerStatus ControllerClient::SetConfigIO() {
     ControllerStatus status = ControllerStatus::Ok;
     for (const auto& param : Config_Write_Order)
         if (status = SetParam(param.Number); !ok(status))

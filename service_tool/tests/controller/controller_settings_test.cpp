@@ -1,5 +1,5 @@
-#include "controller/kiv_params.h"
-#include "controller/kiv_prop.h"
+#include "controller/controller_parameters.h"
+#include "controller/controller_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +14,31 @@ namespace {
 
 struct FieldAt {
     std::size_t Offset;
-    std::int32_t TKiv_Prop::*Field;
+    std::int32_t ControllerSettings::*Field;
 };
 
 // Written out by hand from the file layout rather than taken from Kiv_Prop_Fields, so that a
 // slip in the table shows.
 const FieldAt File_Layout[] = {
-    {0, &TKiv_Prop::FirmW},      {4, &TKiv_Prop::PWM_IN_0},     {8, &TKiv_Prop::PWM_IN_1},
-    {12, &TKiv_Prop::PWM_IN_2},  {16, &TKiv_Prop::PWM_IN_3},    {20, &TKiv_Prop::PWM_OUT_0},
-    {24, &TKiv_Prop::PWM_OUT_1}, {28, &TKiv_Prop::PWM_OUT_2},   {32, &TKiv_Prop::PWM_OUT_3},
-    {36, &TKiv_Prop::PWM_IN_F},  {40, &TKiv_Prop::PWM_OUT_F},   {44, &TKiv_Prop::PWM_IN_H},
-    {48, &TKiv_Prop::PWM_OUT_H}, {52, &TKiv_Prop::T_O_IN},      {56, &TKiv_Prop::T_O_OUT},
-    {60, &TKiv_Prop::V_in},      {64, &TKiv_Prop::T_in},        {68, &TKiv_Prop::Time},
-    {72, &TKiv_Prop::L_Time},    {76, &TKiv_Prop::Time_Al},     {80, &TKiv_Prop::F_In},
-    {84, &TKiv_Prop::B_P},       {88, &TKiv_Prop::B_P_E},       {92, &TKiv_Prop::B_P_I},
-    {96, &TKiv_Prop::T_Off},     {100, &TKiv_Prop::H_Lvl},      {104, &TKiv_Prop::CNTR_GB},
-    {108, &TKiv_Prop::Cur_S},    {112, &TKiv_Prop::MAX_IN_RPM}, {116, &TKiv_Prop::MAX_OUT_RPM},
-    {120, &TKiv_Prop::MAX_DIFF}, {124, &TKiv_Prop::DISREGARD},  {128, &TKiv_Prop::mode},
+    {0, &ControllerSettings::FirmW},      {4, &ControllerSettings::PWM_IN_0},     {8, &ControllerSettings::PWM_IN_1},
+    {12, &ControllerSettings::PWM_IN_2},  {16, &ControllerSettings::PWM_IN_3},    {20, &ControllerSettings::PWM_OUT_0},
+    {24, &ControllerSettings::PWM_OUT_1}, {28, &ControllerSettings::PWM_OUT_2},   {32, &ControllerSettings::PWM_OUT_3},
+    {36, &ControllerSettings::PWM_IN_F},  {40, &ControllerSettings::PWM_OUT_F},   {44, &ControllerSettings::PWM_IN_H},
+    {48, &ControllerSettings::PWM_OUT_H}, {52, &ControllerSettings::T_O_IN},      {56, &ControllerSettings::T_O_OUT},
+    {60, &ControllerSettings::V_in},      {64, &ControllerSettings::T_in},        {68, &ControllerSettings::Time},
+    {72, &ControllerSettings::L_Time},    {76, &ControllerSettings::Time_Al},     {80, &ControllerSettings::F_In},
+    {84, &ControllerSettings::B_P},       {88, &ControllerSettings::B_P_E},       {92, &ControllerSettings::B_P_I},
+    {96, &ControllerSettings::T_Off},     {100, &ControllerSettings::H_Lvl},      {104, &ControllerSettings::CNTR_GB},
+    {108, &ControllerSettings::Cur_S},    {112, &ControllerSettings::MAX_IN_RPM}, {116, &ControllerSettings::MAX_OUT_RPM},
+    {120, &ControllerSettings::MAX_DIFF}, {124, &ControllerSettings::DISREGARD},  {128, &ControllerSettings::mode},
 };
 
 class RecordImageField : public testing::TestWithParam<FieldAt> {};
 
 TEST_P(RecordImageField, SitsAtItsFileOffsetLittleEndianAndAlone) {
-    TKiv_Prop prop;
+    ControllerSettings prop;
     prop.*GetParam().Field = 0x12345678;
-    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
+    const ControllerSettingsBytes bytes = Prop_To_Bytes(prop);
     std::vector<std::uint8_t> expected(Kiv_Prop_Size, 0);
     const std::size_t at = GetParam().Offset;
     expected[at] = 0x78;
@@ -52,10 +52,10 @@ TEST_P(RecordImageField, SitsAtItsFileOffsetLittleEndianAndAlone) {
 INSTANTIATE_TEST_SUITE_P(AllFields, RecordImageField, testing::ValuesIn(File_Layout));
 
 TEST(RecordImage, NegativeValuesAreTwosComplement) {
-    TKiv_Prop prop;
+    ControllerSettings prop;
     prop.FirmW = -1;
     prop.mode = -2;
-    const TKiv_Prop_Bytes bytes = Prop_To_Bytes(prop);
+    const ControllerSettingsBytes bytes = Prop_To_Bytes(prop);
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 4, [](auto b) { return b == 0xFF; }));
     EXPECT_EQ(bytes[128], 0xFE);
     EXPECT_EQ(bytes[131], 0xFF);
@@ -63,7 +63,7 @@ TEST(RecordImage, NegativeValuesAreTwosComplement) {
 }
 
 TEST(RecordImage, EveryByteValueSurvivesARoundTrip) {
-    TKiv_Prop_Bytes bytes;
+    ControllerSettingsBytes bytes;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
     EXPECT_EQ(Prop_To_Bytes(Prop_From_Bytes(bytes)), bytes);
@@ -78,7 +78,7 @@ TEST(RecordImage, PrefixNeedsAWholeRecordAndIgnoresTheRest) {
     EXPECT_FALSE(Prop_From_Prefix({}).has_value());
     const auto whole = Prop_From_Prefix(data);
     ASSERT_TRUE(whole.has_value());
-    TKiv_Prop expected;
+    ControllerSettings expected;
     expected.PWM_IN_0 = 1000;
     EXPECT_EQ(*whole, expected);
 }

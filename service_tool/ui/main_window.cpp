@@ -1,4 +1,4 @@
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 
 #include "controller/config_file.h"
 #include "ui/carbon_style.h"
@@ -61,7 +61,7 @@ QString helpDocumentPath(HelpDocument document) {
     return helpDocumentPath(document, QCoreApplication::applicationDirPath());
 }
 
-TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
+MainWindow::MainWindow(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
                DeviceSession::Options options, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
     setObjectName(QStringLiteral("Form1"));
@@ -83,19 +83,19 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
     setFixedSize(sizeHint());
     move(98, 219);
 
-    connect(pageControl_, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
+    connect(pageControl_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
     connect(controlMode_, &ControlModePage::openConfigurationClicked, this,
-            &TForm1::openConfiguration);
+            &MainWindow::openConfiguration);
     connect(controlMode_, &ControlModePage::saveConfigurationClicked, this,
-            &TForm1::saveConfiguration);
+            &MainWindow::saveConfiguration);
     connect(controlMode_, &ControlModePage::storeConfigurationClicked, this,
-            &TForm1::storeConfiguration);
-    connect(controlMode_, &ControlModePage::resetFilterTimeClicked, this, &TForm1::resetFilterTime);
+            &MainWindow::storeConfiguration);
+    connect(controlMode_, &ControlModePage::resetFilterTimeClicked, this, &MainWindow::resetFilterTime);
     connect(controlMode_, &ControlModePage::settingsEdited, this,
             [this] { session_->setSettings(shownRecord_); });
-    connect(programMode_->Button1, &QPushButton::clicked, this, &TForm1::changeDriverMode);
-    connect(programMode_->Button2, &QPushButton::clicked, this, &TForm1::chooseFirmwareFile);
-    connect(programMode_->Button3, &QPushButton::clicked, this, &TForm1::writeFirmware);
+    connect(programMode_->Button1, &QPushButton::clicked, this, &MainWindow::changeDriverMode);
+    connect(programMode_->Button2, &QPushButton::clicked, this, &MainWindow::chooseFirmwareFile);
+    connect(programMode_->Button3, &QPushButton::clicked, this, &MainWindow::writeFirmware);
     connect(programMode_->CheckBox4, &QCheckBox::toggled, this,
             [this](bool on) { session_->setAutoSwitch(on); });
 
@@ -104,12 +104,12 @@ TForm1::TForm1(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialo
     FormCreate();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The session's last reports may not reach pages that are already gone.
     session_.reset();
 }
 
-void TForm1::connectSession() {
+void MainWindow::connectSession() {
     DeviceSession& s = *session_;
     connect(&s, &DeviceSession::memoLine, this,
             [this](MemoPage page, const QString& line) { addLine(memo(page), line); });
@@ -121,12 +121,12 @@ void TForm1::connectSession() {
                                         programMode_->Button3};
         buttons[static_cast<int>(button)]->setEnabled(enabled);
     });
-    connect(&s, &DeviceSession::progress, this, &TForm1::showProgress);
+    connect(&s, &DeviceSession::progress, this, &MainWindow::showProgress);
     connect(&s, &DeviceSession::progressShown, this, [this](bool shown) {
         programMode_->ProgressBarFirmware->setVisible(shown);
         programMode_->LabelFirmwareProgress->setVisible(shown);
     });
-    connect(&s, &DeviceSession::values, this, [this](const TKiv_Prop& record) {
+    connect(&s, &DeviceSession::values, this, [this](const ControllerSettings& record) {
         shownRecord_ = record;
         controlMode_->Update_Visual_State();
     });
@@ -135,16 +135,16 @@ void TForm1::connectSession() {
     connect(&s, &DeviceSession::busy, this, [this](bool on) { setEnabled(!on); });
 }
 
-QPlainTextEdit* TForm1::memo(MemoPage page) const {
+QPlainTextEdit* MainWindow::memo(MemoPage page) const {
     return page == MemoPage::Control ? controlMode_->Memo2() : programMode_->Memo1;
 }
 
-QPlainTextEdit* TForm1::memoInView() const {
+QPlainTextEdit* MainWindow::memoInView() const {
     return memo(pageControl_->currentIndex() == ControlModeIndex ? MemoPage::Control
                                                                  : MemoPage::Program);
 }
 
-void TForm1::showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds) {
+void MainWindow::showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds) {
     const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
     programMode_->ProgressBarFirmware->setValue(percent);
     const QString left = timeLeftText(std::chrono::microseconds(elapsedMicroseconds), done, total);
@@ -156,7 +156,7 @@ void TForm1::showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds)
         appendToLastLine(programMode_->Memo1, QStringLiteral("."));
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     // The window's own shortcuts: a system-wide grab would take Save and Open away from every
     // other program while the tool runs.
     const QKeySequence keys[] = {
@@ -172,7 +172,7 @@ void TForm1::FormCreate() {
     demo_->takeFilterTimeAlarm();
 }
 
-void TForm1::buildMenu() {
+void MainWindow::buildMenu() {
     auto* menu = menuBar()->addMenu(QStringLiteral("Help"));
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     menu->setObjectName(QStringLiteral("Help1"));
@@ -191,13 +191,13 @@ void TForm1::buildMenu() {
     }
 }
 
-void TForm1::openHelp(HelpDocument document) {
+void MainWindow::openHelp(HelpDocument document) {
     const QString path = helpDocumentPath(document);
     if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         addLine(memoInView(), QStringLiteral("The help document %1 could not be opened").arg(path));
 }
 
-void TForm1::PageControl1Change(int index) {
+void MainWindow::PageControl1Change(int index) {
     controlMode_->clearStatus();
     session_->setVisiblePage(index == ControlModeIndex ? MemoPage::Control : MemoPage::Program);
     if (index == ControlModeIndex)
@@ -206,12 +206,12 @@ void TForm1::PageControl1Change(int index) {
         session_->request(KIV_TO_FIRM_MODE);
 }
 
-void TForm1::WMHotKey(int identifier) {
+void MainWindow::WMHotKey(int identifier) {
     const int page = pageControl_->currentIndex();
     if (page == ControlModeIndex) {
-        void (TForm1::*const handlers[])() = {
-            &TForm1::saveConfiguration, &TForm1::openConfiguration, &TForm1::storeConfiguration,
-            &TForm1::resetFilterTime};
+        void (MainWindow::*const handlers[])() = {
+            &MainWindow::saveConfiguration, &MainWindow::openConfiguration, &MainWindow::storeConfiguration,
+            &MainWindow::resetFilterTime};
         if (identifier >= 0 && identifier < 4)
             (this->*handlers[identifier])();
     } else if (page == DemoIndex) {
@@ -222,13 +222,13 @@ void TForm1::WMHotKey(int identifier) {
     }
 }
 
-void TForm1::changeDriverMode() {
+void MainWindow::changeDriverMode() {
     programMode_->Button1->setEnabled(false);
     programMode_->Button2->setEnabled(false);
     session_->request(KIV_TO_SWITCH_DRIVER);
 }
 
-void TForm1::chooseFirmwareFile() {
+void MainWindow::chooseFirmwareFile() {
     const auto path = dialogs_->openFirmwareFile(this);
     if (!path || path->isEmpty())
         return;
@@ -237,19 +237,19 @@ void TForm1::chooseFirmwareFile() {
     session_->setFirmwareFile(*path);
 }
 
-void TForm1::writeFirmware() {
+void MainWindow::writeFirmware() {
     session_->request(KIV_TO_UPDATE_FIRM);
 }
 
-void TForm1::storeConfiguration() {
+void MainWindow::storeConfiguration() {
     session_->request(KIV_TO_SAVE_PARAM);
 }
 
-void TForm1::resetFilterTime() {
+void MainWindow::resetFilterTime() {
     session_->resetFilterTime();
 }
 
-void TForm1::saveConfiguration() {
+void MainWindow::saveConfiguration() {
     const auto path = dialogs_->saveConfigFile(this);
     if (!path)
         return;
@@ -261,13 +261,13 @@ void TForm1::saveConfiguration() {
     controlMode_->addStatusLine(QStringLiteral("Save current config to file OK"));
 }
 
-void TForm1::openConfiguration() {
+void MainWindow::openConfiguration() {
     controlMode_->clearStatus();
     const auto path = dialogs_->openConfigFile(this);
     if (!path)
         return;
     // The whole file is read before anything goes to the controller.
-    TKiv_Prop record{};
+    ControllerSettings record{};
     if (const auto result = Load_Config_File(*path, record); !result.ok()) {
         dialogs_->showError(this, result.Error);
         return;

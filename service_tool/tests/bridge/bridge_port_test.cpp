@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/cp21xx.h"
+#include "bridge/bridge_port.h"
 #include "bridge/null_backend.h"
 #include "recording_program.h"
 #include "simulator/simulated_board.h"
@@ -21,11 +21,11 @@ using sim::WireEntry;
 using sim::WireKind;
 using sim::testing::RecordingProgram;
 
-class Tcp21xxTest : public ::testing::Test {
+class BridgePortTest : public ::testing::Test {
 protected:
     ManualClock clock;
     SimulatedBoard board{clock};
-    TCP21xx port{board.usbXpress(), board.manufacturing(), clock};
+    BridgePort port{board.usbXpress(), board.manufacturing(), clock};
     RecordingProgram::Record firmware;
     RecordingProgram::Record bootloader;
 
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(Tcp21xxTest, CreateStartsClosedWithTheDefaultPortSettings) {
+TEST_F(BridgePortTest, CreateStartsClosedWithTheDefaultPortSettings) {
     EXPECT_EQ(port.CP_State, CP_CLOSE);
     EXPECT_EQ(port.RX_Timeout, 500);
     EXPECT_EQ(port.TX_Timeout, 500);
@@ -68,7 +68,7 @@ BridgeConfig withText(std::string text) {
     return config;
 }
 
-class CpConnectSelection : public Tcp21xxTest, public ::testing::WithParamInterface<ConnectCase> {};
+class CpConnectSelection : public BridgePortTest, public ::testing::WithParamInterface<ConnectCase> {};
 
 TEST_P(CpConnectSelection, SelectsTheLastBridgeWhoseTextMatchesExactly) {
     const ConnectCase& c = GetParam();
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Tcp21xxTest, CpConnectGivesUpAfterFourWaitsOnABusyPort) {
+TEST_F(BridgePortTest, CpConnectGivesUpAfterFourWaitsOnABusyPort) {
     port.CP_State = CP_BUSY;
     const auto before = clock.now();
 
@@ -119,7 +119,7 @@ TEST_F(Tcp21xxTest, CpConnectGivesUpAfterFourWaitsOnABusyPort) {
     EXPECT_EQ(clock.now() - before, 400ms);
 }
 
-TEST_F(Tcp21xxTest, CpConnectDoesNotWaitOnAnIdlePort) {
+TEST_F(BridgePortTest, CpConnectDoesNotWaitOnAnIdlePort) {
     port.CP_State = CP_OPEN;
     EXPECT_TRUE(port.CP_Connect());
     EXPECT_EQ(clock.now(), 0us);
@@ -130,7 +130,7 @@ struct EnumerationFailure {
     SeamCall call;
 };
 
-class CpConnectEnumerationFailure : public Tcp21xxTest,
+class CpConnectEnumerationFailure : public BridgePortTest,
                                     public ::testing::WithParamInterface<EnumerationFailure> {};
 
 TEST_P(CpConnectEnumerationFailure, EndsClosedWithoutASelection) {
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, CpConnectEnumerationFailure,
                                                               SeamCall::SI_GetProductString}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Tcp21xxTest, InitCpOpensAndConfiguresTheSelectedPort) {
+TEST_F(BridgePortTest, InitCpOpensAndConfiguresTheSelectedPort) {
     board.addBridge(BridgeConfig::usbXpress());
     ASSERT_TRUE(port.CP_Connect());
     ASSERT_EQ(port.Num, 1);
@@ -165,7 +165,7 @@ struct InitFailure {
     bool openFails;
 };
 
-class InitCpWhoseFlushFails : public Tcp21xxTest,
+class InitCpWhoseFlushFails : public BridgePortTest,
                               public ::testing::WithParamInterface<InitFailure> {};
 
 TEST_P(InitCpWhoseFlushFails, EndsClosedWhateverTheOpenReturned) {
@@ -185,13 +185,13 @@ INSTANTIATE_TEST_SUITE_P(Open, InitCpWhoseFlushFails,
                                            InitFailure{"OpenFailed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Tcp21xxTest, InitCpWithoutABridgeFailsOnTheFlush) {
+TEST_F(BridgePortTest, InitCpWithoutABridgeFailsOnTheFlush) {
     board.unplug();
     EXPECT_FALSE(ok(port.Init_CP(FRAMING_8N1)));
     EXPECT_EQ(port.CP_State, CP_CLOSE);
 }
 
-TEST_F(Tcp21xxTest, CloseMarksThePortClosedOnlyWhenItSucceeds) {
+TEST_F(BridgePortTest, CloseMarksThePortClosedOnlyWhenItSucceeds) {
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
     EXPECT_EQ(port.Close(), PortStatus::Ok);
     EXPECT_EQ(port.CP_State, CP_CLOSE);
@@ -213,7 +213,7 @@ struct LineCase {
     bool rtsAfter;
 };
 
-class ModemLineSetting : public Tcp21xxTest, public ::testing::WithParamInterface<LineCase> {};
+class ModemLineSetting : public BridgePortTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(ModemLineSetting, DrivesOneLineAndKeepsTheOther) {
     const LineCase& c = GetParam();
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"RtsAgainChangesNothing", false, true, Line::Rts, 1, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Tcp21xxTest, GetFlowStatusReportsDtrInBitZeroAndRtsInBitOne) {
+TEST_F(BridgePortTest, GetFlowStatusReportsDtrInBitZeroAndRtsInBitOne) {
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
     ASSERT_EQ(port.Set_RTS(1), PortStatus::Ok);
     EXPECT_EQ(port.Get_Flow_Status(), PortStatus::Ok);
@@ -259,7 +259,7 @@ TEST_F(Tcp21xxTest, GetFlowStatusReportsDtrInBitZeroAndRtsInBitOne) {
     EXPECT_EQ(port.FlowControl, 0x03);
 }
 
-TEST_F(Tcp21xxTest, BytesTravelOneByOneAndAsAWholeBuffer) {
+TEST_F(BridgePortTest, BytesTravelOneByOneAndAsAWholeBuffer) {
     installEchoPrograms();
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
 
@@ -281,7 +281,7 @@ TEST_F(Tcp21xxTest, BytesTravelOneByOneAndAsAWholeBuffer) {
     EXPECT_EQ(clock.now(), 0us) << "nothing waited for a byte that was there";
 }
 
-TEST_F(Tcp21xxTest, ReadWithNothingToReadFailsAfterTheReadTimeout) {
+TEST_F(BridgePortTest, ReadWithNothingToReadFailsAfterTheReadTimeout) {
     installEchoPrograms();
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
     const auto before = clock.now();
@@ -293,7 +293,7 @@ TEST_F(Tcp21xxTest, ReadWithNothingToReadFailsAfterTheReadTimeout) {
     EXPECT_EQ(clock.now() - before, 500ms);
 }
 
-TEST_F(Tcp21xxTest, FlushDropsWhatTheChipSentBefore) {
+TEST_F(BridgePortTest, FlushDropsWhatTheChipSentBefore) {
     installEchoPrograms();
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
     ASSERT_EQ(port.Send_Chip_Byte(0x11), PortStatus::Ok);
@@ -303,7 +303,7 @@ TEST_F(Tcp21xxTest, FlushDropsWhatTheChipSentBefore) {
     EXPECT_NE(port.Read_Chip_Byte(byte), PortStatus::Ok);
 }
 
-TEST_F(Tcp21xxTest, BytesAtTheWrongFramingAreLost) {
+TEST_F(BridgePortTest, BytesAtTheWrongFramingAreLost) {
     installEchoPrograms(); // the firmware runs and listens at 8N1
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 
@@ -315,7 +315,7 @@ TEST_F(Tcp21xxTest, BytesAtTheWrongFramingAreLost) {
               (std::vector<WireEntry>{{WireKind::ToChip, 0x7F, Framing::Data8Even1, false}}));
 }
 
-TEST_F(Tcp21xxTest, ResetWithRtsActiveStartsTheBootloader) {
+TEST_F(BridgePortTest, ResetWithRtsActiveStartsTheBootloader) {
     installEchoPrograms();
     ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
 
@@ -338,7 +338,7 @@ TEST_F(Tcp21xxTest, ResetWithRtsActiveStartsTheBootloader) {
 
 struct NoBackendCall {
     const char* name;
-    std::function<PortStatus(TCP21xx&)> call;
+    std::function<PortStatus(BridgePort&)> call;
 };
 
 class WithoutABackend : public ::testing::TestWithParam<NoBackendCall> {
@@ -346,7 +346,7 @@ protected:
     NullUsbXpress usbXpress;
     NullCp210xManufacturing manufacturing;
     ManualClock clock;
-    TCP21xx port{usbXpress, manufacturing, clock};
+    BridgePort port{usbXpress, manufacturing, clock};
 };
 
 TEST_P(WithoutABackend, EveryPortCallFails) {
@@ -356,21 +356,21 @@ TEST_P(WithoutABackend, EveryPortCallFails) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, WithoutABackend,
     ::testing::Values(
-        NoBackendCall{"GetNumDevices", [](TCP21xx& p) { return p.Get_Num_Devices(); }},
-        NoBackendCall{"GetProductString", [](TCP21xx& p) { return p.Get_Product_String(0); }},
-        NoBackendCall{"Open", [](TCP21xx& p) { return p.Open(0); }},
-        NoBackendCall{"Close", [](TCP21xx& p) { return p.Close(); }},
-        NoBackendCall{"SetBaudRate", [](TCP21xx& p) { return p.Set_BaudRate(); }},
-        NoBackendCall{"Flush", [](TCP21xx& p) { return p.Flush_IO_Buffers(1, 1); }},
-        NoBackendCall{"GetFlowStatus", [](TCP21xx& p) { return p.Get_Flow_Status(); }},
-        NoBackendCall{"SetDtr", [](TCP21xx& p) { return p.Set_DTR(1); }},
-        NoBackendCall{"SetRts", [](TCP21xx& p) { return p.Set_RTS(1); }},
+        NoBackendCall{"GetNumDevices", [](BridgePort& p) { return p.Get_Num_Devices(); }},
+        NoBackendCall{"GetProductString", [](BridgePort& p) { return p.Get_Product_String(0); }},
+        NoBackendCall{"Open", [](BridgePort& p) { return p.Open(0); }},
+        NoBackendCall{"Close", [](BridgePort& p) { return p.Close(); }},
+        NoBackendCall{"SetBaudRate", [](BridgePort& p) { return p.Set_BaudRate(); }},
+        NoBackendCall{"Flush", [](BridgePort& p) { return p.Flush_IO_Buffers(1, 1); }},
+        NoBackendCall{"GetFlowStatus", [](BridgePort& p) { return p.Get_Flow_Status(); }},
+        NoBackendCall{"SetDtr", [](BridgePort& p) { return p.Set_DTR(1); }},
+        NoBackendCall{"SetRts", [](BridgePort& p) { return p.Set_RTS(1); }},
         NoBackendCall{"Read",
-                      [](TCP21xx& p) {
+                      [](BridgePort& p) {
                           std::uint8_t byte = 0;
                           return p.Read_Chip_Byte(byte);
                       }},
-        NoBackendCall{"Send", [](TCP21xx& p) { return p.Send_Chip_Byte(0x7F); }}),
+        NoBackendCall{"Send", [](BridgePort& p) { return p.Send_Chip_Byte(0x7F); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WithoutABackend, ConnectAndInitFailAndLeaveThePortClosed) {

@@ -1,9 +1,9 @@
-#include "controller/kiv_prop.h"
+#include "controller/controller_settings.h"
 
 namespace kiv {
 
-TKiv_Prop_Bytes Prop_To_Bytes(const TKiv_Prop& prop) {
-    TKiv_Prop_Bytes bytes{};
+ControllerSettingsBytes Prop_To_Bytes(const ControllerSettings& prop) {
+    ControllerSettingsBytes bytes{};
     for (std::size_t n = 0; n < Kiv_Prop_Field_Count; ++n) {
         const auto value = static_cast<std::uint32_t>(prop.*Kiv_Prop_Fields[n]);
         for (std::size_t b = 0; b < 4; ++b)
@@ -12,8 +12,8 @@ TKiv_Prop_Bytes Prop_To_Bytes(const TKiv_Prop& prop) {
     return bytes;
 }
 
-TKiv_Prop Prop_From_Bytes(std::span<const std::uint8_t, Kiv_Prop_Size> bytes) {
-    TKiv_Prop prop;
+ControllerSettings Prop_From_Bytes(std::span<const std::uint8_t, Kiv_Prop_Size> bytes) {
+    ControllerSettings prop;
     for (std::size_t n = 0; n < Kiv_Prop_Field_Count; ++n) {
         std::uint32_t value = 0;
         for (std::size_t b = 0; b < 4; ++b)
@@ -23,7 +23,7 @@ TKiv_Prop Prop_From_Bytes(std::span<const std::uint8_t, Kiv_Prop_Size> bytes) {
     return prop;
 }
 
-std::optional<TKiv_Prop> Prop_From_Prefix(std::span<const std::uint8_t> bytes) {
+std::optional<ControllerSettings> Prop_From_Prefix(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < Kiv_Prop_Size)
         return std::nullopt;
     return Prop_From_Bytes(bytes.first<Kiv_Prop_Size>());

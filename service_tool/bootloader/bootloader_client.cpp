@@ -1,4 +1,4 @@
-#include "bootloader/stm32.h"
+#include "bootloader/bootloader_client.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,22 +24,22 @@ BootStatus fromPort(PortStatus status) {
 
 } // namespace
 
-TSTM32::TSTM32(TCP21xx& port) : port_(port) {}
+BootloaderClient::BootloaderClient(BridgePort& port) : port_(port) {}
 
-std::uint8_t TSTM32::CRC8_(std::uint32_t data) const {
+std::uint8_t BootloaderClient::CRC8_(std::uint32_t data) const {
     if (data <= 0xFF)
         return static_cast<std::uint8_t>(data ^ 0xFF);
     return static_cast<std::uint8_t>(Get_Byte(data, 0) ^ Get_Byte(data, 1) ^ Get_Byte(data, 2) ^
                                      Get_Byte(data, 3));
 }
 
-std::uint8_t TSTM32::Get_Byte(std::uint32_t data, std::uint8_t pos) {
+std::uint8_t BootloaderClient::Get_Byte(std::uint32_t data, std::uint8_t pos) {
     if (pos > 3)
         return 0;
     return static_cast<std::uint8_t>(data >> (8 * pos) & 0xFF);
 }
 
-BootStatus TSTM32::Chip_ASK() {
+BootStatus BootloaderClient::Chip_ASK() {
     std::uint8_t reply = 0;
     std::uint32_t received = 0;
     const PortStatus status = port_.Read_Chip_Byte(reply, received);
@@ -52,17 +52,17 @@ BootStatus TSTM32::Chip_ASK() {
 
 // A port without modem lines (a pseudo-terminal) refuses the change: there is no reset or
 // boot select to wait for then.
-void TSTM32::settle_after(PortStatus lineStatus) {
+void BootloaderClient::settle_after(PortStatus lineStatus) {
     if (ok(lineStatus))
         port_.clock().sleep_for(kLineSettle);
 }
 
-void TSTM32::Chip_Reset() {
+void BootloaderClient::Chip_Reset() {
     settle_after(port_.Set_DTR(1));
     settle_after(port_.Set_DTR(0));
 }
 
-BootStatus TSTM32::Chip_Connect() {
+BootStatus BootloaderClient::Chip_Connect() {
     settle_after(port_.Set_RTS(1));
     Chip_Reset();
     // Whatever the chip said before the reset is no answer to the sync.
@@ -76,24 +76,24 @@ BootStatus TSTM32::Chip_Connect() {
     return status;
 }
 
-void TSTM32::Chip_Disconnect() {
+void BootloaderClient::Chip_Disconnect() {
     settle_after(port_.Set_RTS(0));
     Chip_Reset();
     STM_State = ST_CLOSE;
 }
 
-BootStatus TSTM32::send(std::span<const std::uint8_t> bytes) {
+BootStatus BootloaderClient::send(std::span<const std::uint8_t> bytes) {
     return fromPort(port_.Send_Chip_Bytes(bytes));
 }
 
-BootStatus TSTM32::send_command(std::uint8_t code) {
+BootStatus BootloaderClient::send_command(std::uint8_t code) {
     const std::uint8_t frame[] = {code, CRC8_(code)};
     if (const BootStatus sent = send(frame); !ok(sent))
         return sent;
     return Chip_ASK();
 }
 
-BootStatus TSTM32::send_address(std::uint32_t address) {
+BootStatus BootloaderClient::send_address(std::uint32_t address) {
     const std::uint8_t frame[] = {Get_Byte(address, 3), Get_Byte(address, 2), Get_Byte(address, 1),
                                   Get_Byte(address, 0), CRC8_(address)};
     if (const BootStatus sent = send(frame); !ok(sent))
@@ -101,7 +101,7 @@ BootStatus TSTM32::send_address(std::uint32_t address) {
     return Chip_ASK();
 }
 
-BootStatus TSTM32::read_exact(std::uint8_t* data, std::size_t length) {
+BootStatus BootloaderClient::read_exact(std::uint8_t* data, std::size_t length) {
     std::uint32_t received = 0;
     const PortStatus status = port_.Read_Chip_Bytes(std::span(data, length), received);
     if (ok(status) && received == length)
@@ -109,7 +109,7 @@ BootStatus TSTM32::read_exact(std::uint8_t* data, std::size_t length) {
     return ok(status) ? BootStatus::NoAnswer : fromPort(status);
 }
 
-BootStatus TSTM32::Chip_Get_Command() {
+BootStatus BootloaderClient::Chip_Get_Command() {
     if (const BootStatus status = send_command(kGetCommand); !ok(status))
         return status;
     std::uint8_t reply[kGetReplyLength]{};
@@ -134,7 +134,7 @@ BootStatus TSTM32::Chip_Get_Command() {
     return Chip_ASK();
 }
 
-BootStatus TSTM32::Chip_Get_ID() {
+BootStatus BootloaderClient::Chip_Get_ID() {
     if (const BootStatus status = send_command(Commands.getId); !ok(status))
         return status;
     std::uint8_t reply[3]{};
@@ -149,7 +149,7 @@ BootStatus TSTM32::Chip_Get_ID() {
     return Chip_ASK();
 }
 
-BootStatus TSTM32::Chip_Get_Header() {
+BootStatus BootloaderClient::Chip_Get_Header() {
     STM_State = ST_CLOSE;
     BootStatus status = Chip_Connect();
     if (ok(status))
@@ -160,7 +160,7 @@ BootStatus TSTM32::Chip_Get_Header() {
     return status;
 }
 
-BootStatus TSTM32::Chip_Get_Header_At(std::int32_t baudRate) {
+BootStatus BootloaderClient::Chip_Get_Header_At(std::int32_t baudRate) {
     port_.BaudRate = baudRate;
     if (const PortStatus set = port_.Set_BaudRate(); !ok(set))
         return fromPort(set);
@@ -174,7 +174,7 @@ BootStatus TSTM32::Chip_Get_Header_At(std::int32_t baudRate) {
     return Chip_Get_Header();
 }
 
-BootStatus TSTM32::Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data) {
+BootStatus BootloaderClient::Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data) {
     if (count1 == 0)
         return BootStatus::Refused;
     std::uint8_t block[kWriteBlockSize];
@@ -185,7 +185,7 @@ BootStatus TSTM32::Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, s
     return BootStatus::Ok;
 }
 
-BootStatus TSTM32::Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, std::size_t length) {
+BootStatus BootloaderClient::Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
         return BootStatus::Refused;
     if (const BootStatus status = send_command(Commands.readMemory); !ok(status))
@@ -206,7 +206,7 @@ BootStatus TSTM32::Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, s
     return BootStatus::Ok;
 }
 
-BootStatus TSTM32::Chip_Erase(bool globalErase) {
+BootStatus BootloaderClient::Chip_Erase(bool globalErase) {
     if (const BootStatus status = send_command(Commands.erase); !ok(status))
         return status;
     if (!globalErase)
@@ -217,7 +217,7 @@ BootStatus TSTM32::Chip_Erase(bool globalErase) {
     return Chip_ASK();
 }
 
-BootStatus TSTM32::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
+BootStatus BootloaderClient::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
                                      std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
         return BootStatus::Refused;
@@ -241,13 +241,13 @@ BootStatus TSTM32::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* 
     return Chip_ASK();
 }
 
-FlashRange TSTM32::Chip_Flash_Range() const {
+FlashRange BootloaderClient::Chip_Flash_Range() const {
     if (!Chip)
         return {};
     return {kFlashStart, Chip->flash_end};
 }
 
-std::string TSTM32::Chip_Name() const {
+std::string BootloaderClient::Chip_Name() const {
     return Chip ? std::string(Chip->name) : std::string("Unknown");
 }
 

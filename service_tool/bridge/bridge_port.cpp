@@ -1,4 +1,4 @@
-#include "bridge/cp21xx.h"
+#include "bridge/bridge_port.h"
 
 #include <chrono>
 #include <cstring>
@@ -18,45 +18,45 @@ std::string_view textOf(const SI_DEVICE_STRING& text) {
 
 } // namespace
 
-TCP21xx::TCP21xx(UsbXpress& usbXpress, Cp210xManufacturing& manufacturing, Clock& clock)
+BridgePort::BridgePort(UsbXpress& usbXpress, Cp210xManufacturing& manufacturing, Clock& clock)
     : usbXpress_(usbXpress), manufacturing_(manufacturing), clock_(clock) {}
 
-PortStatus TCP21xx::Get_Num_Devices() {
+PortStatus BridgePort::Get_Num_Devices() {
     return portStatus(usbXpress_.SI_GetNumDevices(NumDevices));
 }
 
-PortStatus TCP21xx::Get_Product_String(std::uint8_t index) {
+PortStatus BridgePort::Get_Product_String(std::uint8_t index) {
     return portStatus(usbXpress_.SI_GetProductString(index, Product_String, SI_RETURN_DESCRIPTION));
 }
 
-PortStatus TCP21xx::Open(std::uint8_t index) {
+PortStatus BridgePort::Open(std::uint8_t index) {
     const PortStatus status = portStatus(usbXpress_.SI_Open(index, Handle));
     if (ok(status))
         CP_State = CP_OPEN;
     return status;
 }
 
-PortStatus TCP21xx::Close() {
+PortStatus BridgePort::Close() {
     const PortStatus status = portStatus(usbXpress_.SI_Close(Handle));
     if (ok(status))
         CP_State = CP_CLOSE;
     return status;
 }
 
-void TCP21xx::Release() {
+void BridgePort::Release() {
     if (Handle != 0 && ok(Close()))
         Handle = 0;
     CP_State = CP_CLOSE;
 }
 
-PortStatus TCP21xx::Set_BaudRate() {
+PortStatus BridgePort::Set_BaudRate() {
     // The time-outs are the library's own, shared by every port: their status says nothing
     // about this one.
     static_cast<void>(usbXpress_.SI_SetTimeouts(TX_Timeout, RX_Timeout));
     return portStatus(usbXpress_.SI_SetBaudRate(Handle, BaudRate));
 }
 
-PortStatus TCP21xx::Init_CP(std::uint16_t framing) {
+PortStatus BridgePort::Init_CP(std::uint16_t framing) {
     const PortStatus opened = Open(Num);
     // A refused baud rate or framing shows as the failed exchange that follows: a pty refuses
     // parity, yet carries the bytes.
@@ -74,48 +74,48 @@ PortStatus TCP21xx::Init_CP(std::uint16_t framing) {
     return PortStatus::Ok;
 }
 
-PortStatus TCP21xx::Flush_IO_Buffers(std::uint8_t flushTransmit, std::uint8_t flushReceive) {
+PortStatus BridgePort::Flush_IO_Buffers(std::uint8_t flushTransmit, std::uint8_t flushReceive) {
     return portStatus(usbXpress_.SI_FlushBuffers(Handle, flushTransmit, flushReceive));
 }
 
-PortStatus TCP21xx::Get_Flow_Status() {
+PortStatus BridgePort::Get_Flow_Status() {
     return portStatus(usbXpress_.SI_GetModemStatus(Handle, FlowControl));
 }
 
-PortStatus TCP21xx::Set_DTR(std::uint8_t level) {
+PortStatus BridgePort::Set_DTR(std::uint8_t level) {
     // The other line keeps its last known level when the status cannot be read.
     static_cast<void>(Get_Flow_Status());
     return portStatus(usbXpress_.SI_SetModemLines(Handle, 0, FlowControl & 0x02, level, 0, 0, 0));
 }
 
-PortStatus TCP21xx::Set_RTS(std::uint8_t level) {
+PortStatus BridgePort::Set_RTS(std::uint8_t level) {
     static_cast<void>(Get_Flow_Status());
     return portStatus(usbXpress_.SI_SetModemLines(Handle, 0, level, FlowControl & 0x01, 0, 0, 0));
 }
 
-PortStatus TCP21xx::Read_Chip_Byte(std::uint8_t& data, std::uint32_t& bytesReturned) {
+PortStatus BridgePort::Read_Chip_Byte(std::uint8_t& data, std::uint32_t& bytesReturned) {
     return Read_Chip_Bytes(std::span<std::uint8_t>(&data, 1), bytesReturned);
 }
 
-PortStatus TCP21xx::Read_Chip_Byte(std::uint8_t& data) {
+PortStatus BridgePort::Read_Chip_Byte(std::uint8_t& data) {
     std::uint32_t bytesReturned = 0;
     return Read_Chip_Byte(data, bytesReturned);
 }
 
-PortStatus TCP21xx::Send_Chip_Byte(std::uint8_t value) {
+PortStatus BridgePort::Send_Chip_Byte(std::uint8_t value) {
     return Send_Chip_Bytes(std::span<const std::uint8_t>(&value, 1));
 }
 
-PortStatus TCP21xx::Send_Chip_Bytes(std::span<const std::uint8_t> bytes) {
+PortStatus BridgePort::Send_Chip_Bytes(std::span<const std::uint8_t> bytes) {
     std::uint32_t bytesWritten = 0;
     return portStatus(usbXpress_.SI_Write(Handle, bytes, bytesWritten));
 }
 
-PortStatus TCP21xx::Read_Chip_Bytes(std::span<std::uint8_t> bytes, std::uint32_t& bytesReturned) {
+PortStatus BridgePort::Read_Chip_Bytes(std::span<std::uint8_t> bytes, std::uint32_t& bytesReturned) {
     return portStatus(usbXpress_.SI_Read(Handle, bytes, bytesReturned));
 }
 
-bool TCP21xx::CP_Connect() {
+bool BridgePort::CP_Connect() {
     for (int wait = 0; wait < CONNECT_WAITS && CP_State == CP_BUSY; ++wait)
         clock_.sleep_for(CONNECT_WAIT);
     bool found = false;

@@ -1,4 +1,4 @@
-#include "bootloader/stm32.h"
+#include "bootloader/bootloader_client.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +25,7 @@ void advance(const WriteEvents& events, std::size_t& done, std::size_t add, std:
 
 } // namespace
 
-bool TSTM32::Chip_Read_Image(const std::string& path, FirmwareImage& image,
+bool BootloaderClient::Chip_Read_Image(const std::string& path, FirmwareImage& image,
                              std::string& error) const {
     const HexReadResult hex = readIntelHexFile(path);
     if (!hex.ok()) {
@@ -41,7 +41,7 @@ bool TSTM32::Chip_Read_Image(const std::string& path, FirmwareImage& image,
     return true;
 }
 
-BootStatus TSTM32::verify_block(const FlashBlock& block, const WriteEvents& events) {
+BootStatus BootloaderClient::verify_block(const FlashBlock& block, const WriteEvents& events) {
     std::uint8_t readBack[kWriteBlockSize];
     if (const BootStatus status = Chip_Read_Memory(block.address, readBack, block.bytes.size());
         !ok(status)) {
@@ -58,7 +58,7 @@ BootStatus TSTM32::verify_block(const FlashBlock& block, const WriteEvents& even
     return BootStatus::Ok;
 }
 
-BootStatus TSTM32::Chip_Write_Image(const FirmwareImage& image, const WriteEvents& events) {
+BootStatus BootloaderClient::Chip_Write_Image(const FirmwareImage& image, const WriteEvents& events) {
     const std::size_t total = 2 * image.byteCount();
     std::size_t done = 0;
     for (const FlashBlock& block : image.blocks) {
@@ -79,7 +79,7 @@ BootStatus TSTM32::Chip_Write_Image(const FirmwareImage& image, const WriteEvent
     return BootStatus::Ok;
 }
 
-BootStatus TSTM32::Chip_Read_Flash(std::vector<std::uint8_t>& flash, const WriteEvents& events) {
+BootStatus BootloaderClient::Chip_Read_Flash(std::vector<std::uint8_t>& flash, const WriteEvents& events) {
     const FlashRange range = Chip_Flash_Range();
     if (range.end <= range.start) {
         tell(events, "Read error: the chip's flash is unknown");
@@ -111,7 +111,7 @@ BootStatus TSTM32::Chip_Read_Flash(std::vector<std::uint8_t>& flash, const Write
     return BootStatus::Ok;
 }
 
-BootStatus TSTM32::Chip_WriteFromFile(const std::string& path, const WriteEvents& events) {
+BootStatus BootloaderClient::Chip_WriteFromFile(const std::string& path, const WriteEvents& events) {
     FirmwareImage image;
     std::string error;
     if (!Chip_Read_Image(path, image, error)) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/cp21xx.h"
-#include "controller/kiv_prop.h"
+#include "bridge/bridge_port.h"
+#include "controller/controller_settings.h"
 
 #include <cstdint>
 
@@ -20,12 +20,13 @@ constexpr bool ok(ControllerStatus status) {
 }
 
 // The controller's own firmware, reached through a bridge port at 8N1: single parameters and
-// the whole configuration record. The port must already be open (Init_CP with 0x0800).
-class TKiv_Tarvo {
+// the whole configuration record. The port must already be open (Init_CP with 0x0800). The
+// TKiv_Tarvo of the first design.
+class ControllerClient {
 public:
-    explicit TKiv_Tarvo(TCP21xx& port);
+    explicit ControllerClient(BridgePort& port);
 
-    TKiv_Prop Prop{};
+    ControllerSettings Prop{};
     // Set: the next whole-configuration write also resets the running-time counter.
     bool ResTime = false;
 
@@ -46,7 +47,7 @@ public:
     ControllerStatus SetConfigIO();
 
 private:
-    TCP21xx& port_;
+    BridgePort& port_;
 };
 
 } // namespace kiv
