@@ -7,8 +7,8 @@
 #include "backends/backends.h"
 #include "controller/config_file.h"
 #include "ui/control_mode_page.h"
-#include "ui/program_mode_page.h"
 #include "ui/main_window.h"
+#include "ui/program_mode_page.h"
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
@@ -86,33 +86,33 @@ int main(int argc, char* argv[]) {
             return 1;
         kiv::ControllerSettings record;
         record.PWM_IN_0 = 500;
-        if (!kiv::Save_Config_File(config, record).ok())
+        if (!kiv::saveConfigFile(config, record).ok())
             return 1;
     }
 
     kiv::ui::MainWindow form(kiv::makeBridgeBackend("sim:timed"),
-                         std::make_unique<ScriptedDialogs>(firmware, config));
+                             std::make_unique<ScriptedDialogs>(firmware, config));
     form.show();
     auto& program = form.programMode();
     const auto state = [&](kiv::DeviceState wanted) { return form.session().state() == wanted; };
     const auto memoHas = [](QPlainTextEdit* memo, const char* text) {
         return memo->toPlainText().contains(QString::fromLatin1(text));
     };
-    QPlainTextEdit* memo1 = program.Memo1;
-    QPlainTextEdit* memo2 = form.controlMode().Memo2();
+    QPlainTextEdit* memo1 = program.memo;
+    QPlainTextEdit* memo2 = form.controlMode().statusMemo();
 
     const std::vector<Step> steps = {
         {"search and driver switch", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
-         [&] { program.CheckBox4->setChecked(true); }},
+         [&] { program.autoSwitch->setChecked(true); }},
         {"firmware update", [&] { return memoHas(memo1, "Chip disconnect"); },
          [&] {
-             program.CheckBox4->setChecked(false);
-             program.Button2->click();
-             program.Button3->click();
+             program.autoSwitch->setChecked(false);
+             program.firmwareFileButton->click();
+             program.writeButton->click();
          }},
         {"identification after the update", [&] { return state(kiv::KIV_CHECK_USB_CONN); }, [] {}},
         {"entering work mode", [&] { return state(kiv::KIV_OPEN); },
-         [&] { form.PageControl1().setCurrentIndex(1); }},
+         [&] { form.pageControl().setCurrentIndex(1); }},
         {"a change and Write Config",
          [&] { return memoHas(memo2, "Save config to controller OK"); },
          [&] {

@@ -120,11 +120,12 @@ int firmware(bool bytePerCall) {
         kiv::sim::SimulatedBoard board(clock);
         board.installBootloader(std::make_unique<kiv::sim::Stm32Bootloader>(board.flash()));
         BytePerCall perByte(board.usbXpress());
-        kiv::BridgePort port(bytePerCall ? static_cast<kiv::UsbXpress&>(perByte) : board.usbXpress(),
-                          board.manufacturing(), clock);
+        kiv::BridgePort port(bytePerCall ? static_cast<kiv::UsbXpress&>(perByte)
+                                         : board.usbXpress(),
+                             board.manufacturing(), clock);
         kiv::BootloaderClient client(port);
-        if (!port.CP_Connect() || !kiv::ok(port.Init_CP(kiv::FRAMING_8E1)) ||
-            !kiv::ok(client.Chip_Get_Header())) {
+        if (!port.selectBridge() || !kiv::ok(port.initPort(kiv::FRAMING_8E1)) ||
+            !kiv::ok(client.getHeader())) {
             std::fprintf(stderr, "the simulated bootloader did not answer\n");
             return 1;
         }
@@ -132,7 +133,7 @@ int firmware(bool bytePerCall) {
         const kiv::FirmwareImage image = imageOf(size);
 
         const auto start = clock.now();
-        if (!kiv::ok(client.Chip_Erase(true))) {
+        if (!kiv::ok(client.erase(true))) {
             std::fprintf(stderr, "the erase failed\n");
             return 1;
         }
@@ -143,7 +144,7 @@ int firmware(bool bytePerCall) {
             if (done * 2 == total)
                 written = clock.now();
         };
-        if (!kiv::ok(client.Chip_Write_Image(image, events))) {
+        if (!kiv::ok(client.writeImage(image, events))) {
             std::fprintf(stderr, "the update failed\n");
             return 1;
         }
@@ -165,7 +166,7 @@ int configuration() {
     board.installFirmware(std::make_unique<kiv::sim::ControllerFirmware>(clock));
     kiv::BridgePort port(board.usbXpress(), board.manufacturing(), clock);
     kiv::ControllerClient controller(port);
-    if (!port.CP_Connect() || !kiv::ok(port.Init_CP(kiv::FRAMING_8N1))) {
+    if (!port.selectBridge() || !kiv::ok(port.initPort(kiv::FRAMING_8N1))) {
         std::fprintf(stderr, "the simulated bridge cannot be opened\n");
         return 1;
     }
@@ -173,16 +174,16 @@ int configuration() {
 
     std::printf("Whole configuration at 38400 baud 8N1\n");
     auto start = clock.now();
-    if (!kiv::ok(controller.GetConfigIO())) {
+    if (!kiv::ok(controller.readConfiguration())) {
         std::fprintf(stderr, "the configuration read failed\n");
         return 1;
     }
     const double readWire = 29 * 5 * kBits8N1 / kBaud;
     line("read (29 parameters)", seconds(clock.now() - start), readWire, 0);
 
-    controller.ResTime = true;
+    controller.resetTime = true;
     start = clock.now();
-    if (!kiv::ok(controller.SetConfigIO())) {
+    if (!kiv::ok(controller.writeConfiguration())) {
         std::fprintf(stderr, "the configuration write failed\n");
         return 1;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QTemporaryDir& Work_Dir() {
+const QTemporaryDir& workDir() {
     static const QTemporaryDir dir;
     return dir;
 }
@@ -21,13 +21,13 @@ const QTemporaryDir& Work_Dir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const auto parsed = kiv::Prop_From_Prefix(bytes);
-    if (parsed.has_value() != (size >= kiv::Kiv_Prop_Size))
+    const auto parsed = kiv::settingsFromPrefix(bytes);
+    if (parsed.has_value() != (size >= kiv::SETTINGS_SIZE))
         std::abort();
-    if (parsed && std::memcmp(kiv::Prop_To_Bytes(*parsed).data(), data, kiv::Kiv_Prop_Size) != 0)
+    if (parsed && std::memcmp(kiv::settingsToBytes(*parsed).data(), data, kiv::SETTINGS_SIZE) != 0)
         std::abort();
 
-    const QString path = Work_Dir().filePath("input.cnf");
+    const QString path = workDir().filePath("input.cnf");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kiv::ControllerSettings loaded;
     loaded.Cur_S = 12345;
     const kiv::ControllerSettings before = loaded;
-    const kiv::ConfigFileResult result = kiv::Load_Config_File(path, loaded);
+    const kiv::ConfigFileResult result = kiv::loadConfigFile(path, loaded);
     if (result.ok() != parsed.has_value())
         std::abort();
     if (!result.ok() && loaded != before)

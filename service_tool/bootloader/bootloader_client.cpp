@@ -26,23 +26,23 @@ BootStatus fromPort(PortStatus status) {
 
 BootloaderClient::BootloaderClient(BridgePort& port) : port_(port) {}
 
-std::uint8_t BootloaderClient::CRC8_(std::uint32_t data) const {
+std::uint8_t BootloaderClient::crc8(std::uint32_t data) const {
     if (data <= 0xFF)
         return static_cast<std::uint8_t>(data ^ 0xFF);
-    return static_cast<std::uint8_t>(Get_Byte(data, 0) ^ Get_Byte(data, 1) ^ Get_Byte(data, 2) ^
-                                     Get_Byte(data, 3));
+    return static_cast<std::uint8_t>(byteOf(data, 0) ^ byteOf(data, 1) ^ byteOf(data, 2) ^
+                                     byteOf(data, 3));
 }
 
-std::uint8_t BootloaderClient::Get_Byte(std::uint32_t data, std::uint8_t pos) {
+std::uint8_t BootloaderClient::byteOf(std::uint32_t data, std::uint8_t pos) {
     if (pos > 3)
         return 0;
     return static_cast<std::uint8_t>(data >> (8 * pos) & 0xFF);
 }
 
-BootStatus BootloaderClient::Chip_ASK() {
+BootStatus BootloaderClient::readAck() {
     std::uint8_t reply = 0;
     std::uint32_t received = 0;
-    const PortStatus status = port_.Read_Chip_Byte(reply, received);
+    const PortStatus status = port_.readByte(reply, received);
     if (received == 0)
         return ok(status) ? BootStatus::NoAnswer : fromPort(status);
     if (reply == STM_ACK)
@@ -52,70 +52,70 @@ BootStatus BootloaderClient::Chip_ASK() {
 
 // A port without modem lines (a pseudo-terminal) refuses the change: there is no reset or
 // boot select to wait for then.
-void BootloaderClient::settle_after(PortStatus lineStatus) {
+void BootloaderClient::settleAfter(PortStatus lineStatus) {
     if (ok(lineStatus))
         port_.clock().sleep_for(kLineSettle);
 }
 
-void BootloaderClient::Chip_Reset() {
-    settle_after(port_.Set_DTR(1));
-    settle_after(port_.Set_DTR(0));
+void BootloaderClient::resetChip() {
+    settleAfter(port_.setDtr(1));
+    settleAfter(port_.setDtr(0));
 }
 
-BootStatus BootloaderClient::Chip_Connect() {
-    settle_after(port_.Set_RTS(1));
-    Chip_Reset();
+BootStatus BootloaderClient::connectChip() {
+    settleAfter(port_.setRts(1));
+    resetChip();
     // Whatever the chip said before the reset is no answer to the sync.
-    static_cast<void>(port_.Flush_IO_Buffers(1, 1));
+    static_cast<void>(port_.flushBuffers(1, 1));
     BootStatus status = send(std::span(&kSync, 1));
     if (ok(status))
-        status = Chip_ASK();
+        status = readAck();
     if (status == BootStatus::Nack)
         status = BootStatus::Ok;
-    STM_State = ok(status) ? ST_OPEN : ST_CLOSE;
+    state = ok(status) ? ST_OPEN : ST_CLOSE;
     return status;
 }
 
-void BootloaderClient::Chip_Disconnect() {
-    settle_after(port_.Set_RTS(0));
-    Chip_Reset();
-    STM_State = ST_CLOSE;
+void BootloaderClient::disconnectChip() {
+    settleAfter(port_.setRts(0));
+    resetChip();
+    state = ST_CLOSE;
 }
 
 BootStatus BootloaderClient::send(std::span<const std::uint8_t> bytes) {
-    return fromPort(port_.Send_Chip_Bytes(bytes));
+    return fromPort(port_.sendBytes(bytes));
 }
 
-BootStatus BootloaderClient::send_command(std::uint8_t code) {
-    const std::uint8_t frame[] = {code, CRC8_(code)};
+BootStatus BootloaderClient::sendCommand(std::uint8_t code) {
+    const std::uint8_t frame[] = {code, crc8(code)};
     if (const BootStatus sent = send(frame); !ok(sent))
         return sent;
-    return Chip_ASK();
+    return readAck();
 }
 
-BootStatus BootloaderClient::send_address(std::uint32_t address) {
-    const std::uint8_t frame[] = {Get_Byte(address, 3), Get_Byte(address, 2), Get_Byte(address, 1),
-                                  Get_Byte(address, 0), CRC8_(address)};
+BootStatus BootloaderClient::sendAddress(std::uint32_t address) {
+    const std::uint8_t frame[] = {byteOf(address, 3), byteOf(address, 2), byteOf(address, 1),
+                                  byteOf(address, 0), crc8(address)};
     if (const BootStatus sent = send(frame); !ok(sent))
         return sent;
-    return Chip_ASK();
+    return readAck();
 }
 
-BootStatus BootloaderClient::read_exact(std::uint8_t* data, std::size_t length) {
+BootStatus BootloaderClient::readExact(std::uint8_t* data, std::size_t length) {
     std::uint32_t received = 0;
-    const PortStatus status = port_.Read_Chip_Bytes(std::span(data, length), received);
+    const PortStatus status = port_.readBytes(std::span(data, length), received);
     if (ok(status) && received == length)
         return BootStatus::Ok;
     return ok(status) ? BootStatus::NoAnswer : fromPort(status);
 }
 
-BootStatus BootloaderClient::Chip_Get_Command() {
-    if (const BootStatus status = send_command(kGetCommand); !ok(status))
+BootStatus BootloaderClient::getCommands() {
+    if (const BootStatus status = sendCommand(kGetCommand); !ok(status))
         return status;
     std::uint8_t reply[kGetReplyLength]{};
-    if (const BootStatus status = read_exact(reply, kGetReplyLength); !ok(status))
+    if (const BootStatus status = readExact(reply, kGetReplyLength); !ok(status))
         return status;
-    BootloaderCommands& c = Commands;
+    BootloaderCommands& c = commands;
     std::uint8_t* const fields[kGetReplyLength] = {&c.count,
                                                    &c.version,
                                                    &c.get,
@@ -131,74 +131,75 @@ BootStatus BootloaderClient::Chip_Get_Command() {
                                                    &c.readoutUnprotect};
     for (std::size_t i = 0; i < kGetReplyLength; ++i)
         *fields[i] = reply[i];
-    return Chip_ASK();
+    return readAck();
 }
 
-BootStatus BootloaderClient::Chip_Get_ID() {
-    if (const BootStatus status = send_command(Commands.getId); !ok(status))
+BootStatus BootloaderClient::getId() {
+    if (const BootStatus status = sendCommand(commands.getId); !ok(status))
         return status;
     std::uint8_t reply[3]{};
-    if (const BootStatus status = read_exact(reply, 3); !ok(status))
+    if (const BootStatus status = readExact(reply, 3); !ok(status))
         return status;
-    PID_M = reply[1];
-    PID_L = reply[2];
-    Chip = nullptr;
-    if (PID_M != kChipIdHigh)
+    idHigh = reply[1];
+    idLow = reply[2];
+    chip = nullptr;
+    if (idHigh != kChipIdHigh)
         return BootStatus::NotStm32;
-    Chip = findChip(PID_L);
-    return Chip_ASK();
+    chip = findChip(idLow);
+    return readAck();
 }
 
-BootStatus BootloaderClient::Chip_Get_Header() {
-    STM_State = ST_CLOSE;
-    BootStatus status = Chip_Connect();
+BootStatus BootloaderClient::getHeader() {
+    state = ST_CLOSE;
+    BootStatus status = connectChip();
     if (ok(status))
-        status = Chip_Get_Command();
+        status = getCommands();
     if (ok(status))
-        status = Chip_Get_ID();
-    STM_State = ok(status) ? ST_OPEN : ST_CLOSE;
+        status = getId();
+    state = ok(status) ? ST_OPEN : ST_CLOSE;
     return status;
 }
 
-BootStatus BootloaderClient::Chip_Get_Header_At(std::int32_t baudRate) {
-    port_.BaudRate = baudRate;
-    if (const PortStatus set = port_.Set_BaudRate(); !ok(set))
+BootStatus BootloaderClient::getHeaderAt(std::int32_t baudRate) {
+    port_.baudRate = baudRate;
+    if (const PortStatus set = port_.setBaudRate(); !ok(set))
         return fromPort(set);
-    const BootStatus status = Chip_Get_Header();
+    const BootStatus status = getHeader();
     if (ok(status) || status == BootStatus::LineLost || status == BootStatus::NotStm32 ||
         baudRate == kBootloaderDefaultBaud)
         return status;
-    port_.BaudRate = kBootloaderDefaultBaud;
-    if (const PortStatus set = port_.Set_BaudRate(); !ok(set))
+    port_.baudRate = kBootloaderDefaultBaud;
+    if (const PortStatus set = port_.setBaudRate(); !ok(set))
         return fromPort(set);
-    return Chip_Get_Header();
+    return getHeader();
 }
 
-BootStatus BootloaderClient::Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data) {
+BootStatus BootloaderClient::getMemory(std::uint32_t address, std::uint8_t count1,
+                                       std::uint8_t* data) {
     if (count1 == 0)
         return BootStatus::Refused;
     std::uint8_t block[kWriteBlockSize];
-    if (const BootStatus status = Chip_Read_Memory(address, block, std::size_t{count1} + 1);
-        !ok(status))
+    if (const BootStatus status = readMemory(address, block, std::size_t{count1} + 1); !ok(status))
         return status;
     std::copy_n(block, count1, data);
     return BootStatus::Ok;
 }
 
-BootStatus BootloaderClient::Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, std::size_t length) {
+BootStatus BootloaderClient::readMemory(std::uint32_t address, std::uint8_t* data,
+                                        std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
         return BootStatus::Refused;
-    if (const BootStatus status = send_command(Commands.readMemory); !ok(status))
+    if (const BootStatus status = sendCommand(commands.readMemory); !ok(status))
         return status;
-    if (const BootStatus status = send_address(address); !ok(status))
+    if (const BootStatus status = sendAddress(address); !ok(status))
         return status;
     const auto count = static_cast<std::uint8_t>(length - 1);
-    const std::uint8_t frame[] = {count, CRC8_(count)};
+    const std::uint8_t frame[] = {count, crc8(count)};
     if (const BootStatus status = send(frame); !ok(status))
         return status;
     // The count's acknowledge and the block come back in one read.
     std::uint8_t reply[kWriteBlockSize + 1];
-    if (const BootStatus status = read_exact(reply, length + 1); !ok(status))
+    if (const BootStatus status = readExact(reply, length + 1); !ok(status))
         return status;
     if (reply[0] != STM_ACK)
         return reply[0] == STM_NACK ? BootStatus::Nack : BootStatus::NoAnswer;
@@ -206,26 +207,26 @@ BootStatus BootloaderClient::Chip_Read_Memory(std::uint32_t address, std::uint8_
     return BootStatus::Ok;
 }
 
-BootStatus BootloaderClient::Chip_Erase(bool globalErase) {
-    if (const BootStatus status = send_command(Commands.erase); !ok(status))
+BootStatus BootloaderClient::erase(bool globalErase) {
+    if (const BootStatus status = sendCommand(commands.erase); !ok(status))
         return status;
     if (!globalErase)
         return BootStatus::Refused;
     const std::uint8_t request[] = {kGlobalErase, 0x00};
     if (const BootStatus status = send(request); !ok(status))
         return status;
-    return Chip_ASK();
+    return readAck();
 }
 
-BootStatus BootloaderClient::Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
-                                     std::size_t length) {
+BootStatus BootloaderClient::writeMemory(std::uint32_t address, const std::uint8_t* data,
+                                         std::size_t length) {
     if (length == 0 || length > kWriteBlockSize)
         return BootStatus::Refused;
     // Each stage waits for its ACK: after a NACK the bootloader would take the bytes of the
     // next stage for a new command, and a block can hold an erase.
-    if (const BootStatus status = send_command(Commands.writeMemory); !ok(status))
+    if (const BootStatus status = sendCommand(commands.writeMemory); !ok(status))
         return status;
-    if (const BootStatus status = send_address(address); !ok(status))
+    if (const BootStatus status = sendAddress(address); !ok(status))
         return status;
     // Count, data and checksum still go out in one transfer: on a real bridge every library
     // call costs a USB transfer, which byte-sized calls would pay hundreds of times per block.
@@ -238,17 +239,17 @@ BootStatus BootloaderClient::Chip_Write_Memory(std::uint32_t address, const std:
     frame[length + 1] = checksum;
     if (const BootStatus status = send(std::span(frame.data(), length + 2)); !ok(status))
         return status;
-    return Chip_ASK();
+    return readAck();
 }
 
-FlashRange BootloaderClient::Chip_Flash_Range() const {
-    if (!Chip)
+FlashRange BootloaderClient::flashRange() const {
+    if (!chip)
         return {};
-    return {kFlashStart, Chip->flash_end};
+    return {kFlashStart, chip->flashEnd};
 }
 
-std::string BootloaderClient::Chip_Name() const {
-    return Chip ? std::string(Chip->name) : std::string("Unknown");
+std::string BootloaderClient::chipName() const {
+    return chip ? std::string(chip->name) : std::string("Unknown");
 }
 
 } // namespace kiv

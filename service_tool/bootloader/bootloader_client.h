@@ -65,69 +65,68 @@ public:
     explicit BootloaderClient(BridgePort& port);
 
     // Filled by Get.
-    BootloaderCommands Commands;
+    BootloaderCommands commands;
     // Filled by Get ID.
-    std::uint8_t PID_M = 0;
-    std::uint8_t PID_L = 0;
+    std::uint8_t idHigh = 0;
+    std::uint8_t idLow = 0;
     // The chip table's row for that ID; nullptr for an STM32 the table does not know.
-    const ChipInfo* Chip = nullptr;
-    BootloaderState STM_State = ST_CLOSE;
+    const ChipInfo* chip = nullptr;
+    BootloaderState state = ST_CLOSE;
 
-    void Chip_Reset();
+    void resetChip();
     // Raises boot select, resets and synchronises. A NACK to the sync byte comes from a
     // bootloader synchronised before, which takes the next command as well.
-    BootStatus Chip_Connect();
+    BootStatus connectChip();
     // Boot select low and a reset: the chip starts its firmware.
-    void Chip_Disconnect();
-    BootStatus Chip_Get_Command();
-    BootStatus Chip_Get_ID();
+    void disconnectChip();
+    BootStatus getCommands();
+    BootStatus getId();
     // Connect, Get and Get ID.
-    BootStatus Chip_Get_Header();
-    // Chip_Get_Header at `baudRate` (the bootloader takes its rate from the sync byte); when
+    BootStatus getHeader();
+    // getHeader at `baudRate` (the bootloader takes its rate from the sync byte); when
     // nothing sensible answers there, again at 38400. The port is left at the rate of the
-    // last attempt, so a caller tells a fall-back from port().BaudRate.
-    BootStatus Chip_Get_Header_At(std::int32_t baudRate);
+    // last attempt, so a caller tells a fall-back from port().baudRate.
+    BootStatus getHeaderAt(std::int32_t baudRate);
     // Read Memory with `count1` as the protocol's count field: stores `count1` bytes from
     // `address` into `data` and drops the one after them. `count1` 0 is refused.
-    BootStatus Chip_Get_Memory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data);
+    BootStatus getMemory(std::uint32_t address, std::uint8_t count1, std::uint8_t* data);
     // Read Memory of exactly `length` bytes (1 to 256).
-    BootStatus Chip_Read_Memory(std::uint32_t address, std::uint8_t* data, std::size_t length);
+    BootStatus readMemory(std::uint32_t address, std::uint8_t* data, std::size_t length);
     // Only the global erase is carried out; a page erase is refused after the code's ACK.
-    BootStatus Chip_Erase(bool globalErase);
+    BootStatus erase(bool globalErase);
     // Write Memory of one block of 1 to 256 bytes.
-    BootStatus Chip_Write_Memory(std::uint32_t address, const std::uint8_t* data,
-                                 std::size_t length);
-    BootStatus Chip_ASK();
+    BootStatus writeMemory(std::uint32_t address, const std::uint8_t* data, std::size_t length);
+    BootStatus readAck();
 
-    std::uint8_t CRC8_(std::uint32_t data) const;
-    static std::uint8_t Get_Byte(std::uint32_t data, std::uint8_t pos);
+    std::uint8_t crc8(std::uint32_t data) const;
+    static std::uint8_t byteOf(std::uint32_t data, std::uint8_t pos);
 
-    // A firmware update runs: Chip_Read_Image (nothing erased yet), Chip_Erase,
-    // Chip_Write_Image, Chip_Disconnect.
+    // A firmware update runs: readImage (nothing erased yet), erase,
+    // writeImage, disconnectChip.
 
     // The flash of the identified chip; empty for a chip without a known memory map.
-    FlashRange Chip_Flash_Range() const;
+    FlashRange flashRange() const;
     // A short name of the chip for the technician: the table's, or "Unknown".
-    std::string Chip_Name() const;
+    std::string chipName() const;
     // Reads and checks the whole image file against the chip's flash before anything is
     // erased. On failure `error` holds the memo line that says why.
-    [[nodiscard]] bool Chip_Read_Image(const std::string& path, FirmwareImage& image,
-                                       std::string& error) const;
+    [[nodiscard]] bool readImage(const std::string& path, FirmwareImage& image,
+                                 std::string& error) const;
     // Writes every block, then reads the image back and compares ("Verify OK").
-    BootStatus Chip_Write_Image(const FirmwareImage& image, const WriteEvents& events);
+    BootStatus writeImage(const FirmwareImage& image, const WriteEvents& events);
     // Reads the identified chip's whole flash into `flash`, then reads it again and compares,
     // as an update verifies what it wrote. Progress counts both passes.
-    BootStatus Chip_Read_Flash(std::vector<std::uint8_t>& flash, const WriteEvents& events);
+    BootStatus readFlash(std::vector<std::uint8_t>& flash, const WriteEvents& events);
     // Reads, checks, writes and verifies; memo lines go to `events`.
-    BootStatus Chip_WriteFromFile(const std::string& path, const WriteEvents& events = {});
+    BootStatus writeFromFile(const std::string& path, const WriteEvents& events = {});
 
 private:
-    void settle_after(PortStatus lineStatus);
+    void settleAfter(PortStatus lineStatus);
     BootStatus send(std::span<const std::uint8_t> bytes);
-    BootStatus send_command(std::uint8_t code);
-    BootStatus send_address(std::uint32_t address);
-    BootStatus read_exact(std::uint8_t* data, std::size_t length);
-    BootStatus verify_block(const FlashBlock& block, const WriteEvents& events);
+    BootStatus sendCommand(std::uint8_t code);
+    BootStatus sendAddress(std::uint32_t address);
+    BootStatus readExact(std::uint8_t* data, std::size_t length);
+    BootStatus verifyBlock(const FlashBlock& block, const WriteEvents& events);
 
     BridgePort& port_;
 };

@@ -25,14 +25,14 @@ void advance(const WriteEvents& events, std::size_t& done, std::size_t add, std:
 
 } // namespace
 
-bool BootloaderClient::Chip_Read_Image(const std::string& path, FirmwareImage& image,
-                             std::string& error) const {
+bool BootloaderClient::readImage(const std::string& path, FirmwareImage& image,
+                                 std::string& error) const {
     const HexReadResult hex = readIntelHexFile(path);
     if (!hex.ok()) {
         error = "Firmware file error: " + describeHexError(hex.error);
         return false;
     }
-    ImagePlacement placed = placeFirmwareImage(*hex.image, Chip_Flash_Range());
+    ImagePlacement placed = placeFirmwareImage(*hex.image, flashRange());
     if (!placed.image) {
         error = "Firmware file error: " + placed.error;
         return false;
@@ -41,9 +41,9 @@ bool BootloaderClient::Chip_Read_Image(const std::string& path, FirmwareImage& i
     return true;
 }
 
-BootStatus BootloaderClient::verify_block(const FlashBlock& block, const WriteEvents& events) {
+BootStatus BootloaderClient::verifyBlock(const FlashBlock& block, const WriteEvents& events) {
     std::uint8_t readBack[kWriteBlockSize];
-    if (const BootStatus status = Chip_Read_Memory(block.address, readBack, block.bytes.size());
+    if (const BootStatus status = readMemory(block.address, readBack, block.bytes.size());
         !ok(status)) {
         tell(events, "Verify error: read at " + hexAddress(block.address) + " failed");
         return status;
@@ -58,12 +58,12 @@ BootStatus BootloaderClient::verify_block(const FlashBlock& block, const WriteEv
     return BootStatus::Ok;
 }
 
-BootStatus BootloaderClient::Chip_Write_Image(const FirmwareImage& image, const WriteEvents& events) {
+BootStatus BootloaderClient::writeImage(const FirmwareImage& image, const WriteEvents& events) {
     const std::size_t total = 2 * image.byteCount();
     std::size_t done = 0;
     for (const FlashBlock& block : image.blocks) {
         if (const BootStatus status =
-                Chip_Write_Memory(block.address, block.bytes.data(), block.bytes.size());
+                writeMemory(block.address, block.bytes.data(), block.bytes.size());
             !ok(status)) {
             tell(events, "Write error at " + hexAddress(block.address));
             return status;
@@ -71,7 +71,7 @@ BootStatus BootloaderClient::Chip_Write_Image(const FirmwareImage& image, const 
         advance(events, done, block.bytes.size(), total);
     }
     for (const FlashBlock& block : image.blocks) {
-        if (const BootStatus status = verify_block(block, events); !ok(status))
+        if (const BootStatus status = verifyBlock(block, events); !ok(status))
             return status;
         advance(events, done, block.bytes.size(), total);
     }
@@ -79,8 +79,9 @@ BootStatus BootloaderClient::Chip_Write_Image(const FirmwareImage& image, const 
     return BootStatus::Ok;
 }
 
-BootStatus BootloaderClient::Chip_Read_Flash(std::vector<std::uint8_t>& flash, const WriteEvents& events) {
-    const FlashRange range = Chip_Flash_Range();
+BootStatus BootloaderClient::readFlash(std::vector<std::uint8_t>& flash,
+                                       const WriteEvents& events) {
+    const FlashRange range = flashRange();
     if (range.end <= range.start) {
         tell(events, "Read error: the chip's flash is unknown");
         return BootStatus::Refused;
@@ -95,8 +96,7 @@ BootStatus BootloaderClient::Chip_Read_Flash(std::vector<std::uint8_t>& flash, c
             const std::size_t length = std::min(kWriteBlockSize, size - offset);
             const auto address = range.start + static_cast<std::uint32_t>(offset);
             std::uint8_t* target = pass == 0 ? flash.data() + offset : again;
-            if (const BootStatus status = Chip_Read_Memory(address, target, length);
-                !ok(status)) {
+            if (const BootStatus status = readMemory(address, target, length); !ok(status)) {
                 tell(events, "Read error at " + hexAddress(address));
                 return status;
             }
@@ -111,14 +111,14 @@ BootStatus BootloaderClient::Chip_Read_Flash(std::vector<std::uint8_t>& flash, c
     return BootStatus::Ok;
 }
 
-BootStatus BootloaderClient::Chip_WriteFromFile(const std::string& path, const WriteEvents& events) {
+BootStatus BootloaderClient::writeFromFile(const std::string& path, const WriteEvents& events) {
     FirmwareImage image;
     std::string error;
-    if (!Chip_Read_Image(path, image, error)) {
+    if (!readImage(path, image, error)) {
         tell(events, error);
         return BootStatus::Refused;
     }
-    return Chip_Write_Image(image, events);
+    return writeImage(image, events);
 }
 
 } // namespace kiv

@@ -19,7 +19,7 @@ constexpr std::array kChips{
 
 const ChipInfo* findChip(std::uint8_t pidLow) {
     for (const ChipInfo& chip : kChips)
-        if (chip.pid_low == pidLow)
+        if (chip.pidLow == pidLow)
             return &chip;
     return nullptr;
 }

@@ -7,14 +7,14 @@ namespace kiv {
 
 // Memory map of one STM32 F1 line, as the reference manual RM0008 gives it.
 struct ChipInfo {
-    std::uint8_t pid_low; // low byte of the chip ID; the high byte is always 0x04
+    std::uint8_t pidLow; // low byte of the chip ID; the high byte is always 0x04
     std::string_view name;
-    std::uint32_t ram_start; // first RAM byte the bootloader leaves to us
-    std::uint32_t ram_end;   // first address past the RAM
-    std::uint32_t flash_end; // first address past the flash
-    std::uint8_t pages_per_sector;
-    std::uint8_t page_size_kb;
-    std::uint32_t sysmem_start;
+    std::uint32_t ramStart; // first RAM byte the bootloader leaves to us
+    std::uint32_t ramEnd;   // first address past the RAM
+    std::uint32_t flashEnd; // first address past the flash
+    std::uint8_t pagesPerSector;
+    std::uint8_t pageSizeKb;
+    std::uint32_t sysmemStart;
 };
 
 inline constexpr std::uint8_t kChipIdHigh = 0x04;

@@ -14,7 +14,7 @@ std::string hex4(std::uint16_t value) {
 }
 } // namespace
 
-BridgeIds Read_Bridge_Ids(Cp210xManufacturing& library) {
+BridgeIds readBridgeIds(Cp210xManufacturing& library) {
     BridgeIds ids;
     MfgHandle handle = 0;
     if (library.CP210x_Open(0, handle) != BRIDGE_SUCCESS)
@@ -25,7 +25,7 @@ BridgeIds Read_Bridge_Ids(Cp210xManufacturing& library) {
     return ids;
 }
 
-std::vector<std::string> Bridge_Id_Lines(BridgeIds ids) {
+std::vector<std::string> bridgeIdLines(BridgeIds ids) {
     // Only informs: a bridge with other IDs is still searched as the mode its text names.
     return {"", "Pid: " + hex4(ids.productId), "Vid: " + hex4(ids.vendorId),
             isDriverModeId(ids.vendorId, ids.productId) ? "VID, PID - succes"

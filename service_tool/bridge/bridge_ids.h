@@ -14,10 +14,10 @@ struct BridgeIds {
 };
 
 // Opens the first bridge just long enough to read its IDs; what the library cannot tell stays 0.
-BridgeIds Read_Bridge_Ids(Cp210xManufacturing& library);
+BridgeIds readBridgeIds(Cp210xManufacturing& library);
 
 // The lines that report the IDs to the technician: a blank line, "Pid: EA61", "Vid: 10C4" and
 // whether they name one of the two driver modes.
-std::vector<std::string> Bridge_Id_Lines(BridgeIds ids);
+std::vector<std::string> bridgeIdLines(BridgeIds ids);
 
 } // namespace kiv

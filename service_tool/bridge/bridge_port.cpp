@@ -21,121 +21,120 @@ std::string_view textOf(const SI_DEVICE_STRING& text) {
 BridgePort::BridgePort(UsbXpress& usbXpress, Cp210xManufacturing& manufacturing, Clock& clock)
     : usbXpress_(usbXpress), manufacturing_(manufacturing), clock_(clock) {}
 
-PortStatus BridgePort::Get_Num_Devices() {
-    return portStatus(usbXpress_.SI_GetNumDevices(NumDevices));
+PortStatus BridgePort::getNumDevices() {
+    return portStatus(usbXpress_.SI_GetNumDevices(numDevices));
 }
 
-PortStatus BridgePort::Get_Product_String(std::uint8_t index) {
-    return portStatus(usbXpress_.SI_GetProductString(index, Product_String, SI_RETURN_DESCRIPTION));
+PortStatus BridgePort::getProductString(std::uint8_t index) {
+    return portStatus(usbXpress_.SI_GetProductString(index, productString, SI_RETURN_DESCRIPTION));
 }
 
-PortStatus BridgePort::Open(std::uint8_t index) {
-    const PortStatus status = portStatus(usbXpress_.SI_Open(index, Handle));
+PortStatus BridgePort::open(std::uint8_t index) {
+    const PortStatus status = portStatus(usbXpress_.SI_Open(index, handle));
     if (ok(status))
-        CP_State = CP_OPEN;
+        state = CP_OPEN;
     return status;
 }
 
-PortStatus BridgePort::Close() {
-    const PortStatus status = portStatus(usbXpress_.SI_Close(Handle));
+PortStatus BridgePort::close() {
+    const PortStatus status = portStatus(usbXpress_.SI_Close(handle));
     if (ok(status))
-        CP_State = CP_CLOSE;
+        state = CP_CLOSE;
     return status;
 }
 
-void BridgePort::Release() {
-    if (Handle != 0 && ok(Close()))
-        Handle = 0;
-    CP_State = CP_CLOSE;
+void BridgePort::release() {
+    if (handle != 0 && ok(close()))
+        handle = 0;
+    state = CP_CLOSE;
 }
 
-PortStatus BridgePort::Set_BaudRate() {
+PortStatus BridgePort::setBaudRate() {
     // The time-outs are the library's own, shared by every port: their status says nothing
     // about this one.
-    static_cast<void>(usbXpress_.SI_SetTimeouts(TX_Timeout, RX_Timeout));
-    return portStatus(usbXpress_.SI_SetBaudRate(Handle, BaudRate));
+    static_cast<void>(usbXpress_.SI_SetTimeouts(txTimeout, rxTimeout));
+    return portStatus(usbXpress_.SI_SetBaudRate(handle, baudRate));
 }
 
-PortStatus BridgePort::Init_CP(std::uint16_t framing) {
-    const PortStatus opened = Open(Num);
+PortStatus BridgePort::initPort(std::uint16_t framing) {
+    const PortStatus opened = open(selected);
     // A refused baud rate or framing shows as the failed exchange that follows: a pty refuses
     // parity, yet carries the bytes.
-    static_cast<void>(Set_BaudRate());
-    static_cast<void>(portStatus(usbXpress_.SI_SetLineControl(Handle, framing)));
-    const PortStatus flushed = Flush_IO_Buffers(1, 1);
+    static_cast<void>(setBaudRate());
+    static_cast<void>(portStatus(usbXpress_.SI_SetLineControl(handle, framing)));
+    const PortStatus flushed = flushBuffers(1, 1);
     if (!ok(flushed)) {
         // Nobody closes a port whose set-up failed, so do it here rather than leak it.
         if (ok(opened))
-            static_cast<void>(usbXpress_.SI_Close(Handle));
-        CP_State = CP_CLOSE;
+            static_cast<void>(usbXpress_.SI_Close(handle));
+        state = CP_CLOSE;
         return ok(opened) ? flushed : opened;
     }
-    CP_State = CP_OPEN;
+    state = CP_OPEN;
     return PortStatus::Ok;
 }
 
-PortStatus BridgePort::Flush_IO_Buffers(std::uint8_t flushTransmit, std::uint8_t flushReceive) {
-    return portStatus(usbXpress_.SI_FlushBuffers(Handle, flushTransmit, flushReceive));
+PortStatus BridgePort::flushBuffers(std::uint8_t flushTransmit, std::uint8_t flushReceive) {
+    return portStatus(usbXpress_.SI_FlushBuffers(handle, flushTransmit, flushReceive));
 }
 
-PortStatus BridgePort::Get_Flow_Status() {
-    return portStatus(usbXpress_.SI_GetModemStatus(Handle, FlowControl));
+PortStatus BridgePort::getFlowStatus() {
+    return portStatus(usbXpress_.SI_GetModemStatus(handle, flowControl));
 }
 
-PortStatus BridgePort::Set_DTR(std::uint8_t level) {
+PortStatus BridgePort::setDtr(std::uint8_t level) {
     // The other line keeps its last known level when the status cannot be read.
-    static_cast<void>(Get_Flow_Status());
-    return portStatus(usbXpress_.SI_SetModemLines(Handle, 0, FlowControl & 0x02, level, 0, 0, 0));
+    static_cast<void>(getFlowStatus());
+    return portStatus(usbXpress_.SI_SetModemLines(handle, 0, flowControl & 0x02, level, 0, 0, 0));
 }
 
-PortStatus BridgePort::Set_RTS(std::uint8_t level) {
-    static_cast<void>(Get_Flow_Status());
-    return portStatus(usbXpress_.SI_SetModemLines(Handle, 0, level, FlowControl & 0x01, 0, 0, 0));
+PortStatus BridgePort::setRts(std::uint8_t level) {
+    static_cast<void>(getFlowStatus());
+    return portStatus(usbXpress_.SI_SetModemLines(handle, 0, level, flowControl & 0x01, 0, 0, 0));
 }
 
-PortStatus BridgePort::Read_Chip_Byte(std::uint8_t& data, std::uint32_t& bytesReturned) {
-    return Read_Chip_Bytes(std::span<std::uint8_t>(&data, 1), bytesReturned);
+PortStatus BridgePort::readByte(std::uint8_t& data, std::uint32_t& bytesReturned) {
+    return readBytes(std::span<std::uint8_t>(&data, 1), bytesReturned);
 }
 
-PortStatus BridgePort::Read_Chip_Byte(std::uint8_t& data) {
+PortStatus BridgePort::readByte(std::uint8_t& data) {
     std::uint32_t bytesReturned = 0;
-    return Read_Chip_Byte(data, bytesReturned);
+    return readByte(data, bytesReturned);
 }
 
-PortStatus BridgePort::Send_Chip_Byte(std::uint8_t value) {
-    return Send_Chip_Bytes(std::span<const std::uint8_t>(&value, 1));
+PortStatus BridgePort::sendByte(std::uint8_t value) {
+    return sendBytes(std::span<const std::uint8_t>(&value, 1));
 }
 
-PortStatus BridgePort::Send_Chip_Bytes(std::span<const std::uint8_t> bytes) {
+PortStatus BridgePort::sendBytes(std::span<const std::uint8_t> bytes) {
     std::uint32_t bytesWritten = 0;
-    return portStatus(usbXpress_.SI_Write(Handle, bytes, bytesWritten));
+    return portStatus(usbXpress_.SI_Write(handle, bytes, bytesWritten));
 }
 
-PortStatus BridgePort::Read_Chip_Bytes(std::span<std::uint8_t> bytes, std::uint32_t& bytesReturned) {
-    return portStatus(usbXpress_.SI_Read(Handle, bytes, bytesReturned));
+PortStatus BridgePort::readBytes(std::span<std::uint8_t> bytes, std::uint32_t& bytesReturned) {
+    return portStatus(usbXpress_.SI_Read(handle, bytes, bytesReturned));
 }
 
-bool BridgePort::CP_Connect() {
-    for (int wait = 0; wait < CONNECT_WAITS && CP_State == CP_BUSY; ++wait)
+bool BridgePort::selectBridge() {
+    for (int wait = 0; wait < CONNECT_WAITS && state == CP_BUSY; ++wait)
         clock_.sleep_for(CONNECT_WAIT);
     bool found = false;
-    if (CP_State != CP_BUSY) {
-        CP_State = CP_BUSY;
-        if (ok(Get_Num_Devices())) {
+    if (state != CP_BUSY) {
+        state = CP_BUSY;
+        if (ok(getNumDevices())) {
             // No early exit: with several matching bridges the last one is selected.
-            for (std::int32_t index = 0; index < NumDevices && index <= 0xFF; ++index) {
+            for (std::int32_t index = 0; index < numDevices && index <= 0xFF; ++index) {
                 const auto deviceIndex = static_cast<std::uint8_t>(index);
-                if (ok(Get_Product_String(deviceIndex)) &&
-                    textOf(Product_String) == USBXPRESS_TEXT) {
-                    CP_State = CP_ENABLED;
-                    Num = deviceIndex;
+                if (ok(getProductString(deviceIndex)) && textOf(productString) == USBXPRESS_TEXT) {
+                    state = CP_ENABLED;
+                    selected = deviceIndex;
                     found = true;
                 }
             }
         }
     }
-    if (CP_State == CP_BUSY)
-        CP_State = CP_CLOSE;
+    if (state == CP_BUSY)
+        state = CP_CLOSE;
     return found;
 }
 

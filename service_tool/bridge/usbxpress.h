@@ -8,7 +8,8 @@
 
 namespace kiv {
 
-// Port state of BridgePort (TState), also the cooperative busy mark between the timer and the handlers.
+// Port state of BridgePort (TState), also the cooperative busy mark between the timer and the
+// handlers.
 enum PortState { CP_OPEN, CP_ENABLED, CP_BUSY, CP_CLOSE };
 
 // Product text buffer of the port library: 256 single-byte characters, NUL-terminated.

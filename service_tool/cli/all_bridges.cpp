@@ -29,8 +29,8 @@ private:
 
 } // namespace
 
-Exit Run_On_Bridge(const Request& request, AttachedBridge& bridge, Terminal& terminal,
-                   UnitReport* report, bool prefixed) {
+Exit runOnBridge(const Request& request, AttachedBridge& bridge, Terminal& terminal,
+                 UnitReport* report, bool prefixed) {
     const QString id = QString::fromStdString(bridge.id);
     Console console(terminal, {request.quiet, request.json, prefixed ? id : QString()});
     BridgeBackend& backend = *bridge.backend;
@@ -54,15 +54,14 @@ Exit Run_On_Bridge(const Request& request, AttachedBridge& bridge, Terminal& ter
     return outcome;
 }
 
-Exit Run_On_All_Bridges(const Request& request, std::vector<AttachedBridge>& bridges,
-                        Terminal& terminal, UnitReport* report) {
+Exit runOnAllBridges(const Request& request, std::vector<AttachedBridge>& bridges,
+                     Terminal& terminal, UnitReport* report) {
     std::vector<Exit> outcomes(bridges.size(), Exit::Ok);
     {
         std::vector<std::jthread> sessions;
         for (std::size_t i = 0; i < bridges.size(); ++i)
-            sessions.emplace_back([&, i] {
-                outcomes[i] = Run_On_Bridge(request, bridges[i], terminal, report, true);
-            });
+            sessions.emplace_back(
+                [&, i] { outcomes[i] = runOnBridge(request, bridges[i], terminal, report, true); });
     }
     Exit worst = bridges.empty() ? Exit::NoDevice : Exit::Ok;
     std::size_t done = 0;

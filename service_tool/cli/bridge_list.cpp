@@ -25,7 +25,7 @@ Listing listingOf(const AttachedBridge& bridge) {
     CP210x_PRODUCT_STRING product{};
     if (library.CP210x_GetProductString(0, product, CP210x_RETURN_DESCRIPTION) == BRIDGE_SUCCESS)
         listing.product = QString::fromLatin1(productText(product));
-    const BridgeIds ids = Read_Bridge_Ids(library);
+    const BridgeIds ids = readBridgeIds(library);
     if (ids.productId == CP210X_PID_VCP)
         listing.mode = QStringLiteral("VCP");
     else if (ids.productId == CP210X_PID_USBXPRESS)
@@ -35,7 +35,7 @@ Listing listingOf(const AttachedBridge& bridge) {
 
 } // namespace
 
-QString Bridge_List(const std::vector<AttachedBridge>& bridges, bool json) {
+QString bridgeList(const std::vector<AttachedBridge>& bridges, bool json) {
     std::vector<Listing> listings;
     for (const AttachedBridge& bridge : bridges)
         listings.push_back(listingOf(bridge));

@@ -8,6 +8,6 @@ namespace kiv::cli {
 
 // One line per attached bridge: its identifier, its driver mode and its product text, in
 // columns; or a JSON array of objects with those three fields.
-QString Bridge_List(const std::vector<AttachedBridge>& bridges, bool json);
+QString bridgeList(const std::vector<AttachedBridge>& bridges, bool json);
 
 } // namespace kiv::cli

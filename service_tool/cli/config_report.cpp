@@ -57,9 +57,9 @@ struct Field {
 
 #define KIV_FIELD(name, present)                                                                   \
     Field {                                                                                        \
-#name, &ControllerSettings::name, present                                                           \
+#name, &ControllerSettings::name, present                                                  \
     }
-constexpr std::array<Field, Kiv_Prop_Field_Count> Fields{
+constexpr std::array<Field, SETTINGS_FIELD_COUNT> Fields{
     KIV_FIELD(FirmW, version),
     KIV_FIELD(PWM_IN_0, tenthsPercent),
     KIV_FIELD(PWM_IN_1, tenthsPercent),
@@ -98,21 +98,21 @@ constexpr std::array<Field, Kiv_Prop_Field_Count> Fields{
 
 static_assert([] {
     for (std::size_t i = 0; i < Fields.size(); ++i)
-        if (Fields[i].member != Kiv_Prop_Fields[i])
+        if (Fields[i].member != SETTINGS_FIELDS[i])
             return false;
     return true;
 }());
 
 } // namespace
 
-const char* Field_Name(std::int32_t ControllerSettings::*field) {
+const char* fieldName(std::int32_t ControllerSettings::*field) {
     for (const Field& entry : Fields)
         if (entry.member == field)
             return entry.name;
     return "?";
 }
 
-QString Config_Table(const ControllerSettings& prop) {
+QString configTable(const ControllerSettings& prop) {
     QString text = QStringLiteral("%1  %2 %3  %4")
                        .arg(QStringLiteral("#"), 2)
                        .arg(QStringLiteral("Field"), -12)
@@ -129,7 +129,7 @@ QString Config_Table(const ControllerSettings& prop) {
     return text;
 }
 
-QString Config_Json(const ControllerSettings& prop) {
+QString configJson(const ControllerSettings& prop) {
     QString text = QStringLiteral("{");
     for (std::size_t i = 0; i < Fields.size(); ++i) {
         text += QStringLiteral("%1\n  \"%2\": %3")

@@ -7,11 +7,11 @@
 namespace kiv::cli {
 
 // The record's field name, as the .cnf layout and the window's code call it.
-const char* Field_Name(std::int32_t ControllerSettings::*field);
+const char* fieldName(std::int32_t ControllerSettings::*field);
 
 // The 33 fields, one a line: number, name, value and how the window presents it.
-QString Config_Table(const ControllerSettings& prop);
+QString configTable(const ControllerSettings& prop);
 // One JSON object with the fields in record order.
-QString Config_Json(const ControllerSettings& prop);
+QString configJson(const ControllerSettings& prop);
 
 } // namespace kiv::cli

@@ -3,8 +3,8 @@
 #include "bootloader/intel_hex_writer.h"
 #include "bridge/product_text.h"
 #include "cli/config_report.h"
-#include "controller/firmware_version.h"
 #include "controller/controller_parameters.h"
+#include "controller/firmware_version.h"
 
 #include <QCryptographicHash>
 #include <QSaveFile>
@@ -69,11 +69,11 @@ ControllerSession::ControllerSession(Device& device, Console& console)
     : d_(device), console_(console), report_(console), steps_(device, report_) {}
 
 ControllerSession::~ControllerSession() {
-    d_.port.Release();
+    d_.port.release();
 }
 
 Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
-    d_.port.Release();
+    d_.port.release();
     std::uint32_t count = 0;
     if (otherwise == Exit::ConnectionLost ||
         d_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
@@ -166,7 +166,7 @@ Exit ControllerSession::identify() {
                       chip.chipId != 0
                           ? QStringLiteral("the firmware version cannot be read")
                           : QStringLiteral("the controller's bootloader did not answer"));
-    identity_.name = QString::fromStdString(d_.bootloader.Chip_Name());
+    identity_.name = QString::fromStdString(d_.bootloader.chipName());
     identity_.chipId = chip.chipId;
     identity_.major = chip.major;
     identity_.minor = chip.minor;
@@ -178,7 +178,7 @@ Exit ControllerSession::identify() {
 
 Exit ControllerSession::flash(const HexImage& hex) {
     const BootloaderClient& chip = d_.bootloader;
-    if (!chip.Chip) {
+    if (!chip.chip) {
         // The flash layout comes from the chip table: without it nothing may be written.
         steps_.restartIntoFirmware();
         return failed(
@@ -186,7 +186,7 @@ Exit ControllerSession::flash(const HexImage& hex) {
             QStringLiteral("the chip with ID 0x%1 is unknown: its flash layout is not known")
                 .arg(identity_.chipId, 4, 16, QLatin1Char('0')));
     }
-    ImagePlacement placed = placeFirmwareImage(hex, chip.Chip_Flash_Range());
+    ImagePlacement placed = placeFirmwareImage(hex, chip.flashRange());
     if (!placed.image) {
         const QString error =
             QStringLiteral("Firmware file error: %1").arg(QString::fromStdString(placed.error));
@@ -221,8 +221,8 @@ Exit ControllerSession::flash(const HexImage& hex) {
 
 bool ControllerSession::readFirmwareVersion(QString& version) {
     std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> bytes{};
-    if (!ok(d_.bootloader.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
-                                          bytes.data())))
+    if (!ok(d_.bootloader.getMemory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
+                                    bytes.data())))
         return false;
     version = bytes[1] == FIRMWARE_VERSION_ERASED
                   ? QString()
@@ -241,7 +241,7 @@ Exit ControllerSession::readFlash(const QString& hexPath) {
         console_.progress(done, total, d_.clock().now() - start);
     };
     std::vector<std::uint8_t> flash;
-    const BootStatus read = d_.bootloader.Chip_Read_Flash(flash, events);
+    const BootStatus read = d_.bootloader.readFlash(flash, events);
     console_.endProgress();
     steps_.restartIntoFirmware();
     if (read == BootStatus::LineLost)
@@ -249,7 +249,7 @@ Exit ControllerSession::readFlash(const QString& hexPath) {
     if (!ok(read))
         return failed(Exit::WriteFailed, QStringLiteral("the flash was not read back twice alike"));
     const QString problem =
-        saveText(hexPath, formatIntelHex(d_.bootloader.Chip_Flash_Range().start, flash));
+        saveText(hexPath, formatIntelHex(d_.bootloader.flashRange().start, flash));
     if (!problem.isEmpty()) {
         console_.error(QStringLiteral("%1: %2").arg(hexPath, problem));
         return Exit::BadFile;
@@ -267,7 +267,7 @@ Exit ControllerSession::enterWork() {
         return failed(Exit::ConnectionLost, QStringLiteral("the port reported an I/O error"));
     if (!ok(status))
         return failed(Exit::NotController, QStringLiteral("the controller did not answer"));
-    const ControllerSettings& prop = d_.controller.Prop;
+    const ControllerSettings& prop = d_.controller.settings;
     record_.firmwareBefore = record_.firmwareAfter =
         QStringLiteral("%1.%2").arg(prop.FirmW / 256).arg(prop.FirmW % 256);
     return Exit::Ok;
@@ -275,32 +275,32 @@ Exit ControllerSession::enterWork() {
 
 Exit ControllerSession::writeConfig(const ControllerSettings& prop) {
     ControllerClient& controller = d_.controller;
-    controller.Prop = prop;
-    d_.port.CP_State = CP_BUSY;
-    if (const ControllerStatus status = controller.SetConfigIO(); !ok(status)) {
+    controller.settings = prop;
+    d_.port.state = CP_BUSY;
+    if (const ControllerStatus status = controller.writeConfiguration(); !ok(status)) {
         console_.memo(QStringLiteral("Error load config from file"));
         return failed(status == ControllerStatus::LineLost ? Exit::ConnectionLost
                                                            : Exit::WriteFailed,
                       QStringLiteral("the configuration was not written"));
     }
     console_.memo(QStringLiteral("Load config from file OK"));
-    if (const ControllerStatus status = controller.GetConfigIO(); !ok(status)) {
+    if (const ControllerStatus status = controller.readConfiguration(); !ok(status)) {
         console_.memo(QStringLiteral("Error read config"));
         return failed(status == ControllerStatus::LineLost ? Exit::ConnectionLost
                                                            : Exit::WriteFailed,
                       QStringLiteral("the configuration was not read back"));
     }
     console_.memo(QStringLiteral("read config OK"));
-    d_.port.CP_State = CP_ENABLED;
-    for (const ControllerParameter& entry : Config_Write_Order) {
-        if (!comparable(entry.Field))
+    d_.port.state = CP_ENABLED;
+    for (const ControllerParameter& entry : CONFIG_WRITE_ORDER) {
+        if (!comparable(entry.field))
             continue;
         // Values travel as their low 16 bits.
-        const std::int32_t sent = prop.*entry.Field & 0xFFFF;
-        const std::int32_t read = controller.Prop.*entry.Field & 0xFFFF;
+        const std::int32_t sent = prop.*entry.field & 0xFFFF;
+        const std::int32_t read = controller.settings.*entry.field & 0xFFFF;
         if (sent != read)
             return failed(Exit::WriteFailed, QStringLiteral("%1 reads back as %2 instead of %3")
-                                                 .arg(QString::fromLatin1(Field_Name(entry.Field)))
+                                                 .arg(QString::fromLatin1(fieldName(entry.field)))
                                                  .arg(read)
                                                  .arg(sent));
     }

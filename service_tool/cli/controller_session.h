@@ -76,7 +76,8 @@ public:
     // and restarts the chip.
     Exit readFlash(const QString& hexPath);
 
-    // Starts the controller's firmware and reads the whole configuration into Prop.
+    // Starts the controller's firmware and reads the whole configuration into the client's
+    // settings.
     Exit enterWork();
     // After enterWork(): writes `prop`, reads everything back and compares the settings.
     Exit writeConfig(const ControllerSettings& prop);

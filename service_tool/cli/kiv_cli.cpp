@@ -100,10 +100,10 @@ Exit runOnTheOneBridge(const Request& request, AttachedBridges& attached, Termin
         return Exit::NoDevice;
     }
     if (attached.bridges.size() == 1)
-        return Run_On_Bridge(request, attached.bridges.front(), terminal, report, false);
+        return runOnBridge(request, attached.bridges.front(), terminal, report, false);
     // Nothing attached: the back end itself tells why, as the window's memo does.
     AttachedBridge none{std::string(), makeBridgeBackendFromEnvironment()};
-    const Exit outcome = Run_On_Bridge(request, none, terminal, report, false);
+    const Exit outcome = runOnBridge(request, none, terminal, report, false);
     if (outcome == Exit::NoDevice && !none.backend->usable())
         console.error(QStringLiteral("KIV_TARVO_BRIDGE names no usable back end (try \"sim\")"));
     return outcome;
@@ -113,7 +113,7 @@ Exit runOnTheNamedBridge(const Request& request, AttachedBridges& attached, Term
                          UnitReport* report) {
     for (AttachedBridge& bridge : attached.bridges)
         if (QString::fromStdString(bridge.id) == request.device)
-            return Run_On_Bridge(request, bridge, terminal, report, false);
+            return runOnBridge(request, bridge, terminal, report, false);
     Console console(terminal, {request.quiet, request.json, QString()});
     console.error(QStringLiteral("no bridge \"%1\" attached (\"kiv_tarvo_cli list\" shows them)")
                       .arg(request.device));
@@ -131,7 +131,7 @@ Exit run(const Request& request, Terminal& terminal) {
     }
     if (request.words == QStringList{QStringLiteral("list")}) {
         if (!attached.bridges.empty())
-            console.result(Bridge_List(attached.bridges, request.json));
+            console.result(bridgeList(attached.bridges, request.json));
         return Exit::Ok;
     }
     // The report is opened before any device is touched: a unit without a record is lost.
@@ -145,7 +145,7 @@ Exit run(const Request& request, Terminal& terminal) {
     }
     UnitReport* const reportTo = request.reportPath.isEmpty() ? nullptr : &report;
     if (request.all)
-        return Run_On_All_Bridges(request, attached.bridges, terminal, reportTo);
+        return runOnAllBridges(request, attached.bridges, terminal, reportTo);
     if (!request.device.isEmpty())
         return runOnTheNamedBridge(request, attached, terminal, reportTo);
     return runOnTheOneBridge(request, attached, terminal, reportTo);
@@ -153,7 +153,7 @@ Exit run(const Request& request, Terminal& terminal) {
 
 } // namespace
 
-QString Kiv_Cli_Usage() {
+QString cliUsage() {
     return QStringLiteral(
         "Usage: kiv_tarvo_cli [options] COMMAND\n"
         "\n"
@@ -217,23 +217,23 @@ QString Kiv_Cli_Usage() {
         "7, 6. A report line that cannot be written turns success into 5.\n");
 }
 
-int Run_Kiv_Cli(const QList<QByteArray>& arguments, std::FILE* out, std::FILE* err,
-                bool errorIsTerminal, bool outputIsTerminal) {
+int runKivCli(const QList<QByteArray>& arguments, std::FILE* out, std::FILE* err,
+              bool errorIsTerminal, bool outputIsTerminal) {
     Terminal terminal(out, err, errorIsTerminal, outputIsTerminal);
     QString problem;
     const std::optional<Request> request = parse(arguments, problem);
     if (request && request->help) {
-        put(out, Kiv_Cli_Usage() + QLatin1Char('\n'));
+        put(out, cliUsage() + QLatin1Char('\n'));
         return code(Exit::Ok);
     }
     if (request && request->words.isEmpty())
         problem = QStringLiteral("no command given");
     else if (request && request->words != QStringList{QStringLiteral("list")} &&
-             !Is_Known_Command(request->words))
+             !isKnownCommand(request->words))
         problem = QStringLiteral("unknown command \"%1\"").arg(request->words.join(' '));
     if (!problem.isEmpty()) {
         put(err, QStringLiteral("kiv_tarvo_cli: ") + problem + QLatin1Char('\n'));
-        put(err, Kiv_Cli_Usage());
+        put(err, cliUsage());
         return code(Exit::Usage);
     }
     return code(run(*request, terminal));

@@ -9,9 +9,9 @@ namespace kiv::cli {
 
 // The whole companion program over the bridges KIV_TARVO_BRIDGE names: `arguments` without
 // the program name. Returns the exit status.
-int Run_Kiv_Cli(const QList<QByteArray>& arguments, std::FILE* out, std::FILE* err,
-                bool errorIsTerminal, bool outputIsTerminal);
+int runKivCli(const QList<QByteArray>& arguments, std::FILE* out, std::FILE* err,
+              bool errorIsTerminal, bool outputIsTerminal);
 
-QString Kiv_Cli_Usage();
+QString cliUsage();
 
 } // namespace kiv::cli

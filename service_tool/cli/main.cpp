@@ -15,6 +15,6 @@ int main(int argc, char* argv[]) {
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QByteArray(argv[i]);
-    return kiv::cli::Run_Kiv_Cli(arguments, stdout, stderr, isatty(STDERR_FILENO) == 1,
-                                 isatty(STDOUT_FILENO) == 1);
+    return kiv::cli::runKivCli(arguments, stdout, stderr, isatty(STDERR_FILENO) == 1,
+                               isatty(STDOUT_FILENO) == 1);
 }

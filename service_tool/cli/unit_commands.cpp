@@ -76,26 +76,26 @@ std::optional<QString> notAFile(const std::filesystem::path& path) {
 }
 
 QString fileProblem(const QString& path, const ConfigFileResult& result) {
-    switch (result.Status) {
+    switch (result.status) {
     case ConfigFileStatus::TooShort:
         return QStringLiteral("%1: shorter than one configuration record (%2 bytes)")
             .arg(path)
-            .arg(Kiv_Prop_Size);
+            .arg(SETTINGS_SIZE);
     default:
-        return QStringLiteral("%1: %2").arg(path, result.Error);
+        return QStringLiteral("%1: %2").arg(path, result.error);
     }
 }
 
 } // namespace
 
-bool Is_Known_Command(const QStringList& w) {
+bool isKnownCommand(const QStringList& w) {
     return is(w, {"identify"}) || is(w, {"flash", nullptr}) || is(w, {"read", nullptr}) ||
            is(w, {"config", "get"}) || is(w, {"config", "save", nullptr}) ||
            is(w, {"config", "load", nullptr}) || is(w, {"store"}) || is(w, {"mode", "vcp"}) ||
            is(w, {"mode", "usbxpress"});
 }
 
-QString Path_For_Bridge(const QString& path, const QString& bridgeId, bool ownFile) {
+QString pathForBridge(const QString& path, const QString& bridgeId, bool ownFile) {
     if (bridgeId.isEmpty())
         return path;
     const QString safe = fileSafe(bridgeId);
@@ -138,7 +138,7 @@ std::optional<Exit> UnitCommands::dispatch() {
     if (is(w, {"flash", nullptr}))
         return flash(fileName(1, false));
     if (is(w, {"read", nullptr}))
-        return readFlash(Path_For_Bridge(w[1], bridgeId_, request_.all));
+        return readFlash(pathForBridge(w[1], bridgeId_, request_.all));
     if (is(w, {"config", "get"}))
         return configGet();
     if (is(w, {"config", "save", nullptr}))
@@ -170,7 +170,7 @@ std::filesystem::path UnitCommands::fileName(qsizetype index, bool ownFile) cons
     if (QFile::encodeName(text) != raw)
         return std::filesystem::path(raw.toStdString());
     return std::filesystem::path(
-        QFile::encodeName(Path_For_Bridge(text, bridgeId_, ownFile)).toStdString());
+        QFile::encodeName(pathForBridge(text, bridgeId_, ownFile)).toStdString());
 }
 
 Exit UnitCommands::flash(const std::filesystem::path& path) {
@@ -211,14 +211,15 @@ Exit UnitCommands::work() {
 Exit UnitCommands::configGet() {
     if (const Exit e = work(); e != Exit::Ok)
         return e;
-    console_.result(request_.json ? Config_Json(controller_.Prop) : Config_Table(controller_.Prop));
+    console_.result(request_.json ? configJson(controller_.settings)
+                                  : configTable(controller_.settings));
     return Exit::Ok;
 }
 
 Exit UnitCommands::configSave(const std::filesystem::path& path) {
     if (const Exit e = work(); e != Exit::Ok)
         return e;
-    const ConfigFileResult saved = Save_Config_File(path, controller_.Prop);
+    const ConfigFileResult saved = saveConfigFile(path, controller_.settings);
     if (!saved.ok()) {
         console_.error(fileProblem(shown(path), saved));
         return Exit::BadFile;
@@ -234,16 +235,16 @@ Exit UnitCommands::configLoad(const std::filesystem::path& path) {
         return Exit::BadFile;
     }
     ControllerSettings prop;
-    const ConfigFileResult loaded = Load_Config_File(path, prop);
+    const ConfigFileResult loaded = loadConfigFile(path, prop);
     if (!loaded.ok()) {
         console_.error(fileProblem(shown(path), loaded));
         return Exit::BadFile;
     }
     // 132 bytes of anything read as a record; one the window could not have set is refused.
-    if (const auto beyond = First_Setting_Out_Of_Range(prop); beyond && !request_.force) {
+    if (const auto beyond = firstSettingOutOfRange(prop); beyond && !request_.force) {
         console_.error(QStringLiteral("%1: %2 is %3, the Control Mode page sets %4 to %5 "
                                       "(--force loads it anyway)")
-                           .arg(shown(path), QString::fromLatin1(Field_Name(beyond->field)))
+                           .arg(shown(path), QString::fromLatin1(fieldName(beyond->field)))
                            .arg(beyond->value)
                            .arg(beyond->low)
                            .arg(beyond->high));

@@ -14,12 +14,12 @@
 namespace kiv::cli {
 
 // Whether `words` name a command of the companion.
-bool Is_Known_Command(const QStringList& words);
+bool isKnownCommand(const QStringList& words);
 
 // `path` for the bridge `bridgeId`: "{id}" in it stands for the identifier. Without it a
 // file that each of several bridges writes for itself (`ownFile`) gets "-ID" before its
 // suffix, and any other stays as it is. An empty identifier leaves the path alone.
-QString Path_For_Bridge(const QString& path, const QString& bridgeId, bool ownFile);
+QString pathForBridge(const QString& path, const QString& bridgeId, bool ownFile);
 
 // One command on one controller, from finding its bridge to the command's end, with what
 // it learnt kept for the report.

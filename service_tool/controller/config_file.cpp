@@ -55,8 +55,8 @@ mode_t modeFor(const std::filesystem::path& path) {
 
 } // namespace
 
-ConfigFileResult Save_Config_File(const std::filesystem::path& path, const ControllerSettings& prop) {
-    const ControllerSettingsBytes bytes = Prop_To_Bytes(prop);
+ConfigFileResult saveConfigFile(const std::filesystem::path& path, const ControllerSettings& prop) {
+    const ControllerSettingsBytes bytes = settingsToBytes(prop);
     // Written beside the target under a name of its own, then put in its place whole.
     std::string temporary = (path.parent_path() / ".cnf-XXXXXX").string();
     if (!path.has_parent_path())
@@ -81,11 +81,11 @@ ConfigFileResult Save_Config_File(const std::filesystem::path& path, const Contr
     return {};
 }
 
-ConfigFileResult Save_Config_File(const QString& path, const ControllerSettings& prop) {
-    return Save_Config_File(nativeName(path), prop);
+ConfigFileResult saveConfigFile(const QString& path, const ControllerSettings& prop) {
+    return saveConfigFile(nativeName(path), prop);
 }
 
-ConfigFileResult Load_Config_File(const std::filesystem::path& path, ControllerSettings& prop) {
+ConfigFileResult loadConfigFile(const std::filesystem::path& path, ControllerSettings& prop) {
     // Not blocking: a pipe given as the file must not wait for a writer.
     Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
@@ -115,12 +115,12 @@ ConfigFileResult Load_Config_File(const std::filesystem::path& path, ControllerS
                 QStringLiteral("The file holds %1 bytes, a configuration needs %2.")
                     .arg(got)
                     .arg(bytes.size())};
-    prop = Prop_From_Bytes(bytes);
+    prop = settingsFromBytes(bytes);
     return {};
 }
 
-ConfigFileResult Load_Config_File(const QString& path, ControllerSettings& prop) {
-    return Load_Config_File(nativeName(path), prop);
+ConfigFileResult loadConfigFile(const QString& path, ControllerSettings& prop) {
+    return loadConfigFile(nativeName(path), prop);
 }
 
 } // namespace kiv

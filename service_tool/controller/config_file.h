@@ -18,20 +18,20 @@ enum class ConfigFileStatus {
 };
 
 struct ConfigFileResult {
-    ConfigFileStatus Status = ConfigFileStatus::Ok;
-    QString Error; // the platform's text for the failure, empty on success
+    ConfigFileStatus status = ConfigFileStatus::Ok;
+    QString error; // the platform's text for the failure, empty on success
 
-    bool ok() const { return Status == ConfigFileStatus::Ok; }
+    bool ok() const { return status == ConfigFileStatus::Ok; }
 };
 
 // Writes `prop` as a new file that replaces `path` only once it is complete, so a failure
 // leaves any earlier file as it was. The name keeps its bytes, valid UTF-8 or not.
-ConfigFileResult Save_Config_File(const std::filesystem::path& path, const ControllerSettings& prop);
-ConfigFileResult Save_Config_File(const QString& path, const ControllerSettings& prop);
+ConfigFileResult saveConfigFile(const std::filesystem::path& path, const ControllerSettings& prop);
+ConfigFileResult saveConfigFile(const QString& path, const ControllerSettings& prop);
 
 // Reads the first record of `path` into `prop`; bytes after it are ignored. `prop` is changed
 // only on success. Only a regular file is read: a pipe would never end, a folder has no bytes.
-ConfigFileResult Load_Config_File(const std::filesystem::path& path, ControllerSettings& prop);
-ConfigFileResult Load_Config_File(const QString& path, ControllerSettings& prop);
+ConfigFileResult loadConfigFile(const std::filesystem::path& path, ControllerSettings& prop);
+ConfigFileResult loadConfigFile(const QString& path, ControllerSettings& prop);
 
 } // namespace kiv

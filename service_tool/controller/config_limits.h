@@ -17,6 +17,6 @@ struct SettingOutOfRange {
 
 // The first written setting of `record` that the page could not have set, or nothing. A record
 // saved from a controller the page configured passes; a file that is no record, as a rule, not.
-std::optional<SettingOutOfRange> First_Setting_Out_Of_Range(const ControllerSettings& record);
+std::optional<SettingOutOfRange> firstSettingOutOfRange(const ControllerSettings& record);
 
 } // namespace kiv

@@ -5,10 +5,10 @@
 namespace kiv {
 
 namespace {
-constexpr std::uint8_t Frame_Start = 0xFF;
-constexpr std::uint8_t Frame_Read = 0x01;
-constexpr std::uint8_t Frame_Write = 0x00;
-constexpr std::int32_t Tachometer_Scale = 60;
+constexpr std::uint8_t FrameStart = 0xFF;
+constexpr std::uint8_t FrameRead = 0x01;
+constexpr std::uint8_t FrameWrite = 0x00;
+constexpr std::int32_t TachometerScale = 60;
 
 ControllerStatus fromPort(PortStatus status) {
     if (ok(status))
@@ -19,17 +19,17 @@ ControllerStatus fromPort(PortStatus status) {
 
 ControllerClient::ControllerClient(BridgePort& port) : port_(port) {}
 
-ControllerStatus ControllerClient::GetParam(std::uint8_t param, std::int32_t& value) {
+ControllerStatus ControllerClient::getParam(std::uint8_t param, std::int32_t& value) {
     // Any byte that does not get through fails the read: a reply after a lost request, or a
     // high byte that never came, would otherwise pass for a value.
-    const std::uint8_t request[] = {Frame_Start, Frame_Read, param};
-    if (const auto sent = fromPort(port_.Send_Chip_Bytes(request)); !ok(sent))
+    const std::uint8_t request[] = {FrameStart, FrameRead, param};
+    if (const auto sent = fromPort(port_.sendBytes(request)); !ok(sent))
         return sent;
     // Each library call costs a USB transfer: the frame goes out in one and the reply comes
     // back in one read that waits for both bytes.
     std::uint8_t reply[2]{};
     std::uint32_t received = 0;
-    const PortStatus read = port_.Read_Chip_Bytes(reply, received);
+    const PortStatus read = port_.readBytes(reply, received);
     if (!ok(read))
         return fromPort(read);
     if (received != sizeof reply)
@@ -38,37 +38,37 @@ ControllerStatus ControllerClient::GetParam(std::uint8_t param, std::int32_t& va
     return ControllerStatus::Ok;
 }
 
-ControllerStatus ControllerClient::SetParam(std::uint8_t param) {
+ControllerStatus ControllerClient::setParam(std::uint8_t param) {
     std::uint16_t value = 0;
-    if (const auto field = Writable_Field(param))
-        value = static_cast<std::uint16_t>(Prop.*field);
-    else if (param != Param_Reset_Time)
+    if (const auto field = writableField(param))
+        value = static_cast<std::uint16_t>(settings.*field);
+    else if (param != PARAM_RESET_TIME)
         return ControllerStatus::NotWritable;
-    const std::uint8_t frame[] = {Frame_Start, Frame_Write, param,
+    const std::uint8_t frame[] = {FrameStart, FrameWrite, param,
                                   static_cast<std::uint8_t>(value >> 8),
                                   static_cast<std::uint8_t>(value & 0xFF)};
-    return fromPort(port_.Send_Chip_Bytes(frame));
+    return fromPort(port_.sendBytes(frame));
 }
 
-ControllerStatus ControllerClient::GetConfigIO() {
-    for (const auto& param : Config_Read_Order)
-        if (const auto status = GetParam(param.Number, Prop.*param.Field); !ok(status))
+ControllerStatus ControllerClient::readConfiguration() {
+    for (const auto& param : CONFIG_READ_ORDER)
+        if (const auto status = getParam(param.number, settings.*param.field); !ok(status))
             return status;
-    Prop.T_O_IN *= Tachometer_Scale;
-    Prop.T_O_OUT *= Tachometer_Scale;
+    settings.T_O_IN *= TachometerScale;
+    settings.T_O_OUT *= TachometerScale;
     return ControllerStatus::Ok;
 }
 
-ControllerStatus ControllerClient::SetConfigIO() {
+ControllerStatus ControllerClient::writeConfiguration() {
     ControllerStatus status = ControllerStatus::Ok;
-    for (const auto& param : Config_Write_Order)
-        if (status = SetParam(param.Number); !ok(status))
+    for (const auto& param : CONFIG_WRITE_ORDER)
+        if (status = setParam(param.number); !ok(status))
             break;
-    if (ResTime) {
+    if (resetTime) {
         // The reset goes out even after a failed write, as it always has; the write's status
         // is the one that counts.
-        static_cast<void>(SetParam(Param_Reset_Time));
-        ResTime = false;
+        static_cast<void>(setParam(PARAM_RESET_TIME));
+        resetTime = false;
     }
     return status;
 }

@@ -20,31 +20,31 @@ constexpr bool ok(ControllerStatus status) {
 }
 
 // The controller's own firmware, reached through a bridge port at 8N1: single parameters and
-// the whole configuration record. The port must already be open (Init_CP with 0x0800). The
+// the whole configuration record. The port must already be open (initPort with 0x0800). The
 // TKiv_Tarvo of the first design.
 class ControllerClient {
 public:
     explicit ControllerClient(BridgePort& port);
 
-    ControllerSettings Prop{};
+    ControllerSettings settings{};
     // Set: the next whole-configuration write also resets the running-time counter.
-    bool ResTime = false;
+    bool resetTime = false;
 
     // Reads one parameter (0 to 65535). Fails, leaving `value` alone, when any byte of the
     // request or the reply did not get through.
-    ControllerStatus GetParam(std::uint8_t param, std::int32_t& value);
+    ControllerStatus getParam(std::uint8_t param, std::int32_t& value);
 
-    // Writes one setting from its Prop field (its low 16 bits); 84 sends 0x00 0x00. A number
+    // Writes one setting from its settings field (its low 16 bits); 84 sends 0x00 0x00. A number
     // that is no writable setting is refused without sending anything.
-    ControllerStatus SetParam(std::uint8_t param);
+    ControllerStatus setParam(std::uint8_t param);
 
-    // 29 reads into Prop, stopping at the first failure; tachometers are scaled by 60 only when
+    // 29 reads into settings, stopping at the first failure; tachometers are scaled by 60 only when
     // every read succeeded.
-    ControllerStatus GetConfigIO();
+    ControllerStatus readConfiguration();
 
-    // 23 writes from Prop, stopping at the first failure; then the time-counter reset if
-    // ResTime is set, which it clears either way.
-    ControllerStatus SetConfigIO();
+    // 23 writes from settings, stopping at the first failure; then the time-counter reset if
+    // resetTime is set, which it clears either way.
+    ControllerStatus writeConfiguration();
 
 private:
     BridgePort& port_;

@@ -52,29 +52,38 @@ struct ControllerSettings {
 static_assert(std::is_standard_layout_v<ControllerSettings>);
 static_assert(sizeof(ControllerSettings) == 132);
 
-inline constexpr std::size_t Kiv_Prop_Field_Count = 33;
-inline constexpr std::size_t Kiv_Prop_Size = 4 * Kiv_Prop_Field_Count;
-using ControllerSettingsBytes = std::array<std::uint8_t, Kiv_Prop_Size>;
+inline constexpr std::size_t SETTINGS_FIELD_COUNT = 33;
+inline constexpr std::size_t SETTINGS_SIZE = 4 * SETTINGS_FIELD_COUNT;
+using ControllerSettingsBytes = std::array<std::uint8_t, SETTINGS_SIZE>;
 
 // The fields in record order; field n sits at byte 4 * n of the image.
-inline constexpr std::array<std::int32_t ControllerSettings::*, Kiv_Prop_Field_Count> Kiv_Prop_Fields = {
-    &ControllerSettings::FirmW,      &ControllerSettings::PWM_IN_0,    &ControllerSettings::PWM_IN_1,  &ControllerSettings::PWM_IN_2,
-    &ControllerSettings::PWM_IN_3,   &ControllerSettings::PWM_OUT_0,   &ControllerSettings::PWM_OUT_1, &ControllerSettings::PWM_OUT_2,
-    &ControllerSettings::PWM_OUT_3,  &ControllerSettings::PWM_IN_F,    &ControllerSettings::PWM_OUT_F, &ControllerSettings::PWM_IN_H,
-    &ControllerSettings::PWM_OUT_H,  &ControllerSettings::T_O_IN,      &ControllerSettings::T_O_OUT,   &ControllerSettings::V_in,
-    &ControllerSettings::T_in,       &ControllerSettings::Time,        &ControllerSettings::L_Time,    &ControllerSettings::Time_Al,
-    &ControllerSettings::F_In,       &ControllerSettings::B_P,         &ControllerSettings::B_P_E,     &ControllerSettings::B_P_I,
-    &ControllerSettings::T_Off,      &ControllerSettings::H_Lvl,       &ControllerSettings::CNTR_GB,   &ControllerSettings::Cur_S,
-    &ControllerSettings::MAX_IN_RPM, &ControllerSettings::MAX_OUT_RPM, &ControllerSettings::MAX_DIFF,  &ControllerSettings::DISREGARD,
-    &ControllerSettings::mode,
+inline constexpr std::array<std::int32_t ControllerSettings::*, SETTINGS_FIELD_COUNT>
+    SETTINGS_FIELDS = {
+        &ControllerSettings::FirmW,      &ControllerSettings::PWM_IN_0,
+        &ControllerSettings::PWM_IN_1,   &ControllerSettings::PWM_IN_2,
+        &ControllerSettings::PWM_IN_3,   &ControllerSettings::PWM_OUT_0,
+        &ControllerSettings::PWM_OUT_1,  &ControllerSettings::PWM_OUT_2,
+        &ControllerSettings::PWM_OUT_3,  &ControllerSettings::PWM_IN_F,
+        &ControllerSettings::PWM_OUT_F,  &ControllerSettings::PWM_IN_H,
+        &ControllerSettings::PWM_OUT_H,  &ControllerSettings::T_O_IN,
+        &ControllerSettings::T_O_OUT,    &ControllerSettings::V_in,
+        &ControllerSettings::T_in,       &ControllerSettings::Time,
+        &ControllerSettings::L_Time,     &ControllerSettings::Time_Al,
+        &ControllerSettings::F_In,       &ControllerSettings::B_P,
+        &ControllerSettings::B_P_E,      &ControllerSettings::B_P_I,
+        &ControllerSettings::T_Off,      &ControllerSettings::H_Lvl,
+        &ControllerSettings::CNTR_GB,    &ControllerSettings::Cur_S,
+        &ControllerSettings::MAX_IN_RPM, &ControllerSettings::MAX_OUT_RPM,
+        &ControllerSettings::MAX_DIFF,   &ControllerSettings::DISREGARD,
+        &ControllerSettings::mode,
 };
 
 // Little-endian two's complement, field by field.
-ControllerSettingsBytes Prop_To_Bytes(const ControllerSettings& prop);
-ControllerSettings Prop_From_Bytes(std::span<const std::uint8_t, Kiv_Prop_Size> bytes);
+ControllerSettingsBytes settingsToBytes(const ControllerSettings& prop);
+ControllerSettings settingsFromBytes(std::span<const std::uint8_t, SETTINGS_SIZE> bytes);
 
 // Reads a record from the start of `bytes`; anything past the record is ignored. Nothing when
 // fewer bytes than a whole record are given.
-std::optional<ControllerSettings> Prop_From_Prefix(std::span<const std::uint8_t> bytes);
+std::optional<ControllerSettings> settingsFromPrefix(std::span<const std::uint8_t> bytes);
 
 } // namespace kiv

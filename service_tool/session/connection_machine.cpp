@@ -12,7 +12,7 @@ ConnectionMachine::ConnectionMachine(Device& device, SessionReport& report)
     : device_(device), report_(report), steps_(device, report_) {}
 
 void ConnectionMachine::tick() {
-    switch (device_.Kiv_State) {
+    switch (device_.state) {
     case KIV_CLOSE:
         searchForBridge();
         break;
@@ -30,7 +30,7 @@ void ConnectionMachine::tick() {
 
 void ConnectionMachine::request(DeviceAction action) {
     releaseVerdict();
-    device_.Kiv_Action = action;
+    device_.action = action;
 }
 
 void ConnectionMachine::holdVerdict() {
@@ -72,8 +72,8 @@ void ConnectionMachine::searchForBridge() {
         fresh();
         report_.addLine(MemoPage::Program, QStringLiteral("Found VCP device"));
         report_.addLine(MemoPage::Program, QStringLiteral("Connect to VCP device"));
-        device_.Kiv_State = KIV_CHECK_VCP_CONN;
-        if (device_.Kiv_Action == KIV_TO_SWITCH_DRIVER || autoSwitch_)
+        device_.state = KIV_CHECK_VCP_CONN;
+        if (device_.action == KIV_TO_SWITCH_DRIVER || autoSwitch_)
             switchDriver(BridgeMode::UsbXpress);
         break;
     case SearchResult::UsbXpress:
@@ -102,28 +102,28 @@ void ConnectionMachine::identifyUsbDevice() {
     ChipIdentity identity;
     if (ok(steps_.identify(identity))) {
         report_.enableButton(ProgramButton::FirmwareFile, true);
-        device_.Kiv_State = KIV_CHECK_USB_CONN;
+        device_.state = KIV_CHECK_USB_CONN;
         if (!steps_.checkConnection())
-            device_.Kiv_State = KIV_CLOSE;
+            device_.state = KIV_CLOSE;
         return;
     }
     report_.clearMemo(MemoPage::Control);
     report_.addLine(MemoPage::Control, QStringLiteral("Found USB device"));
     report_.addLine(MemoPage::Control, QStringLiteral("Device is not Tarvo"));
-    if (device_.Kiv_Action == KIV_TO_SWITCH_DRIVER)
+    if (device_.action == KIV_TO_SWITCH_DRIVER)
         switchBackToVcp();
 }
 
 void ConnectionMachine::checkVcpConnection() {
     if (!steps_.checkConnection()) {
-        device_.Kiv_State = KIV_CLOSE;
+        device_.state = KIV_CLOSE;
         return;
     }
     if (autoSwitch_)
-        device_.Kiv_Action = KIV_TO_SWITCH_DRIVER;
+        device_.action = KIV_TO_SWITCH_DRIVER;
     else
         report_.enableButton(ProgramButton::Change, true);
-    switch (device_.Kiv_Action) {
+    switch (device_.action) {
     case KIV_TO_SWITCH_DRIVER:
         switchDriver(BridgeMode::UsbXpress);
         break;
@@ -135,29 +135,29 @@ void ConnectionMachine::checkVcpConnection() {
         leaveForProgramMode();
         break;
     default:
-        device_.Kiv_Action = KIV_NONE;
+        device_.action = KIV_NONE;
         break;
     }
 }
 
 void ConnectionMachine::checkUsbConnection() {
     if (!steps_.checkConnection()) {
-        device_.Kiv_State = KIV_CLOSE;
+        device_.state = KIV_CLOSE;
         return;
     }
-    switch (device_.Kiv_Action) {
+    switch (device_.action) {
     case KIV_TO_SWITCH_DRIVER:
         switchBackToVcp();
         break;
     case KIV_TO_UPDATE_FIRM:
-        device_.Kiv_Action = KIV_NONE;
+        device_.action = KIV_NONE;
         updateFirmware();
         break;
     case KIV_TO_WORK_MODE:
         enterWorkMode();
         break;
     default:
-        device_.Kiv_Action = KIV_NONE;
+        device_.action = KIV_NONE;
         break;
     }
 }
@@ -169,8 +169,8 @@ void ConnectionMachine::switchDriver(BridgeMode target) {
     report_.showProgress(false);
     report_.addLine(MemoPage::Program, QStringLiteral("Switching driver mode ..."));
     static_cast<void>(steps_.switchDriverMode(target));
-    device_.Kiv_State = KIV_CLOSE;
-    device_.Kiv_Action = KIV_NONE;
+    device_.state = KIV_CLOSE;
+    device_.action = KIV_NONE;
     report_.enableButton(ProgramButton::Change, false);
     holdVerdict();
 }
@@ -182,17 +182,17 @@ void ConnectionMachine::switchBackToVcp() {
 }
 
 void ConnectionMachine::leaveForProgramMode() {
-    device_.port.Release();
-    device_.Kiv_State = KIV_CLOSE;
-    device_.Kiv_Action = KIV_NONE;
+    device_.port.release();
+    device_.state = KIV_CLOSE;
+    device_.action = KIV_NONE;
     setOnline(true);
 }
 
 void ConnectionMachine::enterWorkMode() {
     bool portOpened = false;
     if (ok(steps_.enterWork(portOpened))) {
-        device_.Kiv_Action = KIV_NONE;
-        device_.Kiv_State = KIV_OPEN;
+        device_.action = KIV_NONE;
+        device_.state = KIV_OPEN;
         setOnline(true);
         return;
     }
@@ -202,10 +202,10 @@ void ConnectionMachine::enterWorkMode() {
 }
 
 void ConnectionMachine::workMode() {
-    switch (device_.Kiv_Action) {
+    switch (device_.action) {
     case KIV_TO_WORK_MODE:
         // Back on Control Mode from another page: the exchange simply goes on.
-        device_.Kiv_Action = KIV_NONE;
+        device_.action = KIV_NONE;
         idlePoll();
         break;
     case KIV_NONE:
@@ -228,23 +228,23 @@ bool ConnectionMachine::writePendingSettings() {
         return true;
     // Cleared first: a failed write is sent again only after another change.
     settingsChanged_ = false;
-    return ok(device_.controller.SetConfigIO());
+    return ok(device_.controller.writeConfiguration());
 }
 
 void ConnectionMachine::idlePoll() {
-    device_.port.CP_State = CP_BUSY;
+    device_.port.state = CP_BUSY;
     if (!writePendingSettings()) {
         report_.addLine(MemoPage::Control, QStringLiteral("Error update "));
         lostConnection();
         return;
     }
-    if (!ok(device_.controller.GetConfigIO())) {
+    if (!ok(device_.controller.readConfiguration())) {
         report_.addLine(MemoPage::Control, QStringLiteral("Error read config"));
         lostConnection();
         return;
     }
-    report_.values(device_.controller.Prop);
-    device_.port.CP_State = CP_ENABLED;
+    report_.values(device_.controller.settings);
+    device_.port.state = CP_ENABLED;
 }
 
 void ConnectionMachine::storeConfiguration() {
@@ -258,14 +258,14 @@ void ConnectionMachine::storeConfiguration() {
         lostConnection();
         return;
     }
-    device_.Kiv_Action = KIV_NONE;
+    device_.action = KIV_NONE;
 }
 
 void ConnectionMachine::lostConnection() {
     // Work mode is entered afresh through a new port, so the old one is not left open.
-    device_.port.Release();
-    device_.Kiv_State = KIV_CHECK_USB_CONN;
-    device_.Kiv_Action = KIV_TO_WORK_MODE;
+    device_.port.release();
+    device_.state = KIV_CHECK_USB_CONN;
+    device_.action = KIV_TO_WORK_MODE;
     setOnline(false);
 }
 
@@ -279,13 +279,13 @@ void ConnectionMachine::setOnline(bool online) {
 }
 
 void ConnectionMachine::setSettings(const ControllerSettings& settings) {
-    for (const ControllerParameter& param : Config_Write_Order)
-        device_.controller.Prop.*param.Field = settings.*param.Field;
+    for (const ControllerParameter& param : CONFIG_WRITE_ORDER)
+        device_.controller.settings.*param.field = settings.*param.field;
     settingsChanged_ = true;
 }
 
 void ConnectionMachine::resetFilterTime() {
-    device_.controller.ResTime = true;
+    device_.controller.resetTime = true;
     settingsChanged_ = true;
 }
 
@@ -302,12 +302,12 @@ void ConnectionMachine::updateFirmware() {
     const BootloaderClient& chip = device_.bootloader;
     FirmwareImage image;
     std::string error;
-    if (!chip.Chip) {
+    if (!chip.chip) {
         report_.addLine(MemoPage::Program,
                         QStringLiteral("Unknown chip: ID 0x%1 is not in the chip table")
-                            .arg(chip.PID_M << 8 | chip.PID_L, 4, 16, QLatin1Char('0')));
+                            .arg(chip.idHigh << 8 | chip.idLow, 4, 16, QLatin1Char('0')));
         steps_.finishUpdate(false);
-    } else if (!chip.Chip_Read_Image(firmwarePath_, image, error)) {
+    } else if (!chip.readImage(firmwarePath_, image, error)) {
         // The whole file is read and checked first, so a damaged file leaves the old firmware.
         report_.addLine(MemoPage::Program, QString::fromStdString(error));
         steps_.finishUpdate(false);
@@ -322,30 +322,30 @@ void ConnectionMachine::updateFirmware() {
         const bool written = ok(steps_.writeAndVerify(image));
         steps_.finishUpdate(written);
     }
-    device_.Kiv_State = KIV_CLOSE;
+    device_.state = KIV_CLOSE;
     report_.busy(false);
 }
 
 void ConnectionMachine::loadConfiguration(const ControllerSettings& record) {
     // The load opens a port of its own; one left open by work mode would refuse it.
-    device_.port.Release();
+    device_.port.release();
     if (!steps_.openPort(MemoPage::Control, FRAMING_8N1))
         return;
     ControllerClient& controller = device_.controller;
-    controller.Prop = record;
-    if (!ok(controller.SetConfigIO())) {
+    controller.settings = record;
+    if (!ok(controller.writeConfiguration())) {
         report_.addLine(MemoPage::Control, QStringLiteral("Error load config from file"));
-        device_.port.CP_State = CP_CLOSE;
+        device_.port.state = CP_CLOSE;
         return;
     }
     report_.addLine(MemoPage::Control, QStringLiteral("Load config from file OK"));
-    if (ok(controller.GetConfigIO())) {
+    if (ok(controller.readConfiguration())) {
         report_.addLine(MemoPage::Control, QStringLiteral("read config OK"));
-        report_.values(controller.Prop);
-        device_.port.CP_State = CP_ENABLED;
+        report_.values(controller.settings);
+        device_.port.state = CP_ENABLED;
     } else {
         report_.addLine(MemoPage::Control, QStringLiteral("Error read config"));
-        device_.port.CP_State = CP_CLOSE;
+        device_.port.state = CP_CLOSE;
     }
 }
 

@@ -11,7 +11,7 @@
 namespace kiv {
 
 // The connection with the one controller behind a bridge: each tick takes one step by
-// Kiv_State, carrying out the request the window left in Kiv_Action. It runs on the session's
+// state, carrying out the request the window left in action. It runs on the session's
 // thread and tells everything through the report.
 class ConnectionMachine {
 public:
@@ -19,8 +19,8 @@ public:
 
     void tick();
 
-    DeviceState state() const { return device_.Kiv_State; }
-    DeviceAction action() const { return device_.Kiv_Action; }
+    DeviceState state() const { return device_.state; }
+    DeviceAction action() const { return device_.action; }
 
     // A request of the window: switch the driver, update the firmware, go to work mode or to
     // Program Mode, store the configuration. The technician starts something else, so the last

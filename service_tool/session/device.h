@@ -32,8 +32,8 @@ struct Device {
     BridgePort port;
     BootloaderClient bootloader{port};
     ControllerClient controller{port};
-    DeviceState Kiv_State = KIV_CLOSE;
-    DeviceAction Kiv_Action = KIV_NONE;
+    DeviceState state = KIV_CLOSE;
+    DeviceAction action = KIV_NONE;
 };
 
 } // namespace kiv

@@ -33,11 +33,11 @@ DeviceSession::~DeviceSession() {
     // The timer and the device go on the session thread, after a step in progress has ended.
     post([](SessionWorker& worker) {
         worker.end();
-        HandOver(&worker);
+        handOver(&worker);
     });
     thread_.quit();
     thread_.wait();
-    TakeOver(worker_);
+    takeOver(worker_);
     delete worker_;
 }
 
@@ -120,10 +120,10 @@ void DeviceSession::tick() {
 void DeviceSession::run(const std::function<void(Device&)>& job) {
     post([this, &job](SessionWorker& worker) {
         job(worker.device());
-        HandOver(this);
+        handOver(this);
     });
     QMetaObject::invokeMethod(worker_, &SessionWorker::carryOutCalls, Qt::BlockingQueuedConnection);
-    TakeOver(this);
+    takeOver(this);
 }
 
 } // namespace kiv

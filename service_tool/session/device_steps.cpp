@@ -2,8 +2,8 @@
 
 #include "bridge/bridge_ids.h"
 #include "bridge/product_text.h"
-#include "controller/firmware_version.h"
 #include "controller/controller_parameters.h"
+#include "controller/firmware_version.h"
 
 #include <array>
 #include <chrono>
@@ -35,7 +35,7 @@ SearchResult DeviceSteps::search() {
     if (!vcp && text != CP210X_TEXT_USBXPRESS)
         return SearchResult::Nothing;
     // The IDs are shown only for a bridge whose text names one of the two modes.
-    for (const std::string& line : Bridge_Id_Lines(Read_Bridge_Ids(library)))
+    for (const std::string& line : bridgeIdLines(readBridgeIds(library)))
         report_.addLine(MemoPage::Program, QString::fromStdString(line));
     return vcp ? SearchResult::Vcp : SearchResult::UsbXpress;
 }
@@ -60,7 +60,7 @@ bool DeviceSteps::checkConnection() {
 }
 
 bool DeviceSteps::switchDriverMode(BridgeMode target) {
-    device_.port.Release();
+    device_.port.release();
     Cp210xManufacturing& library = device_.manufacturing();
     MfgHandle handle = 0;
     const bool opened = library.CP210x_Open(0, handle) == BRIDGE_SUCCESS;
@@ -82,35 +82,35 @@ bool DeviceSteps::switchDriverMode(BridgeMode target) {
 
 bool DeviceSteps::openPort(MemoPage page, std::uint16_t framing) {
     BridgePort& port = device_.port;
-    if (!port.CP_Connect()) {
+    if (!port.selectBridge()) {
         report_.addLine(page, QStringLiteral("Error connection"));
-        port.CP_State = CP_CLOSE;
+        port.state = CP_CLOSE;
         return false;
     }
-    port.CP_State = CP_BUSY;
-    if (!ok(port.Init_CP(framing))) {
+    port.state = CP_BUSY;
+    if (!ok(port.initPort(framing))) {
         report_.addLine(page, QStringLiteral("Error CP init"));
-        port.CP_State = CP_CLOSE;
+        port.state = CP_CLOSE;
         return false;
     }
     return true;
 }
 
 BootStatus DeviceSteps::identify(ChipIdentity& identity, std::int32_t baud) {
-    device_.port.BaudRate = baud;
+    device_.port.baudRate = baud;
     identity.portOpened = openPort(MemoPage::Program, FRAMING_8E1);
     if (!identity.portOpened)
         return BootStatus::NoAnswer;
     BootloaderClient& chip = device_.bootloader;
-    BootStatus status = chip.Chip_Get_Header_At(baud);
-    if (device_.port.BaudRate != baud)
+    BootStatus status = chip.getHeaderAt(baud);
+    if (device_.port.baudRate != baud)
         report_.addLine(MemoPage::Program,
                         QStringLiteral("No answer at %1 baud, fell back to %2 baud")
                             .arg(baud)
-                            .arg(device_.port.BaudRate));
+                            .arg(device_.port.baudRate));
     if (ok(status)) {
-        identity.chipId = static_cast<std::uint16_t>(chip.PID_M << 8 | chip.PID_L);
-        identity.bootloaderVersion = chip.Commands.version;
+        identity.chipId = static_cast<std::uint16_t>(chip.idHigh << 8 | chip.idLow);
+        identity.bootloaderVersion = chip.commands.version;
     }
     if (!ok(status)) {
         report_.addLine(MemoPage::Program, QStringLiteral("Device is not Tarvo"));
@@ -118,8 +118,8 @@ BootStatus DeviceSteps::identify(ChipIdentity& identity, std::int32_t baud) {
         report_.addLine(MemoPage::Program, QString());
         report_.addLine(MemoPage::Program, QStringLiteral("Conected"));
         std::array<std::uint8_t, FIRMWARE_VERSION_READ_BYTES> version{};
-        status = chip.Chip_Get_Memory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES,
-                                      version.data());
+        status =
+            chip.getMemory(FIRMWARE_VERSION_ADDRESS, FIRMWARE_VERSION_READ_BYTES, version.data());
         if (!ok(status)) {
             report_.addLine(MemoPage::Program, QStringLiteral("Read Mem fail"));
         } else {
@@ -142,7 +142,7 @@ BootStatus DeviceSteps::identify(ChipIdentity& identity, std::int32_t baud) {
         }
     }
     // The chip stays in its bootloader: an update erases it without a new handshake.
-    device_.port.Release();
+    device_.port.release();
     return status;
 }
 
@@ -151,29 +151,29 @@ ControllerStatus DeviceSteps::enterWork(bool& portOpened) {
     report_.addLine(MemoPage::Control, QStringLiteral("Searching Controller"));
     report_.addLine(MemoPage::Control, QStringLiteral("..."));
     // The parameter frames go at this rate only, whatever the bootloader took.
-    device_.port.BaudRate = BootloaderBaud;
+    device_.port.baudRate = BootloaderBaud;
     portOpened = openPort(MemoPage::Control, FRAMING_8N1);
     if (!portOpened)
         return ControllerStatus::NoAnswer;
-    device_.bootloader.Chip_Disconnect();
+    device_.bootloader.disconnectChip();
     ControllerClient& controller = device_.controller;
-    if (const ControllerStatus status = controller.GetConfigIO(); !ok(status)) {
+    if (const ControllerStatus status = controller.readConfiguration(); !ok(status)) {
         report_.addLine(MemoPage::Control, QStringLiteral("Error reading config"));
         // The next attempt opens the port afresh; a handle left open would refuse it.
-        device_.port.Release();
+        device_.port.release();
         return status;
     }
     report_.clearMemo(MemoPage::Control);
     report_.addLine(MemoPage::Control, QStringLiteral("Firmware version: %1.%2")
-                                           .arg(controller.Prop.FirmW / 256)
-                                           .arg(controller.Prop.FirmW % 256));
-    report_.values(controller.Prop);
-    device_.port.CP_State = CP_ENABLED;
+                                           .arg(controller.settings.FirmW / 256)
+                                           .arg(controller.settings.FirmW % 256));
+    report_.values(controller.settings);
+    device_.port.state = CP_ENABLED;
     return ControllerStatus::Ok;
 }
 
 BootStatus DeviceSteps::erase() {
-    const BootStatus status = device_.bootloader.Chip_Erase(true);
+    const BootStatus status = device_.bootloader.erase(true);
     report_.addLine(MemoPage::Program, ok(status) ? QStringLiteral("Chip erase OK")
                                                   : QStringLiteral("Chip erase fail"));
     return status;
@@ -188,7 +188,7 @@ BootStatus DeviceSteps::writeAndVerify(const FirmwareImage& image) {
     events.progress = [this, start](std::size_t done, std::size_t total) {
         report_.progress(done, total, device_.clock().now() - start);
     };
-    return device_.bootloader.Chip_Write_Image(image, events);
+    return device_.bootloader.writeImage(image, events);
 }
 
 void DeviceSteps::finishUpdate(bool written) {
@@ -198,21 +198,21 @@ void DeviceSteps::finishUpdate(bool written) {
 }
 
 void DeviceSteps::restartIntoFirmware() {
-    device_.bootloader.Chip_Disconnect();
+    device_.bootloader.disconnectChip();
     report_.addLine(MemoPage::Program, QStringLiteral("Chip disconnect"));
-    device_.port.Release();
+    device_.port.release();
 }
 
 ControllerStatus DeviceSteps::store() {
-    device_.port.CP_State = CP_BUSY;
+    device_.port.state = CP_BUSY;
     // A successful read of this parameter is the controller's word that it has stored.
     std::int32_t confirmation = 0;
-    const ControllerStatus status = device_.controller.GetParam(Param_Store_Config, confirmation);
+    const ControllerStatus status = device_.controller.getParam(PARAM_STORE_CONFIG, confirmation);
     report_.addLine(MemoPage::Control, ok(status)
                                            ? QStringLiteral("Save config to controller OK")
                                            : QStringLiteral("Error save config to controller"));
     if (ok(status))
-        device_.port.CP_State = CP_ENABLED;
+        device_.port.state = CP_ENABLED;
     return status;
 }
 

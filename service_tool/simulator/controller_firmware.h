@@ -15,9 +15,9 @@ namespace kiv::sim {
 // What can go wrong with the simulated firmware.
 struct FirmwareFaults {
     // The controller falls silent for good once it has sent this many reply bytes.
-    std::optional<std::size_t> Reply_Byte_Budget;
+    std::optional<std::size_t> replyByteBudget;
     // Every read is answered with its high byte only.
-    bool Short_Replies = false;
+    bool shortReplies = false;
 };
 
 // The controller's own firmware: a parameter table behind the 8N1 read and write frames, with
@@ -33,17 +33,17 @@ public:
     void receive(std::uint8_t byte, std::vector<std::uint8_t>& reply) override;
 
     // Current value of a parameter as a read would answer it now.
-    std::uint16_t Value(std::uint8_t param);
+    std::uint16_t value(std::uint8_t param);
     // Sets a parameter as if the controller had measured or been given it.
-    void Set_Value(std::uint8_t param, std::uint16_t value);
+    void setValue(std::uint8_t param, std::uint16_t value);
     // The values that a reset would come back with.
-    std::uint16_t Stored_Value(std::uint8_t param) const;
-    int Store_Count() const { return store_count_; }
+    std::uint16_t storedValue(std::uint8_t param) const;
+    int storeCount() const { return storeCount_; }
 
     // The speed step the unit runs at (0 to 3, 4 = SF, 5 = SH); it picks the commanded duty.
-    void Set_Speed_Step(int step);
+    void setSpeedStep(int step);
 
-    void Set_Faults(const FirmwareFaults& faults);
+    void setFaults(const FirmwareFaults& faults);
 
 private:
     enum class Parse { Start, Command, Param, High, Low };
@@ -51,19 +51,19 @@ private:
     void answer(std::uint16_t value, std::vector<std::uint8_t>& reply);
     void write(std::uint8_t param, std::uint16_t value);
     void advance();
-    double commanded_duty(std::uint8_t first_param) const;
+    double commandedDuty(std::uint8_t firstParam) const;
 
     Clock& clock_;
-    std::chrono::microseconds last_update_;
+    std::chrono::microseconds lastUpdate_;
     std::array<std::uint16_t, 256> values_{};
     std::array<std::uint16_t, 256> stored_{};
-    double tach_in_ = 0;
-    double tach_out_ = 0;
-    double time_units_ = 0;
-    int speed_step_ = 1;
-    int store_count_ = 0;
+    double tachIn_ = 0;
+    double tachOut_ = 0;
+    double timeUnits_ = 0;
+    int speedStep_ = 1;
+    int storeCount_ = 0;
     FirmwareFaults faults_;
-    std::size_t replies_sent_ = 0;
+    std::size_t repliesSent_ = 0;
 
     Parse parse_ = Parse::Start;
     bool reading_ = false;

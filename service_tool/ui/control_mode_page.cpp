@@ -35,20 +35,23 @@ void showText(QLabel* label, const QString& text) {
 }
 } // namespace
 
-ControlModePage::ControlModePage(ControllerSettings& prop, QWidget* parent) : QWidget(parent), prop_(prop) {
+ControlModePage::ControlModePage(ControllerSettings& prop, QWidget* parent)
+    : QWidget(parent), prop_(prop) {
     setObjectName(QStringLiteral("TabSheet2"));
     inflow_ = buildFanGroup(
         QStringLiteral("GroupBox1"), QStringLiteral("  Inflow  "), 8,
         {"TrackBar3", "TrackBar2", "TrackBar4", "TrackBar1", "TrackBar9", "TrackBar29"},
         {"Label11", "Label12", "Label13", "Label14", "Label22", "Label104"},
-        {&ControllerSettings::PWM_IN_0, &ControllerSettings::PWM_IN_1, &ControllerSettings::PWM_IN_2, &ControllerSettings::PWM_IN_3,
+        {&ControllerSettings::PWM_IN_0, &ControllerSettings::PWM_IN_1,
+         &ControllerSettings::PWM_IN_2, &ControllerSettings::PWM_IN_3,
          &ControllerSettings::PWM_IN_F, &ControllerSettings::PWM_IN_H},
         QStringLiteral("ProgressBar1"), QStringLiteral("Label19"));
     outflow_ = buildFanGroup(
         QStringLiteral("GroupBox2"), QStringLiteral("  Outflow  "), 272,
         {"TrackBar8", "TrackBar7", "TrackBar5", "TrackBar6", "TrackBar10", "TrackBar11"},
         {"Label15", "Label16", "Label17", "Label18", "Label24", "Label26"},
-        {&ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1, &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3,
+        {&ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1,
+         &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3,
          &ControllerSettings::PWM_OUT_F, &ControllerSettings::PWM_OUT_H},
         QStringLiteral("ProgressBar2"), QStringLiteral("Label20"));
     buildAirParameters();
@@ -100,18 +103,19 @@ void ControlModePage::buildAirParameters() {
         ->setAlignment(Qt::AlignCenter);
     makeLabel(group, QString(), QStringLiteral("Humidity"), 58, 20, 52)
         ->setAlignment(Qt::AlignCenter);
-    trackBar28_ =
+    tempOffBar_ =
         makeTrackBar(group, QStringLiteral("TrackBar28"), 0, TempOffBarMax, 27, 18, 38, 196);
-    trackBar27_ =
+    humidityLevelBar_ =
         makeTrackBar(group, QStringLiteral("TrackBar27"), 0, HumidityBarMax, 50, 72, 38, 196);
     tempOffSetting_ = makeLabel(group, QStringLiteral("Label86"), QString(), 4, 238, 52);
     humiditySetting_ = makeLabel(group, QStringLiteral("Label87"), QString(), 58, 238, 52);
-    tempOffSetting_->setText(celsiusText(tempOffFieldFromPosition(trackBar28_->value())));
-    humiditySetting_->setText(percentText(humidityFieldFromPosition(trackBar27_->value())));
+    tempOffSetting_->setText(celsiusText(tempOffFieldFromPosition(tempOffBar_->value())));
+    humiditySetting_->setText(percentText(humidityFieldFromPosition(humidityLevelBar_->value())));
     tempOffSetting_->setAlignment(Qt::AlignCenter);
     humiditySetting_->setAlignment(Qt::AlignCenter);
-    connect(trackBar28_, &QSlider::valueChanged, this, &ControlModePage::tempOffChanged);
-    connect(trackBar27_, &QSlider::valueChanged, this, &ControlModePage::humidityLevelChanged);
+    connect(tempOffBar_, &QSlider::valueChanged, this, &ControlModePage::tempOffChanged);
+    connect(humidityLevelBar_, &QSlider::valueChanged, this,
+            &ControlModePage::humidityLevelChanged);
 }
 
 void ControlModePage::buildCurrentStatus() {
@@ -226,21 +230,21 @@ void ControlModePage::buildButtonsAndCalibration() {
                                                 CalibrationTicks, 100, 27, 811, 10);
     connect(startCalibration_, &QPushButton::clicked, this, &ControlModePage::startCalibration);
 
-    memo2_ = new QPlainTextEdit(this);
-    memo2_->setObjectName(QStringLiteral("Memo2"));
-    memo2_->setGeometry(871, 14, 303, 258);
-    memo2_->setReadOnly(true);
-    memo2_->setFont(statusFont());
+    statusMemo_ = new QPlainTextEdit(this);
+    statusMemo_->setObjectName(QStringLiteral("Memo2"));
+    statusMemo_->setGeometry(871, 14, 303, 258);
+    statusMemo_->setReadOnly(true);
+    statusMemo_->setFont(statusFont());
     // The text area is the viewport, which paints itself in the base colour otherwise.
-    memo2_->viewport()->setBackgroundRole(QPalette::Button);
+    statusMemo_->viewport()->setBackgroundRole(QPalette::Button);
 }
 
 void ControlModePage::addStatusLine(const QString& line) {
-    memo2_->appendPlainText(line);
+    statusMemo_->appendPlainText(line);
 }
 
 void ControlModePage::clearStatus() {
-    memo2_->clear();
+    statusMemo_->clear();
 }
 
 void ControlModePage::speedChanged(const SpeedBar& speed) {
@@ -251,7 +255,7 @@ void ControlModePage::speedChanged(const SpeedBar& speed) {
 }
 
 void ControlModePage::tempOffChanged() {
-    const int tOff = tempOffFieldFromPosition(trackBar28_->value());
+    const int tOff = tempOffFieldFromPosition(tempOffBar_->value());
     tempOffSetting_->setText(celsiusText(tOff));
     tempOff_->setText(celsiusText(tOff));
     prop_.T_Off = tOff;
@@ -259,7 +263,7 @@ void ControlModePage::tempOffChanged() {
 }
 
 void ControlModePage::humidityLevelChanged() {
-    const int level = humidityFieldFromPosition(trackBar27_->value());
+    const int level = humidityFieldFromPosition(humidityLevelBar_->value());
     humiditySetting_->setText(percentText(level));
     humidityLevel_->setText(percentText(level));
     prop_.H_Lvl = level;
@@ -276,7 +280,8 @@ void ControlModePage::bypassEnabledChanged() {
     markChanged();
 }
 
-void ControlModePage::editChanged(QLineEdit* edit, std::int32_t ControllerSettings::*field, int scale) {
+void ControlModePage::editChanged(QLineEdit* edit, std::int32_t ControllerSettings::*field,
+                                  int scale) {
     // Shown from the record: the record holds the exact value, the edit only its scaled part.
     if (showing_)
         return;
@@ -304,12 +309,12 @@ void ControlModePage::showOnline(bool online) {
         group->setEnabled(online);
 }
 
-void ControlModePage::Update_Visual_State() {
+void ControlModePage::showRecord() {
     showing_ = true;
     for (const SpeedBar& speed : speedBars_)
         speed.bar->setValue(speedPositionFromField(prop_.*speed.field));
-    trackBar28_->setValue(tempOffPositionFromField(prop_.T_Off));
-    trackBar27_->setValue(humidityPositionFromField(prop_.H_Lvl));
+    tempOffBar_->setValue(tempOffPositionFromField(prop_.T_Off));
+    humidityLevelBar_->setValue(humidityPositionFromField(prop_.H_Lvl));
     const std::array<std::pair<FanGroup, int>, 2> fans{
         {{inflow_, prop_.T_O_IN}, {outflow_, prop_.T_O_OUT}}};
     for (const auto& [fan, reading] : fans) {

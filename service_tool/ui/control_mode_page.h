@@ -26,13 +26,13 @@ public:
 
     // Shows the record; a control whose shown value changes runs its change handler, which
     // announces no edit: the record already holds the value.
-    void Update_Visual_State();
+    void showRecord();
     // Greys the values while the controller does not answer.
     void showOnline(bool online);
 
-    int Pulse_Count() const { return pulseCount_; }
+    int pulseCount() const { return pulseCount_; }
     void selectFirstPulseCount();
-    QPlainTextEdit* Memo2() const { return memo2_; }
+    QPlainTextEdit* statusMemo() const { return statusMemo_; }
     void addStatusLine(const QString& line);
     void clearStatus();
 
@@ -90,8 +90,8 @@ private:
     std::vector<SpeedBar> speedBars_;
     FanGroup inflow_{};
     FanGroup outflow_{};
-    QSlider* trackBar28_ = nullptr;
-    QSlider* trackBar27_ = nullptr;
+    QSlider* tempOffBar_ = nullptr;       // TrackBar28
+    QSlider* humidityLevelBar_ = nullptr; // TrackBar27
     QLabel* tempOffSetting_ = nullptr;
     QLabel* humiditySetting_ = nullptr;
     QLabel* filterTime_ = nullptr;
@@ -111,7 +111,7 @@ private:
     QPushButton* startCalibration_ = nullptr;
     QProgressBar* calibrationProgress_ = nullptr;
     std::vector<QWidget*> valueGroups_;
-    QPlainTextEdit* memo2_ = nullptr;
+    QPlainTextEdit* statusMemo_ = nullptr; // Memo2
 };
 
 } // namespace kiv::ui

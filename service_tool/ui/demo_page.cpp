@@ -41,8 +41,8 @@ DemoPage::DemoPage(UserDialogs& dialogs, QWidget* parent) : QWidget(parent), dia
         {"TrackBar20", "TrackBar19", "TrackBar17", "TrackBar18", "TrackBar21", "TrackBar30"},
         {"Label54", "Label55", "Label56", "Label57", "Label60", "Label32"}, {100, 60, 30, 0, 0, 0},
         QStringLiteral("ProgressBar4"), QStringLiteral("Label58"));
-    progressBar3_ = findChild<QProgressBar*>(QStringLiteral("ProgressBar3"));
-    progressBar4_ = findChild<QProgressBar*>(QStringLiteral("ProgressBar4"));
+    inflowProgress_ = findChild<QProgressBar*>(QStringLiteral("ProgressBar3"));
+    outflowProgress_ = findChild<QProgressBar*>(QStringLiteral("ProgressBar4"));
     buildAirParameters();
     buildCurrentStatus();
     buildHardwareConfig();
@@ -209,16 +209,16 @@ void DemoPage::buildPanel(QWidget* parent) {
         void (DemoSimulation::*click)();
     };
     const Picture pictures[] = {
-        {DemoPicture::Image3, "speed3", Plain, 0, 0, &DemoSimulation::Image3Click},
-        {DemoPicture::Image9, "speed3", LitBlue, 0, 0, &DemoSimulation::Image9Click},
-        {DemoPicture::Image2, "speed2", Plain, 0, 1, &DemoSimulation::Image2Click},
-        {DemoPicture::Image8, "speed2", LitBlue, 0, 1, &DemoSimulation::Image8Click},
-        {DemoPicture::Image1, "speed1", Plain, 0, 2, &DemoSimulation::Image1Click},
-        {DemoPicture::Image7, "speed1", LitBlue, 0, 2, &DemoSimulation::Image7Click},
+        {DemoPicture::Image3, "speed3", Plain, 0, 0, &DemoSimulation::pressSpeed3},
+        {DemoPicture::Image9, "speed3", LitBlue, 0, 0, &DemoSimulation::pressLitSpeed3},
+        {DemoPicture::Image2, "speed2", Plain, 0, 1, &DemoSimulation::pressSpeed2},
+        {DemoPicture::Image8, "speed2", LitBlue, 0, 1, &DemoSimulation::pressLitSpeed2},
+        {DemoPicture::Image1, "speed1", Plain, 0, 2, &DemoSimulation::pressSpeed1},
+        {DemoPicture::Image7, "speed1", LitBlue, 0, 2, &DemoSimulation::pressLitSpeed1},
         {DemoPicture::Image4, "filter", Plain, 1, 0, nullptr},
         {DemoPicture::Image10, "filter", LitRed, 1, 0, nullptr},
-        {DemoPicture::Image5, "damper", Plain, 1, 1, &DemoSimulation::Image5Click},
-        {DemoPicture::Image11, "damper", LitBlue, 1, 1, &DemoSimulation::Image11Click},
+        {DemoPicture::Image5, "damper", Plain, 1, 1, &DemoSimulation::openBypass},
+        {DemoPicture::Image11, "damper", LitBlue, 1, 1, &DemoSimulation::closeBypass},
         {DemoPicture::Image6, "warning", Plain, 1, 2, nullptr},
         {DemoPicture::Image12, "warning", LitRed, 1, 2, nullptr},
     };
@@ -236,11 +236,11 @@ void DemoPage::buildPanel(QWidget* parent) {
     }
     auto* filterAlarm = pictures_.at(DemoPicture::Image10);
     connect(filterAlarm, &DemoPictureWidget::pressed, this, [this] {
-        simulation_.Image10MouseDown();
+        simulation_.pressFilter();
         showSimulation();
     });
     connect(filterAlarm, &DemoPictureWidget::released, this, [this] {
-        simulation_.Image10MouseUp();
+        simulation_.releaseFilter();
         showSimulation();
     });
 }
@@ -283,8 +283,8 @@ void DemoPage::showControls(const DemoControls& c) {
 void DemoPage::showSimulation() {
     for (auto [id, widget] : pictures_)
         widget->setVisible(simulation_.visible(id));
-    progressBar3_->setValue(simulation_.inflowRpm());
-    progressBar4_->setValue(simulation_.outflowRpm());
+    inflowProgress_->setValue(simulation_.inflowRpm());
+    outflowProgress_->setValue(simulation_.outflowRpm());
     const DemoStatus& status = simulation_.status();
     const std::pair<const char*, const QString*> texts[] = {
         {"Label47", &status.inflow},      {"Label58", &status.outflow},
@@ -344,18 +344,18 @@ void DemoPage::takeFilterTimeAlarm() {
     bool ok = false;
     const int value = filterTimeAlarm_->text().toInt(&ok, 10);
     if (ok)
-        simulation_.Demo_Prop.Time_Al = value;
+        simulation_.settings.Time_Al = value;
 }
 
 void DemoPage::takeFilterAlarm() {
     if (const auto value = filterTimeAlarm())
-        simulation_.Demo_Prop.Time_Al = *value;
+        simulation_.settings.Time_Al = *value;
 }
 
 void DemoPage::saveDemoSettings() {
-    ControllerSettings& prop = simulation_.Demo_Prop;
+    ControllerSettings& prop = simulation_.settings;
     // The bars go into the record first; a bad threshold stops the save before its dialog.
-    Demo_Settings_To_Prop(readControls(), prop.L_Time, prop);
+    demoSettingsToRecord(readControls(), prop.L_Time, prop);
     const auto alarm = filterTimeAlarm();
     if (!alarm)
         return;
@@ -363,22 +363,22 @@ void DemoPage::saveDemoSettings() {
     const auto path = dialogs_.saveConfigFile(this);
     if (!path)
         return;
-    if (const auto result = Save_Config_File(*path, prop); !result.ok())
-        dialogs_.showError(this, result.Error);
+    if (const auto result = saveConfigFile(*path, prop); !result.ok())
+        dialogs_.showError(this, result.error);
 }
 
 void DemoPage::loadDemoSettings() {
     const auto path = dialogs_.openConfigFile(this);
     if (!path)
         return;
-    ControllerSettings loaded = simulation_.Demo_Prop;
-    if (const auto result = Load_Config_File(*path, loaded); !result.ok()) {
-        dialogs_.showError(this, result.Error);
+    ControllerSettings loaded = simulation_.settings;
+    if (const auto result = loadConfigFile(*path, loaded); !result.ok()) {
+        dialogs_.showError(this, result.error);
         return;
     }
-    simulation_.Demo_Prop = loaded;
+    simulation_.settings = loaded;
     DemoControls controls = readControls();
-    Demo_Settings_From_Prop(loaded, controls);
+    demoSettingsFromRecord(loaded, controls);
     showControls(controls);
     filterTimeAlarm_->setText(QString::number(loaded.L_Time));
 }

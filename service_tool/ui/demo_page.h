@@ -26,7 +26,7 @@ public:
 
     DemoSimulation& simulation() { return simulation_; }
 
-    // FormCreate: the filter alarm threshold from the edit's design text.
+    // buildWindow: the filter alarm threshold from the edit's design text.
     void takeFilterTimeAlarm();
 
     void simulationStep();
@@ -67,8 +67,8 @@ private:
     std::map<QString, QSlider*> bars_;
     std::map<QString, QLabel*> labels_;
     std::map<DemoPicture, DemoPictureWidget*> pictures_;
-    QProgressBar* progressBar3_ = nullptr;
-    QProgressBar* progressBar4_ = nullptr;
+    QProgressBar* inflowProgress_ = nullptr;  // ProgressBar3
+    QProgressBar* outflowProgress_ = nullptr; // ProgressBar4
     QCheckBox* forceIn_ = nullptr;
     QCheckBox* alarm_ = nullptr;
     QCheckBox* bypass_ = nullptr;

@@ -49,7 +49,7 @@ QString DemoSimulation::filterHoursText() const {
 }
 
 void DemoSimulation::selectSpeed(int speed) {
-    Demo_Prop.Cur_S = speed;
+    settings.Cur_S = speed;
     const DemoPicture plain[] = {DemoPicture::Image1, DemoPicture::Image2, DemoPicture::Image3};
     const DemoPicture lit[] = {DemoPicture::Image7, DemoPicture::Image8, DemoPicture::Image9};
     for (int i = 0; i < 3; ++i) {
@@ -58,55 +58,55 @@ void DemoSimulation::selectSpeed(int speed) {
     }
 }
 
-void DemoSimulation::Image1Click() {
+void DemoSimulation::pressSpeed1() {
     selectSpeed(1);
 }
-void DemoSimulation::Image2Click() {
+void DemoSimulation::pressSpeed2() {
     selectSpeed(2);
 }
-void DemoSimulation::Image3Click() {
+void DemoSimulation::pressSpeed3() {
     selectSpeed(3);
 }
 
-void DemoSimulation::Image7Click() {
-    Demo_Prop.Cur_S = 0;
+void DemoSimulation::pressLitSpeed1() {
+    settings.Cur_S = 0;
     show(DemoPicture::Image7, false);
     show(DemoPicture::Image1, true);
 }
 
-void DemoSimulation::Image8Click() {
-    Demo_Prop.Cur_S = 0;
+void DemoSimulation::pressLitSpeed2() {
+    settings.Cur_S = 0;
     show(DemoPicture::Image2, true);
     show(DemoPicture::Image8, false);
 }
 
-void DemoSimulation::Image9Click() {
-    Demo_Prop.Cur_S = 0;
+void DemoSimulation::pressLitSpeed3() {
+    settings.Cur_S = 0;
     show(DemoPicture::Image3, true);
     show(DemoPicture::Image9, false);
 }
 
-void DemoSimulation::Image5Click() {
-    Demo_Prop.B_P = 1;
+void DemoSimulation::openBypass() {
+    settings.B_P = 1;
     show(DemoPicture::Image11, true);
     show(DemoPicture::Image5, false);
-    Demo_Inflow_Off = !Demo_Bypass_Fitted;
+    inflowOff_ = !bypassFitted_;
 }
 
-void DemoSimulation::Image11Click() {
-    Demo_Prop.B_P = 0;
+void DemoSimulation::closeBypass() {
+    settings.B_P = 0;
     show(DemoPicture::Image5, true);
     show(DemoPicture::Image11, false);
-    Demo_Inflow_Off = false;
+    inflowOff_ = false;
 }
 
-void DemoSimulation::Image10MouseDown() {
-    if (filterHours_ > Demo_Prop.Time_Al || visible(DemoPicture::Image10))
-        timer4_ = true;
+void DemoSimulation::pressFilter() {
+    if (filterHours_ > settings.Time_Al || visible(DemoPicture::Image10))
+        filterResetHeld_ = true;
 }
 
-void DemoSimulation::Image10MouseUp() {
-    timer4_ = false;
+void DemoSimulation::releaseFilter() {
+    filterResetHeld_ = false;
 }
 
 void DemoSimulation::runningHour() {
@@ -128,16 +128,16 @@ void DemoSimulation::alarmBlink() {
 
 int DemoSimulation::boosted(int current, int targetPosition) {
     const int target = demoSpeedRpm(targetPosition);
-    const int next = current > target ? current + Demo_Ramp_Step : target + Demo_Ramp_Step;
-    Demo_Ramp_Step += 100;
+    const int next = current > target ? current + rampStep_ : target + rampStep_;
+    rampStep_ += 100;
     return clampRpm(next);
 }
 
 void DemoSimulation::simulationStep(const DemoControls& c) {
     if (c.alarm) {
-        timer5_ = true;
+        alarmBlinking_ = true;
     } else {
-        timer5_ = false;
+        alarmBlinking_ = false;
         show(DemoPicture::Image12, false);
         show(DemoPicture::Image6, true);
     }
@@ -147,9 +147,9 @@ void DemoSimulation::simulationStep(const DemoControls& c) {
     const int temperature = demoTemperature(c.temperature);
     const int frostThreshold = demoFrostThreshold(c.frostThreshold);
     if (humidity < humidityThreshold)
-        Demo_Ramp_Step = 0;
+        rampStep_ = 0;
 
-    const int mode = Demo_Prop.Cur_S;
+    const int mode = settings.Cur_S;
     if (mode >= 0 && mode <= 3) {
         const int modeIn = demoSpeedRpm(c.inflowMode[mode]);
         const int modeOut = demoSpeedRpm(c.outflowMode[mode]);
@@ -157,7 +157,7 @@ void DemoSimulation::simulationStep(const DemoControls& c) {
         const int forcedOut = demoSpeedRpm(c.outflowForced);
         const bool boost = humidity > humidityThreshold;
 
-        if (Demo_Inflow_Off || temperature < frostThreshold)
+        if (inflowOff_ || temperature < frostThreshold)
             inflow_ = 0;
         else if (boost)
             inflow_ = boosted(inflow_, c.inflowHumid);
@@ -182,25 +182,25 @@ void DemoSimulation::simulationStep(const DemoControls& c) {
     status_.frostThreshold = QString::number(frostThreshold) + Degrees;
 
     if (c.bypassFitted) {
-        status_.bypass = Demo_Prop.B_P == 1 ? QStringLiteral("Open") : QStringLiteral("Close");
-        Demo_Bypass_Fitted = true;
-        Demo_Bypass_Was_On = true;
+        status_.bypass = settings.B_P == 1 ? QStringLiteral("Open") : QStringLiteral("Close");
+        bypassFitted_ = true;
+        bypassWasOn_ = true;
     } else {
         status_.bypass = QStringLiteral("None");
-        Demo_Bypass_Fitted = false;
-        Demo_Bypass_Was_Off = true;
+        bypassFitted_ = false;
+        bypassWasOff_ = true;
     }
-    if (!Demo_Bypass_Fitted && Demo_Bypass_Was_On) {
-        Image11Click();
-        Demo_Bypass_Was_On = false;
+    if (!bypassFitted_ && bypassWasOn_) {
+        closeBypass();
+        bypassWasOn_ = false;
     }
-    if (Demo_Bypass_Fitted && Demo_Bypass_Was_Off) {
-        Image5Click();
-        Demo_Bypass_Was_Off = false;
+    if (bypassFitted_ && bypassWasOff_) {
+        openBypass();
+        bypassWasOff_ = false;
     }
 
-    timer3_ = inflow_ > 0 || outflow_ > 0;
-    if (filterHours_ > Demo_Prop.Time_Al) {
+    filterCounting_ = inflow_ > 0 || outflow_ > 0;
+    if (filterHours_ > settings.Time_Al) {
         show(DemoPicture::Image10, true);
         show(DemoPicture::Image4, false);
     }
@@ -212,10 +212,12 @@ namespace kiv::ui {
 
 namespace {
 using Field = std::int32_t ControllerSettings::*;
-constexpr std::array<Field, 4> InflowModeFields{&ControllerSettings::PWM_IN_0, &ControllerSettings::PWM_IN_1,
-                                                &ControllerSettings::PWM_IN_2, &ControllerSettings::PWM_IN_3};
-constexpr std::array<Field, 4> OutflowModeFields{&ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1,
-                                                 &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3};
+constexpr std::array<Field, 4> InflowModeFields{
+    &ControllerSettings::PWM_IN_0, &ControllerSettings::PWM_IN_1, &ControllerSettings::PWM_IN_2,
+    &ControllerSettings::PWM_IN_3};
+constexpr std::array<Field, 4> OutflowModeFields{
+    &ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1, &ControllerSettings::PWM_OUT_2,
+    &ControllerSettings::PWM_OUT_3};
 
 int dutyFromPosition(int position) {
     return 1000 - 10 * position;
@@ -229,7 +231,7 @@ int positionFromDuty(int duty) {
 }
 } // namespace
 
-void Demo_Settings_To_Prop(const DemoControls& c, int filterTimeAlarm, ControllerSettings& prop) {
+void demoSettingsToRecord(const DemoControls& c, int filterTimeAlarm, ControllerSettings& prop) {
     for (std::size_t i = 0; i < 4; ++i) {
         prop.*InflowModeFields[i] = dutyFromPosition(c.inflowMode[i]);
         prop.*OutflowModeFields[i] = dutyFromPosition(c.outflowMode[i]);
@@ -241,7 +243,7 @@ void Demo_Settings_To_Prop(const DemoControls& c, int filterTimeAlarm, Controlle
     prop.L_Time = filterTimeAlarm;
 }
 
-void Demo_Settings_From_Prop(const ControllerSettings& prop, DemoControls& c) {
+void demoSettingsFromRecord(const ControllerSettings& prop, DemoControls& c) {
     for (std::size_t i = 0; i < 4; ++i) {
         c.inflowMode[i] = positionFromDuty(prop.*InflowModeFields[i]);
         c.outflowMode[i] = positionFromDuty(prop.*OutflowModeFields[i]);

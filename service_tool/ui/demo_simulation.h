@@ -72,16 +72,17 @@ public:
     // Timer5: the alarm blinks.
     void alarmBlink();
 
-    void Image1Click();
-    void Image2Click();
-    void Image3Click();
-    void Image7Click();
-    void Image8Click();
-    void Image9Click();
-    void Image5Click();
-    void Image11Click();
-    void Image10MouseDown();
-    void Image10MouseUp();
+    // The technician's touches on the panel's pictures.
+    void pressSpeed1();    // Image1
+    void pressSpeed2();    // Image2
+    void pressSpeed3();    // Image3
+    void pressLitSpeed1(); // Image7
+    void pressLitSpeed2(); // Image8
+    void pressLitSpeed3(); // Image9
+    void openBypass();     // Image5
+    void closeBypass();    // Image11
+    void pressFilter();    // Image10 pressed
+    void releaseFilter();  // Image10 released
 
     bool visible(DemoPicture picture) const;
     int inflowRpm() const { return inflow_; }
@@ -90,11 +91,11 @@ public:
     QString filterHoursText() const;
     const DemoStatus& status() const { return status_; }
 
-    bool filterCounting() const { return timer3_; }  // Timer3
-    bool filterResetHeld() const { return timer4_; } // Timer4
-    bool alarmBlinking() const { return timer5_; }   // Timer5
+    bool filterCounting() const { return filterCounting_; }   // Timer3
+    bool filterResetHeld() const { return filterResetHeld_; } // Timer4
+    bool alarmBlinking() const { return alarmBlinking_; }     // Timer5
 
-    ControllerSettings Demo_Prop;
+    ControllerSettings settings;
 
 private:
     void show(DemoPicture picture, bool shown);
@@ -102,18 +103,18 @@ private:
     int boosted(int current, int targetPosition);
 
     std::array<bool, DemoPictureCount + 1> visible_{};
-    bool Demo_Bypass_Fitted = false;
-    bool Demo_Inflow_Off = false;
-    bool Demo_Bypass_Was_On = false;
-    bool Demo_Bypass_Was_Off = false;
-    int Demo_Ramp_Step = 0;
+    bool bypassFitted_ = false;
+    bool inflowOff_ = false;
+    bool bypassWasOn_ = false;
+    bool bypassWasOff_ = false;
+    int rampStep_ = 0;
     int inflow_ = 0;
     int outflow_ = 0;
     int filterHours_ = 0;
     bool filterHoursReset_ = true;
-    bool timer3_ = false;
-    bool timer4_ = false;
-    bool timer5_ = false;
+    bool filterCounting_ = false;
+    bool filterResetHeld_ = false;
+    bool alarmBlinking_ = false;
     DemoStatus status_;
 };
 
@@ -123,7 +124,8 @@ namespace kiv::ui {
 
 // The demo settings that a configuration file carries, between the page's bars and a record.
 // The humidity bars (SH) are not part of it.
-void Demo_Settings_To_Prop(const DemoControls& controls, int filterTimeAlarm, ControllerSettings& prop);
-void Demo_Settings_From_Prop(const ControllerSettings& prop, DemoControls& controls);
+void demoSettingsToRecord(const DemoControls& controls, int filterTimeAlarm,
+                          ControllerSettings& prop);
+void demoSettingsFromRecord(const ControllerSettings& prop, DemoControls& controls);
 
 } // namespace kiv::ui

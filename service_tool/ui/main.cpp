@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     kiv::ui::applyCarbonStyle(app);
 
     kiv::ui::MainWindow form1(kiv::makeBridgeBackendFromEnvironment(),
-                          std::make_unique<kiv::ui::QtUserDialogs>());
+                              std::make_unique<kiv::ui::QtUserDialogs>());
     form1.show();
     return app.exec();
 }

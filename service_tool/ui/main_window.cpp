@@ -62,7 +62,7 @@ QString helpDocumentPath(HelpDocument document) {
 }
 
 MainWindow::MainWindow(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
-               DeviceSession::Options options, QWidget* parent)
+                       DeviceSession::Options options, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarvo Service edition"));
@@ -83,25 +83,27 @@ MainWindow::MainWindow(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<U
     setFixedSize(sizeHint());
     move(98, 219);
 
-    connect(pageControl_, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+    connect(pageControl_, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
     connect(controlMode_, &ControlModePage::openConfigurationClicked, this,
             &MainWindow::openConfiguration);
     connect(controlMode_, &ControlModePage::saveConfigurationClicked, this,
             &MainWindow::saveConfiguration);
     connect(controlMode_, &ControlModePage::storeConfigurationClicked, this,
             &MainWindow::storeConfiguration);
-    connect(controlMode_, &ControlModePage::resetFilterTimeClicked, this, &MainWindow::resetFilterTime);
+    connect(controlMode_, &ControlModePage::resetFilterTimeClicked, this,
+            &MainWindow::resetFilterTime);
     connect(controlMode_, &ControlModePage::settingsEdited, this,
             [this] { session_->setSettings(shownRecord_); });
-    connect(programMode_->Button1, &QPushButton::clicked, this, &MainWindow::changeDriverMode);
-    connect(programMode_->Button2, &QPushButton::clicked, this, &MainWindow::chooseFirmwareFile);
-    connect(programMode_->Button3, &QPushButton::clicked, this, &MainWindow::writeFirmware);
-    connect(programMode_->CheckBox4, &QCheckBox::toggled, this,
+    connect(programMode_->changeButton, &QPushButton::clicked, this, &MainWindow::changeDriverMode);
+    connect(programMode_->firmwareFileButton, &QPushButton::clicked, this,
+            &MainWindow::chooseFirmwareFile);
+    connect(programMode_->writeButton, &QPushButton::clicked, this, &MainWindow::writeFirmware);
+    connect(programMode_->autoSwitch, &QCheckBox::toggled, this,
             [this](bool on) { session_->setAutoSwitch(on); });
 
     session_ = std::make_unique<DeviceSession>(std::move(backend), options);
     connectSession();
-    FormCreate();
+    buildWindow();
 }
 
 MainWindow::~MainWindow() {
@@ -117,18 +119,19 @@ void MainWindow::connectSession() {
             [this](MemoPage page, const QString& text) { appendToLastLine(memo(page), text); });
     connect(&s, &DeviceSession::memoCleared, this, [this](MemoPage page) { memo(page)->clear(); });
     connect(&s, &DeviceSession::buttonEnabled, this, [this](ProgramButton button, bool enabled) {
-        QPushButton* const buttons[] = {programMode_->Button1, programMode_->Button2,
-                                        programMode_->Button3};
+        QPushButton* const buttons[] = {programMode_->changeButton,
+                                        programMode_->firmwareFileButton,
+                                        programMode_->writeButton};
         buttons[static_cast<int>(button)]->setEnabled(enabled);
     });
     connect(&s, &DeviceSession::progress, this, &MainWindow::showProgress);
     connect(&s, &DeviceSession::progressShown, this, [this](bool shown) {
-        programMode_->ProgressBarFirmware->setVisible(shown);
-        programMode_->LabelFirmwareProgress->setVisible(shown);
+        programMode_->firmwareProgress->setVisible(shown);
+        programMode_->firmwareProgressLabel->setVisible(shown);
     });
     connect(&s, &DeviceSession::values, this, [this](const ControllerSettings& record) {
         shownRecord_ = record;
-        controlMode_->Update_Visual_State();
+        controlMode_->showRecord();
     });
     connect(&s, &DeviceSession::controllerOnline, controlMode_, &ControlModePage::showOnline);
     // No input while the flash is rewritten.
@@ -136,7 +139,7 @@ void MainWindow::connectSession() {
 }
 
 QPlainTextEdit* MainWindow::memo(MemoPage page) const {
-    return page == MemoPage::Control ? controlMode_->Memo2() : programMode_->Memo1;
+    return page == MemoPage::Control ? controlMode_->statusMemo() : programMode_->memo;
 }
 
 QPlainTextEdit* MainWindow::memoInView() const {
@@ -146,17 +149,17 @@ QPlainTextEdit* MainWindow::memoInView() const {
 
 void MainWindow::showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds) {
     const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-    programMode_->ProgressBarFirmware->setValue(percent);
+    programMode_->firmwareProgress->setValue(percent);
     const QString left = timeLeftText(std::chrono::microseconds(elapsedMicroseconds), done, total);
-    programMode_->LabelFirmwareProgress->setText(
+    programMode_->firmwareProgressLabel->setText(
         left.isEmpty() ? QStringLiteral("%1 %").arg(percent)
                        : QStringLiteral("%1 %\n%2").arg(percent).arg(left));
     // A dot per tenth written, as the memo's progress line.
     if (done > 0 && done * 10 / total != (done - 1) * 10 / total)
-        appendToLastLine(programMode_->Memo1, QStringLiteral("."));
+        appendToLastLine(programMode_->memo, QStringLiteral("."));
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::buildWindow() {
     // The window's own shortcuts: a system-wide grab would take Save and Open away from every
     // other program while the tool runs.
     const QKeySequence keys[] = {
@@ -166,7 +169,7 @@ void MainWindow::FormCreate() {
         auto* shortcut = new QShortcut(keys[identifier], this);
         shortcut->setObjectName(QStringLiteral("HotKey%1").arg(identifier));
         connect(shortcut, &QShortcut::activated, this,
-                [this, identifier] { WMHotKey(identifier); });
+                [this, identifier] { runShortcut(identifier); });
     }
     controlMode_->selectFirstPulseCount();
     demo_->takeFilterTimeAlarm();
@@ -197,7 +200,7 @@ void MainWindow::openHelp(HelpDocument document) {
         addLine(memoInView(), QStringLiteral("The help document %1 could not be opened").arg(path));
 }
 
-void MainWindow::PageControl1Change(int index) {
+void MainWindow::pageChanged(int index) {
     controlMode_->clearStatus();
     session_->setVisiblePage(index == ControlModeIndex ? MemoPage::Control : MemoPage::Program);
     if (index == ControlModeIndex)
@@ -206,12 +209,12 @@ void MainWindow::PageControl1Change(int index) {
         session_->request(KIV_TO_FIRM_MODE);
 }
 
-void MainWindow::WMHotKey(int identifier) {
+void MainWindow::runShortcut(int identifier) {
     const int page = pageControl_->currentIndex();
     if (page == ControlModeIndex) {
         void (MainWindow::*const handlers[])() = {
-            &MainWindow::saveConfiguration, &MainWindow::openConfiguration, &MainWindow::storeConfiguration,
-            &MainWindow::resetFilterTime};
+            &MainWindow::saveConfiguration, &MainWindow::openConfiguration,
+            &MainWindow::storeConfiguration, &MainWindow::resetFilterTime};
         if (identifier >= 0 && identifier < 4)
             (this->*handlers[identifier])();
     } else if (page == DemoIndex) {
@@ -223,8 +226,8 @@ void MainWindow::WMHotKey(int identifier) {
 }
 
 void MainWindow::changeDriverMode() {
-    programMode_->Button1->setEnabled(false);
-    programMode_->Button2->setEnabled(false);
+    programMode_->changeButton->setEnabled(false);
+    programMode_->firmwareFileButton->setEnabled(false);
     session_->request(KIV_TO_SWITCH_DRIVER);
 }
 
@@ -232,8 +235,8 @@ void MainWindow::chooseFirmwareFile() {
     const auto path = dialogs_->openFirmwareFile(this);
     if (!path || path->isEmpty())
         return;
-    programMode_->Button3->setEnabled(true);
-    addLine(programMode_->Memo1, *path);
+    programMode_->writeButton->setEnabled(true);
+    addLine(programMode_->memo, *path);
     session_->setFirmwareFile(*path);
 }
 
@@ -254,8 +257,8 @@ void MainWindow::saveConfiguration() {
     if (!path)
         return;
     controlMode_->clearStatus();
-    if (const auto result = Save_Config_File(*path, shownRecord_); !result.ok()) {
-        dialogs_->showError(this, result.Error);
+    if (const auto result = saveConfigFile(*path, shownRecord_); !result.ok()) {
+        dialogs_->showError(this, result.error);
         return;
     }
     controlMode_->addStatusLine(QStringLiteral("Save current config to file OK"));
@@ -268,8 +271,8 @@ void MainWindow::openConfiguration() {
         return;
     // The whole file is read before anything goes to the controller.
     ControllerSettings record{};
-    if (const auto result = Load_Config_File(*path, record); !result.ok()) {
-        dialogs_->showError(this, result.Error);
+    if (const auto result = loadConfigFile(*path, record); !result.ok()) {
+        dialogs_->showError(this, result.error);
         return;
     }
     session_->loadConfiguration(record);

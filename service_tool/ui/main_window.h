@@ -30,20 +30,20 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(std::unique_ptr<BridgeBackend> backend, std::unique_ptr<UserDialogs> dialogs,
-           DeviceSession::Options options = {}, QWidget* parent = nullptr);
+               DeviceSession::Options options = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     DeviceSession& session() { return *session_; }
     ProgramModePage& programMode() { return *programMode_; }
     ControlModePage& controlMode() { return *controlMode_; }
     DemoPage& demo() { return *demo_; }
-    QTabWidget& PageControl1() { return *pageControl_; }
+    QTabWidget& pageControl() { return *pageControl_; }
     // The record as Control Mode shows it: the last values read, with the technician's edits.
     ControllerSettings& shownRecord() { return shownRecord_; }
 
-    void PageControl1Change(int index);
+    void pageChanged(int index);
     // The four shortcuts: 0 Ctrl+S, 1 Ctrl+O, 2 Ctrl+W, 3 Ctrl+R, acting on the page shown.
-    void WMHotKey(int identifier);
+    void runShortcut(int identifier);
 
     void changeDriverMode();   // "Change"
     void chooseFirmwareFile(); // "Firmware File"
@@ -54,7 +54,7 @@ public:
     void resetFilterTime();    // "R"
 
 private:
-    void FormCreate();
+    void buildWindow();
     void buildMenu();
     void connectSession();
     void openHelp(HelpDocument document);

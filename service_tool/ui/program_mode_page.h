@@ -17,14 +17,14 @@ class ProgramModePage : public QWidget {
 public:
     explicit ProgramModePage(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QCheckBox* CheckBox4 = nullptr; // "Auto"
-    QPushButton* Button1 = nullptr; // "Change"
-    QPushButton* Button2 = nullptr; // "Firmware File"
-    QPushButton* Button3 = nullptr; // "Write"
+    QPlainTextEdit* memo = nullptr;            // Memo1
+    QCheckBox* autoSwitch = nullptr;           // CheckBox4, "Auto"
+    QPushButton* changeButton = nullptr;       // Button1, "Change"
+    QPushButton* firmwareFileButton = nullptr; // Button2, "Firmware File"
+    QPushButton* writeButton = nullptr;        // Button3, "Write"
     // Beside the dots: how far the firmware writer is, with the time it still needs.
-    QProgressBar* ProgressBarFirmware = nullptr;
-    QLabel* LabelFirmwareProgress = nullptr;
+    QProgressBar* firmwareProgress = nullptr;
+    QLabel* firmwareProgressLabel = nullptr;
 };
 
 } // namespace kiv::ui

@@ -71,17 +71,17 @@ TEST(SimulatedBackend, AnswersTheBootloaderHandshakeAfterAResetWithRtsActive) {
     const auto backend = makeBridgeBackend("sim:usbxpress");
     ManualClock clock; // the board's own clock never needs to run: nothing here waits
     BridgePort port(backend->usbXpress(), backend->manufacturing(), clock);
-    ASSERT_TRUE(port.CP_Connect());
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
+    ASSERT_TRUE(port.selectBridge());
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8E1)));
 
-    ASSERT_EQ(port.Set_RTS(1), PortStatus::Ok);
-    ASSERT_EQ(port.Set_DTR(1), PortStatus::Ok);
-    ASSERT_EQ(port.Set_DTR(0), PortStatus::Ok);
-    ASSERT_EQ(port.Send_Chip_Byte(0x7F), PortStatus::Ok);
+    ASSERT_EQ(port.setRts(1), PortStatus::Ok);
+    ASSERT_EQ(port.setDtr(1), PortStatus::Ok);
+    ASSERT_EQ(port.setDtr(0), PortStatus::Ok);
+    ASSERT_EQ(port.sendByte(0x7F), PortStatus::Ok);
     std::uint8_t answer = 0;
-    ASSERT_EQ(port.Read_Chip_Byte(answer), PortStatus::Ok);
+    ASSERT_EQ(port.readByte(answer), PortStatus::Ok);
     EXPECT_EQ(answer, 0x79);
-    EXPECT_EQ(port.Close(), PortStatus::Ok);
+    EXPECT_EQ(port.close(), PortStatus::Ok);
 }
 
 } // namespace

@@ -20,14 +20,14 @@ struct BootBench {
 
     // Finds the bridge and opens it at the bootloader's 8E1.
     bool openPort() {
-        if (!port.CP_Connect())
+        if (!port.selectBridge())
             return false;
-        port.CP_State = CP_BUSY;
-        return ok(port.Init_CP(FRAMING_8E1));
+        port.state = CP_BUSY;
+        return ok(port.initPort(FRAMING_8E1));
     }
     // Port open, bootloader entered, command list and chip ID read; wire log cleared.
     bool identify() {
-        const bool identified = openPort() && ok(client.Chip_Get_Header());
+        const bool identified = openPort() && ok(client.getHeader());
         board.wireLog().clear();
         return identified;
     }

@@ -29,10 +29,10 @@ TEST_P(Stm32SyncRate, FallsBackTo38400OnlyWhenTheAskedRateGetsNoAnswer) {
     if (c.silent)
         bench.board.stopAnsweringAfter(0);
     ASSERT_TRUE(bench.openPort());
-    EXPECT_EQ(bench.client.Chip_Get_Header_At(c.asked), c.status);
+    EXPECT_EQ(bench.client.getHeaderAt(c.asked), c.status);
     EXPECT_EQ(bench.board.bridge().baudRate(), c.lineBaud);
-    EXPECT_EQ(bench.port.BaudRate, c.lineBaud);
-    EXPECT_EQ(bench.client.Chip != nullptr, ok(c.status));
+    EXPECT_EQ(bench.port.baudRate, c.lineBaud);
+    EXPECT_EQ(bench.client.chip != nullptr, ok(c.status));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +59,7 @@ TEST(Stm32ReadFlash, ReadsTheWholeFlashTwiceAndReportsBothPasses) {
     };
 
     Bytes flash;
-    ASSERT_EQ(bench.client.Chip_Read_Flash(flash, events), BootStatus::Ok);
+    ASSERT_EQ(bench.client.readFlash(flash, events), BootStatus::Ok);
     const auto whole = bench.board.flash().bytes();
     EXPECT_EQ(flash, Bytes(whole.begin(), whole.end()));
     EXPECT_EQ(lastTotal, 2 * whole.size());
@@ -84,7 +84,7 @@ TEST_P(Stm32ReadFlashStops, AtTheFirstRefusedReadOfEitherPass) {
     WriteEvents events;
     events.memo = [&](const std::string& line) { lines.push_back(line); };
     Bytes flash;
-    EXPECT_EQ(bench.client.Chip_Read_Flash(flash, events), BootStatus::Nack);
+    EXPECT_EQ(bench.client.readFlash(flash, events), BootStatus::Nack);
     EXPECT_EQ(lines, std::vector<std::string>{GetParam().line});
 }
 
@@ -98,7 +98,7 @@ TEST(Stm32ReadFlash, RefusesAChipWithoutAKnownFlash) {
     BootBench bench({.chipId = 0x413});
     ASSERT_TRUE(bench.identify());
     Bytes flash;
-    EXPECT_EQ(bench.client.Chip_Read_Flash(flash, {}), BootStatus::Refused);
+    EXPECT_EQ(bench.client.readFlash(flash, {}), BootStatus::Refused);
 }
 
 } // namespace

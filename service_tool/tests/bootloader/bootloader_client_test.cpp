@@ -23,7 +23,7 @@ class Crc8 : public testing::TestWithParam<ChecksumCase> {};
 
 TEST_P(Crc8, IsComplementForBytesAndXorForAddresses) {
     BootBench bench;
-    EXPECT_EQ(bench.client.CRC8_(GetParam().data), GetParam().expected);
+    EXPECT_EQ(bench.client.crc8(GetParam().data), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Crc8,
@@ -36,8 +36,8 @@ TEST(Stm32Client, ConnectRaisesBootSelectPulsesResetAndSynchronises) {
     ASSERT_TRUE(bench.openPort());
     bench.board.wireLog().clear();
 
-    EXPECT_EQ(bench.client.Chip_Connect(), BootStatus::Ok);
-    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
+    EXPECT_EQ(bench.client.connectChip(), BootStatus::Ok);
+    EXPECT_EQ(bench.client.state, ST_OPEN);
 
     std::vector<std::pair<bool, bool>> lines; // dtr, rts
     for (const sim::WireEntry& e : bench.board.wireLog().entries())
@@ -53,10 +53,10 @@ TEST(Stm32Client, ConnectFailsWhenTheSyncIsNotAnsweredAndTheNextConnectStartsOve
     BootBench bench;
     bench.bootloader->injectFault({BootCommand::Sync, BootFault::Kind::Silent});
     ASSERT_TRUE(bench.openPort());
-    EXPECT_EQ(bench.client.Chip_Connect(), BootStatus::NoAnswer);
-    EXPECT_EQ(bench.client.STM_State, ST_CLOSE);
-    EXPECT_TRUE(ok(bench.client.Chip_Get_Header()));
-    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
+    EXPECT_EQ(bench.client.connectChip(), BootStatus::NoAnswer);
+    EXPECT_EQ(bench.client.state, ST_CLOSE);
+    EXPECT_TRUE(ok(bench.client.getHeader()));
+    EXPECT_EQ(bench.client.state, ST_OPEN);
 }
 
 // A port without modem lines (a pseudo-terminal) cannot reset the chip, so the bootloader of
@@ -66,23 +66,23 @@ TEST(Stm32Client, ABootloaderSynchronisedBeforeIsIdentifiedAgain) {
     ASSERT_TRUE(bench.identify());
     bench.board.failNextCall(sim::SeamCall::SI_SetModemLines, BRIDGE_DEVICE_IO_FAILED, 3);
 
-    EXPECT_EQ(bench.client.Chip_Get_Header(), BootStatus::Ok);
+    EXPECT_EQ(bench.client.getHeader(), BootStatus::Ok);
     EXPECT_EQ(bench.received().at(0), STM_NACK);
-    EXPECT_EQ(bench.client.STM_State, ST_OPEN);
-    EXPECT_EQ(bench.client.PID_L, 0x10);
+    EXPECT_EQ(bench.client.state, ST_OPEN);
+    EXPECT_EQ(bench.client.idLow, 0x10);
 }
 
 TEST(Stm32Client, GetReadsTheElevenCommandCodes) {
     BootBench bench;
     ASSERT_TRUE(bench.openPort());
-    ASSERT_EQ(bench.client.Chip_Connect(), BootStatus::Ok);
+    ASSERT_EQ(bench.client.connectChip(), BootStatus::Ok);
     bench.board.wireLog().clear();
 
-    ASSERT_TRUE(ok(bench.client.Chip_Get_Command()));
+    ASSERT_TRUE(ok(bench.client.getCommands()));
     EXPECT_EQ(bench.sent(), (Bytes{0x00, 0xFF}));
     EXPECT_EQ(bench.received(), (Bytes{0x79, 0x0B, 0x22, 0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43,
                                        0x63, 0x73, 0x82, 0x92, 0x79}));
-    const BootloaderCommands& c = bench.client.Commands;
+    const BootloaderCommands& c = bench.client.commands;
     EXPECT_EQ(
         (Bytes{c.count, c.version, c.get, c.getVersion, c.getId, c.readMemory, c.go, c.writeMemory,
                c.erase, c.writeProtect, c.writeUnprotect, c.readoutProtect, c.readoutUnprotect}),
@@ -105,18 +105,18 @@ TEST_P(Stm32GetId, AppliesTheChipTable) {
     const ChipIdCase& c = GetParam();
     BootBench bench({.chipId = c.chipId});
     ASSERT_TRUE(bench.openPort());
-    ASSERT_EQ(bench.client.Chip_Connect(), BootStatus::Ok);
-    ASSERT_TRUE(ok(bench.client.Chip_Get_Command()));
+    ASSERT_EQ(bench.client.connectChip(), BootStatus::Ok);
+    ASSERT_TRUE(ok(bench.client.getCommands()));
     bench.board.wireLog().clear();
 
-    EXPECT_EQ(ok(bench.client.Chip_Get_ID()), c.accepted);
+    EXPECT_EQ(ok(bench.client.getId()), c.accepted);
     EXPECT_EQ(bench.sent(), (Bytes{0x02, 0xFD}));
-    const ChipInfo* chip = bench.client.Chip;
+    const ChipInfo* chip = bench.client.chip;
     EXPECT_EQ(chip != nullptr ? std::string(chip->name) : std::string(), c.name);
-    EXPECT_EQ(bench.client.Chip_Flash_Range().start, c.flashStart);
-    EXPECT_EQ(bench.client.Chip_Flash_Range().end, c.flashEnd);
-    EXPECT_EQ(chip != nullptr ? chip->ram_end : 0u, c.ramEnd);
-    EXPECT_EQ(chip != nullptr ? chip->page_size_kb : 0, c.pageKb);
+    EXPECT_EQ(bench.client.flashRange().start, c.flashStart);
+    EXPECT_EQ(bench.client.flashRange().end, c.flashEnd);
+    EXPECT_EQ(chip != nullptr ? chip->ramEnd : 0u, c.ramEnd);
+    EXPECT_EQ(chip != nullptr ? chip->pageSizeKb : 0, c.pageKb);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Stm32Client, UnknownChipHasNoFlashToWrite) {
     BootBench bench({.chipId = 0x413});
     ASSERT_TRUE(bench.identify());
-    EXPECT_EQ(bench.client.Chip_Flash_Range().end, 0u);
+    EXPECT_EQ(bench.client.flashRange().end, 0u);
 }
 
 TEST(Stm32Client, ReadMemoryOfEightyReadsEightyOneBytesAndKeepsEighty) {
@@ -140,7 +140,7 @@ TEST(Stm32Client, ReadMemoryOfEightyReadsEightyOneBytesAndKeepsEighty) {
     ASSERT_TRUE(bench.identify());
 
     Bytes data(81, 0xEE);
-    ASSERT_TRUE(ok(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data())));
+    ASSERT_TRUE(ok(bench.client.getMemory(0x08003C02, 80, data.data())));
     EXPECT_EQ(bench.sent(), (Bytes{0x11, 0xEE, 0x08, 0x00, 0x3C, 0x02, 0x36, 0x50, 0xAF}));
     const Bytes received = bench.received();
     ASSERT_EQ(received.size(), 3u + 81u);
@@ -162,7 +162,7 @@ TEST_P(Stm32ReadMemoryStops, AtTheFirstMissingAck) {
     bench.bootloader->injectFault(
         {BootCommand::ReadMemory, BootFault::Kind::Nack, 0, GetParam().stage});
     Bytes data(80);
-    EXPECT_FALSE(ok(bench.client.Chip_Get_Memory(0x08003C02, 80, data.data())));
+    EXPECT_FALSE(ok(bench.client.getMemory(0x08003C02, 80, data.data())));
     EXPECT_EQ(bench.sent().size(), GetParam().bytesSent);
 }
 
@@ -174,7 +174,7 @@ TEST(Stm32Client, GlobalEraseClearsTheFlash) {
     bench.board.flash().write(0x08001000, Bytes{1, 2, 3});
     ASSERT_TRUE(bench.identify());
 
-    EXPECT_TRUE(ok(bench.client.Chip_Erase(true)));
+    EXPECT_TRUE(ok(bench.client.erase(true)));
     EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC, 0xFF, 0x00}));
     EXPECT_EQ(bench.received(), (Bytes{0x79, 0x79}));
     EXPECT_EQ(bench.flash(0x08001000, 3), Bytes(3, 0xFF));
@@ -185,7 +185,7 @@ TEST(Stm32Client, PageEraseIsRefusedAfterTheCommandAck) {
     bench.board.flash().write(0x08001000, Bytes{1});
     ASSERT_TRUE(bench.identify());
 
-    EXPECT_FALSE(ok(bench.client.Chip_Erase(false)));
+    EXPECT_FALSE(ok(bench.client.erase(false)));
     EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC}));
     EXPECT_EQ(bench.flash(0x08001000, 1), Bytes{1});
 }
@@ -196,7 +196,7 @@ TEST(Stm32Client, RefusedEraseLeavesTheFlash) {
     bench.bootloader->injectFault({BootCommand::Erase, BootFault::Kind::Nack});
     ASSERT_TRUE(bench.identify());
 
-    EXPECT_FALSE(ok(bench.client.Chip_Erase(true)));
+    EXPECT_FALSE(ok(bench.client.erase(true)));
     EXPECT_EQ(bench.sent(), (Bytes{0x43, 0xBC}));
     EXPECT_EQ(bench.flash(0x08001000, 1), Bytes{1});
 }
@@ -206,7 +206,7 @@ TEST(Stm32Client, WriteMemorySendsCountDataAndBlockChecksum) {
     ASSERT_TRUE(bench.identify());
     const Bytes block{0x01, 0x02, 0x03};
 
-    ASSERT_TRUE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
+    ASSERT_TRUE(ok(bench.client.writeMemory(0x08000100, block.data(), block.size())));
     EXPECT_EQ(bench.sent(),
               (Bytes{0x31, 0xCE, 0x08, 0x00, 0x01, 0x00, 0x09, 0x02, 0x01, 0x02, 0x03, 0x02}));
     EXPECT_EQ(bench.flash(0x08000100, 4), (Bytes{0x01, 0x02, 0x03, 0xFF}));
@@ -217,7 +217,7 @@ TEST(Stm32Client, WriteMemoryAcknowledgesFollowCodeAddressAndBlockOnTheWire) {
     ASSERT_TRUE(bench.identify());
     const Bytes block{0x01, 0x02, 0x03};
 
-    ASSERT_TRUE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
+    ASSERT_TRUE(ok(bench.client.writeMemory(0x08000100, block.data(), block.size())));
     // '>' a byte to the chip, '<' one back: each stage's ACK right after its last byte.
     std::string wire;
     for (const sim::WireEntry& e : bench.board.wireLog().entries())
@@ -246,12 +246,12 @@ TEST_P(Stm32WriteMemoryStops, AtARefusedStageAndSendsNothingMore) {
         {BootCommand::WriteMemory, BootFault::Kind::Nack, 0, GetParam().stage});
     const Bytes block{0xFB, 0x43, 0xBC, 0xFF, 0x00};
 
-    EXPECT_FALSE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
+    EXPECT_FALSE(ok(bench.client.writeMemory(0x08000100, block.data(), block.size())));
     EXPECT_EQ(bench.sent().size(), GetParam().bytesSent);
     EXPECT_EQ(bench.received(), GetParam().replies);
     EXPECT_EQ(bench.flash(0x08001000, 3), (Bytes{1, 2, 3}));
 
-    ASSERT_TRUE(ok(bench.client.Chip_Write_Memory(0x08000100, block.data(), block.size())));
+    ASSERT_TRUE(ok(bench.client.writeMemory(0x08000100, block.data(), block.size())));
     EXPECT_EQ(bench.flash(0x08000100, block.size()), block);
 }
 
@@ -276,7 +276,7 @@ TEST_P(Stm32LineSettle, DisconnectWaitsOnlyAfterLineChangesThePortMade) {
         bench.board.failNextCall(sim::SeamCall::SI_SetModemLines, BRIDGE_DEVICE_IO_FAILED,
                                  GetParam().refusedLineChanges);
     const auto before = bench.clock.now();
-    bench.client.Chip_Disconnect();
+    bench.client.disconnectChip();
     EXPECT_EQ(bench.clock.now() - before, GetParam().waited);
 }
 
@@ -291,8 +291,8 @@ TEST(Stm32Client, DisconnectReleasesBootSelectAndResets) {
     BootBench bench;
     ASSERT_TRUE(bench.identify());
 
-    bench.client.Chip_Disconnect();
-    EXPECT_EQ(bench.client.STM_State, ST_CLOSE);
+    bench.client.disconnectChip();
+    EXPECT_EQ(bench.client.state, ST_CLOSE);
     std::vector<std::pair<bool, bool>> lines;
     for (const sim::WireEntry& e : bench.board.wireLog().entries())
         if (e.kind == sim::WireKind::Lines)

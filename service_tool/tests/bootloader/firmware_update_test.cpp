@@ -39,15 +39,15 @@ protected:
     bool update(const std::string& path) {
         FirmwareImage image;
         std::string error;
-        if (!bench_.client.Chip_Read_Image(path, image, error)) {
+        if (!bench_.client.readImage(path, image, error)) {
             memo_.push_back(error);
             return false;
         }
-        if (!ok(bench_.client.Chip_Erase(true)))
+        if (!ok(bench_.client.erase(true)))
             return false;
         WriteEvents events;
         events.memo = [this](const std::string& line) { memo_.push_back(line); };
-        return ok(bench_.client.Chip_Write_Image(image, events));
+        return ok(bench_.client.writeImage(image, events));
     }
 
     // Write Memory addresses and counts as they went over the wire, in order.
@@ -120,13 +120,13 @@ TEST_F(FirmwareUpdate, DifferenceOnReadBackFailsTheVerdict) {
     const std::string path = writeFile("fw.hex", recordsOf(countingBytes(32)) + kHexEnd);
     FirmwareImage image;
     std::string error;
-    ASSERT_TRUE(bench_.client.Chip_Read_Image(path, image, error)) << error;
+    ASSERT_TRUE(bench_.client.readImage(path, image, error)) << error;
     // Not erased: a programmed cell keeps its zero bits, as on the real flash.
     bench_.board.flash().write(0x08000011, Bytes{0x00});
 
     WriteEvents events;
     events.memo = [this](const std::string& line) { memo_.push_back(line); };
-    EXPECT_EQ(bench_.client.Chip_Write_Image(image, events), BootStatus::Mismatch);
+    EXPECT_EQ(bench_.client.writeImage(image, events), BootStatus::Mismatch);
     EXPECT_EQ(memo_, std::vector<std::string>{"Verify error at 0x08000011"});
 }
 
@@ -177,7 +177,7 @@ TEST(FirmwareUpdateUnknownChip, IsRefused) {
     std::ofstream(path) << recordsOf(countingBytes(16)) << kHexEnd;
     FirmwareImage image;
     std::string error;
-    EXPECT_FALSE(bench.client.Chip_Read_Image(path, image, error));
+    EXPECT_FALSE(bench.client.readImage(path, image, error));
     EXPECT_EQ(error, "Firmware file error: the chip's flash layout is unknown");
 }
 

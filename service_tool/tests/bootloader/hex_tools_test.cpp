@@ -87,9 +87,9 @@ TEST_P(ImagesFromOtherTools, AreWrittenWhereTheyBelong) {
     ASSERT_TRUE(bench.identify());
     FirmwareImage image;
     std::string error;
-    ASSERT_TRUE(bench.client.Chip_Read_Image(output.toStdString(), image, error)) << error;
-    ASSERT_TRUE(ok(bench.client.Chip_Erase(true)));
-    EXPECT_TRUE(ok(bench.client.Chip_Write_Image(image, {})));
+    ASSERT_TRUE(bench.client.readImage(output.toStdString(), image, error)) << error;
+    ASSERT_TRUE(ok(bench.client.erase(true)));
+    EXPECT_TRUE(ok(bench.client.writeImage(image, {})));
     EXPECT_EQ(bench.flash(0x08000000, expected.size()), expected);
 }
 

@@ -45,14 +45,14 @@ protected:
 };
 
 TEST_F(BridgePortTest, CreateStartsClosedWithTheDefaultPortSettings) {
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
-    EXPECT_EQ(port.RX_Timeout, 500);
-    EXPECT_EQ(port.TX_Timeout, 500);
-    EXPECT_EQ(port.BaudRate, 38400);
-    EXPECT_EQ(port.Handle, 0u);
-    EXPECT_EQ(port.NumDevices, 0);
-    EXPECT_EQ(port.Num, 0);
-    EXPECT_EQ(port.FlowControl, 0);
+    EXPECT_EQ(port.state, CP_CLOSE);
+    EXPECT_EQ(port.rxTimeout, 500);
+    EXPECT_EQ(port.txTimeout, 500);
+    EXPECT_EQ(port.baudRate, 38400);
+    EXPECT_EQ(port.handle, 0u);
+    EXPECT_EQ(port.numDevices, 0);
+    EXPECT_EQ(port.selected, 0);
+    EXPECT_EQ(port.flowControl, 0);
 }
 
 struct ConnectCase {
@@ -68,7 +68,8 @@ BridgeConfig withText(std::string text) {
     return config;
 }
 
-class CpConnectSelection : public BridgePortTest, public ::testing::WithParamInterface<ConnectCase> {};
+class CpConnectSelection : public BridgePortTest,
+                           public ::testing::WithParamInterface<ConnectCase> {};
 
 TEST_P(CpConnectSelection, SelectsTheLastBridgeWhoseTextMatchesExactly) {
     const ConnectCase& c = GetParam();
@@ -82,12 +83,12 @@ TEST_P(CpConnectSelection, SelectsTheLastBridgeWhoseTextMatchesExactly) {
             board.addBridge(c.bridges[i]);
         }
     }
-    port.Num = 0x55;
+    port.selected = 0x55;
 
-    EXPECT_EQ(port.CP_Connect(), c.found);
-    EXPECT_EQ(port.CP_State, c.found ? CP_ENABLED : CP_CLOSE);
-    EXPECT_EQ(port.Num, c.found ? c.num : 0x55);
-    EXPECT_EQ(port.Handle, 0u) << "CP_Connect never opens the port";
+    EXPECT_EQ(port.selectBridge(), c.found);
+    EXPECT_EQ(port.state, c.found ? CP_ENABLED : CP_CLOSE);
+    EXPECT_EQ(port.selected, c.found ? c.num : 0x55);
+    EXPECT_EQ(port.handle, 0u) << "selectBridge never opens the port";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,17 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BridgePortTest, CpConnectGivesUpAfterFourWaitsOnABusyPort) {
-    port.CP_State = CP_BUSY;
+    port.state = CP_BUSY;
     const auto before = clock.now();
 
-    EXPECT_FALSE(port.CP_Connect());
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
+    EXPECT_FALSE(port.selectBridge());
+    EXPECT_EQ(port.state, CP_CLOSE);
     EXPECT_EQ(clock.now() - before, 400ms);
 }
 
 TEST_F(BridgePortTest, CpConnectDoesNotWaitOnAnIdlePort) {
-    port.CP_State = CP_OPEN;
-    EXPECT_TRUE(port.CP_Connect());
+    port.state = CP_OPEN;
+    EXPECT_TRUE(port.selectBridge());
     EXPECT_EQ(clock.now(), 0us);
 }
 
@@ -135,8 +136,8 @@ class CpConnectEnumerationFailure : public BridgePortTest,
 
 TEST_P(CpConnectEnumerationFailure, EndsClosedWithoutASelection) {
     board.failNextCall(GetParam().call);
-    EXPECT_FALSE(port.CP_Connect());
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
+    EXPECT_FALSE(port.selectBridge());
+    EXPECT_EQ(port.state, CP_CLOSE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CpConnectEnumerationFailure,
@@ -147,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, CpConnectEnumerationFailure,
 
 TEST_F(BridgePortTest, InitCpOpensAndConfiguresTheSelectedPort) {
     board.addBridge(BridgeConfig::usbXpress());
-    ASSERT_TRUE(port.CP_Connect());
-    ASSERT_EQ(port.Num, 1);
+    ASSERT_TRUE(port.selectBridge());
+    ASSERT_EQ(port.selected, 1);
     board.addBridge(BridgeConfig::usbXpress()); // must not be the one opened
 
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
-    EXPECT_EQ(port.CP_State, CP_OPEN);
-    EXPECT_NE(port.Handle, 0u);
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8E1)));
+    EXPECT_EQ(port.state, CP_OPEN);
+    EXPECT_NE(port.handle, 0u);
     EXPECT_TRUE(board.bridge(1).usbXpressOpen());
     EXPECT_FALSE(board.bridge(2).usbXpressOpen());
     EXPECT_EQ(board.bridge(1).lineControl(), FRAMING_8E1);
@@ -173,11 +174,11 @@ TEST_P(InitCpWhoseFlushFails, EndsClosedWhateverTheOpenReturned) {
         board.failNextCall(SeamCall::SI_Open);
     board.failNextCall(SeamCall::SI_FlushBuffers);
 
-    EXPECT_FALSE(ok(port.Init_CP(FRAMING_8N1)));
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
+    EXPECT_FALSE(ok(port.initPort(FRAMING_8N1)));
+    EXPECT_EQ(port.state, CP_CLOSE);
     EXPECT_FALSE(board.bridge().usbXpressOpen()) << "a port whose set-up failed is closed";
 
-    EXPECT_TRUE(ok(port.Init_CP(FRAMING_8N1))) << "the next attempt can open it again";
+    EXPECT_TRUE(ok(port.initPort(FRAMING_8N1))) << "the next attempt can open it again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, InitCpWhoseFlushFails,
@@ -187,18 +188,18 @@ INSTANTIATE_TEST_SUITE_P(Open, InitCpWhoseFlushFails,
 
 TEST_F(BridgePortTest, InitCpWithoutABridgeFailsOnTheFlush) {
     board.unplug();
-    EXPECT_FALSE(ok(port.Init_CP(FRAMING_8N1)));
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
+    EXPECT_FALSE(ok(port.initPort(FRAMING_8N1)));
+    EXPECT_EQ(port.state, CP_CLOSE);
 }
 
 TEST_F(BridgePortTest, CloseMarksThePortClosedOnlyWhenItSucceeds) {
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
-    EXPECT_EQ(port.Close(), PortStatus::Ok);
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8N1)));
+    EXPECT_EQ(port.close(), PortStatus::Ok);
+    EXPECT_EQ(port.state, CP_CLOSE);
 
-    port.CP_State = CP_ENABLED;
-    EXPECT_NE(port.Close(), PortStatus::Ok);
-    EXPECT_EQ(port.CP_State, CP_ENABLED);
+    port.state = CP_ENABLED;
+    EXPECT_NE(port.close(), PortStatus::Ok);
+    EXPECT_EQ(port.state, CP_ENABLED);
 }
 
 enum class Line { Dtr, Rts };
@@ -217,17 +218,17 @@ class ModemLineSetting : public BridgePortTest, public ::testing::WithParamInter
 
 TEST_P(ModemLineSetting, DrivesOneLineAndKeepsTheOther) {
     const LineCase& c = GetParam();
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
-    ASSERT_EQ(port.Set_RTS(c.rtsBefore), PortStatus::Ok);
-    ASSERT_EQ(port.Set_DTR(c.dtrBefore), PortStatus::Ok);
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8E1)));
+    ASSERT_EQ(port.setRts(c.rtsBefore), PortStatus::Ok);
+    ASSERT_EQ(port.setDtr(c.dtrBefore), PortStatus::Ok);
     board.wireLog().clear();
 
-    const PortStatus status = c.line == Line::Dtr ? port.Set_DTR(c.level) : port.Set_RTS(c.level);
+    const PortStatus status = c.line == Line::Dtr ? port.setDtr(c.level) : port.setRts(c.level);
 
     EXPECT_EQ(status, PortStatus::Ok);
     EXPECT_EQ(board.bridge().dtr(), c.dtrAfter);
     EXPECT_EQ(board.bridge().rts(), c.rtsAfter);
-    EXPECT_EQ(port.FlowControl, (c.dtrBefore ? 0x01 : 0) | (c.rtsBefore ? 0x02 : 0))
+    EXPECT_EQ(port.flowControl, (c.dtrBefore ? 0x01 : 0) | (c.rtsBefore ? 0x02 : 0))
         << "the status read just before the change";
     const bool changed = c.dtrAfter != c.dtrBefore || c.rtsAfter != c.rtsBefore;
     const auto lines = lineChanges();
@@ -250,29 +251,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BridgePortTest, GetFlowStatusReportsDtrInBitZeroAndRtsInBitOne) {
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
-    ASSERT_EQ(port.Set_RTS(1), PortStatus::Ok);
-    EXPECT_EQ(port.Get_Flow_Status(), PortStatus::Ok);
-    EXPECT_EQ(port.FlowControl, 0x02);
-    ASSERT_EQ(port.Set_DTR(1), PortStatus::Ok);
-    ASSERT_EQ(port.Get_Flow_Status(), PortStatus::Ok);
-    EXPECT_EQ(port.FlowControl, 0x03);
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8E1)));
+    ASSERT_EQ(port.setRts(1), PortStatus::Ok);
+    EXPECT_EQ(port.getFlowStatus(), PortStatus::Ok);
+    EXPECT_EQ(port.flowControl, 0x02);
+    ASSERT_EQ(port.setDtr(1), PortStatus::Ok);
+    ASSERT_EQ(port.getFlowStatus(), PortStatus::Ok);
+    EXPECT_EQ(port.flowControl, 0x03);
 }
 
 TEST_F(BridgePortTest, BytesTravelOneByOneAndAsAWholeBuffer) {
     installEchoPrograms();
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8N1)));
 
-    EXPECT_EQ(port.Send_Chip_Byte(0x5A), PortStatus::Ok);
+    EXPECT_EQ(port.sendByte(0x5A), PortStatus::Ok);
     const std::vector<std::uint8_t> block{0x01, 0x02, 0x03};
-    EXPECT_EQ(port.Send_Chip_Bytes(block), PortStatus::Ok);
+    EXPECT_EQ(port.sendBytes(block), PortStatus::Ok);
 
     std::uint8_t byte = 0;
-    EXPECT_EQ(port.Read_Chip_Byte(byte), PortStatus::Ok);
+    EXPECT_EQ(port.readByte(byte), PortStatus::Ok);
     EXPECT_EQ(byte, 0x5A);
     std::vector<std::uint8_t> rest(3);
     std::uint32_t count = 0;
-    EXPECT_EQ(port.Read_Chip_Bytes(rest, count), PortStatus::Ok);
+    EXPECT_EQ(port.readBytes(rest, count), PortStatus::Ok);
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(rest, block);
 
@@ -283,33 +284,33 @@ TEST_F(BridgePortTest, BytesTravelOneByOneAndAsAWholeBuffer) {
 
 TEST_F(BridgePortTest, ReadWithNothingToReadFailsAfterTheReadTimeout) {
     installEchoPrograms();
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8N1)));
     const auto before = clock.now();
 
     std::uint8_t byte = 0;
     std::uint32_t count = 7;
-    EXPECT_NE(port.Read_Chip_Byte(byte, count), PortStatus::Ok);
+    EXPECT_NE(port.readByte(byte, count), PortStatus::Ok);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(clock.now() - before, 500ms);
 }
 
 TEST_F(BridgePortTest, FlushDropsWhatTheChipSentBefore) {
     installEchoPrograms();
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
-    ASSERT_EQ(port.Send_Chip_Byte(0x11), PortStatus::Ok);
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8N1)));
+    ASSERT_EQ(port.sendByte(0x11), PortStatus::Ok);
 
-    EXPECT_EQ(port.Flush_IO_Buffers(1, 1), PortStatus::Ok);
+    EXPECT_EQ(port.flushBuffers(1, 1), PortStatus::Ok);
     std::uint8_t byte = 0;
-    EXPECT_NE(port.Read_Chip_Byte(byte), PortStatus::Ok);
+    EXPECT_NE(port.readByte(byte), PortStatus::Ok);
 }
 
 TEST_F(BridgePortTest, BytesAtTheWrongFramingAreLost) {
     installEchoPrograms(); // the firmware runs and listens at 8N1
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8E1)));
 
-    EXPECT_EQ(port.Send_Chip_Byte(0x7F), PortStatus::Ok) << "the bridge sends it anyway";
+    EXPECT_EQ(port.sendByte(0x7F), PortStatus::Ok) << "the bridge sends it anyway";
     std::uint8_t byte = 0;
-    EXPECT_NE(port.Read_Chip_Byte(byte), PortStatus::Ok);
+    EXPECT_NE(port.readByte(byte), PortStatus::Ok);
     EXPECT_TRUE(firmware.received.empty());
     EXPECT_EQ(board.wireLog().entries(),
               (std::vector<WireEntry>{{WireKind::ToChip, 0x7F, Framing::Data8Even1, false}}));
@@ -317,12 +318,12 @@ TEST_F(BridgePortTest, BytesAtTheWrongFramingAreLost) {
 
 TEST_F(BridgePortTest, ResetWithRtsActiveStartsTheBootloader) {
     installEchoPrograms();
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8E1)));
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8E1)));
 
-    ASSERT_EQ(port.Set_RTS(1), PortStatus::Ok);
-    ASSERT_EQ(port.Set_DTR(1), PortStatus::Ok);
-    ASSERT_EQ(port.Set_DTR(0), PortStatus::Ok);
-    ASSERT_EQ(port.Send_Chip_Byte(0x7F), PortStatus::Ok);
+    ASSERT_EQ(port.setRts(1), PortStatus::Ok);
+    ASSERT_EQ(port.setDtr(1), PortStatus::Ok);
+    ASSERT_EQ(port.setDtr(0), PortStatus::Ok);
+    ASSERT_EQ(port.sendByte(0x7F), PortStatus::Ok);
 
     EXPECT_EQ(bootloader.starts, 1);
     EXPECT_EQ(bootloader.received, std::vector<std::uint8_t>{0x7F});
@@ -356,29 +357,29 @@ TEST_P(WithoutABackend, EveryPortCallFails) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, WithoutABackend,
     ::testing::Values(
-        NoBackendCall{"GetNumDevices", [](BridgePort& p) { return p.Get_Num_Devices(); }},
-        NoBackendCall{"GetProductString", [](BridgePort& p) { return p.Get_Product_String(0); }},
-        NoBackendCall{"Open", [](BridgePort& p) { return p.Open(0); }},
-        NoBackendCall{"Close", [](BridgePort& p) { return p.Close(); }},
-        NoBackendCall{"SetBaudRate", [](BridgePort& p) { return p.Set_BaudRate(); }},
-        NoBackendCall{"Flush", [](BridgePort& p) { return p.Flush_IO_Buffers(1, 1); }},
-        NoBackendCall{"GetFlowStatus", [](BridgePort& p) { return p.Get_Flow_Status(); }},
-        NoBackendCall{"SetDtr", [](BridgePort& p) { return p.Set_DTR(1); }},
-        NoBackendCall{"SetRts", [](BridgePort& p) { return p.Set_RTS(1); }},
+        NoBackendCall{"GetNumDevices", [](BridgePort& p) { return p.getNumDevices(); }},
+        NoBackendCall{"GetProductString", [](BridgePort& p) { return p.getProductString(0); }},
+        NoBackendCall{"Open", [](BridgePort& p) { return p.open(0); }},
+        NoBackendCall{"Close", [](BridgePort& p) { return p.close(); }},
+        NoBackendCall{"SetBaudRate", [](BridgePort& p) { return p.setBaudRate(); }},
+        NoBackendCall{"Flush", [](BridgePort& p) { return p.flushBuffers(1, 1); }},
+        NoBackendCall{"GetFlowStatus", [](BridgePort& p) { return p.getFlowStatus(); }},
+        NoBackendCall{"SetDtr", [](BridgePort& p) { return p.setDtr(1); }},
+        NoBackendCall{"SetRts", [](BridgePort& p) { return p.setRts(1); }},
         NoBackendCall{"Read",
                       [](BridgePort& p) {
                           std::uint8_t byte = 0;
-                          return p.Read_Chip_Byte(byte);
+                          return p.readByte(byte);
                       }},
-        NoBackendCall{"Send", [](BridgePort& p) { return p.Send_Chip_Byte(0x7F); }}),
+        NoBackendCall{"Send", [](BridgePort& p) { return p.sendByte(0x7F); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WithoutABackend, ConnectAndInitFailAndLeaveThePortClosed) {
-    EXPECT_FALSE(port.CP_Connect());
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
-    EXPECT_FALSE(ok(port.Init_CP(FRAMING_8N1)));
-    EXPECT_EQ(port.CP_State, CP_CLOSE);
-    EXPECT_EQ(port.NumDevices, 0);
+    EXPECT_FALSE(port.selectBridge());
+    EXPECT_EQ(port.state, CP_CLOSE);
+    EXPECT_FALSE(ok(port.initPort(FRAMING_8N1)));
+    EXPECT_EQ(port.state, CP_CLOSE);
+    EXPECT_EQ(port.numDevices, 0);
 }
 
 } // namespace

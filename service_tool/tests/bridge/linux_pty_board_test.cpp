@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board_on_pty.h"
 #include "backends/backends.h"
+#include "board_on_pty.h"
 #include "session/device.h"
 #include "temp_folder.h"
 
@@ -27,10 +27,10 @@ public:
 
     // As the tool connects: select the one bridge, open it at the given framing.
     bool connect(std::uint16_t framing) {
-        if (!device_.port.CP_Connect())
+        if (!device_.port.selectBridge())
             return false;
-        device_.port.CP_State = CP_BUSY;
-        return ok(device_.port.Init_CP(framing));
+        device_.port.state = CP_BUSY;
+        return ok(device_.port.initPort(framing));
     }
 
 private:
@@ -58,14 +58,14 @@ TEST_P(PtyBoardIdentity, BootloaderGivesTheChipIdAndTheFirmwareVersionThroughThe
     // 8E1 is refused by the pty, the reset and boot lines too; the link works all the same.
     ASSERT_TRUE(tool.connect(FRAMING_8E1));
     BootloaderClient& chip = tool.device().bootloader;
-    ASSERT_TRUE(ok(chip.Chip_Get_Header()));
-    EXPECT_EQ(chip.PID_M, 0x04);
-    EXPECT_EQ(chip.PID_L, c.pidLow);
+    ASSERT_TRUE(ok(chip.getHeader()));
+    EXPECT_EQ(chip.idHigh, 0x04);
+    EXPECT_EQ(chip.idLow, c.pidLow);
     std::uint8_t versionBytes[80]{};
-    ASSERT_TRUE(ok(chip.Chip_Get_Memory(0x08003C02, 80, versionBytes)));
+    ASSERT_TRUE(ok(chip.getMemory(0x08003C02, 80, versionBytes)));
     EXPECT_EQ(versionBytes[1], c.major);
     EXPECT_EQ(versionBytes[0], c.minor);
-    EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
+    EXPECT_EQ(tool.device().port.close(), PortStatus::Ok);
 }
 
 // A pty has no reset line: the bootloader of the first identification still listens when the
@@ -76,8 +76,8 @@ TEST(PtyBoardBootloader, IsIdentifiedAgainWithoutAReset) {
     ToolOnPtyBoard tool(board.path());
     for (int identification = 0; identification < 3; ++identification) {
         ASSERT_TRUE(tool.connect(FRAMING_8E1));
-        EXPECT_EQ(tool.device().bootloader.Chip_Get_Header(), BootStatus::Ok) << identification;
-        EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
+        EXPECT_EQ(tool.device().bootloader.getHeader(), BootStatus::Ok) << identification;
+        EXPECT_EQ(tool.device().port.close(), PortStatus::Ok);
     }
 }
 
@@ -131,13 +131,13 @@ TEST(PtyBoardFirmware, FullUpdateThroughTheTtyLandsInTheBoardsFlash) {
     {
         ToolOnPtyBoard tool(board.path());
         ASSERT_TRUE(tool.connect(FRAMING_8E1));
-        ASSERT_TRUE(ok(tool.device().bootloader.Chip_Get_Header()));
+        ASSERT_TRUE(ok(tool.device().bootloader.getHeader()));
         std::vector<std::string> memo;
         WriteEvents events;
         events.memo = [&memo](const std::string& line) { memo.push_back(line); };
-        EXPECT_TRUE(ok(tool.device().bootloader.Chip_WriteFromFile(hexFile.string(), events)));
+        EXPECT_TRUE(ok(tool.device().bootloader.writeFromFile(hexFile.string(), events)));
         EXPECT_NE(std::find(memo.begin(), memo.end(), "Verify OK"), memo.end());
-        EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
+        EXPECT_EQ(tool.device().port.close(), PortStatus::Ok);
     }
     ASSERT_TRUE(board.stop());
     std::ifstream in(flashFile, std::ios::binary);
@@ -154,23 +154,25 @@ TEST(PtyBoardFirmware, ConfigurationWrittenThroughTheTtyReadsBackUnchanged) {
     ASSERT_TRUE(tool.connect(FRAMING_8N1));
     ControllerClient& controller = tool.device().controller;
     // The lines a pty lacks: tolerated, the firmware already runs.
-    tool.device().bootloader.Chip_Disconnect();
-    ASSERT_TRUE(ok(controller.GetConfigIO()));
+    tool.device().bootloader.disconnectChip();
+    ASSERT_TRUE(ok(controller.readConfiguration()));
 
     std::int32_t ControllerSettings::*const speeds[] = {
-        &ControllerSettings::PWM_IN_0,  &ControllerSettings::PWM_IN_1,  &ControllerSettings::PWM_IN_2,  &ControllerSettings::PWM_IN_3,
-        &ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1, &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3};
+        &ControllerSettings::PWM_IN_0,  &ControllerSettings::PWM_IN_1,
+        &ControllerSettings::PWM_IN_2,  &ControllerSettings::PWM_IN_3,
+        &ControllerSettings::PWM_OUT_0, &ControllerSettings::PWM_OUT_1,
+        &ControllerSettings::PWM_OUT_2, &ControllerSettings::PWM_OUT_3};
     std::int32_t value = 21;
     for (const auto field : speeds)
-        controller.Prop.*field = value += 7;
-    const ControllerSettings written = controller.Prop;
-    ASSERT_TRUE(ok(controller.SetConfigIO()));
+        controller.settings.*field = value += 7;
+    const ControllerSettings written = controller.settings;
+    ASSERT_TRUE(ok(controller.writeConfiguration()));
 
-    controller.Prop = ControllerSettings{};
-    ASSERT_TRUE(ok(controller.GetConfigIO()));
+    controller.settings = ControllerSettings{};
+    ASSERT_TRUE(ok(controller.readConfiguration()));
     for (const auto field : speeds)
-        EXPECT_EQ(controller.Prop.*field, written.*field);
-    EXPECT_EQ(tool.device().port.Close(), PortStatus::Ok);
+        EXPECT_EQ(controller.settings.*field, written.*field);
+    EXPECT_EQ(tool.device().port.close(), PortStatus::Ok);
 }
 
 } // namespace

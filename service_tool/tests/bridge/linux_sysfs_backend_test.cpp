@@ -229,14 +229,14 @@ TEST(SysfsEnumeration, ConnectSelectsTheUsbXpressBridgeAndOpensItsTty) {
     const auto backend = linux_bridge::makeSysfsBackend(SystemPaths{sysfs.root(), dev.path()});
     ManualClock clock;
     BridgePort port(backend->usbXpress(), backend->manufacturing(), clock);
-    ASSERT_TRUE(port.CP_Connect());
-    EXPECT_EQ(port.Num, 0);
-    ASSERT_TRUE(ok(port.Init_CP(FRAMING_8N1)));
-    EXPECT_EQ(port.Send_Chip_Byte(0x5A), PortStatus::Ok);
+    ASSERT_TRUE(port.selectBridge());
+    EXPECT_EQ(port.selected, 0);
+    ASSERT_TRUE(ok(port.initPort(FRAMING_8N1)));
+    EXPECT_EQ(port.sendByte(0x5A), PortStatus::Ok);
     std::uint8_t received = 0;
     EXPECT_EQ(read(master, &received, 1), 1);
     EXPECT_EQ(received, 0x5A);
-    EXPECT_EQ(port.Close(), PortStatus::Ok);
+    EXPECT_EQ(port.close(), PortStatus::Ok);
     close(master);
 }
 

@@ -74,7 +74,7 @@ inline QByteArray configImage(std::size_t size) {
     prop.PWM_OUT_3 = 777;
     prop.T_Off = 12;
     prop.H_Lvl = 65;
-    const auto bytes = kiv::Prop_To_Bytes(prop);
+    const auto bytes = kiv::settingsToBytes(prop);
     QByteArray image(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     image.resize(static_cast<qsizetype>(size), '\0');
     return image;

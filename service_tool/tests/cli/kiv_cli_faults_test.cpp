@@ -137,7 +137,7 @@ TEST_P(KivCliFiles, OnlyRegularFilesAreReadAndNamesKeepTheirBytes) {
     case FileCase::Record: {
         const QByteArray content = c.kind == FileCase::Image
                                        ? kiv::test::hexImage(512)
-                                       : kiv::test::configImage(kiv::Kiv_Prop_Size);
+                                       : kiv::test::configImage(kiv::SETTINGS_SIZE);
         FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(content.constData(), 1, static_cast<std::size_t>(content.size()), file);

@@ -136,11 +136,11 @@ protected:
         case Files::Firmware:
             return writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
         case Files::LineConfig:
-            return writeFile(dir, QStringLiteral("line.cnf"), configImage(kiv::Kiv_Prop_Size));
+            return writeFile(dir, QStringLiteral("line.cnf"), configImage(kiv::SETTINGS_SIZE));
         case Files::ConfigSetWithAShortOne:
-            writeFile(dir, QStringLiteral("unit-sim1.cnf"), configImage(kiv::Kiv_Prop_Size));
-            writeFile(dir, QStringLiteral("unit-sim2.cnf"), configImage(kiv::Kiv_Prop_Size - 4));
-            writeFile(dir, QStringLiteral("unit-sim3.cnf"), configImage(kiv::Kiv_Prop_Size));
+            writeFile(dir, QStringLiteral("unit-sim1.cnf"), configImage(kiv::SETTINGS_SIZE));
+            writeFile(dir, QStringLiteral("unit-sim2.cnf"), configImage(kiv::SETTINGS_SIZE - 4));
+            writeFile(dir, QStringLiteral("unit-sim3.cnf"), configImage(kiv::SETTINGS_SIZE));
             return dir.filePath(QStringLiteral("unit-{id}.cnf"));
         }
         return {};
@@ -265,7 +265,7 @@ TEST(KivCliStationFiles, ConfigSaveWritesOneFilePerBridgeNamedByItsIdentifier) {
     for (const char* name : {"unit-sim1.cnf", "unit-sim2.cnf"}) {
         QFile saved(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << name;
-        EXPECT_EQ(saved.size(), static_cast<qint64>(kiv::Kiv_Prop_Size)) << name;
+        EXPECT_EQ(saved.size(), static_cast<qint64>(kiv::SETTINGS_SIZE)) << name;
     }
 }
 

@@ -61,10 +61,10 @@ protected:
             bytes = hexImage(64).replace(":10", "#10");
             break;
         case Input::Config:
-            bytes = configImage(kiv::Kiv_Prop_Size);
+            bytes = configImage(kiv::SETTINGS_SIZE);
             break;
         case Input::ShortConfig:
-            bytes = configImage(kiv::Kiv_Prop_Size - 1);
+            bytes = configImage(kiv::SETTINGS_SIZE - 1);
             break;
         case Input::HexAsConfig:
             // A firmware image picked by mistake: far more than 132 bytes of text.
@@ -72,10 +72,10 @@ protected:
             break;
         case Input::BeyondPage: {
             kiv::ControllerSettings prop =
-                kiv::Prop_From_Bytes(*reinterpret_cast<const kiv::ControllerSettingsBytes*>(
-                    configImage(kiv::Kiv_Prop_Size).constData()));
+                kiv::settingsFromBytes(*reinterpret_cast<const kiv::ControllerSettingsBytes*>(
+                    configImage(kiv::SETTINGS_SIZE).constData()));
             prop.PWM_IN_0 = 5000;
-            const auto raw = kiv::Prop_To_Bytes(prop);
+            const auto raw = kiv::settingsToBytes(prop);
             bytes = QByteArray(reinterpret_cast<const char*>(raw.data()), raw.size());
             break;
         }
@@ -367,7 +367,7 @@ TEST_F(KivCliDocuments, ConfigSaveWritesTheRecordAsReadFromTheController) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Save current config to file OK")));
     kiv::ControllerSettings saved;
-    ASSERT_TRUE(kiv::Load_Config_File(path, saved).ok());
+    ASSERT_TRUE(kiv::loadConfigFile(path, saved).ok());
     EXPECT_EQ(saved.FirmW, 0x0203);
     EXPECT_EQ(QFile(path).size(), 132);
 }

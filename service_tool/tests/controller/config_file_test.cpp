@@ -13,7 +13,7 @@
 namespace kiv {
 namespace {
 
-ControllerSettings Sample_Prop() {
+ControllerSettings sampleSettings() {
     ControllerSettings prop;
     prop.FirmW = 0x0203;
     prop.PWM_IN_0 = 70000;
@@ -25,8 +25,8 @@ ControllerSettings Sample_Prop() {
     return prop;
 }
 
-QByteArray Bytes_Of(const ControllerSettings& prop) {
-    const ControllerSettingsBytes bytes = Prop_To_Bytes(prop);
+QByteArray bytesOf(const ControllerSettings& prop) {
+    const ControllerSettingsBytes bytes = settingsToBytes(prop);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
@@ -34,14 +34,14 @@ class ConfigFile : public testing::Test {
 protected:
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
-    void write_raw(const QString& file_path, const QByteArray& content) const {
-        QFile file(file_path);
+    void writeRaw(const QString& filePath, const QByteArray& content) const {
+        QFile file(filePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(content), content.size());
     }
 
-    QByteArray read_raw(const QString& file_path) const {
-        QFile file(file_path);
+    QByteArray readRaw(const QString& filePath) const {
+        QFile file(filePath);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     }
@@ -50,45 +50,45 @@ protected:
 };
 
 TEST_F(ConfigFile, SaveWritesExactlyTheRecordImageAndLoadGivesItBack) {
-    const ControllerSettings saved = Sample_Prop();
-    ASSERT_TRUE(Save_Config_File(path("unit.cnf"), saved).ok());
-    const QByteArray raw = read_raw(path("unit.cnf"));
-    EXPECT_EQ(raw, Bytes_Of(saved));
+    const ControllerSettings saved = sampleSettings();
+    ASSERT_TRUE(saveConfigFile(path("unit.cnf"), saved).ok());
+    const QByteArray raw = readRaw(path("unit.cnf"));
+    EXPECT_EQ(raw, bytesOf(saved));
     EXPECT_EQ(raw.mid(4, 4), QByteArray::fromHex("70110100")); // 70000, little-endian
 
     ControllerSettings loaded;
-    ASSERT_TRUE(Load_Config_File(path("unit.cnf"), loaded).ok());
+    ASSERT_TRUE(loadConfigFile(path("unit.cnf"), loaded).ok());
     EXPECT_EQ(loaded, saved);
-    EXPECT_EQ(Bytes_Of(loaded), raw);
+    EXPECT_EQ(bytesOf(loaded), raw);
 }
 
 TEST_F(ConfigFile, SaveReplacesALongerExistingFileCompletely) {
-    write_raw(path("old.cnf"), QByteArray(500, 'x'));
-    ASSERT_TRUE(Save_Config_File(path("old.cnf"), Sample_Prop()).ok());
-    EXPECT_EQ(read_raw(path("old.cnf")), Bytes_Of(Sample_Prop()));
+    writeRaw(path("old.cnf"), QByteArray(500, 'x'));
+    ASSERT_TRUE(saveConfigFile(path("old.cnf"), sampleSettings()).ok());
+    EXPECT_EQ(readRaw(path("old.cnf")), bytesOf(sampleSettings()));
 }
 
 struct SizeCase {
-    int Size;
-    ConfigFileStatus Expected;
+    int size;
+    ConfigFileStatus expected;
 };
 
 class ConfigFileOfSize : public ConfigFile, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(ConfigFileOfSize, LoadsOnlyAWholeRecordAndIgnoresWhatFollows) {
-    QByteArray content = Bytes_Of(Sample_Prop());
-    content.resize(GetParam().Size, '\xAB');
-    write_raw(path("sized.cnf"), content);
+    QByteArray content = bytesOf(sampleSettings());
+    content.resize(GetParam().size, '\xAB');
+    writeRaw(path("sized.cnf"), content);
 
     ControllerSettings prop;
     prop.H_Lvl = 42;
     const ControllerSettings before = prop;
-    const ConfigFileResult result = Load_Config_File(path("sized.cnf"), prop);
-    EXPECT_EQ(result.Status, GetParam().Expected);
+    const ConfigFileResult result = loadConfigFile(path("sized.cnf"), prop);
+    EXPECT_EQ(result.status, GetParam().expected);
     if (result.ok()) {
-        EXPECT_EQ(prop, Sample_Prop());
+        EXPECT_EQ(prop, sampleSettings());
     } else {
-        EXPECT_FALSE(result.Error.isEmpty());
+        EXPECT_FALSE(result.error.isEmpty());
         EXPECT_EQ(prop, before);
     }
 }
@@ -100,39 +100,39 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ConfigFileOfSize,
                                          SizeCase{200, ConfigFileStatus::Ok}));
 
 TEST_F(ConfigFile, LoadOfAMissingFileCannotOpenAndLeavesTheRecord) {
-    ControllerSettings prop = Sample_Prop();
-    const ConfigFileResult result = Load_Config_File(path("missing.cnf"), prop);
-    EXPECT_EQ(result.Status, ConfigFileStatus::CannotOpen);
-    EXPECT_FALSE(result.Error.isEmpty());
-    EXPECT_EQ(prop, Sample_Prop());
+    ControllerSettings prop = sampleSettings();
+    const ConfigFileResult result = loadConfigFile(path("missing.cnf"), prop);
+    EXPECT_EQ(result.status, ConfigFileStatus::CannotOpen);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(prop, sampleSettings());
 }
 
 TEST_F(ConfigFile, SaveIntoAMissingFolderFailsWithTheReason) {
-    const ConfigFileResult result = Save_Config_File(path("no/such/unit.cnf"), Sample_Prop());
-    EXPECT_EQ(result.Status, ConfigFileStatus::CannotWrite);
-    EXPECT_FALSE(result.Error.isEmpty());
+    const ConfigFileResult result = saveConfigFile(path("no/such/unit.cnf"), sampleSettings());
+    EXPECT_EQ(result.status, ConfigFileStatus::CannotWrite);
+    EXPECT_FALSE(result.error.isEmpty());
 }
 
 // A write that fails half-way (here: the process may not write files past 64 bytes) must keep
 // the earlier file whole instead of leaving a truncated one.
 TEST_F(ConfigFile, FailedSaveLeavesThePreviousFileIntact) {
-    const ControllerSettings old_prop = Sample_Prop();
-    ASSERT_TRUE(Save_Config_File(path("keep.cnf"), old_prop).ok());
+    const ControllerSettings oldSettings = sampleSettings();
+    ASSERT_TRUE(saveConfigFile(path("keep.cnf"), oldSettings).ok());
 
     rlimit original{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = original;
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ControllerSettings new_prop;
-    new_prop.PWM_IN_1 = 123;
-    const ConfigFileResult result = Save_Config_File(path("keep.cnf"), new_prop);
+    ControllerSettings newSettings;
+    newSettings.PWM_IN_1 = 123;
+    const ConfigFileResult result = saveConfigFile(path("keep.cnf"), newSettings);
     setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, old_handler);
+    std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(result.Status, ConfigFileStatus::CannotWrite);
-    EXPECT_EQ(read_raw(path("keep.cnf")), Bytes_Of(old_prop));
+    EXPECT_EQ(result.status, ConfigFileStatus::CannotWrite);
+    EXPECT_EQ(readRaw(path("keep.cnf")), bytesOf(oldSettings));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.cnf"});
 }
 

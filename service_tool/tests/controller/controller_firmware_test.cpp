@@ -40,15 +40,15 @@ TEST_F(FirmwareModel, AnswersOnlyAtEightNoneOne) {
 }
 
 struct FrameCase {
-    std::string Name;
-    Bytes Input;
-    Bytes Reply;
+    std::string name;
+    Bytes input;
+    Bytes reply;
 };
 
 class FirmwareFrames : public FirmwareModel, public testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FirmwareFrames, RepliesAsTheFrameAsks) {
-    EXPECT_EQ(feed(GetParam().Input), GetParam().Reply);
+    EXPECT_EQ(feed(GetParam().input), GetParam().reply);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,13 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {0xFF, 0x00, 0xFF, 0x12, 0x34, 0xFF, 0x01, 0xFF},
                   {0x02, 0x03}},
         FrameCase{"StoreAnswersTwoBytes", {0xFF, 0x01, 96}, {0x00, 0x01}}),
-    [](const auto& info) { return info.param.Name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(FirmwareModel, OnlyStoredSettingsSurviveAReset) {
     write(16, 111);
     feed({0xFF, 0x01, 96});
     write(17, 222);
-    EXPECT_EQ(firmware_.Store_Count(), 1);
+    EXPECT_EQ(firmware_.storeCount(), 1);
     firmware_.start();
     EXPECT_EQ(read(16), 111);
     EXPECT_EQ(read(17), 400);
@@ -115,17 +115,17 @@ TEST_F(FirmwareModel, ReadingsArePlausible) {
 }
 
 TEST_F(FirmwareModel, FallsSilentAfterItsReplyBudget) {
-    firmware_.Set_Faults({.Reply_Byte_Budget = 3});
+    firmware_.setFaults({.replyByteBudget = 3});
     EXPECT_EQ(feed({0xFF, 0x01, 0xFF}), (Bytes{0x02, 0x03}));
     EXPECT_EQ(feed({0xFF, 0x01, 49}), (Bytes{0x00}));
     EXPECT_TRUE(feed({0xFF, 0x01, 49}).empty());
     write(16, 5); // still listening
-    firmware_.Set_Faults({});
+    firmware_.setFaults({});
     EXPECT_EQ(read(16), 5);
 }
 
 TEST_F(FirmwareModel, ShortRepliesLackTheLowByte) {
-    firmware_.Set_Faults({.Reply_Byte_Budget = {}, .Short_Replies = true});
+    firmware_.setFaults({.replyByteBudget = {}, .shortReplies = true});
     EXPECT_EQ(feed({0xFF, 0x01, 0xFF}), (Bytes{0x02}));
 }
 

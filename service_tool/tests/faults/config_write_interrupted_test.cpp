@@ -51,14 +51,14 @@ TEST_P(InterruptedConfigSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
     const QString path = dir.filePath(QStringLiteral("unit.cnf"));
     ControllerSettings earlier;
     earlier.PWM_IN_0 = 111;
-    ASSERT_TRUE(Save_Config_File(path, earlier).ok());
+    ASSERT_TRUE(saveConfigFile(path, earlier).ok());
     const QByteArray earlierBytes = bytesOf(path);
     ControllerSettings newer;
     newer.PWM_IN_0 = 222;
     newer.PWM_OUT_3 = -5;
 
     const int status =
-        saveInLimitedChild(GetParam().killed, [&] { return Save_Config_File(path, newer).ok(); });
+        saveInLimitedChild(GetParam().killed, [&] { return saveConfigFile(path, newer).ok(); });
     if (GetParam().killed) {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
@@ -68,11 +68,11 @@ TEST_P(InterruptedConfigSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
     }
     EXPECT_EQ(bytesOf(path), earlierBytes);
     ControllerSettings loaded;
-    ASSERT_TRUE(Load_Config_File(path, loaded).ok());
+    ASSERT_TRUE(loadConfigFile(path, loaded).ok());
     EXPECT_EQ(loaded, earlier);
 
-    ASSERT_TRUE(Save_Config_File(path, newer).ok());
-    ASSERT_TRUE(Load_Config_File(path, loaded).ok());
+    ASSERT_TRUE(saveConfigFile(path, newer).ok());
+    ASSERT_TRUE(loadConfigFile(path, loaded).ok());
     EXPECT_EQ(loaded, newer);
 }
 

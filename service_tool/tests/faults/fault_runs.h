@@ -72,7 +72,7 @@ public:
                   QByteArray::fromStdString(imageText(firmwareImage())));
         ControllerSettings prop = w.form->shownRecord();
         prop.PWM_IN_0 = 420;
-        const auto bytes = Prop_To_Bytes(prop);
+        const auto bytes = settingsToBytes(prop);
         writeFile(QStringLiteral("unit.cnf"),
                   QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
@@ -81,14 +81,14 @@ public:
     // with the first refresh done for the rest. False when the board never got there.
     bool prepare(Operation operation) {
         if (operation == Operation::FirmwareUpdate) {
-            w.form->PageControl1().setCurrentIndex(0);
+            w.form->pageControl().setCurrentIndex(0);
             return tickUntil(w, [&] { return w.state() == KIV_CHECK_USB_CONN; });
         }
         if (!tickUntil(w, [&] { return w.state() == KIV_CHECK_USB_CONN; }))
             return false;
         if (operation == Operation::EnterWorkMode)
             return true;
-        w.form->PageControl1().setCurrentIndex(1);
+        w.form->pageControl().setCurrentIndex(1);
         if (!tickUntil(w, [&] { return w.state() == KIV_OPEN; }))
             return false;
         w.tick(); // the first refresh after entering
@@ -100,12 +100,12 @@ public:
         switch (operation) {
         case Operation::FirmwareUpdate:
             w.dialogs->firmwareAnswer = path(QStringLiteral("firmware.hex"));
-            w.program().Button2->click();
-            w.program().Button3->click();
+            w.program().firmwareFileButton->click();
+            w.program().writeButton->click();
             w.tick();
             return w.memo1().contains(QStringLiteral("Update firmware finish"));
         case Operation::EnterWorkMode:
-            w.form->PageControl1().setCurrentIndex(1);
+            w.form->pageControl().setCurrentIndex(1);
             w.tick();
             return w.state() == KIV_OPEN;
         case Operation::ConfigurationWrite: {

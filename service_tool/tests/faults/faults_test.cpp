@@ -168,14 +168,14 @@ private slots:
         QFETCH(Operation, operation);
         FaultBench b(dir_.path());
         QVERIFY(b.prepare(operation));
-        b.w.sim->firmware->Set_Faults({.Short_Replies = true});
+        b.w.sim->firmware->setFaults({.shortReplies = true});
         QVERIFY2(!b.run(operation), qPrintable(memos(b)));
         QVERIFY2(memoHasOneOf(b, faults::failureLines(operation)), qPrintable(memos(b)));
         checkNotHung(b);
         // Out of work mode, towards entering it afresh; no ordinary tick takes it back in.
         b.w.tick();
         QVERIFY(b.w.state() != kiv::KIV_OPEN);
-        b.w.sim->firmware->Set_Faults({});
+        b.w.sim->firmware->setFaults({});
         checkRetry(b, operation);
     }
 };

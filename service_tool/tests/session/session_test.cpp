@@ -70,7 +70,7 @@ TEST_F(DeviceSessionTest, IdentifiesUpdatesAndEntersWorkModeOnItsOwnThread) {
     ASSERT_TRUE(s.tick());
     EXPECT_EQ(s.session->state(), KIV_OPEN);
     ASSERT_FALSE(s.values.empty());
-    EXPECT_EQ(s.values.back().FirmW, s.backend->firmware->Value(255));
+    EXPECT_EQ(s.values.back().FirmW, s.backend->firmware->value(255));
 }
 
 TEST_F(DeviceSessionTest, SettingsFromTheWindowAreWrittenWithTheNextPoll) {
@@ -83,7 +83,7 @@ TEST_F(DeviceSessionTest, SettingsFromTheWindowAreWrittenWithTheNextPoll) {
     settings.PWM_IN_2 = 640;
     s.session->setSettings(settings);
     ASSERT_TRUE(s.tick());
-    EXPECT_EQ(s.backend->firmware->Value(18), 640);
+    EXPECT_EQ(s.backend->firmware->value(18), 640);
     EXPECT_EQ(s.values.back().PWM_IN_2, 640);
 }
 
@@ -118,7 +118,7 @@ TEST_F(DeviceSessionTest, JobsRunOnTheSessionThreadWithTheDevice) {
     bool found = false;
     s.session->run([&](Device& device) {
         jobThread = QThread::currentThreadId();
-        found = device.port.CP_Connect();
+        found = device.port.selectBridge();
     });
     EXPECT_TRUE(found);
     EXPECT_NE(jobThread, QThread::currentThreadId());

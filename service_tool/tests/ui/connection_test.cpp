@@ -51,11 +51,11 @@ private slots:
         w.tick();
         QCOMPARE(w.memo1(), FoundVcp);
         QCOMPARE(w.state(), kiv::KIV_CHECK_VCP_CONN);
-        QVERIFY(w.program().Button1->isEnabled());
-        QVERIFY(!w.program().Button2->isEnabled());
+        QVERIFY(w.program().changeButton->isEnabled());
+        QVERIFY(!w.program().firmwareFileButton->isEnabled());
 
-        w.program().Button1->click();
-        QVERIFY(!w.program().Button1->isEnabled());
+        w.program().changeButton->click();
+        QVERIFY(!w.program().changeButton->isEnabled());
         w.tick();
         QCOMPARE(w.memo1(), Switched);
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
@@ -68,15 +68,15 @@ private slots:
         QCOMPARE(w.memo1(), Switched + UsbXpressIds + Identified);
         QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
         QVERIFY(!w.portOpen());
-        QVERIFY(w.program().Button1->isEnabled());
-        QVERIFY(w.program().Button2->isEnabled());
+        QVERIFY(w.program().changeButton->isEnabled());
+        QVERIFY(w.program().firmwareFileButton->isEnabled());
 
-        w.form->PageControl1().setCurrentIndex(1);
+        w.form->pageControl().setCurrentIndex(1);
         w.tick();
         QCOMPARE(w.state(), kiv::KIV_OPEN);
         QCOMPARE(w.action(), kiv::KIV_NONE);
         QVERIFY(w.portOpen());
-        const std::int32_t firmware = w.sim->firmware->Value(255);
+        const std::int32_t firmware = w.sim->firmware->value(255);
         QCOMPARE(
             w.memo2(),
             QStringList{
@@ -86,7 +86,7 @@ private slots:
         QVERIFY(kiv::ui::testing::containsFrame(w.sent(), {0xFF, 0x01, 0xFF}));
         QVERIFY(w.portOpen());
 
-        w.form->PageControl1().setCurrentIndex(0);
+        w.form->pageControl().setCurrentIndex(0);
         w.tick();
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
         w.tick();
@@ -128,12 +128,12 @@ private slots:
         QFETCH(Board, board);
         QFETCH(bool, autoSwitch);
         auto w = makeWindow(board);
-        w->program().CheckBox4->setChecked(autoSwitch);
+        w->program().autoSwitch->setChecked(autoSwitch);
         w->tick();
         QTEST(w->memo1(), "memo1");
         QTEST(int(w->state()), "state");
-        QTEST(w->program().Button1->isEnabled(), "change");
-        QTEST(w->program().Button2->isEnabled(), "firmwareFile");
+        QTEST(w->program().changeButton->isEnabled(), "change");
+        QTEST(w->program().firmwareFileButton->isEnabled(), "firmwareFile");
         QTEST(int(w->sim->board.bridge().storedProductId()), "storedProductId");
     }
 
@@ -145,14 +145,14 @@ private slots:
                               "WARNING The device is not programmed, or have a very old firmware",
                               "For correct operation update the device firmware", " "}));
         QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
-        QVERIFY(w.program().Button2->isEnabled());
+        QVERIFY(w.program().firmwareFileButton->isEnabled());
     }
 
     void autoTickedInVcpStateSwitchesAtTheNextTick() {
         SimWindow w(sim::BridgeConfig::vcp());
         w.tick();
         QCOMPARE(w.state(), kiv::KIV_CHECK_VCP_CONN);
-        w.program().CheckBox4->setChecked(true);
+        w.program().autoSwitch->setChecked(true);
         w.tick();
         QCOMPARE(w.memo1(), Switched);
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
@@ -162,33 +162,33 @@ private slots:
     void changeInUsbStateSwitchesBackToVcp() {
         SimWindow w;
         w.identify();
-        w.program().Button1->click();
+        w.program().changeButton->click();
         w.tick();
         QCOMPARE(w.memo1(), Switched);
         QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
-        QVERIFY(w.program().Button1->isEnabled());
-        QVERIFY(w.program().Button2->isEnabled());
+        QVERIFY(w.program().changeButton->isEnabled());
+        QVERIFY(w.program().firmwareFileButton->isEnabled());
     }
 
     void changeOnADeviceThatIsNotTheControllerSwitchesBack() {
         auto w = makeWindow(Board::NoBootloader);
         w->tick();
-        w->program().Button1->click();
+        w->program().changeButton->click();
         w->tick();
         QCOMPARE(w->memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
         QCOMPARE(w->memo1(), Switched);
         QCOMPARE(w->sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
         QCOMPARE(w->state(), kiv::KIV_CLOSE);
         QCOMPARE(w->action(), kiv::KIV_NONE);
-        QVERIFY(w->program().Button1->isEnabled());
-        QVERIFY(w->program().Button2->isEnabled());
+        QVERIFY(w->program().changeButton->isEnabled());
+        QVERIFY(w->program().firmwareFileButton->isEnabled());
     }
 
     void controlModeInVcpModeRetriesWorkModeEveryTick() {
         SimWindow w(sim::BridgeConfig::vcp());
         w.tick();
-        w.form->PageControl1().setCurrentIndex(1);
+        w.form->pageControl().setCurrentIndex(1);
         const QStringList failed = {"Searching Controller", "...", "Error connection",
                                     "Device not found"};
         for (int tick = 0; tick < 2; ++tick) {
@@ -226,7 +226,7 @@ private slots:
         SimWindow w;
         w.enterWorkMode();
         w.tick();
-        w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
+        w.sim->firmware->setFaults({.replyByteBudget = 0});
         w.editSetting();
         w.tick();
         // Writes get no answer to miss, so only the read back finds the silence.
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(w.memo2(), QStringList({"Searching Controller", "...", "Error reading config",
                                          "Device not found", Offline}));
         QVERIFY(!w.portOpen());
-        w.sim->firmware->Set_Faults({});
+        w.sim->firmware->setFaults({});
         w.tick();
         QCOMPARE(w.state(), kiv::KIV_OPEN);
         QVERIFY(w.portOpen());
@@ -265,7 +265,7 @@ private slots:
         QTEST(w.memo1().last(), "line");
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
         QVERIFY(!w.portOpen());
-        QVERIFY(!w.program().Button2->isEnabled());
+        QVERIFY(!w.program().firmwareFileButton->isEnabled());
         QCOMPARE(w.memo2(), QStringList({"Found USB device", "Device is not Tarvo"}));
         w.tick();
         QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
@@ -320,7 +320,7 @@ private slots:
     void workModeEntryThatCannotSetUpThePortIsRetried() {
         SimWindow w;
         w.identify();
-        w.form->PageControl1().setCurrentIndex(1);
+        w.form->pageControl().setCurrentIndex(1);
         w.sim->board.failNextCall(sim::SeamCall::SI_FlushBuffers);
         w.tick();
         QCOMPARE(w.memo2(),
@@ -333,11 +333,11 @@ private slots:
     void controlModeAfterTheDemoPageGoesOnPollingAndWriting() {
         SimWindow w;
         w.enterWorkMode();
-        w.form->PageControl1().setCurrentIndex(2);
+        w.form->pageControl().setCurrentIndex(2);
         w.sim->board.wireLog().clear();
         w.tick();
         QVERIFY(!w.sent().empty());
-        w.form->PageControl1().setCurrentIndex(1);
+        w.form->pageControl().setCurrentIndex(1);
         w.editSetting();
         w.sim->board.wireLog().clear();
         w.tick();
@@ -353,14 +353,14 @@ private slots:
         w.enterWorkMode();
         auto* values = w.control().findChild<QWidget*>(QStringLiteral("GroupBox10"));
         QVERIFY(values->isEnabled());
-        w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
+        w.sim->firmware->setFaults({.replyByteBudget = 0});
         w.tick();
         QVERIFY(!values->isEnabled());
         QCOMPARE(w.memo2().last(), Offline);
         w.tick();
         QVERIFY(!values->isEnabled());
         QCOMPARE(w.memo2().last(), Offline);
-        w.sim->firmware->Set_Faults({});
+        w.sim->firmware->setFaults({});
         w.tick();
         QVERIFY(values->isEnabled());
         QVERIFY(!w.memo2().contains(Offline));

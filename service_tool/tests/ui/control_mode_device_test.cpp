@@ -20,20 +20,20 @@ namespace {
 ControllerSettings distinctRecord() {
     ControllerSettings prop;
     std::int32_t value = 10;
-    for (auto field : kiv::Kiv_Prop_Fields)
+    for (auto field : kiv::SETTINGS_FIELDS)
         prop.*field = value += 7;
     return prop;
 }
 
 // Every write of the configuration that `prop` makes, as the controller receives it.
 bool sentAsWrites(const Bytes& sent, const ControllerSettings& prop) {
-    for (const auto& [param, field] : kiv::Config_Write_Order)
+    for (const auto& [param, field] : kiv::CONFIG_WRITE_ORDER)
         if (!containsFrame(sent, writeFrame(param, static_cast<std::uint16_t>(prop.*field))))
             return false;
     return true;
 }
 
-const Bytes StoreRequest = {0xFF, 0x01, kiv::Param_Store_Config};
+const Bytes StoreRequest = {0xFF, 0x01, kiv::PARAM_STORE_CONFIG};
 } // namespace
 
 class ControlModeDeviceTest : public QObject {
@@ -51,7 +51,7 @@ private:
         return path;
     }
     static QByteArray recordBytes(const ControllerSettings& prop) {
-        const auto bytes = kiv::Prop_To_Bytes(prop);
+        const auto bytes = kiv::settingsToBytes(prop);
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     // Work mode entered and the first refresh's own write-back done.
@@ -68,7 +68,7 @@ private slots:
         w.control().findChild<QSlider*>(QStringLiteral("TrackBar3"))->setValue(40);
         w.tick();
         QVERIFY(containsFrame(w.sent(), writeFrame(16, 600)));
-        QCOMPARE(w.sim->firmware->Value(16), 600);
+        QCOMPARE(w.sim->firmware->value(16), 600);
         QCOMPARE(w.form->shownRecord().PWM_IN_0, 600);
     }
 
@@ -82,8 +82,8 @@ private slots:
         QVERIFY(containsFrame(sent, writeFrame(16, 900)));
         QCOMPARE(Bytes(sent.end() - 3, sent.end()), StoreRequest);
         QCOMPARE(w.memo2().last(), QStringLiteral("Save config to controller OK"));
-        QCOMPARE(w.sim->firmware->Store_Count(), 1);
-        QCOMPARE(w.sim->firmware->Stored_Value(16), 900);
+        QCOMPARE(w.sim->firmware->storeCount(), 1);
+        QCOMPARE(w.sim->firmware->storedValue(16), 900);
         QCOMPARE(w.action(), kiv::KIV_NONE);
     }
 
@@ -96,7 +96,7 @@ private slots:
         QTest::keyClicks(alarm, QStringLiteral("12"));
         w.tick();
         QVERIFY(containsFrame(w.sent(), writeFrame(85, 360)));
-        QCOMPARE(w.sim->firmware->Value(85), 360);
+        QCOMPARE(w.sim->firmware->value(85), 360);
         QCOMPARE(alarm->text(), QStringLiteral("12"));
     }
 
@@ -104,7 +104,7 @@ private slots:
         SimWindow w;
         settle(w);
         w.form->storeConfiguration();
-        w.sim->firmware->Set_Faults({.Reply_Byte_Budget = 0});
+        w.sim->firmware->setFaults({.replyByteBudget = 0});
         w.tick();
         QCOMPARE(w.memo2().mid(w.memo2().size() - 2),
                  QStringList({"Error save config to controller",
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(w.memo2().last(), QStringLiteral("Start calibration"));
         w.tick();
         QVERIFY(containsFrame(w.sent(), writeFrame(144, 1)));
-        QCOMPARE(w.sim->firmware->Value(144), 1);
+        QCOMPARE(w.sim->firmware->value(144), 1);
 
         std::int32_t limitIn = 0;
         std::int32_t limitOut = 0;
@@ -149,9 +149,9 @@ private slots:
         w.tick();
         QCOMPARE(w.memo2().last(), QStringLiteral("Save config to controller OK"));
         w.tick();
-        QCOMPARE(w.sim->firmware->Value(144), 0);
-        QCOMPARE(w.sim->firmware->Value(128), static_cast<std::uint16_t>(limitIn));
-        QCOMPARE(w.sim->firmware->Value(129), static_cast<std::uint16_t>(limitOut));
+        QCOMPARE(w.sim->firmware->value(144), 0);
+        QCOMPARE(w.sim->firmware->value(128), static_cast<std::uint16_t>(limitIn));
+        QCOMPARE(w.sim->firmware->value(129), static_cast<std::uint16_t>(limitOut));
     }
 
     void savedFileLoadsBackByteForByte() {

@@ -35,7 +35,7 @@ private:
     // A refresh as the connection does it after a read.
     void refresh() {
         edits->clear();
-        page->Update_Visual_State();
+        page->showRecord();
     }
 
 private slots:
@@ -129,7 +129,7 @@ private slots:
 
     void pulseCountScalesTheSpeedDisplay() {
         find<QComboBox>("ComboBox1")->setCurrentIndex(2);
-        QCOMPARE(page->Pulse_Count(), 3);
+        QCOMPARE(page->pulseCount(), 3);
         QVERIFY(!edited());
         prop.T_O_IN = 3000;
         prop.T_O_OUT = 12000;

@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(text("Label82"), QStringLiteral("60%"));
         QCOMPARE(text("Label67"), QStringLiteral("0 H"));
         QCOMPARE(find<QLineEdit>("FilterTimeAlarm")->text(), QStringLiteral("2160"));
-        QCOMPARE(page->simulation().Demo_Prop.Time_Al, 2160);
+        QCOMPARE(page->simulation().settings.Time_Al, 2160);
         QVERIFY(find<QCheckBox>("CheckBox2")->isChecked());
         QVERIFY(page->stepTimer.isActive());
         QCOMPARE(page->stepTimer.interval(), 400);
@@ -64,7 +64,7 @@ private slots:
 
     void modeOneShowsItsInflowAndStartsTheFilterCounter() {
         bar("TrackBar26")->setValue(80); // 30 %
-        page->simulation().Image1Click();
+        page->simulation().pressSpeed1();
         page->simulationStep();
         QCOMPARE(text("Label47"), QStringLiteral("1440 Rpm"));
         QCOMPARE(find<QProgressBar>("ProgressBar3")->value(), 1440);
@@ -80,16 +80,16 @@ private slots:
         page->takeFilterAlarm();
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(dialogs.errors.first().contains("12x"));
-        QCOMPARE(page->simulation().Demo_Prop.Time_Al, 2160);
+        QCOMPARE(page->simulation().settings.Time_Al, 2160);
 
         page->saveDemoSettings();
         QCOMPARE(dialogs.errors.size(), 2);
-        QVERIFY(dialogs.asked.isEmpty());                     // the save stopped before its dialog
-        QCOMPARE(page->simulation().Demo_Prop.PWM_IN_1, 400); // the bars were copied already
+        QVERIFY(dialogs.asked.isEmpty());                    // the save stopped before its dialog
+        QCOMPARE(page->simulation().settings.PWM_IN_1, 400); // the bars were copied already
 
         find<QLineEdit>("FilterTimeAlarm")->setText(QStringLiteral("500"));
         page->takeFilterAlarm();
-        QCOMPARE(page->simulation().Demo_Prop.Time_Al, 500);
+        QCOMPARE(page->simulation().settings.Time_Al, 500);
     }
 
     void saveAndLoadReturnEverySavedBar() {
@@ -101,13 +101,13 @@ private slots:
         for (const auto& [name, position] : chosen)
             bar(name)->setValue(position);
         find<QLineEdit>("FilterTimeAlarm")->setText(QStringLiteral("777"));
-        page->simulation().Image2Click();
+        page->simulation().pressSpeed2();
         dialogs.saveAnswer = path;
         page->saveDemoSettings();
         QVERIFY(dialogs.errors.isEmpty());
 
         ControllerSettings onDisk;
-        QVERIFY(kiv::Load_Config_File(path, onDisk).ok());
+        QVERIFY(kiv::loadConfigFile(path, onDisk).ok());
         QCOMPARE(onDisk.PWM_IN_0, 890);
         QCOMPARE(onDisk.H_Lvl, 38);
         QCOMPARE(onDisk.L_Time, 777);
@@ -121,7 +121,7 @@ private slots:
             QCOMPARE(bar(name)->value(), position);
         QCOMPARE(text("Label78"), QStringLiteral("38%"));
         QCOMPARE(find<QLineEdit>("FilterTimeAlarm")->text(), QStringLiteral("777"));
-        QCOMPARE(page->simulation().Demo_Prop.Cur_S, 2);
+        QCOMPARE(page->simulation().settings.Cur_S, 2);
     }
 
     void aFailedLoadChangesNothing() {
@@ -130,11 +130,11 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(131, '\x01'));
         file.close();
-        const ControllerSettings before = page->simulation().Demo_Prop;
+        const ControllerSettings before = page->simulation().settings;
         dialogs.openAnswer = path;
         page->loadDemoSettings();
         QCOMPARE(dialogs.errors.size(), 1);
-        QVERIFY(page->simulation().Demo_Prop == before);
+        QVERIFY(page->simulation().settings == before);
         QCOMPARE(bar("TrackBar15")->value(), 100);
 
         dialogs.openAnswer = dir.filePath(QStringLiteral("missing.cnf"));
@@ -151,7 +151,7 @@ private slots:
 
     void holdingTheRedFilterForFourSecondsResetsTheCounter() {
         page->show();
-        page->simulation().Demo_Prop.Time_Al = 3;
+        page->simulation().settings.Time_Al = 3;
         for (int i = 0; i < 4; ++i)
             page->runningHour();
         page->simulationStep();
@@ -170,12 +170,12 @@ private slots:
     void clickingThePicturesDrivesThePanel() {
         page->show();
         QTest::mouseClick(find<QWidget>("Image3"), Qt::LeftButton);
-        QCOMPARE(page->simulation().Demo_Prop.Cur_S, 3);
+        QCOMPARE(page->simulation().settings.Cur_S, 3);
         QVERIFY(find<QWidget>("Image9")->isVisible());
         QTest::mouseClick(find<QWidget>("Image9"), Qt::LeftButton);
-        QCOMPARE(page->simulation().Demo_Prop.Cur_S, 0);
+        QCOMPARE(page->simulation().settings.Cur_S, 0);
         QTest::mouseClick(find<QWidget>("Image5"), Qt::LeftButton);
-        QCOMPARE(page->simulation().Demo_Prop.B_P, 1);
+        QCOMPARE(page->simulation().settings.B_P, 1);
         QVERIFY(find<QWidget>("Image11")->isVisible());
     }
 

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(DemoSimulationTest, StartsWithFansStillAndTheFilterCounterStopped) {
-    sim.Demo_Prop.Time_Al = 2160;
+    sim.settings.Time_Al = 2160;
     run(1);
     EXPECT_EQ(sim.inflowRpm(), 0);
     EXPECT_EQ(sim.outflowRpm(), 0);
@@ -43,7 +43,7 @@ TEST_F(DemoSimulationTest, StartsWithFansStillAndTheFilterCounterStopped) {
 
 TEST_F(DemoSimulationTest, ModeOneRunsTheInflowAtItsSpeed) {
     controls.inflowMode[1] = speedPosition(40);
-    sim.Image1Click();
+    sim.pressSpeed1();
     run(1);
     EXPECT_EQ(sim.status().inflow.toStdString(), "1440 Rpm");
     EXPECT_TRUE(sim.visible(DemoPicture::Image7));
@@ -52,14 +52,14 @@ TEST_F(DemoSimulationTest, ModeOneRunsTheInflowAtItsSpeed) {
 }
 
 TEST_F(DemoSimulationTest, SpeedButtonsLightOneAtATimeAndTheLitOneReturnsToModeZero) {
-    sim.Image3Click();
-    sim.Image2Click();
-    EXPECT_EQ(sim.Demo_Prop.Cur_S, 2);
+    sim.pressSpeed3();
+    sim.pressSpeed2();
+    EXPECT_EQ(sim.settings.Cur_S, 2);
     EXPECT_TRUE(sim.visible(DemoPicture::Image8));
     EXPECT_FALSE(sim.visible(DemoPicture::Image9));
     EXPECT_TRUE(sim.visible(DemoPicture::Image3));
-    sim.Image8Click();
-    EXPECT_EQ(sim.Demo_Prop.Cur_S, 0);
+    sim.pressLitSpeed2();
+    EXPECT_EQ(sim.settings.Cur_S, 0);
     EXPECT_TRUE(sim.visible(DemoPicture::Image2));
     EXPECT_FALSE(sim.visible(DemoPicture::Image8));
 }
@@ -118,38 +118,38 @@ TEST_F(DemoSimulationTest, DamperWithoutBypassStopsTheInflowUntilPressedAgain) {
     controls.inflowMode[0] = speedPosition(50);
     controls.bypassFitted = false;
     run(1);
-    sim.Image5Click();
+    sim.openBypass();
     EXPECT_TRUE(sim.visible(DemoPicture::Image11));
     run(1);
     EXPECT_EQ(sim.inflowRpm(), 0);
     EXPECT_EQ(sim.status().bypass.toStdString(), "None");
-    sim.Image11Click();
+    sim.closeBypass();
     run(1);
     EXPECT_EQ(sim.inflowRpm(), 1800);
 }
 
 TEST_F(DemoSimulationTest, UncheckingBypassClosesTheDamperAndCheckingItReopensIt) {
     run(1);
-    sim.Image5Click();
+    sim.openBypass();
     run(1);
     EXPECT_EQ(sim.status().bypass.toStdString(), "Open");
     controls.bypassFitted = false;
     run(1);
-    EXPECT_EQ(sim.Demo_Prop.B_P, 0);
+    EXPECT_EQ(sim.settings.B_P, 0);
     EXPECT_TRUE(sim.visible(DemoPicture::Image5));
     controls.bypassFitted = true;
     run(1);
-    EXPECT_EQ(sim.Demo_Prop.B_P, 1);
+    EXPECT_EQ(sim.settings.B_P, 1);
     EXPECT_TRUE(sim.visible(DemoPicture::Image11));
 }
 
 TEST_F(DemoSimulationTest, FilterAlarmAfterTheThresholdAndHoldingResetsTheCounter) {
-    sim.Demo_Prop.Time_Al = 2160;
+    sim.settings.Time_Al = 2160;
     for (int i = 0; i < 2160; ++i)
         sim.runningHour();
     run(1);
     EXPECT_FALSE(sim.visible(DemoPicture::Image10));
-    sim.Image10MouseDown();
+    sim.pressFilter();
     EXPECT_FALSE(sim.filterResetHeld());
     sim.runningHour();
     EXPECT_EQ(sim.filterHoursText().toStdString(), "2161H");
@@ -157,14 +157,14 @@ TEST_F(DemoSimulationTest, FilterAlarmAfterTheThresholdAndHoldingResetsTheCounte
     EXPECT_TRUE(sim.visible(DemoPicture::Image10));
     EXPECT_FALSE(sim.visible(DemoPicture::Image4));
 
-    sim.Image10MouseDown();
+    sim.pressFilter();
     EXPECT_TRUE(sim.filterResetHeld());
     sim.filterHoldElapsed();
     EXPECT_EQ(sim.filterHours(), 0);
     EXPECT_EQ(sim.filterHoursText().toStdString(), "0 H");
     EXPECT_FALSE(sim.visible(DemoPicture::Image10));
     EXPECT_TRUE(sim.visible(DemoPicture::Image4));
-    sim.Image10MouseUp();
+    sim.releaseFilter();
     EXPECT_FALSE(sim.filterResetHeld());
 }
 
@@ -185,7 +185,7 @@ TEST_F(DemoSimulationTest, AlarmBlinksTheTriangleAndStopsWithTheRedOneHidden) {
 TEST_F(DemoSimulationTest, AnUnknownModeFreezesTheSpeeds) {
     controls.inflowMode[0] = speedPosition(50);
     run(1);
-    sim.Demo_Prop.Cur_S = 5;
+    sim.settings.Cur_S = 5;
     controls.inflowMode[0] = speedPosition(10);
     run(1);
     EXPECT_EQ(sim.inflowRpm(), 1800);
@@ -200,7 +200,7 @@ TEST(DemoSettings, RoundTripThroughARecordReturnsEverySavedBar) {
     saved.frostThreshold = 12;
     saved.humidityThreshold = 77;
     ControllerSettings prop;
-    Demo_Settings_To_Prop(saved, 1234, prop);
+    demoSettingsToRecord(saved, 1234, prop);
     EXPECT_EQ(prop.PWM_IN_0, 900);
     EXPECT_EQ(prop.T_Off, 19);
     EXPECT_EQ(prop.H_Lvl, 33);
@@ -208,7 +208,7 @@ TEST(DemoSettings, RoundTripThroughARecordReturnsEverySavedBar) {
 
     DemoControls loaded;
     loaded.inflowHumid = 44;
-    Demo_Settings_From_Prop(prop, loaded);
+    demoSettingsFromRecord(prop, loaded);
     EXPECT_EQ(loaded.inflowMode, saved.inflowMode);
     EXPECT_EQ(loaded.outflowMode, saved.outflowMode);
     EXPECT_EQ(loaded.inflowForced, saved.inflowForced);
@@ -225,7 +225,7 @@ TEST(DemoSettings, OutOfRangeFieldsLandAtTheBarsEnds) {
     prop.T_Off = std::numeric_limits<std::int32_t>::min();
     prop.H_Lvl = 0;
     DemoControls loaded;
-    Demo_Settings_From_Prop(prop, loaded);
+    demoSettingsFromRecord(prop, loaded);
     EXPECT_EQ(loaded.inflowMode[0], 100);
     EXPECT_EQ(loaded.outflowMode[0], 0);
     EXPECT_EQ(loaded.frostThreshold, 30);

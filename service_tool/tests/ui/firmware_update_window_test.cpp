@@ -55,8 +55,8 @@ private:
     void runUpdate(SimWindow& w, const QString& path) {
         w.identify();
         w.dialogs->firmwareAnswer = path;
-        w.program().Button2->click();
-        w.program().Button3->click();
+        w.program().firmwareFileButton->click();
+        w.program().writeButton->click();
         QSignalSpy busy(&w.form->session(), &kiv::DeviceSession::busy);
         w.tick();
         QCOMPARE(busy.size(), 2);
@@ -68,12 +68,12 @@ private slots:
     void chosenFileEnablesWriteAndIsShown() {
         SimWindow w;
         w.identify();
-        w.program().Button2->click();
-        QVERIFY(!w.program().Button3->isEnabled());
+        w.program().firmwareFileButton->click();
+        QVERIFY(!w.program().writeButton->isEnabled());
         QCOMPARE(w.memo1().size(), 6);
         w.dialogs->firmwareAnswer = QStringLiteral("/images/unit.hex");
-        w.program().Button2->click();
-        QVERIFY(w.program().Button3->isEnabled());
+        w.program().firmwareFileButton->click();
+        QVERIFY(w.program().writeButton->isEnabled());
         QCOMPARE(w.memo1().last(), QStringLiteral("/images/unit.hex"));
         QCOMPARE(w.dialogs->asked, QStringList({"firmware", "firmware"}));
     }
@@ -95,10 +95,11 @@ private slots:
                  QStringList({"Verify OK", "Update firmware finish", "Chip disconnect"}));
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
         QVERIFY(w.form->isEnabled());
-        for (QPushButton* button : {w.program().Button1, w.program().Button2, w.program().Button3})
+        for (QPushButton* button :
+             {w.program().changeButton, w.program().firmwareFileButton, w.program().writeButton})
             QVERIFY(!button->isEnabled());
-        QCOMPARE(w.program().ProgressBarFirmware->value(), 100);
-        QVERIFY(w.program().LabelFirmwareProgress->text().startsWith(QStringLiteral("100 %")));
+        QCOMPARE(w.program().firmwareProgress->value(), 100);
+        QVERIFY(w.program().firmwareProgressLabel->text().startsWith(QStringLiteral("100 %")));
         // The restart left the bootloader: the new firmware answers at 8N1.
         QVERIFY(!w.sim->board.bridge().rts());
     }
@@ -153,8 +154,8 @@ private slots:
         SimWindow w;
         w.identify();
         w.dialogs->firmwareAnswer = writeImage(imageText(image));
-        w.program().Button2->click();
-        w.program().Button3->click();
+        w.program().firmwareFileButton->click();
+        w.program().writeButton->click();
         w.sim->board.failNextCall(kiv::sim::SeamCall::SI_GetNumDevices);
         w.tick();
         QCOMPARE(w.memo1().last(), QStringLiteral("Error connection"));
@@ -172,21 +173,21 @@ private slots:
         for (int tick = 0; tick < 3; ++tick) {
             w.tick();
             QCOMPARE(w.memo1(), verdict);
-            QVERIFY(w.program().ProgressBarFirmware->isVisible() ||
-                    !w.program().ProgressBarFirmware->isHidden());
-            QCOMPARE(w.program().ProgressBarFirmware->value(), 100);
+            QVERIFY(w.program().firmwareProgress->isVisible() ||
+                    !w.program().firmwareProgress->isHidden());
+            QCOMPARE(w.program().firmwareProgress->value(), 100);
         }
         QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
 
         // Something else started: the next search speaks afresh.
-        w.form->PageControl1().setCurrentIndex(1);
-        w.form->PageControl1().setCurrentIndex(0);
+        w.form->pageControl().setCurrentIndex(1);
+        w.form->pageControl().setCurrentIndex(0);
         w.tick();
         w.sim->board.unplug();
         w.tick();
         w.tick();
         QCOMPARE(w.memo1(), QStringList({"Search", "...", "Device not found"}));
-        QVERIFY(w.program().ProgressBarFirmware->isHidden());
+        QVERIFY(w.program().firmwareProgress->isHidden());
     }
 
     void refusedFileVerdictStaysThroughTheNextSearch() {

@@ -3,8 +3,8 @@
 #include "fake_dialogs.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
-#include "ui/program_mode_page.h"
 #include "ui/main_window.h"
+#include "ui/program_mode_page.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -38,11 +38,11 @@ private:
     std::unique_ptr<MainWindow> form;
 
     void showPage(int index) {
-        form->PageControl1().setCurrentIndex(index);
+        form->pageControl().setCurrentIndex(index);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
-    QString memo2() { return form->controlMode().Memo2()->toPlainText(); }
+    QString memo2() { return form->controlMode().statusMemo()->toPlainText(); }
     // Every request made so far carried out by the session and its reports shown.
     void settle() {
         form->session().run([](kiv::Device&) {});
@@ -62,23 +62,24 @@ private slots:
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         // No usable bridge: every library call fails cleanly.
-        form = std::make_unique<MainWindow>(kiv::makeBridgeBackend(""), std::move(fake),
-                                        kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
+        form =
+            std::make_unique<MainWindow>(kiv::makeBridgeBackend(""), std::move(fake),
+                                         kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
         form->show();
     }
 
     void windowIsFramedAsDesigned() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Tarvo Service edition"));
-        QCOMPARE(form->PageControl1().size(), QSize(1185, 355));
-        QCOMPARE(form->PageControl1().count(), 3);
-        QCOMPARE(form->PageControl1().tabText(0), QStringLiteral("Program Mode"));
-        QCOMPARE(form->PageControl1().tabText(1), QStringLiteral("Control Mode"));
-        QCOMPARE(form->PageControl1().tabText(2), QStringLiteral("Demo"));
-        QCOMPARE(form->PageControl1().currentIndex(), 0);
-        QCOMPARE(form->controlMode().Pulse_Count(), 1);
+        QCOMPARE(form->pageControl().size(), QSize(1185, 355));
+        QCOMPARE(form->pageControl().count(), 3);
+        QCOMPARE(form->pageControl().tabText(0), QStringLiteral("Program Mode"));
+        QCOMPARE(form->pageControl().tabText(1), QStringLiteral("Control Mode"));
+        QCOMPARE(form->pageControl().tabText(2), QStringLiteral("Demo"));
+        QCOMPARE(form->pageControl().currentIndex(), 0);
+        QCOMPARE(form->controlMode().pulseCount(), 1);
         QCOMPARE(form->session().state(), kiv::KIV_CLOSE);
         QCOMPARE(form->session().action(), kiv::KIV_NONE);
-        QCOMPARE(form->demo().simulation().Demo_Prop.Time_Al, 2160);
+        QCOMPARE(form->demo().simulation().settings.Time_Al, 2160);
     }
 
     void statusMemosOnlyDisplayInTheButtonFace_data() {
@@ -90,7 +91,8 @@ private slots:
     void statusMemosOnlyDisplayInTheButtonFace() {
         QFETCH(int, page);
         showPage(page);
-        QPlainTextEdit* memo = page == 0 ? form->programMode().Memo1 : form->controlMode().Memo2();
+        QPlainTextEdit* memo =
+            page == 0 ? form->programMode().memo : form->controlMode().statusMemo();
         QVERIFY(memo->isReadOnly());
         QCOMPARE(memo->font().pixelSize(), 15);
         const QImage shown = memo->viewport()->grab().toImage();
@@ -100,12 +102,12 @@ private slots:
 
     void pageChangesLeaveTheirRequests() {
         form->controlMode().addStatusLine(QStringLiteral("old"));
-        form->PageControl1().setCurrentIndex(1);
+        form->pageControl().setCurrentIndex(1);
         QCOMPARE(actionAfterTick(), kiv::KIV_TO_WORK_MODE);
         QVERIFY(memo2().isEmpty());
-        form->PageControl1().setCurrentIndex(2);
+        form->pageControl().setCurrentIndex(2);
         QCOMPARE(actionAfterTick(), kiv::KIV_TO_WORK_MODE);
-        form->PageControl1().setCurrentIndex(0);
+        form->pageControl().setCurrentIndex(0);
         QCOMPARE(actionAfterTick(), kiv::KIV_TO_FIRM_MODE);
     }
 
@@ -169,8 +171,9 @@ private slots:
     void openConfigWritesTheFileToTheControllerAndShowsItsAnswer() {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        form = std::make_unique<MainWindow>(kiv::makeBridgeBackend("sim:usbxpress"), std::move(fake),
-                                        kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
+        form =
+            std::make_unique<MainWindow>(kiv::makeBridgeBackend("sim:usbxpress"), std::move(fake),
+                                         kiv::DeviceSession::Options{std::chrono::milliseconds(0)});
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.cnf"));
         kiv::ControllerSettings saved;
@@ -179,7 +182,7 @@ private slots:
         saved.T_Off = 6;
         saved.H_Lvl = 55;
         saved.B_P_E = 1;
-        QVERIFY(kiv::Save_Config_File(path, saved).ok());
+        QVERIFY(kiv::saveConfigFile(path, saved).ok());
         dialogs->openAnswer = path;
 
         form->openConfiguration();
@@ -268,7 +271,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "noSuchSlot");
         form->menuBar()->findChild<QAction*>(QStringLiteral("html1"))->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        const QString memo1 = form->programMode().Memo1->toPlainText();
+        const QString memo1 = form->programMode().memo->toPlainText();
         QVERIFY2(memo1.endsWith(QStringLiteral("The help document %1 could not be opened")
                                     .arg(kiv::ui::helpDocumentPath(HelpDocument::Html))),
                  qPrintable(memo1));

@@ -17,18 +17,18 @@ int main(int argc, char* argv[]) {
     kiv::ui::applyCarbonStyle(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     kiv::ui::MainWindow form(kiv::makeBridgeBackendFromEnvironment(),
-                         std::make_unique<kiv::ui::QtUserDialogs>());
+                             std::make_unique<kiv::ui::QtUserDialogs>());
     form.show();
 
     int page = 0;
     QTimer step;
     QObject::connect(&step, &QTimer::timeout, [&] {
         form.grab().save(QStringLiteral("%1/page%2.png").arg(outDir).arg(page));
-        if (++page == form.PageControl1().count()) {
+        if (++page == form.pageControl().count()) {
             app.quit();
             return;
         }
-        form.PageControl1().setCurrentIndex(page);
+        form.pageControl().setCurrentIndex(page);
         if (page == 1) {
             // Readings as a running unit would report them.
             auto& prop = form.shownRecord();
@@ -39,13 +39,13 @@ int main(int argc, char* argv[]) {
             prop.Time = 4000, prop.L_Time = 64800, prop.B_P_E = 1, prop.T_Off = 5, prop.H_Lvl = 60;
             prop.MAX_IN_RPM = 3300, prop.MAX_OUT_RPM = 3250, prop.MAX_DIFF = 200;
             prop.DISREGARD = 30;
-            form.controlMode().Update_Visual_State();
+            form.controlMode().showRecord();
             form.controlMode().addStatusLine(QStringLiteral("Save config to controller OK"));
         }
         if (page == 2) {
             auto& demo = form.demo();
-            demo.simulation().Image2Click();
-            demo.simulation().Image5Click();
+            demo.simulation().pressSpeed2();
+            demo.simulation().openBypass();
         }
     });
     step.start(2500);

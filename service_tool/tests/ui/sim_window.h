@@ -4,9 +4,9 @@
 #include "fake_dialogs.h"
 #include "session/device_session.h"
 #include "ui/control_mode_page.h"
+#include "ui/main_window.h"
 #include "ui/program_mode_page.h"
 #include "ui/status_memo.h"
-#include "ui/main_window.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -30,7 +30,7 @@ struct SimWindow {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         form = std::make_unique<MainWindow>(std::move(backend), std::move(fake),
-                                        DeviceSession::Options{std::chrono::milliseconds(0)});
+                                            DeviceSession::Options{std::chrono::milliseconds(0)});
     }
 
     void tick() {
@@ -54,8 +54,8 @@ struct SimWindow {
     bool portOpen() { return sim->board.bridge().usbXpressOpen(); }
     ProgramModePage& program() { return form->programMode(); }
     ControlModePage& control() { return form->controlMode(); }
-    QStringList memo1() { return memoLines(program().Memo1); }
-    QStringList memo2() { return memoLines(control().Memo2()); }
+    QStringList memo1() { return memoLines(program().memo); }
+    QStringList memo2() { return memoLines(control().statusMemo()); }
 
     // Identified in USBXpress mode, the state after a successful search.
     void identify() {
@@ -66,7 +66,7 @@ struct SimWindow {
     // Work mode entered from the Control Mode page.
     void enterWorkMode() {
         identify();
-        form->PageControl1().setCurrentIndex(1);
+        form->pageControl().setCurrentIndex(1);
         tick();
         if (state() != KIV_OPEN)
             qFatal("work mode was not entered");

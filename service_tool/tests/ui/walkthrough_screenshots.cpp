@@ -3,8 +3,8 @@
 // Usage: KIV_TARVO_BRIDGE=sim:timed kiv_ui_walkthrough_screenshots OUTDIR FIRMWARE.hex
 #include "backends/backends.h"
 #include "ui/carbon_style.h"
-#include "ui/program_mode_page.h"
 #include "ui/main_window.h"
+#include "ui/program_mode_page.h"
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const QString firmware = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     kiv::ui::MainWindow form(kiv::makeBridgeBackendFromEnvironment(),
-                         std::make_unique<ScriptedDialogs>(firmware));
+                             std::make_unique<ScriptedDialogs>(firmware));
     form.show();
     auto& program = form.programMode();
     const auto state = [&](kiv::DeviceState wanted) { return form.session().state() == wanted; };
@@ -53,15 +53,14 @@ int main(int argc, char* argv[]) {
 
     const std::vector<Step> steps = {
         {"vcp_found", [&] { return state(kiv::KIV_CHECK_VCP_CONN); },
-         [&] { program.Button1->click(); }},
+         [&] { program.changeButton->click(); }},
         {"identified", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
-         [&] { program.Button2->click(); }},
-        {"file_chosen", always, [&] { program.Button3->click(); }},
-        {"writing", [&] { return updating() && program.ProgressBarFirmware->value() >= 40; },
-         [] {}},
+         [&] { program.firmwareFileButton->click(); }},
+        {"file_chosen", always, [&] { program.writeButton->click(); }},
+        {"writing", [&] { return updating() && program.firmwareProgress->value() >= 40; }, [] {}},
         {"written", [&] { return !updating() && state(kiv::KIV_CLOSE); }, [] {}},
         {"new_version", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
-         [&] { form.PageControl1().setCurrentIndex(1); }},
+         [&] { form.pageControl().setCurrentIndex(1); }},
         {"work_mode", [&] { return state(kiv::KIV_OPEN); }, [&] { form.storeConfiguration(); }},
         {"stored", [&] { return form.session().action() == kiv::KIV_NONE; }, [] {}},
     };
