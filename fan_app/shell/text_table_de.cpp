@@ -23,23 +23,23 @@ constexpr std::u8string_view Texts[] = {
     /* 105 */ u8"Über die App",
     /* 112 */ u8"Neue Geräte gefunden",
     /* 119 */ u8"Aktuelle Drehzahl",
-    /* 126 */ u8"",
+    /* 126 */ u8"Feuchtesensor-Modus",
     /* 133 */ u8"Lichtsensor",
     /* 140 */ u8"Bewegungssensor",
     /* 147 */ u8"Temperatursensor",
     /* 154 */ u8"Externer Schalter",
-    /* 161 */ u8"",
-    /* 168 */ u8"",
-    /* 175 */ u8"",
+    /* 161 */ u8"24-Stunden-Betrieb",
+    /* 168 */ u8"Aus",
+    /* 175 */ u8"Automatisch",
     /* 182 */ u8"",
-    /* 189 */ u8"",
+    /* 189 */ u8"Manuell",
     /* 196 */ u8"",
-    /* 203 */ u8"",
-    /* 210 */ u8"",
+    /* 203 */ u8"Nicht stören",
+    /* 210 */ u8"Zeitraum",
     /* 217 */ u8"Neu",
     /* 224 */ u8"Aktuelle Uhrzeit",
     /* 231 */ u8"Intervalllüftung",
-    /* 238 */ u8"",
+    /* 238 */ u8"Achtung! Batteriestand niedrig.",
     /* 245 */ u8"Ausschaltverzögerung",
     /* 252 */ u8"Einschaltverzögerung",
     /* 259 */ u8"Min.",
@@ -70,7 +70,7 @@ constexpr std::u8string_view Texts[] = {
     /* 434 */ u8"IP-Adresse",
     /* 441 */ u8"Abrufen",
     /* 448 */ u8"Übernehmen",
-    /* 455 */ u8"",
+    /* 455 */ u8"Intelligente Feuchteregelung",
     /* 462 */
     u8"    Einrichtung erfolgreich abgeschlossen!  Verbinden Sie sich über das Systemmenü "
     u8"des Mobilgeräts mit dem WLAN-Router.",
@@ -87,9 +87,15 @@ constexpr std::u8string_view Texts[] = {
     /* 518 */
     u8"Aktivieren Sie diese Option, wenn der Lüfter über den externen Schalter gesteuert "
     u8"werden soll.",
-    /* 525 */ u8"",
-    /* 532 */ u8"",
-    /* 539 */ u8"",
+    /* 525 */
+    u8"Aktivieren Sie diesen Modus, damit der Lüfter  rund um die Uhr mit minimaler Drehzahl "
+    u8"läuft.",
+    /* 532 */
+    u8"Im eingestellten Zeitraum läuft der Lüfter dauerhaft mit niedriger Drehzahl und schaltet "
+    u8"nicht auf hohe Drehzahl um.",
+    /* 539 */
+    u8"War der Lüfter mindestens 24 Stunden lang vollständig inaktiv, schaltet er sich alle 12 "
+    u8"Stunden für 30 Minuten ein, um den Raum mit der gewählten Drehzahl zu lüften.",
     /* 546 */ u8"",
     /* 553 */ u8"",
     /* 560 */ u8"",
@@ -97,13 +103,19 @@ constexpr std::u8string_view Texts[] = {
     u8"    Zugangspunkt: In diesem Modus arbeitet der Lüfter als Zugangspunkt, ohne dass "
     u8"ein Heimrouter benötigt wird.\r\n\r\n    Client: In diesem Modus ist der Lüfter "
     u8"über WLAN direkt mit einem Heimrouter verbunden.",
-    /* 574 */ u8"",
-    /* 581 */ u8"",
+    /* 574 */
+    u8"Öffnen Sie die WLAN-Einstellungen Ihres Mobilgeräts und verbinden Sie sich mit dem eigenen "
+    u8"WLAN des Lüfters: Sein Name beginnt mit „FAN:“ und steht auf dem Lüftergehäuse. Kehren Sie "
+    u8"dann zur App zurück und tippen Sie auf „Weiter“.",
+    /* 581 */
+    u8"Bleiben Sie mit dem WLAN des Lüfters verbunden. Tippen Sie auf „Weiter“, um die "
+    u8"WLAN-Einstellungen des Lüfters zu öffnen: „Abrufen“ liest die aktuellen Einstellungen, "
+    u8"„Übernehmen“ sendet die neuen an den Lüfter.",
     /* 588 */ u8"",
     /* 595 */ u8"U/min",
     /* 602 */ u8"Fehler! Bitte erneut versuchen.",
-    /* 609 */ u8"",
-    /* 616 */ u8"",
+    /* 609 */ u8"Neue Einstellungen übernehmen?",
+    /* 616 */ u8"Auf Werkseinstellungen zurücksetzen",
 };
 } // namespace
 

@@ -82,7 +82,8 @@ constexpr std::u8string_view Texts[] = {
     /* 504 */ u8"No communication with the device! Check the Wi-Fi connection.",
     /* 511 */ u8"Are you sure you want to exit?",
     /* 518 */ u8"Activate it if you need the fan to be operated with the external switch.",
-    /* 525 */ u8"",
+    /* 525 */
+    u8"Activate this mode to keep the fan running  around the clock at the minimum speed.",
     /* 532 */
     u8"During the set time period the fan operates permanently in low-speed mode and does "
     u8"not switch to the high speed.",
@@ -96,8 +97,13 @@ constexpr std::u8string_view Texts[] = {
     u8"    Access point: in this mode the fan operates as an access point without the use "
     u8"of a home router.\r\n\r\n    Client: in this mode the fan is connected directly to "
     u8"a home router via Wi-Fi connection.",
-    /* 574 */ u8"",
-    /* 581 */ u8"",
+    /* 574 */
+    u8"Open the Wi-Fi settings of your mobile device and connect to the fan's own network: its "
+    u8"name starts with \"FAN:\" and is shown on the fan's casing. Then return to the app and tap "
+    u8"\"Next\".",
+    /* 581 */
+    u8"Stay connected to the fan's network. Tap \"Next\" to open the fan's Wi-Fi settings: "
+    u8"\"Receive\" reads the current settings, \"Apply\" sends the new ones to the fan.",
     /* 588 */ u8"",
     /* 595 */ u8"RPM",
     /* 602 */ u8"Failure! Try again.",

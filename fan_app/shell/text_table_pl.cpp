@@ -21,23 +21,23 @@ constexpr std::u8string_view Texts[] = {
     /* 105 */ u8"O aplikacji",
     /* 112 */ u8"Wykryto nowe urządzenia",
     /* 119 */ u8"Aktualna prędkość",
-    /* 126 */ u8"",
+    /* 126 */ u8"Tryb czujnika wilgotności",
     /* 133 */ u8"Czujnik światła",
     /* 140 */ u8"Czujnik ruchu",
     /* 147 */ u8"Czujnik temperatury",
     /* 154 */ u8"Włącznik zewnętrzny",
-    /* 161 */ u8"",
-    /* 168 */ u8"",
-    /* 175 */ u8"",
+    /* 161 */ u8"Tryb całodobowy",
+    /* 168 */ u8"Wyłączony",
+    /* 175 */ u8"Automatyczny",
     /* 182 */ u8"",
-    /* 189 */ u8"",
+    /* 189 */ u8"Ręczny",
     /* 196 */ u8"",
-    /* 203 */ u8"",
-    /* 210 */ u8"",
+    /* 203 */ u8"Nie przeszkadzać",
+    /* 210 */ u8"Okres",
     /* 217 */ u8"Nowy",
     /* 224 */ u8"Aktualny czas",
     /* 231 */ u8"Wentylacja okresowa",
-    /* 238 */ u8"",
+    /* 238 */ u8"Uwaga! Niski poziom baterii.",
     /* 245 */ u8"Opóźnienie wyłączenia",
     /* 252 */ u8"Opóźnienie włączenia",
     /* 259 */ u8"min",
@@ -68,7 +68,7 @@ constexpr std::u8string_view Texts[] = {
     /* 434 */ u8"Adres IP",
     /* 441 */ u8"Pobierz",
     /* 448 */ u8"Zastosuj",
-    /* 455 */ u8"",
+    /* 455 */ u8"Inteligentna kontrola wilgotności",
     /* 462 */
     u8"    Konfiguracja zakończona pomyślnie!  Połącz się z routerem Wi-Fi za pomocą menu "
     u8"systemowego urządzenia mobilnego.",
@@ -83,9 +83,13 @@ constexpr std::u8string_view Texts[] = {
     /* 504 */ u8"Brak komunikacji z urządzeniem! Sprawdź połączenie Wi-Fi.",
     /* 511 */ u8"Czy na pewno chcesz wyjść?",
     /* 518 */ u8"Włącz, jeśli wentylator ma być sterowany włącznikiem zewnętrznym.",
-    /* 525 */ u8"",
-    /* 532 */ u8"",
-    /* 539 */ u8"",
+    /* 525 */ u8"Włącz ten tryb, aby wentylator pracował  całą dobę z minimalną prędkością.",
+    /* 532 */
+    u8"W ustawionym okresie wentylator pracuje stale z niską prędkością i nie przełącza się na "
+    u8"wysoką.",
+    /* 539 */
+    u8"Jeśli wentylator był całkowicie nieaktywny przez co najmniej 24 godziny, będzie włączał się "
+    u8"co 12 godzin na 30 minut, aby przewietrzyć pomieszczenie z wybraną prędkością.",
     /* 546 */ u8"",
     /* 553 */ u8"",
     /* 560 */ u8"",
@@ -93,13 +97,19 @@ constexpr std::u8string_view Texts[] = {
     u8"    Punkt dostępu: w tym trybie wentylator działa jako punkt dostępu bez użycia "
     u8"domowego routera.\r\n\r\n    Klient: w tym trybie wentylator łączy się "
     u8"bezpośrednio z domowym routerem przez Wi-Fi.",
-    /* 574 */ u8"",
-    /* 581 */ u8"",
+    /* 574 */
+    u8"Otwórz ustawienia Wi-Fi urządzenia mobilnego i połącz się z własną siecią wentylatora: jej "
+    u8"nazwa zaczyna się od „FAN:” i jest podana na obudowie. Następnie wróć do aplikacji i "
+    u8"naciśnij „Dalej”.",
+    /* 581 */
+    u8"Nie rozłączaj się z siecią wentylatora. Naciśnij „Dalej”, aby otworzyć ustawienia Wi-Fi "
+    u8"wentylatora: „Pobierz” odczytuje bieżące ustawienia, a „Zastosuj” wysyła nowe do "
+    u8"wentylatora.",
     /* 588 */ u8"",
     /* 595 */ u8"obr/min",
     /* 602 */ u8"Błąd! Spróbuj ponownie.",
-    /* 609 */ u8"",
-    /* 616 */ u8"",
+    /* 609 */ u8"Zastosować nowe ustawienia?",
+    /* 616 */ u8"Przywróć ustawienia fabryczne",
 };
 } // namespace
 

@@ -241,8 +241,13 @@ void MainWindowTest::startUp_givesEachControlItsText_data() {
         {"Label_Created_By", "Developed by: TALSO"},
         {"Label_Warning", "Warning!"},
         {"Label_no_connection", "No communication with the device! Check the Wi-Fi connection."},
-        {"Label_Quick_setup_step_1", ""},
-        {"Label_Quick_setup_step_2", ""},
+        {"Label_Quick_setup_step_1",
+         "Open the Wi-Fi settings of your mobile device and connect to the fan's own network: "
+         "its name starts with \"FAN:\" and is shown on the fan's casing. Then return to the "
+         "app and tap \"Next\"."},
+        {"Label_Quick_setup_step_2",
+         "Stay connected to the fan's network. Tap \"Next\" to open the fan's Wi-Fi settings: "
+         "\"Receive\" reads the current settings, \"Apply\" sends the new ones to the fan."},
         {"Label_Restore_to_factory", "Reset to factory settings"},
     };
     for (const auto& [control, text] : rows)

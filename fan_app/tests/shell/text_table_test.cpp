@@ -134,19 +134,8 @@ TEST_P(QuotedTextTest, EntryHoldsTheFixedText) {
 
 INSTANTIATE_TEST_SUITE_P(TextTable, QuotedTextTest, testing::ValuesIn(QuotedTexts));
 
-const std::set<int> EmptyInEveryLanguage = {182, 196, 546, 553, 560, 574, 581, 588};
-const std::set<int> UntranslatedOutsideEastSlavic = {126, 161, 168, 175, 189, 203, 210,
-                                                     238, 455, 532, 539, 609, 616};
-constexpr int RussianOnlyHelp = 525;
-
-bool ExpectedEmpty(int k, int language) {
-    if (EmptyInEveryLanguage.contains(k))
-        return true;
-    const bool eastSlavic = language == LanguageRussian || language == LanguageUkrainian;
-    if (k == RussianOnlyHelp)
-        return !eastSlavic;
-    return UntranslatedOutsideEastSlavic.contains(k) && !eastSlavic && language != LanguageEnglish;
-}
+// Messages no control shows; every other one has its text in all seven languages.
+const std::set<int> EmptyInEveryLanguage = {182, 196, 546, 553, 560, 588};
 
 TEST(TextTableShape, HoldsEightyNineMessagesInSevenLanguages) {
     EXPECT_EQ(TextTable.size(), 623);
@@ -157,7 +146,7 @@ TEST(TextTableShape, HoldsEightyNineMessagesInSevenLanguages) {
 TEST(TextTableShape, EntriesAreEmptyExactlyWhereNoTranslationExists) {
     for (int k = 0; k < TextTableSize; k += LanguageCount) {
         for (int language = 0; language < LanguageCount; ++language) {
-            EXPECT_EQ(TextTable[k + language].isEmpty(), ExpectedEmpty(k, language))
+            EXPECT_EQ(TextTable[k + language].isEmpty(), EmptyInEveryLanguage.contains(k))
                 << "message " << k << ", language " << language;
         }
     }
@@ -195,8 +184,8 @@ TEST(TextTableShape, TextOfAnUntranslatedEntryIsTheEnglishOne) {
                 << "message " << k << ", language " << language;
         }
     }
-    EXPECT_EQ(Text(203, LanguageChinese), QStringLiteral("Do not disturb"));
-    EXPECT_EQ(Text(616, LanguagePolish), QStringLiteral("Reset to factory settings"));
+    EXPECT_EQ(Text(203, LanguageChinese), QString::fromUtf8("免打扰"));
+    EXPECT_EQ(Text(616, LanguagePolish), QString::fromUtf8("Przywróć ustawienia fabryczne"));
 }
 
 TEST(TextTableShape, TextOfAnIndexThatNamesNoMessageIsEmpty) {
