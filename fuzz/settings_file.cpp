@@ -1,6 +1,6 @@
 // Settings files are hand-edited: any bytes must load, and what loads must save and load back
 // to the same list.
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 #include "cli/fan_cli.h"
 
-#include "cli/fan_client.h"
-#include "cli/fan_parameters.h"
-#include "cli/option_value.h"
+#include "fans/fan_client.h"
+#include "fans/fan_parameters.h"
+#include "fans/option_value.h"
 #include "protocol/parameters.h"
 #include "protocol/walk.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +19,7 @@ namespace talso::cli {
 
 namespace {
 
+using namespace fans;
 using namespace protocol;
 using namespace std::chrono_literals;
 
@@ -103,7 +104,7 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
 }
 
 bool validDeviceId(const QString& id) {
-    return id.size() == shell::DeviceIdLength && std::all_of(id.begin(), id.end(), [](QChar c) {
+    return id.size() == settings::DeviceIdLength && std::all_of(id.begin(), id.end(), [](QChar c) {
                return c.unicode() > 0x20 && c.unicode() < 0x7F;
            });
 }
@@ -134,7 +135,7 @@ public:
         if (command == QLatin1String("get")) {
             std::vector<std::uint8_t> numbers;
             for (qsizetype i = 1; i < w.size(); ++i) {
-                const CliParameter* p = FindParameter(w[i]);
+                const FanParameter* p = FindParameter(w[i]);
                 if (!p) {
                     problem = QStringLiteral("unknown parameter \"%1\"").arg(w[i]);
                     return std::nullopt;
@@ -144,7 +145,7 @@ public:
             return withTarget([&] { return read(numbers); });
         }
         if (command == QLatin1String("set")) {
-            const CliParameter* p = FindParameter(w[1]);
+            const FanParameter* p = FindParameter(w[1]);
             if (!p) {
                 problem = QStringLiteral("unknown parameter \"%1\"").arg(w[1]);
                 return std::nullopt;
@@ -202,14 +203,14 @@ private:
     std::optional<Exit> findTarget() {
         std::optional<QString> id = request_.id;
         if (request_.name) {
-            const shell::LoadResult loaded = shell::LoadConnectionList();
+            const settings::LoadResult loaded = settings::LoadConnectionList();
             const auto& items = loaded.list.userItems();
             const auto match = std::find_if(items.begin(), items.end(), [&](const auto& item) {
                 return item.name == *request_.name;
             });
             if (match == items.end()) {
                 output_.error(QStringLiteral("no fan named \"%1\" in %2")
-                                  .arg(*request_.name, shell::SettingsFilePath()));
+                                  .arg(*request_.name, settings::SettingsFilePath()));
                 return Exit::UnknownName;
             }
             id = match->deviceId;
@@ -284,7 +285,7 @@ private:
             return noAnswer();
         bool missing = false;
         for (std::uint8_t number : numbers) {
-            const CliParameter* p = FindParameter(number);
+            const FanParameter* p = FindParameter(number);
             const auto found = items->find(number);
             if (found == items->end()) {
                 missing = true;
@@ -301,7 +302,7 @@ private:
         return missing ? Exit::NoAnswer : Exit::Ok;
     }
 
-    std::optional<Item> readBack(const CliParameter& p, bool& answered) {
+    std::optional<Item> readBack(const FanParameter& p, bool& answered) {
         Frame reply;
         const std::uint8_t number[] = {p.number};
         const auto items = ask(number, reply);
@@ -313,15 +314,15 @@ private:
         return ItemsByNumber(lastReply_).at(p.number);
     }
 
-    std::optional<std::uint32_t> held(const CliParameter& p, const std::optional<Item>& item) {
+    std::optional<std::uint32_t> held(const FanParameter& p, const std::optional<Item>& item) {
         return item ? RawValue(p, *item) : std::nullopt;
     }
 
-    Exit set(const CliParameter& p, const WriteItem& write) {
+    Exit set(const FanParameter& p, const WriteItem& write) {
         if (p.number == param::kBoost && write.expected == 1) {
             // The window starts boost only while the fan runs.
             bool answered = false;
-            const CliParameter& powerParameter = *FindParameter(param::kPower);
+            const FanParameter& powerParameter = *FindParameter(param::kPower);
             const auto power = held(powerParameter, readBack(powerParameter, answered));
             if (!answered)
                 return noAnswer();
@@ -398,7 +399,7 @@ namespace {
 
 QString JsonKeys() {
     QString keys;
-    for (const CliParameter& p : Parameters())
+    for (const FanParameter& p : Parameters())
         keys += QStringLiteral("  %1 %2\n")
                     .arg(QLatin1String(p.name), -28)
                     .arg(JsonTypeDescription(p));
@@ -409,11 +410,11 @@ QString JsonKeys() {
 
 QString Fan_Cli_Usage() {
     QString writable;
-    for (const CliParameter& p : Parameters())
+    for (const FanParameter& p : Parameters())
         if (p.writeFunction != 0 && p.number != param::kPower && p.number != param::kBoost)
             writable += QStringLiteral(" ") + QLatin1String(p.name);
     QString readable;
-    for (const CliParameter& p : Parameters())
+    for (const FanParameter& p : Parameters())
         readable += QStringLiteral(" ") + QLatin1String(p.name);
     return QStringLiteral(
                "Usage: talso_fan_cli [options] COMMAND\n"

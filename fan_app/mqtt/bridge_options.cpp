@@ -1,6 +1,6 @@
 #include "mqtt/bridge_options.h"
 
-#include "cli/option_value.h"
+#include "fans/option_value.h"
 
 #include <QFile>
 
@@ -77,7 +77,7 @@ std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QS
     BridgeOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        auto value = [&] { return cli::TakeOptionValue(arguments, i, problem); };
+        auto value = [&] { return fans::TakeOptionValue(arguments, i, problem); };
         auto is = [&](const char* name) { return argument == QLatin1String(name); };
         if (is("--help") || is("-h")) {
             options.help = true;

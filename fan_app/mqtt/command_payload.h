@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/fan_parameters.h"
+#include "fans/fan_parameters.h"
 
 #include <QByteArrayView>
 #include <QJsonObject>
@@ -14,8 +14,8 @@ namespace talso::mqtt {
 inline constexpr qsizetype MaxPayloadBytes = 64;
 
 struct Command {
-    const cli::CliParameter* parameter = nullptr;
-    cli::WriteItem write;
+    const fans::FanParameter* parameter = nullptr;
+    fans::WriteItem write;
     QString value;
 };
 

@@ -29,7 +29,7 @@ Bytes bytesOf(const Frame& frame) {
 
 bool complete(const QJsonObject& state) {
     return std::all_of(HomeReadSet.begin(), HomeReadSet.end(), [&](std::uint8_t number) {
-        return state.contains(QLatin1String(cli::FindParameter(number)->name));
+        return state.contains(QLatin1String(fans::FindParameter(number)->name));
     });
 }
 
@@ -163,7 +163,7 @@ void FanFleet::readPending() {
 }
 
 void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
-    const std::map<std::uint8_t, Item> items = cli::ItemsByNumber(reply);
+    const std::map<std::uint8_t, Item> items = fans::ItemsByNumber(reply);
     if (!fan.address) {
         // Only the answer to the broadcast search is taken from an unknown sender.
         const auto ip = items.find(param::kCurrentIp);
@@ -187,14 +187,14 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
         emit availabilityChanged(fan.spec.id, true);
     }
     if (const auto fw = items.find(param::kFirmware); fw != items.end()) {
-        const QString firmware = cli::ValueText(*cli::FindParameter(param::kFirmware), fw->second);
+        const QString firmware = fans::ValueText(*fans::FindParameter(param::kFirmware), fw->second);
         if (firmware != fan.firmware) {
             fan.firmware = firmware;
             emit firmwareKnown(fan.spec.id, firmware);
         }
     }
     QJsonObject state = fan.state;
-    const QJsonObject reported = cli::ValuesJson(HomeReadSet, items);
+    const QJsonObject reported = fans::ValuesJson(HomeReadSet, items);
     for (auto it = reported.begin(); it != reported.end(); ++it)
         state.insert(it.key(), it.value());
     if (state != fan.state) {
@@ -208,13 +208,13 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
     const auto held = items.find(write.parameter->number);
     if (held == items.end())
         return;
-    write.lastHeld = cli::RawValue(*write.parameter, held->second);
+    write.lastHeld = fans::RawValue(*write.parameter, held->second);
     if (write.lastHeld == write.write.expected)
         finishWrite(fan, std::nullopt);
 }
 
-void FanFleet::Write(const QString& id, const cli::CliParameter& parameter,
-                     const cli::WriteItem& write, const QString& value) {
+void FanFleet::Write(const QString& id, const fans::FanParameter& parameter,
+                     const fans::WriteItem& write, const QString& value) {
     Fan* fan = find(id);
     const QString name = QLatin1String(parameter.name);
     if (!fan || !fan->online || !fan->address) {
@@ -240,7 +240,7 @@ void FanFleet::sendWrite(Fan& fan) {
     PendingWrite& write = fan.writes.front();
     ++write.attempts;
     write.sentAt.start();
-    send(*fan.address, cli::WriteFrame(*write.parameter, write.write, fan.deviceId));
+    send(*fan.address, fans::WriteFrame(*write.parameter, write.write, fan.deviceId));
     const std::uint8_t number[] = {write.parameter->number};
     send(*fan.address, BuildFrame(kFunctionRead, number, 0, fan.deviceId, {}));
     writeTimer_.start();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/fan_parameters.h"
+#include "fans/fan_parameters.h"
 #include "link/link_config.h"
 
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@ public:
 
     // Writes a checked command to the fan; the outcome arrives as commandConfirmed or
     // commandFailed.
-    void Write(const QString& id, const cli::CliParameter& parameter, const cli::WriteItem& write,
+    void Write(const QString& id, const fans::FanParameter& parameter, const fans::WriteItem& write,
                const QString& value);
 
 signals:
@@ -62,8 +62,8 @@ signals:
 
 private:
     struct PendingWrite {
-        const cli::CliParameter* parameter = nullptr;
-        cli::WriteItem write;
+        const fans::FanParameter* parameter = nullptr;
+        fans::WriteItem write;
         QString value;
         int attempts = 0;
         QElapsedTimer sentAt;

@@ -2,7 +2,7 @@
 
 #include "mqtt/bridge.h"
 #include "mqtt/bridge_options.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@ namespace talso::mqtt {
 
 std::vector<FanSpec> FansToServe(const std::vector<FanSpec>& given, const QString& settingsPath) {
     std::vector<FanSpec> fans = given;
-    const shell::LoadResult loaded = shell::LoadConnectionList(settingsPath);
-    for (const shell::ConnectionItem& item : loaded.list.userItems()) {
+    const settings::LoadResult loaded = settings::LoadConnectionList(settingsPath);
+    for (const settings::ConnectionItem& item : loaded.list.userItems()) {
         const bool named = std::any_of(fans.begin(), fans.end(),
                                        [&](const FanSpec& fan) { return fan.id == item.deviceId; });
         if (named)

@@ -2,7 +2,7 @@
 #include "mqtt/bridge.h"
 #include "mqtt/bridge_options.h"
 #include "mqtt/fan_list.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
             return exitWith(Exit::Unreadable);
         }
     }
-    const QString settingsPath = talso::shell::SettingsFilePath();
+    const QString settingsPath = talso::settings::SettingsFilePath();
     if (talso::mqtt::FansToServe(options->fans, settingsPath).empty()) {
         talso::mqtt::Log(
             QStringLiteral("no fan to serve: give --fan or add fans to %1").arg(settingsPath));

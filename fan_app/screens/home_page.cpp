@@ -1,6 +1,6 @@
 #include "screens/home_page.h"
 
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/screen_state.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"

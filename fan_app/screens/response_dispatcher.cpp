@@ -4,7 +4,7 @@
 #include "protocol/time_of_day.h"
 #include "protocol/values.h"
 #include "screens/home_page.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/modes_page.h"
 #include "screens/screen_state.h"
 #include "screens/sensors_page.h"

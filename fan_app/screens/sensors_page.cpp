@@ -2,7 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"

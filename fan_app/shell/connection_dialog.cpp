@@ -1,7 +1,7 @@
 #include "shell/connection_dialog.h"
 
-#include "screens/messages.h"
-#include "shell/connection_settings.h"
+#include "texts/messages.h"
+#include "settings/connection_settings.h"
 #include "shell/form_fields.h"
 #include "shell/layout_rules.h"
 
@@ -55,7 +55,7 @@ ConnectionDialog::ConnectionDialog(QWidget* veil)
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(6);
     Label_name_conn = screens::MakeLabel(this, "Label_name_conn", {}, 16);
-    Edit_name_conn = MakeEdit(this, "Edit_name_conn", MaxConnectionNameLength);
+    Edit_name_conn = MakeEdit(this, "Edit_name_conn", settings::MaxConnectionNameLength);
     Label_ID_device = screens::MakeLabel(this, "Label_ID_device", {}, 16);
     // A paste may be longer than an ID: the confirm then reports it.
     Edit_ID_device = MakeEdit(this, "Edit_ID_device", 32767);
@@ -104,8 +104,8 @@ bool ConnectionDialog::Editing() const {
 }
 
 void ConnectionDialog::Edit_ID_deviceTyping() {
-    const FilteredText filtered =
-        FilterDeviceIdInput(Edit_ID_device->text(), Edit_ID_device->cursorPosition());
+    const settings::FilteredText filtered =
+        settings::FilterDeviceIdInput(Edit_ID_device->text(), Edit_ID_device->cursorPosition());
     if (filtered.text == Edit_ID_device->text())
         return;
     Edit_ID_device->setText(filtered.text);

@@ -2,12 +2,12 @@
 
 #include "link/fan_link.h"
 #include "screens/list_widgets.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/overlay_scroll_bars.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/layout_rules.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,7 +53,7 @@ QWidget* ImagePair(QWidget* parent, SvgImage* active, SvgImage* disabled) {
 
 } // namespace
 
-ConnectionListPage::ConnectionListPage(ConnectionList& connections, link::FanLink& link,
+ConnectionListPage::ConnectionListPage(settings::ConnectionList& connections, link::FanLink& link,
                                        Dialogs dialogs, Hooks hooks, QWidget* parent)
     : QWidget(parent), connections_(connections), link_(link), dialogs_(std::move(dialogs)),
       hooks_(std::move(hooks)), discovery_(link.Status()) {
@@ -146,7 +146,7 @@ void ConnectionListPage::resizeEvent(QResizeEvent* event) {
 }
 
 void ConnectionListPage::SetTexts() {
-    Rectangle_add_edit_conn->SetTexts([](int k) { return Text(k); });
+    Rectangle_add_edit_conn->SetTexts([](int k) { return texts::Text(k); });
     ShowRows();
     ShowSelection();
 }
@@ -181,24 +181,24 @@ void ConnectionListPage::ShowSelection() {
 }
 
 void ConnectionListPage::Load_connection_list() {
-    const QString path = SettingsFilePath();
-    const LoadResult loaded = LoadConnectionList(path);
+    const QString path = settings::SettingsFilePath();
+    const settings::LoadResult loaded = settings::LoadConnectionList(path);
     connections_ = loaded.list;
     ShowRows();
     // What was not read must survive the rewrite; without a copy the file stays untouched.
-    const bool mayRewrite = loaded.readInFull || !KeepOriginalBeside(path).isEmpty();
+    const bool mayRewrite = loaded.readInFull || !settings::KeepOriginalBeside(path).isEmpty();
     SelectConnection(connections_.selected(), mayRewrite);
 }
 
 bool ConnectionListPage::Save_connection_list(int chosen) {
-    if (SaveConnectionList(connections_, chosen))
+    if (settings::SaveConnectionList(connections_, chosen))
         return true;
     // Queued, so a failure while the window is still being built is shown once it is up.
     if (!saveFailureShown_) {
         saveFailureShown_ = true;
         QTimer::singleShot(0, this, [this] {
             saveFailureShown_ = false;
-            dialogs_.showMessage(Text(messages::Failure));
+            dialogs_.showMessage(texts::Text(messages::Failure));
         });
     }
     return false;
@@ -233,7 +233,7 @@ void ConnectionListPage::Image_Edit_OFFClick() {
 void ConnectionListPage::Image_Remove_OFFClick() {
     if (connections_.selected() <= 0)
         return;
-    dialogs_.confirm(Text(messages::DeleteQuestion), [this] {
+    dialogs_.confirm(texts::Text(messages::DeleteQuestion), [this] {
         const int removed = connections_.selected();
         if (!connections_.remove(removed))
             return;
@@ -245,8 +245,8 @@ void ConnectionListPage::Image_Remove_OFFClick() {
 void ConnectionListPage::Rectangle_confirm_add_connClick() {
     const QString name = Rectangle_add_edit_conn->Edit_name_conn->text();
     const QString id = Rectangle_add_edit_conn->Edit_ID_device->text();
-    if (const auto problem = ConnectionInputProblem(name, id)) {
-        dialogs_.showMessage(Text(*problem));
+    if (const auto problem = settings::ConnectionInputProblem(name, id)) {
+        dialogs_.showMessage(texts::Text(*problem));
         return;
     }
     AppendAndSelect({name, id});
@@ -256,8 +256,8 @@ void ConnectionListPage::Rectangle_confirm_add_connClick() {
 void ConnectionListPage::Rectangle_confirm_edit_connClick() {
     const QString name = Rectangle_add_edit_conn->Edit_name_conn->text();
     const QString id = Rectangle_add_edit_conn->Edit_ID_device->text();
-    if (const auto problem = ConnectionInputProblem(name, id)) {
-        dialogs_.showMessage(Text(*problem));
+    if (const auto problem = settings::ConnectionInputProblem(name, id)) {
+        dialogs_.showMessage(texts::Text(*problem));
         return;
     }
     const int selected = connections_.selected();
@@ -277,10 +277,10 @@ void ConnectionListPage::Rectangle_cancel_edit_connClick() {
 }
 
 void ConnectionListPage::Image_default_conn_helpClick() {
-    dialogs_.showMessage(Text(messages::DefaultConnectionHelp));
+    dialogs_.showMessage(texts::Text(messages::DefaultConnectionHelp));
 }
 
-void ConnectionListPage::AppendAndSelect(ConnectionItem item) {
+void ConnectionListPage::AppendAndSelect(settings::ConnectionItem item) {
     const int index = connections_.append(std::move(item));
     ShowRows();
     ListBoxItem_default_connectionClick(index);

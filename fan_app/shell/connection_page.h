@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/discovery.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "shell/dialogs.h"
 
 #include <QTimer>
@@ -38,7 +38,7 @@ public:
         std::function<void()> barTapped;
     };
 
-    ConnectionListPage(ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
+    ConnectionListPage(settings::ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
                        Hooks hooks, QWidget* parent = nullptr);
     void SetTexts();
 
@@ -93,12 +93,12 @@ private:
     // Highlights the selected item; edit and remove only for user fans.
     void ShowSelection();
     void SelectConnection(int index, bool save);
-    void AppendAndSelect(ConnectionItem item);
+    void AppendAndSelect(settings::ConnectionItem item);
     bool Listed(const QString& deviceId) const;
     void SendDiscoveryRequest();
     void CloseDialog();
 
-    ConnectionList& connections_;
+    settings::ConnectionList& connections_;
     link::FanLink& link_;
     Dialogs dialogs_;
     Hooks hooks_;

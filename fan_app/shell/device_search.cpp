@@ -1,9 +1,9 @@
 // The device search of the connection-list page.
 #include "link/fan_link.h"
 #include "shell/connection_dialog.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "shell/connection_page.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 namespace talso::shell {
 
@@ -30,14 +30,14 @@ void ConnectionListPage::Timer_Search_fanTimer() {
     if (hooks_.hideWait)
         hooks_.hideWait();
     Save_connection_list(-1);
-    dialogs_.showMessage(Text(messages::NewDevicesDetected) + ": " +
+    dialogs_.showMessage(texts::Text(messages::NewDevicesDetected) + ": " +
                          QString::number(discovery_.FoundDeviceCount));
 }
 
 void ConnectionListPage::AddDiscoveredDevice(const QString& deviceId) {
     if (!discovery_.TakeDevice(deviceId.toStdString(), Listed(deviceId)))
         return;
-    AppendAndSelect({Text(messages::NewConnection), deviceId});
+    AppendAndSelect({texts::Text(messages::NewConnection), deviceId});
 }
 
 void ConnectionListPage::SendDiscoveryRequest() {

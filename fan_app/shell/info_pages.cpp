@@ -2,11 +2,11 @@
 
 #include "link/link_state.h"
 #include "protocol/frame.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
 #include "shell/start_page.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,15 +51,15 @@ FactoryResetPage::FactoryResetPage(const link::LinkStatus& link, screens::QueueC
 }
 
 void FactoryResetPage::SetTexts() {
-    Label_Restore_to_factory->setText(Text(messages::ResetButton));
+    Label_Restore_to_factory->setText(texts::Text(messages::ResetButton));
 }
 
 void FactoryResetPage::Rectangle_Restore_to_factoryClick() {
     if (link_.LinkUp != 1)
         return;
-    dialogs_.confirm(Text(messages::ResetQuestion), [this] {
+    dialogs_.confirm(texts::Text(messages::ResetQuestion), [this] {
         queue_(protocol::kFunctionWrite, {kFactoryReset, 0x00});
-        dialogs_.showMessage(Text(messages::ResetDone));
+        dialogs_.showMessage(texts::Text(messages::ResetDone));
     });
 }
 
@@ -94,8 +94,8 @@ void AboutPage::resizeEvent(QResizeEvent* event) {
 }
 
 void AboutPage::SetTexts() {
-    Label_Versio_of_program->setText(Text(messages::Version) + ": " + ProgramVersion());
-    Label_Created_By->setText(Text(messages::DevelopedBy) + ": TALSO");
+    Label_Versio_of_program->setText(texts::Text(messages::Version) + ": " + ProgramVersion());
+    Label_Created_By->setText(texts::Text(messages::DevelopedBy) + ": TALSO");
 }
 
 } // namespace talso::shell

@@ -1,10 +1,10 @@
 #include "shell/keyboard_controls.h"
 
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/widgets.h"
 #include "shell/button_texts.h"
 #include "shell/drawer_menu.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,11 +31,11 @@ struct IconControl {
 QString NameOf(const char* objectName) {
     const QString name = QString::fromLatin1(objectName);
     if (name == "Image_main_menu")
-        return Text(messages::Menu);
+        return texts::Text(messages::Menu);
     if (name == "Image_main_back" || name == "Image_back")
         return IconText(IconName::Back);
     if (name == "Image_Add")
-        return Text(messages::Add);
+        return texts::Text(messages::Add);
     if (name == "Image_search")
         return IconText(IconName::Search);
     if (name == "Image_Edit_OFF")

@@ -2,7 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/home_page.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
@@ -15,7 +15,7 @@
 #include "shell/keyboard_controls.h"
 #include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wait_animation.h"
 #include "shell/wifi_setup_page.h"
@@ -35,7 +35,7 @@ constexpr int kWatchdogMs = 1000;
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), userChange_(state_), showMessage_(InWindowDialogs(this).showMessage),
       confirm_(InWindowDialogs(this).confirm),
-      context_{[](int k) { return Text(k); },
+      context_{[](int k) { return texts::Text(k); },
                [this](std::uint8_t function, std::vector<std::uint8_t> data) {
                    QueueCommand(function, std::move(data));
                },
@@ -189,7 +189,7 @@ void TForm1::BuildNavigation() {
     targets.resetWifiSetup = [this] { wifiWizard_->ResetSettingsPage(); };
     targets.applyWifiRowVisibility = [this] { wifiWizard_->ApplyRowVisibility(); };
     targets.centreConnectionDialog = [this] { connectionList_->Rectangle_add_edit_conn->Centre(); };
-    targets.text = [](int k) { return Text(k); };
+    targets.text = [](int k) { return texts::Text(k); };
     targets.queue = context_.queue;
     targets.confirm = [this](const QString& text, std::function<void()> onYes) {
         confirm_(text, std::move(onYes));
@@ -200,19 +200,19 @@ void TForm1::BuildNavigation() {
 }
 
 void TForm1::SetTexts() {
-    topBar_->Label_Top_location->setText(Text(messages::HomePage));
+    topBar_->Label_Top_location->setText(texts::Text(messages::HomePage));
     home_->SetTexts();
     sensors_->SetTexts();
     modes_->SetTexts();
     timers_->SetTexts();
-    firmware_->SetTexts(Text(messages::FirmwareVersion), Text(messages::FirmwareDate));
-    wifi_->SetTexts([](int k) { return Text(k); });
+    firmware_->SetTexts(texts::Text(messages::FirmwareVersion), texts::Text(messages::FirmwareDate));
+    wifi_->SetTexts([](int k) { return texts::Text(k); });
     connectionList_->SetTexts();
     navigation_->SetTexts();
     wifiWizard_->SetTexts();
     factoryReset_->SetTexts();
     about_->SetTexts();
-    noConnection_->SetTexts(Text(messages::Warning), Text(messages::NoCommunication));
+    noConnection_->SetTexts(texts::Text(messages::Warning), texts::Text(messages::NoCommunication));
     MakeControlsKeyboardReady(this);
     LetKeysChooseFromList(connectionList_->ListBox_Connection);
 }
@@ -247,7 +247,7 @@ void TForm1::ConnectDispatcher() {
         connectionList_->AddDiscoveredDevice(id);
     };
     dispatcher_ = std::make_unique<screens::ResponseDispatcher>(
-        std::move(targets), link_.Status(), state_, [](int k) { return Text(k); });
+        std::move(targets), link_.Status(), state_, [](int k) { return texts::Text(k); });
     link_.SetDispatcher(
         [this](const protocol::Frame& frame) { return dispatcher_->Dispatch(frame); });
 }

@@ -5,7 +5,7 @@
 #include "screens/screen_context.h"
 #include "screens/screen_state.h"
 #include "screens/user_change_debounce.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "shell/dialogs.h"
 
 #include <QTimer>
@@ -59,7 +59,7 @@ public:
     screens::UserChangeDebounce& UserChange() { return userChange_; }
     screens::ResponseDispatcher& Dispatcher() { return *dispatcher_; }
     link::FanLink& Link() { return link_; }
-    const ConnectionList& Connections() const { return connections_; }
+    const settings::ConnectionList& Connections() const { return connections_; }
     int LastMenuIndex() const;
     Navigation* navigation() const { return navigation_; }
 
@@ -100,7 +100,7 @@ private:
     AskConfirmation confirm_;
     screens::ScreenContext context_;
     link::FanLink link_;
-    ConnectionList connections_;
+    settings::ConnectionList connections_;
     QTimer watchdogTimer_;
 
     TopBar* topBar_ = nullptr;

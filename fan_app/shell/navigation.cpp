@@ -3,7 +3,7 @@
 #include "link/fan_link.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/modes_page.h"
 #include "screens/overlay_sheet.h"
 #include "screens/sensors_page.h"

@@ -1,8 +1,8 @@
 #include "shell/start_page.h"
 
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/widgets.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -39,14 +39,14 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     background.setColor(QPalette::Window, screens::kWhite);
     setPalette(background);
 
-    ChooseLanguageFromSystem();
+    texts::ChooseLanguageFromSystem();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 0, 20, 10);
     Image_Brand = new screens::SvgImage(this, "Image_Brand", ":/fan/logo.svg");
     Image_Brand->setFixedHeight(160);
     Label_Versio_of_program = screens::MakeLabel(this, "Label_Versio_of_program",
-                                                 Text(messages::Version) + ": " + ProgramVersion(),
+                                                 texts::Text(messages::Version) + ": " + ProgramVersion(),
                                                  18, false, QColor::fromRgba(0xFF5A6B7C));
     Label_Versio_of_program->setAlignment(Qt::AlignCenter);
     column->addStretch(1);

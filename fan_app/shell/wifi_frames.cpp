@@ -2,7 +2,7 @@
 
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 
 namespace talso::shell {
 

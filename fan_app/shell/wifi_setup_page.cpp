@@ -1,7 +1,7 @@
 #include "shell/wifi_setup_page.h"
 
 #include "screens/list_widgets.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
 #include "shell/form_fields.h"

@@ -3,10 +3,10 @@
 #include "link/link_state.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/widgets.h"
-#include "shell/connection_settings.h"
-#include "shell/text_table.h"
+#include "settings/connection_settings.h"
+#include "texts/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wifi_frames.h"
 #include "shell/wifi_setup_page.h"
@@ -38,8 +38,8 @@ std::uint8_t AddressOctet(const QLineEdit* edit) {
 // The fan's network is "FAN: " and its device ID; the default connection's placeholder ID is
 // not that, so the word "ID" stands in for it.
 QString SetupDoneText(const QString& deviceId) {
-    const bool known = !deviceId.isEmpty() && deviceId != QLatin1String(DefaultDeviceId);
-    return Text(messages::AccessPointSetupDone).arg(known ? deviceId : Text(messages::Id));
+    const bool known = !deviceId.isEmpty() && deviceId != QLatin1String(settings::DefaultDeviceId);
+    return texts::Text(messages::AccessPointSetupDone).arg(known ? deviceId : texts::Text(messages::Id));
 }
 
 } // namespace
@@ -105,8 +105,8 @@ WifiWizard::WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupSte
 }
 
 void WifiWizard::SetTexts() {
-    step1_.SetTexts(Text(messages::WifiStep1), Text(messages::Next));
-    step2_.SetTexts(Text(messages::WifiStep2), Text(messages::Next));
+    step1_.SetTexts(texts::Text(messages::WifiStep1), texts::Text(messages::Next));
+    step2_.SetTexts(texts::Text(messages::WifiStep2), texts::Text(messages::Next));
 }
 
 void WifiWizard::ResetSettingsPage() {
@@ -114,7 +114,7 @@ void WifiWizard::ResetSettingsPage() {
     page_.ComboEdit_type_of_security->setCurrentIndex(kSecurityWpaWpa2);
     page_.Edit_wifi_name->clear();
     page_.Edit_wifi_password->clear();
-    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ApPasswordPrompt));
+    page_.Edit_wifi_password->setPlaceholderText(texts::Text(messages::ApPasswordPrompt));
     page_.ComboEdit_type_IP_address->setCurrentIndex(AddressDhcp);
     ApplyRowVisibility();
 }
@@ -153,12 +153,12 @@ void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
 }
 
 void WifiWizard::RadioButton_wifi_mode_accessChange() {
-    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ApPasswordPrompt));
+    page_.Edit_wifi_password->setPlaceholderText(texts::Text(messages::ApPasswordPrompt));
     ApplyRowVisibility();
 }
 
 void WifiWizard::RadioButton_wifi_mode_clientChange() {
-    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ClientPasswordPrompt));
+    page_.Edit_wifi_password->setPlaceholderText(texts::Text(messages::ClientPasswordPrompt));
     ApplyRowVisibility();
 }
 
@@ -167,7 +167,7 @@ void WifiWizard::ComboEdit_type_of_securityChange() {
 }
 
 void WifiWizard::Image_wifi_mode_helpClick() {
-    dialogs_.showMessage(Text(messages::WifiModesHelp));
+    dialogs_.showMessage(texts::Text(messages::WifiModesHelp));
 }
 
 void WifiWizard::QueueWifiRead() {
@@ -191,7 +191,7 @@ void WifiWizard::Timer_Cancel_waitTimer() {
         return;
     }
     page_.EndWifiReadWait();
-    dialogs_.showMessage(Text(messages::Failure));
+    dialogs_.showMessage(texts::Text(messages::Failure));
 }
 
 void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
@@ -204,11 +204,11 @@ void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
     for (std::size_t i = 0; i < settings.staticAddress.size(); ++i)
         settings.staticAddress[i] = AddressOctet(page_.Edit_IP[i]);
     if (const auto problem = WifiSettingsProblem(settings)) {
-        dialogs_.showMessage(Text(*problem));
+        dialogs_.showMessage(texts::Text(*problem));
         return;
     }
     // What is sent is what was on the page when the user said Apply.
-    dialogs_.confirm(Text(messages::ApplyQuestion), [this, settings] {
+    dialogs_.confirm(texts::Text(messages::ApplyQuestion), [this, settings] {
         if (hooks_.goHome)
             hooks_.goHome();
         queue_(protocol::kFunctionWrite, WifiWriteData(settings));

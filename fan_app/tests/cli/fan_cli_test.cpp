@@ -1,5 +1,5 @@
 #include "protocol/parameters.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "simulator/fan_simulator.h"
 
 #include <QCoreApplication>
@@ -370,10 +370,10 @@ TEST_F(FanCliTest, DiscoverListsFansOfTypeSixWithTheirAddresses) {
 }
 
 TEST_F(FanCliTest, NameFromTheWindowsConnectionListPicksThatFan) {
-    talso::shell::ConnectionList list;
+    talso::settings::ConnectionList list;
     list.append({QStringLiteral("Bathroom"), QString::fromLatin1(UserFanId)});
-    ASSERT_TRUE(talso::shell::SaveConnectionList(
-        list, -1, dir.filePath(QString::fromLatin1(talso::shell::SettingsFileName))));
+    ASSERT_TRUE(talso::settings::SaveConnectionList(
+        list, -1, dir.filePath(QString::fromLatin1(talso::settings::SettingsFileName))));
     const CliRun result = run(args({"--name", "Bathroom", "get", "current_ip"}));
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("current_ip: 127.0.0.2")));

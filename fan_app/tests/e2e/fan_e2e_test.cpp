@@ -8,10 +8,10 @@
 #include "screens/home_page.h"
 #include "screens/widgets.h"
 #include "shell/connection_page.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "shell/wifi_wizard.h"
 #include "simulator/fan_simulator.h"
@@ -149,7 +149,7 @@ void FanEndToEnd::initTestCase() {
         QFAIL("not inside the namespaces of namespaces.sh; run this program through it");
     for (const char* name : {"TALSO_FAN_AP_HOST", "TALSO_FAN_BROADCAST_HOST", "TALSO_FAN_PORT"})
         QVERIFY2(qEnvironmentVariableIsEmpty(name), name);
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    texts::SetLanguageIndex(texts::LanguageEnglish);
 }
 
 void FanEndToEnd::init() {
@@ -196,10 +196,10 @@ void FanEndToEnd::StartWindow(Network network) {
     QVERIFY(documents_->isValid());
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_->path().toUtf8());
     if (network == Network::Home) {
-        shell::ConnectionList list;
+        settings::ConnectionList list;
         const int chosen = list.append({"Kitchen", kHomeFans[kChosenHomeFan].deviceId});
         list.select(chosen);
-        QVERIFY(shell::SaveConnectionList(list, chosen, shell::SettingsFilePath()));
+        QVERIFY(settings::SaveConnectionList(list, chosen, settings::SettingsFilePath()));
     }
     window_ = std::make_unique<shell::TForm1>();
     messages_.clear();
@@ -445,7 +445,7 @@ void FanEndToEnd::discovery_addsExactlyTheType6FansAndReportsTheCount() {
     list->Image_searchClick();
     QTRY_COMPARE_WITH_TIMEOUT(messages_, QStringList{"New devices detected: 3"}, kConvergeMs);
 
-    const shell::ConnectionList& connections = window_->Connections();
+    const settings::ConnectionList& connections = window_->Connections();
     QStringList added;
     for (int item = 1; item < connections.count(); ++item)
         added << connections.deviceId(item);
@@ -455,7 +455,7 @@ void FanEndToEnd::discovery_addsExactlyTheType6FansAndReportsTheCount() {
         if (spec.deviceType == 6)
             type6 << spec.deviceId;
     QCOMPARE(added, type6);
-    const shell::LoadResult saved = shell::LoadConnectionList(shell::SettingsFilePath());
+    const settings::LoadResult saved = settings::LoadConnectionList(settings::SettingsFilePath());
     QCOMPARE(saved.list.count(), 4);
 
     // The last fan added is the chosen one: found by broadcast, then polled at its address.

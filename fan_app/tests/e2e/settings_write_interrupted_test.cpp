@@ -1,5 +1,5 @@
 // A settings save that the disk refuses, or that dies half-way, leaves the earlier file whole.
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
 ConnectionList ManyFans(int count) {
@@ -147,4 +147,4 @@ TEST(FullDiskSettingsSave, reportsTheFailureAndKeepsTheFileByteForByte) {
 }
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::settings

@@ -1,7 +1,7 @@
 #include "bridge_fixture.h"
 
 #include "protocol/frame.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -75,11 +75,11 @@ void BridgeTest::TearDown() {
 }
 
 void BridgeTest::WriteFanList(bool withBath) {
-    shell::ConnectionList list;
+    settings::ConnectionList list;
     if (withBath)
         list.append({QStringLiteral("Bathroom"), QString::fromLatin1(BathId)});
     ASSERT_TRUE(
-        shell::SaveConnectionList(list, -1, dir.path() + QStringLiteral("/Welo config.ini")));
+        settings::SaveConnectionList(list, -1, dir.path() + QStringLiteral("/Welo config.ini")));
 }
 
 QProcessEnvironment BridgeTest::FanEnvironment() const {

@@ -1,11 +1,11 @@
 #include "screens_fixture.h"
 
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 using namespace talso;
 
 ScreensFixture::ScreensFixture()
-    : context{[](int k) { return shell::Text(k, shell::LanguageEnglish); },
+    : context{[](int k) { return texts::Text(k, texts::LanguageEnglish); },
               [this](std::uint8_t function, std::vector<std::uint8_t> data) {
                   queued.push_back({function, std::move(data)});
               },
@@ -55,7 +55,7 @@ ScreensFixture::ScreensFixture()
     targets.switchHost = [this](const QString& address) { hostSwitches.push_back(address); };
     dispatcher =
         std::make_unique<screens::ResponseDispatcher>(std::move(targets), link, state, [](int k) {
-            return shell::Text(k, shell::LanguageEnglish);
+            return texts::Text(k, texts::LanguageEnglish);
         });
     root.show();
 }

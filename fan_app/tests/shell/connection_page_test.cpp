@@ -357,7 +357,7 @@ void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside() {
     QCOMPARE(ShownNames(), shown);
     QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak"), original);
     QCOMPARE(harness_->SettingsFile(),
-             shell::SerializeConnectionList(harness_->Window().Connections()));
+             settings::SerializeConnectionList(harness_->Window().Connections()));
     QVERIFY(harness_->messages.isEmpty());
 }
 

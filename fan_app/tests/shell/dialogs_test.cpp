@@ -2,7 +2,7 @@
 #include "screens/widgets.h"
 #include "shell/dialogs.h"
 #include "shell/info_pages.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 #include "shell_harness.h"
 
 #include <QLabel>
@@ -49,7 +49,7 @@ Q_DECLARE_METATYPE(Answer)
 class DialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { shell::SetLanguageIndex(shell::LanguageEnglish); }
+    void init() { texts::SetLanguageIndex(texts::LanguageEnglish); }
     void question_runsItsActionOnlyOnYes_data();
     void question_runsItsActionOnlyOnYes();
     void buttons_speakTheChosenLanguage_data();
@@ -78,7 +78,7 @@ void DialogsTest::question_runsItsActionOnlyOnYes() {
     QFETCH(bool, yes);
     Host host({360, 640});
     int ran = 0;
-    host.dialogs.confirm(shell::Text(kResetQuestion), [&ran] { ++ran; });
+    host.dialogs.confirm(texts::Text(kResetQuestion), [&ran] { ++ran; });
     QPointer<OverlaySheet> sheet = host.Sheet();
     QVERIFY(sheet && sheet->isVisible());
     QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
@@ -113,44 +113,44 @@ void DialogsTest::question_runsItsActionOnlyOnYes() {
 void DialogsTest::buttons_speakTheChosenLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("words"); // Yes, No, OK
-    QTest::newRow("Russian") << int(shell::LanguageRussian) << QStringList{"Да", "Нет", "ОК"};
-    QTest::newRow("English") << int(shell::LanguageEnglish) << QStringList{"Yes", "No", "OK"};
-    QTest::newRow("Chinese") << int(shell::LanguageChinese) << QStringList{"是", "否", "确定"};
-    QTest::newRow("Ukrainian") << int(shell::LanguageUkrainian)
+    QTest::newRow("Russian") << int(texts::LanguageRussian) << QStringList{"Да", "Нет", "ОК"};
+    QTest::newRow("English") << int(texts::LanguageEnglish) << QStringList{"Yes", "No", "OK"};
+    QTest::newRow("Chinese") << int(texts::LanguageChinese) << QStringList{"是", "否", "确定"};
+    QTest::newRow("Ukrainian") << int(texts::LanguageUkrainian)
                                << QStringList{"Так", "Ні", "Гаразд"};
-    QTest::newRow("German") << int(shell::LanguageGerman) << QStringList{"Ja", "Nein", "OK"};
-    QTest::newRow("Danish") << int(shell::LanguageDanish) << QStringList{"Ja", "Nej", "OK"};
-    QTest::newRow("Polish") << int(shell::LanguagePolish) << QStringList{"Tak", "Nie", "OK"};
+    QTest::newRow("German") << int(texts::LanguageGerman) << QStringList{"Ja", "Nein", "OK"};
+    QTest::newRow("Danish") << int(texts::LanguageDanish) << QStringList{"Ja", "Nej", "OK"};
+    QTest::newRow("Polish") << int(texts::LanguagePolish) << QStringList{"Tak", "Nie", "OK"};
 }
 
 void DialogsTest::buttons_speakTheChosenLanguage() {
     QFETCH(int, language);
     QFETCH(QStringList, words);
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::SetLanguageIndex(static_cast<std::uint8_t>(language));
     Host host({300, 500});
-    host.dialogs.confirm(shell::Text(kResetQuestion), [] {});
+    host.dialogs.confirm(texts::Text(kResetQuestion), [] {});
     QCOMPARE(host.Part("OverlaySheet_yes")->text(), words[0]);
     QCOMPARE(host.Part("OverlaySheet_no")->text(), words[1]);
     host.Sheet()->Finish(false);
     QTRY_VERIFY(!host.Sheet());
-    host.dialogs.showMessage(shell::Text(kResetDone));
+    host.dialogs.showMessage(texts::Text(kResetDone));
     QCOMPARE(host.Part("OverlaySheet_ok")->text(), words[2]);
 }
 
 void DialogsTest::longMessage_wrapsUnindentedInsideTheWindow_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("language");
-    QTest::newRow("German, smallest") << QSize(300, 500) << int(shell::LanguageGerman);
-    QTest::newRow("Ukrainian, phone") << QSize(360, 640) << int(shell::LanguageUkrainian);
-    QTest::newRow("Polish, large") << QSize(600, 1000) << int(shell::LanguagePolish);
+    QTest::newRow("German, smallest") << QSize(300, 500) << int(texts::LanguageGerman);
+    QTest::newRow("Ukrainian, phone") << QSize(360, 640) << int(texts::LanguageUkrainian);
+    QTest::newRow("Polish, large") << QSize(600, 1000) << int(texts::LanguagePolish);
 }
 
 void DialogsTest::longMessage_wrapsUnindentedInsideTheWindow() {
     QFETCH(QSize, size);
     QFETCH(int, language);
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::SetLanguageIndex(static_cast<std::uint8_t>(language));
     Host host(size);
-    const QString text = shell::Text(kResetDone);
+    const QString text = texts::Text(kResetDone);
     QVERIFY(text.startsWith("    "));
     host.dialogs.showMessage(text);
     auto* label = host.Part<QLabel>("OverlaySheet_text");
@@ -173,7 +173,7 @@ void DialogsTest::sheet_keepsTapsAndKeysFromThePageUnderIt() {
     int pageTaps = 0;
     connect(pageButton, &QPushButton::clicked, [&pageTaps] { ++pageTaps; });
     int ran = 0;
-    host.dialogs.confirm(shell::Text(kResetQuestion), [&ran] { ++ran; });
+    host.dialogs.confirm(texts::Text(kResetQuestion), [&ran] { ++ran; });
     QPointer<OverlaySheet> sheet = host.Sheet();
     QWidget* under = host.window.childAt(pageButton->geometry().center());
     QCOMPARE(under, static_cast<QWidget*>(sheet));

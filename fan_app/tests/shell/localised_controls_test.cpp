@@ -1,4 +1,4 @@
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "shell_harness.h"
 
@@ -45,12 +45,12 @@ private slots:
 
 void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText_data() {
     QTest::addColumn<int>("language");
-    QTest::newRow("Russian") << int(shell::LanguageRussian);
-    QTest::newRow("Chinese") << int(shell::LanguageChinese);
-    QTest::newRow("Ukrainian") << int(shell::LanguageUkrainian);
-    QTest::newRow("German") << int(shell::LanguageGerman);
-    QTest::newRow("Danish") << int(shell::LanguageDanish);
-    QTest::newRow("Polish") << int(shell::LanguagePolish);
+    QTest::newRow("Russian") << int(texts::LanguageRussian);
+    QTest::newRow("Chinese") << int(texts::LanguageChinese);
+    QTest::newRow("Ukrainian") << int(texts::LanguageUkrainian);
+    QTest::newRow("German") << int(texts::LanguageGerman);
+    QTest::newRow("Danish") << int(texts::LanguageDanish);
+    QTest::newRow("Polish") << int(texts::LanguagePolish);
 }
 
 void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText() {
@@ -61,7 +61,7 @@ void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText() {
         english = ShownTexts(harness.OpenWindow());
     }
     ShellHarness harness;
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::SetLanguageIndex(static_cast<std::uint8_t>(language));
     const std::multimap<QString, QString> shown = ShownTexts(harness.OpenWindow());
     QStringList blank;
     for (const auto& [name, text] : shown) {
@@ -69,7 +69,7 @@ void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText() {
         if (Blank(text) && inEnglish != english.end() && !Blank(inEnglish->second))
             blank << name;
     }
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    texts::SetLanguageIndex(texts::LanguageEnglish);
     QVERIFY2(blank.isEmpty(), qPrintable(blank.join(' ')));
     // The controls this language's table leaves untranslated show the English text.
     const QStringList untranslated = {"Label_Silent_mode", "Label_Silent_mode_period",
@@ -91,13 +91,13 @@ void LocalisedControlsTest::applyQuestionIsNeverBlank_data() {
 void LocalisedControlsTest::applyQuestionIsNeverBlank() {
     QFETCH(int, language);
     ShellHarness harness;
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::SetLanguageIndex(static_cast<std::uint8_t>(language));
     harness.answerYes = false;
     harness.OpenWindow();
     harness.ShowPage(harness.Window().wifi());
     QTest::keyClicks(harness.Window().wifi()->Edit_wifi_password, "12345678");
     QTest::mouseClick(harness.Find<QWidget>("Rectangle_Setup_step_3_Apply"), Qt::LeftButton);
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    texts::SetLanguageIndex(texts::LanguageEnglish);
     QCOMPARE(harness.questions.size(), 1);
     QVERIFY(!Blank(harness.questions.front()));
 }

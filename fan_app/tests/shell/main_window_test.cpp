@@ -2,7 +2,7 @@
 #include "shell/main_window.h"
 #include "shell/no_connection_overlay.h"
 #include "shell/start_page.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -84,7 +84,7 @@ void MainWindowTest::initTestCase() {
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    texts::SetLanguageIndex(texts::LanguageEnglish);
 }
 
 void MainWindowTest::init() {

@@ -1,7 +1,7 @@
 #include "shell_harness.h"
 
 #include "protocol/parameters.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_page.h"
@@ -9,7 +9,7 @@
 #include "shell/info_pages.h"
 #include "shell/layout_rules.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wifi_setup_page.h"
 
@@ -134,7 +134,7 @@ void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet() {
     TapItem(*nav_, static_cast<MenuItem>(item));
     SettleDrawer(*nav_);
     QCOMPARE(VisiblePages(*nav_), QStringList{page});
-    QCOMPARE(harness_->Window().topBar()->Label_Top_location->text(), Text(title));
+    QCOMPARE(harness_->Window().topBar()->Label_Top_location->text(), texts::Text(title));
     QCOMPARE(nav_->Menu()->SelectedIndex(), item);
     QCOMPARE(nav_->State().MenuShown, 0);
     QCOMPARE(nav_->PageWidget(harness_->Window().Link().UiState().VisiblePage())->objectName(),
@@ -223,7 +223,7 @@ void NavigationTest::backKey_walksTheLadder() {
     // Home asks before leaving.
     harness_->answerYes = false;
     QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
-    QCOMPARE(harness_->questions, QStringList{Text(511)});
+    QCOMPARE(harness_->questions, QStringList{texts::Text(511)});
     QVERIFY(window.isVisible());
     harness_->answerYes = true;
     nav_->FormKeyUp(Qt::Key_Escape);
@@ -403,14 +403,14 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
     QTest::addColumn<bool>("backShown");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("smaller");
-    const QString list = Text(91);
+    const QString list = texts::Text(91);
     const QString longTitle = "Werkseinstellungen wiederherstellen und Verbindungsliste";
     QTest::newRow("menu, list title, 360") << 360 << false << list << false;
     QTest::newRow("back, list title, 360") << 360 << true << list << false;
     QTest::newRow("back, long title, 360") << 360 << true << longTitle << true;
     QTest::newRow("menu, long title, 600") << 600 << false << longTitle << true;
     QTest::newRow("back, list title, 300") << 300 << true << list << false;
-    QTest::newRow("back, German reset title, 300") << 300 << true << Text(63, LanguageGerman)
+    QTest::newRow("back, German reset title, 300") << 300 << true << texts::Text(63, texts::LanguageGerman)
                                                    << true;
 }
 
@@ -442,7 +442,7 @@ void NavigationTest::topBarTitles_fitWholeInEveryLanguage_data() {
     QTest::addColumn<int>("barWidth");
     const char* names[] = {"Russian", "English", "Chinese", "Ukrainian", "German", "Danish",
                            "Polish"};
-    for (int language = 0; language < shell::LanguageCount; ++language)
+    for (int language = 0; language < texts::LanguageCount; ++language)
         for (int width : {300, 360, 600})
             QTest::addRow("%s, %d", names[language], width) << language << width;
 }
@@ -460,7 +460,7 @@ void NavigationTest::topBarTitles_fitWholeInEveryLanguage() {
                         messages::Modes, messages::Timers, messages::SettingReset,
                         messages::Connection, messages::ConnectionList, messages::WifiSetup,
                         messages::FirmwareMenu, messages::AboutApp}) {
-        bar.Label_Top_location->setText(Text(message, static_cast<std::uint8_t>(language)));
+        bar.Label_Top_location->setText(texts::Text(message, static_cast<std::uint8_t>(language)));
         QVERIFY2(WholeTitleFits(bar), qPrintable(bar.Label_Top_location->text()));
     }
 }

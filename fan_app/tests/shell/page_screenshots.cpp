@@ -4,7 +4,7 @@
 // page_screenshots OUTPUT_FOLDER [WIDTHxHEIGHT]
 #include "screens/time_editor.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 #include "shell_harness.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
-    shell::ChooseLanguageFromSystem();
+    texts::ChooseLanguageFromSystem();
     simulator::FanSimulator& fan =
         harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
     shell::TForm1& window = harness.OpenWindow();

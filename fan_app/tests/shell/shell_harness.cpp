@@ -2,7 +2,7 @@
 
 #include "shell/drawer_menu.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ ShellHarness::ShellHarness() {
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
-    SetLanguageIndex(LanguageEnglish);
+    texts::SetLanguageIndex(texts::LanguageEnglish);
 }
 
 ShellHarness::~ShellHarness() {

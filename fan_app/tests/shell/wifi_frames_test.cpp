@@ -1,7 +1,7 @@
 #include "shell/wifi_frames.h"
 
 #include "hex.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "screens/messages.h"
+#include "texts/messages.h"
 #include "screens/overlay_sheet.h"
 #include "shell/connection_page.h"
 #include "shell/info_pages.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
@@ -145,7 +145,7 @@ void WindowLookTest::lostFan_greysTheLastValuesUntilItAnswersAgain() {
 void WindowLookTest::iconControls_sayWhatTheyAreInTheChosenLanguage_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    const auto german = [](int message) { return shell::Text(message, shell::LanguageGerman); };
+    const auto german = [](int message) { return texts::Text(message, texts::LanguageGerman); };
     QTest::newRow("menu") << "Image_main_menu" << german(messages::Menu);
     QTest::newRow("back") << "Image_main_back" << "Zurück";
     QTest::newRow("drawer back") << "Image_back" << "Zurück";
@@ -161,7 +161,7 @@ void WindowLookTest::iconControls_sayWhatTheyAreInTheChosenLanguage() {
     QFETCH(QString, control);
     QFETCH(QString, name);
     shell::testing::ShellHarness harness;
-    shell::SetLanguageIndex(shell::LanguageGerman);
+    texts::SetLanguageIndex(texts::LanguageGerman);
     shell::TForm1& window = harness.OpenWindow();
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
@@ -276,14 +276,14 @@ void WindowLookTest::pageTexts_showWholeInTheSmallestWindow_data() {
     QTest::addColumn<int>("language");
     const char* names[] = {"Russian", "English", "Chinese", "Ukrainian", "German", "Danish",
                            "Polish"};
-    for (int language = 0; language < shell::LanguageCount; ++language)
+    for (int language = 0; language < texts::LanguageCount; ++language)
         QTest::newRow(names[language]) << language;
 }
 
 void WindowLookTest::pageTexts_showWholeInTheSmallestWindow() {
     QFETCH(int, language);
     shell::testing::ShellHarness harness;
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::SetLanguageIndex(static_cast<std::uint8_t>(language));
     shell::TForm1& window = harness.OpenWindow();
     window.resize(300, 500);
     for (QWidget* page : std::initializer_list<QWidget*>{window.sensors(), window.modes(),

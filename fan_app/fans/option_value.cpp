@@ -1,6 +1,6 @@
-#include "cli/option_value.h"
+#include "fans/option_value.h"
 
-namespace talso::cli {
+namespace talso::fans {
 
 std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& index,
                                        QString& problem) {
@@ -11,4 +11,4 @@ std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& 
     return arguments[++index];
 }
 
-} // namespace talso::cli
+} // namespace talso::fans

@@ -1,6 +1,6 @@
-#include "shell/text_table_columns.h"
+#include "texts/text_table_columns.h"
 
-namespace talso::shell::detail {
+namespace talso::texts::detail {
 namespace {
 constexpr std::u8string_view Texts[] = {
     /*   0 */ u8"Oprogramowanie",
@@ -105,4 +105,4 @@ constexpr std::u8string_view Texts[] = {
 
 constexpr LanguageColumn PolishTexts = MakeColumn(Texts);
 
-} // namespace talso::shell::detail
+} // namespace talso::texts::detail

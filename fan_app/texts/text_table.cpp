@@ -1,10 +1,10 @@
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
-#include "shell/text_table_columns.h"
+#include "texts/text_table_columns.h"
 
 #include <atomic>
 
-namespace talso::shell {
+namespace talso::texts {
 namespace {
 
 constexpr std::array<const LanguageColumn*, LanguageCount> Columns = {
@@ -73,4 +73,4 @@ QString Text(int k, std::uint8_t language) {
     return text.isEmpty() ? TextTable[k + LanguageEnglish] : text;
 }
 
-} // namespace talso::shell
+} // namespace talso::texts

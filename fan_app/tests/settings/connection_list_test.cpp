@@ -1,11 +1,11 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
-#include "screens/messages.h"
-#include "shell/text_table.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
 const ConnectionItem Kitchen{QStringLiteral("Kitchen"), QStringLiteral("0123456789ABCDEF")};
@@ -15,7 +15,7 @@ TEST(ConnectionList, StartsWithTheDefaultItemSelected) {
     const ConnectionList list;
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(list.selected(), 0);
-    EXPECT_EQ(list.name(0), Text(messages::DefaultConnection));
+    EXPECT_EQ(list.name(0), texts::Text(messages::DefaultConnection));
     EXPECT_EQ(list.deviceId(0), QStringLiteral("DEFAULT_DEVICEID"));
     EXPECT_EQ(list.detail(0), QStringLiteral("ID: DEFAULT_DEVICEID"));
 }
@@ -171,4 +171,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::settings

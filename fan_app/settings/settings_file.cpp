@@ -1,4 +1,4 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
 constexpr QByteArrayView Bom("\xEF\xBB\xBF");
@@ -234,4 +234,4 @@ bool SaveConnectionList(const ConnectionList& list, int chosen, const QString& p
     return WriteWhole(path, SerializeConnectionList(list, chosen));
 }
 
-} // namespace talso::shell
+} // namespace talso::settings

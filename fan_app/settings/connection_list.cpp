@@ -1,16 +1,16 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
-#include "screens/messages.h"
-#include "shell/text_table.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <algorithm>
 #include <string>
 
-namespace talso::shell {
+namespace talso::settings {
 
 ConnectionItem ConnectionList::item(int index) const {
     if (index <= 0 || index >= count())
-        return {Text(messages::DefaultConnection), QString::fromLatin1(DefaultDeviceId)};
+        return {texts::Text(messages::DefaultConnection), QString::fromLatin1(DefaultDeviceId)};
     return userItems_[static_cast<std::size_t>(index - 1)];
 }
 
@@ -86,4 +86,4 @@ std::optional<int> ConnectionInputProblem(const QString& name, const QString& de
     return std::nullopt;
 }
 
-} // namespace talso::shell
+} // namespace talso::settings

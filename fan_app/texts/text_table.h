@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace talso::shell {
+namespace talso::texts {
 
 inline constexpr int MessageCount = 89;
 inline constexpr int LanguageCount = 7;
@@ -54,4 +54,4 @@ std::uint8_t ChooseLanguageFromSystem();
 QString Text(int k);
 QString Text(int k, std::uint8_t language);
 
-} // namespace talso::shell
+} // namespace talso::texts

@@ -1,4 +1,4 @@
-#include "cli/fan_parameters.h"
+#include "fans/fan_parameters.h"
 
 #include "protocol/parameters.h"
 #include "protocol/time_of_day.h"
@@ -9,7 +9,7 @@
 #include <array>
 #include <string_view>
 
-namespace talso::cli {
+namespace talso::fans {
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr std::uint8_t W2 = kFunctionWrite;
 constexpr std::uint8_t W3 = kFunctionWriteThenRead;
 
 // The Wi-Fi settings are written only together, and the password is never shown.
-const std::array<CliParameter, 40> Table{{
+const std::array<FanParameter, 40> Table{{
     {"power", param::kPower, Kind::OnOff, "", W3},
     {"alarm", param::kAlarm, Kind::Alarm},
     {"24_hours_mode", param::k24HoursMode, Kind::OnOff, "", W3},
@@ -71,7 +71,7 @@ const std::array<CliParameter, 40> Table{{
     {"current_ip", param::kCurrentIp, Kind::Ip},
 }};
 
-std::optional<std::uint32_t> decode(const CliParameter& p, const Item& item) {
+std::optional<std::uint32_t> decode(const FanParameter& p, const Item& item) {
     switch (p.kind) {
     case Kind::Number:
         if (p.number == param::kSpeedRpm)
@@ -94,14 +94,14 @@ std::optional<std::uint32_t> decode(const CliParameter& p, const Item& item) {
     return std::nullopt;
 }
 
-const char* choiceLabel(const CliParameter& p, std::uint32_t raw) {
+const char* choiceLabel(const FanParameter& p, std::uint32_t raw) {
     for (const Choice& choice : p.choices)
         if (choice.raw == raw)
             return choice.label;
     return nullptr;
 }
 
-QString withUnit(const CliParameter& p, const QString& value) {
+QString withUnit(const FanParameter& p, const QString& value) {
     const QString unit = QString::fromUtf8(p.unit);
     return unit.isEmpty() ? value : QStringLiteral("%1 %2").arg(value, unit);
 }
@@ -115,19 +115,19 @@ QString printable(Bytes bytes) {
 
 } // namespace
 
-std::span<const CliParameter> Parameters() {
+std::span<const FanParameter> Parameters() {
     return Table;
 }
 
-const CliParameter* FindParameter(std::uint8_t number) {
-    for (const CliParameter& p : Table)
+const FanParameter* FindParameter(std::uint8_t number) {
+    for (const FanParameter& p : Table)
         if (p.number == number)
             return &p;
     return nullptr;
 }
 
-const CliParameter* FindParameter(const QString& nameOrNumber) {
-    for (const CliParameter& p : Table)
+const FanParameter* FindParameter(const QString& nameOrNumber) {
+    for (const FanParameter& p : Table)
         if (nameOrNumber == QLatin1String(p.name))
             return &p;
     bool ok = false;
@@ -135,11 +135,11 @@ const CliParameter* FindParameter(const QString& nameOrNumber) {
     return ok && number <= 0xFF ? FindParameter(static_cast<std::uint8_t>(number)) : nullptr;
 }
 
-std::optional<std::uint32_t> RawValue(const CliParameter& parameter, const Item& item) {
+std::optional<std::uint32_t> RawValue(const FanParameter& parameter, const Item& item) {
     return decode(parameter, item);
 }
 
-QString ValueText(const CliParameter& p, const Item& item) {
+QString ValueText(const FanParameter& p, const Item& item) {
     switch (p.kind) {
     case Kind::Ip:
         if (const auto ip = DecodeIp(item.following))
@@ -178,7 +178,7 @@ QString ValueText(const CliParameter& p, const Item& item) {
     }
 }
 
-QJsonValue ValueJson(const CliParameter& p, const Item& item) {
+QJsonValue ValueJson(const FanParameter& p, const Item& item) {
     if (p.kind == Kind::Firmware) {
         const auto fw = DecodeFw(item.following);
         if (!fw)
@@ -228,7 +228,7 @@ QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
                        const std::map<std::uint8_t, Item>& items) {
     QJsonObject document;
     for (std::uint8_t number : numbers) {
-        const CliParameter* p = FindParameter(number);
+        const FanParameter* p = FindParameter(number);
         const auto found = items.find(number);
         if (p && found != items.end())
             document.insert(QLatin1String(p->name), ValueJson(*p, found->second));
@@ -236,7 +236,7 @@ QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
     return document;
 }
 
-QString JsonTypeDescription(const CliParameter& p) {
+QString JsonTypeDescription(const FanParameter& p) {
     switch (p.kind) {
     case Kind::OnOff:
         return QStringLiteral("true or false");
@@ -270,7 +270,7 @@ QString JsonTypeDescription(const CliParameter& p) {
     return QStringLiteral("string");
 }
 
-std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value, QString& problem) {
+std::optional<WriteItem> BuildWrite(const FanParameter& p, const QString& value, QString& problem) {
     if (p.writeFunction == 0) {
         problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));
         return std::nullopt;
@@ -321,7 +321,7 @@ std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value,
     }
 }
 
-Frame WriteFrame(const CliParameter& p, const WriteItem& write, std::string_view deviceId) {
+Frame WriteFrame(const FanParameter& p, const WriteItem& write, std::string_view deviceId) {
     Frame data = write.data;
     if (p.number == param::kBoost) {
         // As the window does: read back the boost time and the timer icon at once.
@@ -332,4 +332,4 @@ Frame WriteFrame(const CliParameter& p, const WriteItem& write, std::string_view
     return BuildFrame(p.writeFunction, data, 0, deviceId, {});
 }
 
-} // namespace talso::cli
+} // namespace talso::fans

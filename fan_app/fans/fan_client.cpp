@@ -1,4 +1,4 @@
-#include "cli/fan_client.h"
+#include "fans/fan_client.h"
 
 #include "protocol/parameters.h"
 #include "protocol/values.h"
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace talso::cli {
+namespace talso::fans {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::vector<FoundFan> FanClient::Discover() {
     return found;
 }
 
-} // namespace talso::cli
+} // namespace talso::fans

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace talso::shell {
+namespace talso::settings {
 
 inline constexpr int DeviceIdLength = 16;
 inline constexpr int MaxConnectionNameLength = 30;
@@ -104,4 +104,4 @@ QString LimitConnectionName(const QString& name);
 // not 16 characters long), or nothing when they are acceptable.
 std::optional<int> ConnectionInputProblem(const QString& name, const QString& deviceId);
 
-} // namespace talso::shell
+} // namespace talso::settings

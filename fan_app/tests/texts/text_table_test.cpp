@@ -1,10 +1,10 @@
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace talso::shell {
+namespace talso::texts {
 namespace {
 
 // Texts the fan's makers fixed, entry by entry (message K + language).
@@ -255,4 +255,4 @@ TEST(LanguageChoice, AnIndexOutsideTheTableFallsBackToEnglish) {
 }
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::texts

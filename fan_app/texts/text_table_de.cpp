@@ -1,6 +1,6 @@
-#include "shell/text_table_columns.h"
+#include "texts/text_table_columns.h"
 
-namespace talso::shell::detail {
+namespace talso::texts::detail {
 namespace {
 constexpr std::u8string_view Texts[] = {
     /*   0 */ u8"Firmware",
@@ -109,4 +109,4 @@ constexpr std::u8string_view Texts[] = {
 
 constexpr LanguageColumn GermanTexts = MakeColumn(Texts);
 
-} // namespace talso::shell::detail
+} // namespace talso::texts::detail

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace talso::cli {
+namespace talso::fans {
 
 // The fan a command talks to: an address and the device ID its frames carry.
 struct FanTarget {
@@ -67,4 +67,4 @@ private:
     std::optional<QString> sendFailure_;
 };
 
-} // namespace talso::cli
+} // namespace talso::fans

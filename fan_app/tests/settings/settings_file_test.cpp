@@ -1,4 +1,4 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
 const ConnectionItem Kitchen{QStringLiteral("Kitchen"), QStringLiteral("0123456789ABCDEF")};
@@ -306,4 +306,4 @@ TEST(SettingsFilePath, EmptyPathNeitherLoadsNorSaves) {
 }
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::settings
