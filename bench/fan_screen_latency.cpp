@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     qputenv("TALSO_FAN_PORT", QByteArray::number(windowPort));
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents.path().toUtf8());
 
-    talso::shell::TForm1 window;
+    talso::shell::MainWindow window;
     window.show();
     app.label = window.findChild<QLabel*>(QStringLiteral("Label_Speed_RPM"));
     if (!app.label) {

@@ -408,7 +408,7 @@ QString JsonKeys() {
 
 } // namespace
 
-QString Fan_Cli_Usage() {
+QString fanCliUsage() {
     QString writable;
     for (const FanParameter& p : Parameters())
         if (p.writeFunction != 0 && p.number != param::kPower && p.number != param::kBoost)
@@ -459,12 +459,12 @@ QString Fan_Cli_Usage() {
         .arg(readable, writable, JsonKeys());
 }
 
-int Run_Fan_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+int runFanCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     const Output output(out, err);
     QString problem;
     const std::optional<Request> request = parse(arguments, problem);
     if (request && request->help) {
-        output.line(Fan_Cli_Usage());
+        output.line(fanCliUsage());
         return static_cast<int>(Exit::Ok);
     }
     std::optional<Exit> outcome;

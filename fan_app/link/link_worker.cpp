@@ -22,16 +22,16 @@ void LinkWorker::Begin() {
     socket_ = new QUdpSocket(this);
     // No proxy carries these datagrams; asking the system for one only costs a look-up.
     socket_->setProxy(QNetworkProxy::NoProxy);
-    connect(socket_, &QUdpSocket::readyRead, this, &LinkWorker::TReceive_data_from_udp);
+    connect(socket_, &QUdpSocket::readyRead, this, &LinkWorker::receiveReplies);
 
     sendTimer_ = new QTimer(this);
     sendTimer_->setSingleShot(true);
     sendTimer_->setInterval(link_.config_.sendInterval);
-    connect(sendTimer_, &QTimer::timeout, this, &LinkWorker::TSend_data_to_udp);
+    connect(sendTimer_, &QTimer::timeout, this, &LinkWorker::sendFromOutbox);
 
     pollTimer_ = new QTimer(this);
     pollTimer_->setSingleShot(true);
-    connect(pollTimer_, &QTimer::timeout, this, &LinkWorker::TRequest_data_from_udp);
+    connect(pollTimer_, &QTimer::timeout, this, &LinkWorker::pollFan);
 
     ApplyTarget();
     if (link_.outbox_.SendPending()) {
@@ -96,14 +96,14 @@ bool LinkWorker::SendToTarget(const protocol::Frame& frame) {
     return true;
 }
 
-void LinkWorker::TSend_data_to_udp() {
+void LinkWorker::sendFromOutbox() {
     // A frame taken while the endpoint is closed is dropped, like one whose send failed.
     if (auto frame = link_.outbox_.Take()) {
         SendToTarget(*frame);
     }
 }
 
-void LinkWorker::TReceive_data_from_udp() {
+void LinkWorker::receiveReplies() {
     while (socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
         // Checked again on the owner thread; dropping strangers here keeps a flood of them
@@ -124,7 +124,7 @@ void LinkWorker::TReceive_data_from_udp() {
     }
 }
 
-void LinkWorker::TRequest_data_from_udp() {
+void LinkWorker::pollFan() {
     const EndpointTarget target = link_.Target();
     PollInputs inputs;
     inputs.endpointActive = target.active;

@@ -26,9 +26,10 @@ public:
     void ApplyTarget();
 
 private:
-    void TSend_data_to_udp();
-    void TReceive_data_from_udp();
-    void TRequest_data_from_udp();
+    // The three worker roles: TSend_data_to_udp, TReceive_data_from_udp, TRequest_data_from_udp.
+    void sendFromOutbox();
+    void receiveReplies();
+    void pollFan();
 
     // Sends to the current target; false when the endpoint is closed or the send failed.
     bool SendToTarget(const protocol::Frame& frame);

@@ -77,7 +77,7 @@ HomePage::HomePage(ScreenContext& context, QWidget* parent) : QWidget(parent), c
     column->addWidget(BuildStatusRow());
     column->addWidget(BuildMiddle(), 1);
     column->addWidget(BuildBoostArea());
-    Layout_HomeResize(640);
+    fitToWindow(640);
 }
 
 QWidget* HomePage::BuildStatusRow() {
@@ -104,7 +104,7 @@ QWidget* HomePage::BuildStatusRow() {
         grid->addWidget(cell, 0, i);
         grid->setColumnStretch(i, 1);
     }
-    connect(status_[Alarm].on, &SvgImage::clicked, this, &HomePage::Image_Alarm_onClick);
+    connect(status_[Alarm].on, &SvgImage::clicked, this, &HomePage::onAlarmOnClicked);
     return row;
 }
 
@@ -125,8 +125,8 @@ QWidget* HomePage::BuildMiddle() {
         powerStack->addWidget(image, 0, 0, Qt::AlignCenter);
     }
     ShowPower(false);
-    connect(powerOff_, &SvgImage::clicked, this, &HomePage::Image_Button_power_offClick);
-    connect(powerOn_, &SvgImage::clicked, this, &HomePage::Image_Button_power_onClick);
+    connect(powerOff_, &SvgImage::clicked, this, &HomePage::onButtonPowerOffClicked);
+    connect(powerOn_, &SvgImage::clicked, this, &HomePage::onButtonPowerOnClicked);
     rows->addWidget(power, 1);
 
     auto* climate = new QWidget(middle);
@@ -179,8 +179,8 @@ ColorRect* HomePage::BuildBoostArea() {
     for (SvgImage* image : {boostOff_, boostOn_})
         image->setCursor(Qt::PointingHandCursor);
     boostSquare_->installEventFilter(this);
-    connect(boostOff_, &SvgImage::clicked, this, &HomePage::Image_Boost_disableClick);
-    connect(boostOn_, &SvgImage::clicked, this, &HomePage::Image_Boost_onClick);
+    connect(boostOff_, &SvgImage::clicked, this, &HomePage::onBoostDisableClicked);
+    connect(boostOn_, &SvgImage::clicked, this, &HomePage::onBoostOnClicked);
     column->addWidget(boostSquare_, 0, Qt::AlignHCenter);
     column->addStretch(1);
     ShowBoost(false);
@@ -227,7 +227,7 @@ void HomePage::SetTexts() {
         MakeKeyboardButton(boost, boostLabel_->text(), kWhite);
 }
 
-void HomePage::Layout_HomeResize(int windowHeight) {
+void HomePage::fitToWindow(int windowHeight) {
     const HomeSizes sizes = SizesForHeight(windowHeight);
     boostArea_->setFixedHeight(sizes.boostHeight);
     boostSquare_->setFixedSize(sizes.boostSquare, sizes.boostSquare);
@@ -237,32 +237,32 @@ void HomePage::Layout_HomeResize(int windowHeight) {
     PlaceBoostChildren();
 }
 
-void HomePage::Image_Button_power_offClick() {
+void HomePage::onButtonPowerOffClicked() {
     context_.userChange.Mark();
     ShowPower(true);
     context_.state.PowerState = 1;
     context_.queue(3, {0x01, 0x01});
 }
 
-void HomePage::Image_Button_power_onClick() {
+void HomePage::onButtonPowerOnClicked() {
     context_.userChange.Mark();
     ShowPower(false);
     context_.state.PowerState = 0;
     context_.queue(3, {0x01, 0x00});
 }
 
-void HomePage::Image_Boost_disableClick() {
+void HomePage::onBoostDisableClicked() {
     // Boost cannot be started on a stopped fan.
     if (context_.state.PowerState != 1)
         return;
     context_.queue(3, {0x05, 0x01, 0xFC, 0x01, 0x06, 0x07});
 }
 
-void HomePage::Image_Boost_onClick() {
+void HomePage::onBoostOnClicked() {
     context_.queue(3, {0x05, 0x00, 0xFC, 0x01, 0x06, 0x07});
 }
 
-void HomePage::Image_Alarm_onClick() {
+void HomePage::onAlarmOnClicked() {
     context_.showMessage(context_.text(messages::LowBattery));
 }
 

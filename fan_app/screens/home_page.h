@@ -30,14 +30,14 @@ public:
     // Texts of the chosen language (start-up).
     void SetTexts();
     // Sizes that follow the window's client height.
-    void Layout_HomeResize(int windowHeight);
+    void fitToWindow(int windowHeight);
 
     // Handlers of the page's commands.
-    void Image_Button_power_offClick();
-    void Image_Button_power_onClick();
-    void Image_Boost_disableClick();
-    void Image_Boost_onClick();
-    void Image_Alarm_onClick();
+    void onButtonPowerOffClicked();
+    void onButtonPowerOnClicked();
+    void onBoostDisableClicked();
+    void onBoostOnClicked();
+    void onAlarmOnClicked();
 
     // Indicators the dispatcher drives.
     enum Status {

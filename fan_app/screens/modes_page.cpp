@@ -159,12 +159,12 @@ ModesPage::~ModesPage() = default;
 
 void ModesPage::Connect() {
     const std::tuple<ClickFirstCheckBox*, void (ModesPage::*)(), void (ModesPage::*)()> boxes[] = {
-        {CheckBox_24_hours_mode, &ModesPage::CheckBox_24_hours_modeClick,
-         &ModesPage::CheckBox_24_hours_modeChange},
-        {CheckBox_Silent_mode, &ModesPage::CheckBox_Silent_modeClick,
-         &ModesPage::CheckBox_Silent_modeChange},
-        {CheckBox_Interval_speed, &ModesPage::CheckBox_Interval_speedClick,
-         &ModesPage::CheckBox_Interval_speedChange},
+        {CheckBox_24_hours_mode, &ModesPage::on24HoursModeClicked,
+         &ModesPage::on24HoursModeChanged},
+        {CheckBox_Silent_mode, &ModesPage::onSilentModeClicked,
+         &ModesPage::onSilentModeChanged},
+        {CheckBox_Interval_speed, &ModesPage::onIntervalSpeedClicked,
+         &ModesPage::onIntervalSpeedChanged},
     };
     for (const auto& [box, click, change] : boxes) {
         connect(box, &ClickFirstCheckBox::clickBeforeToggle, this, click);
@@ -185,10 +185,10 @@ void ModesPage::Connect() {
     BindTrackBar(*intervalBar_, TrackBar_Interval_speed);
 
     const std::pair<TimeEditor*, void (ModesPage::*)()> editors[] = {
-        {TimeEdit_Silent_mode_from, &ModesPage::TimeEdit_Silent_mode_fromClosePicker},
-        {TimeEdit_Silent_mode_to, &ModesPage::TimeEdit_Silent_mode_toClosePicker},
+        {TimeEdit_Silent_mode_from, &ModesPage::onSilentModeFromPickerClosed},
+        {TimeEdit_Silent_mode_to, &ModesPage::onSilentModeToPickerClosed},
         {TimeEdit_Silent_mode_current_time,
-         &ModesPage::TimeEdit_Silent_mode_current_timeClosePicker},
+         &ModesPage::onCurrentTimePickerClosed},
     };
     for (const auto& [editor, handler] : editors) {
         editor->SetPickerTexts(context_.buttons.ok, context_.buttons.cancel);
@@ -196,76 +196,76 @@ void ModesPage::Connect() {
     }
 
     const std::pair<SvgImage*, void (ModesPage::*)()> helps[] = {
-        {Image_24_hours_mode_help, &ModesPage::Image_24_hours_mode_helpClick},
-        {Image_Silent_mode_help, &ModesPage::Image_Silent_mode_helpClick},
-        {Image_Interval_speed_help, &ModesPage::Image_Interval_speed_helpClick},
+        {Image_24_hours_mode_help, &ModesPage::on24HoursModeHelpClicked},
+        {Image_Silent_mode_help, &ModesPage::onSilentModeHelpClicked},
+        {Image_Interval_speed_help, &ModesPage::onIntervalSpeedHelpClicked},
     };
     for (const auto& [image, handler] : helps)
         connect(image, &SvgImage::clicked, this, handler);
     context_.userChange.OnPeriodEnd([list = ListBox_Modes] { SetTouchScrolling(list, true); });
 }
 
-void ModesPage::CheckBox_24_hours_modeClick() {
+void ModesPage::on24HoursModeClicked() {
     SendSwitchClick(context_, p::k24HoursMode, CheckBox_24_hours_mode);
 }
 
-void ModesPage::CheckBox_Silent_modeClick() {
+void ModesPage::onSilentModeClicked() {
     SendSwitchClick(context_, p::kSilentMode, CheckBox_Silent_mode);
 }
 
-void ModesPage::CheckBox_Interval_speedClick() {
+void ModesPage::onIntervalSpeedClicked() {
     SendSwitchClick(context_, p::kIntervalVentilation, CheckBox_Interval_speed);
 }
 
-void ModesPage::TrackBar_Motion_light_speedChange() {
+void ModesPage::onMotionLightSpeedSliderChanged() {
     motionLightBar_->Change();
 }
 
-void ModesPage::TrackBar_Motion_light_speedClick() {
+void ModesPage::onMotionLightSpeedSliderClicked() {
     motionLightBar_->Click();
 }
 
-void ModesPage::TrackBar_Boost_speedChange() {
+void ModesPage::onBoostSpeedSliderChanged() {
     boostBar_->Change();
 }
 
-void ModesPage::TrackBar_Boost_speedClick() {
+void ModesPage::onBoostSpeedSliderClicked() {
     boostBar_->Click();
 }
 
-void ModesPage::TrackBar_Interval_speedChange() {
+void ModesPage::onIntervalSpeedSliderChanged() {
     intervalBar_->Change();
 }
 
-void ModesPage::TrackBar_Interval_speedClick() {
+void ModesPage::onIntervalSpeedSliderClicked() {
     intervalBar_->Click();
 }
 
-void ModesPage::TimeEdit_Silent_mode_fromClosePicker() {
+void ModesPage::onSilentModeFromPickerClosed() {
     SendTimeOfDay(context_, p::kSilentFrom, TimeEdit_Silent_mode_from, false);
 }
 
-void ModesPage::TimeEdit_Silent_mode_toClosePicker() {
+void ModesPage::onSilentModeToPickerClosed() {
     SendTimeOfDay(context_, p::kSilentTo, TimeEdit_Silent_mode_to, false);
 }
 
-void ModesPage::TimeEdit_Silent_mode_current_timeClosePicker() {
+void ModesPage::onCurrentTimePickerClosed() {
     SendTimeOfDay(context_, p::kClock, TimeEdit_Silent_mode_current_time, true);
 }
 
-void ModesPage::Image_24_hours_mode_helpClick() {
+void ModesPage::on24HoursModeHelpClicked() {
     context_.showMessage(context_.text(messages::TwentyFourHoursHelp));
 }
 
-void ModesPage::Image_Silent_mode_helpClick() {
+void ModesPage::onSilentModeHelpClicked() {
     context_.showMessage(context_.text(messages::SilentModeHelp));
 }
 
-void ModesPage::Image_Interval_speed_helpClick() {
+void ModesPage::onIntervalSpeedHelpClicked() {
     context_.showMessage(context_.text(messages::IntervalVentilationHelp));
 }
 
-void ModesPage::CheckBox_24_hours_modeChange() {
+void ModesPage::on24HoursModeChanged() {
     // Around the clock the silent period applies; otherwise interval ventilation does.
     const bool allDay = CheckBox_24_hours_mode->isChecked();
     ListBoxItem_Interval_speed->setVisible(!allDay);
@@ -274,7 +274,7 @@ void ModesPage::CheckBox_24_hours_modeChange() {
     ListBoxItem_Silent_mode_end->setVisible(allDay);
 }
 
-void ModesPage::CheckBox_Silent_modeChange() {
+void ModesPage::onSilentModeChanged() {
     const bool on = CheckBox_Silent_mode->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(Label_Silent_mode_period),
                              static_cast<QWidget*>(TimeEdit_Silent_mode_from),
@@ -284,13 +284,13 @@ void ModesPage::CheckBox_Silent_modeChange() {
         control->setEnabled(on);
 }
 
-void ModesPage::CheckBox_Interval_speedChange() {
+void ModesPage::onIntervalSpeedChanged() {
     const bool on = CheckBox_Interval_speed->isChecked();
     TrackBar_Interval_speed->setEnabled(on);
     Label_Interval_speed_value->setEnabled(on);
 }
 
-void ModesPage::Layout_ModesResize(int windowWidth, int windowHeight) {
+void ModesPage::fitToWindow(int windowWidth, int windowHeight) {
     ListBox_Modes->setGeometry(
         SettingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
     FitItemLayouts(ListBox_Modes, windowWidth);
@@ -298,7 +298,7 @@ void ModesPage::Layout_ModesResize(int windowWidth, int windowHeight) {
 
 void ModesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout_ModesResize(width(), window()->height());
+    fitToWindow(width(), window()->height());
 }
 
 void ModesPage::SetTexts() {

@@ -27,29 +27,29 @@ public:
     void SetTexts();
 
     // Click handlers: each marks a user change and sends its write frame.
-    void CheckBox_24_hours_modeClick();
-    void CheckBox_Silent_modeClick();
-    void CheckBox_Interval_speedClick();
-    void TrackBar_Motion_light_speedChange();
-    void TrackBar_Motion_light_speedClick();
-    void TrackBar_Boost_speedChange();
-    void TrackBar_Boost_speedClick();
-    void TrackBar_Interval_speedChange();
-    void TrackBar_Interval_speedClick();
-    void TimeEdit_Silent_mode_fromClosePicker();
-    void TimeEdit_Silent_mode_toClosePicker();
-    void TimeEdit_Silent_mode_current_timeClosePicker();
-    void Image_24_hours_mode_helpClick();
-    void Image_Silent_mode_helpClick();
-    void Image_Interval_speed_helpClick();
+    void on24HoursModeClicked();
+    void onSilentModeClicked();
+    void onIntervalSpeedClicked();
+    void onMotionLightSpeedSliderChanged();
+    void onMotionLightSpeedSliderClicked();
+    void onBoostSpeedSliderChanged();
+    void onBoostSpeedSliderClicked();
+    void onIntervalSpeedSliderChanged();
+    void onIntervalSpeedSliderClicked();
+    void onSilentModeFromPickerClosed();
+    void onSilentModeToPickerClosed();
+    void onCurrentTimePickerClosed();
+    void on24HoursModeHelpClicked();
+    void onSilentModeHelpClicked();
+    void onIntervalSpeedHelpClicked();
 
     // Change handlers: follow every state change, by the user or by the dispatcher.
-    void CheckBox_24_hours_modeChange();
-    void CheckBox_Silent_modeChange();
-    void CheckBox_Interval_speedChange();
+    void on24HoursModeChanged();
+    void onSilentModeChanged();
+    void onIntervalSpeedChanged();
 
     // The list follows the window: centred on tall windows.
-    void Layout_ModesResize(int windowWidth, int windowHeight);
+    void fitToWindow(int windowWidth, int windowHeight);
 
     QScrollArea* ListBox_Modes = nullptr;
     QFrame* ListBoxItem_24_hours_mode = nullptr;

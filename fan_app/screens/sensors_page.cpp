@@ -140,24 +140,24 @@ void SensorsPage::Build() {
 
 void SensorsPage::Connect() {
     const std::pair<ClickFirstCheckBox*, void (SensorsPage::*)()> clicks[] = {
-        {CheckBox_Temperature_sensor, &SensorsPage::CheckBox_Temperature_sensorClick},
-        {CheckBox_Light_sensor, &SensorsPage::CheckBox_Light_sensorClick},
-        {CheckBox_Motion_sensor, &SensorsPage::CheckBox_Motion_sensorClick},
-        {CheckBox_External_switch, &SensorsPage::CheckBox_External_switchClick},
+        {CheckBox_Temperature_sensor, &SensorsPage::onTemperatureSensorClicked},
+        {CheckBox_Light_sensor, &SensorsPage::onLightSensorClicked},
+        {CheckBox_Motion_sensor, &SensorsPage::onMotionSensorClicked},
+        {CheckBox_External_switch, &SensorsPage::onExternalSwitchClicked},
     };
     for (const auto& [box, handler] : clicks)
         connect(box, &ClickFirstCheckBox::clickBeforeToggle, this, handler);
     connect(CheckBox_Temperature_sensor, &QCheckBox::toggled, this,
-            &SensorsPage::CheckBox_Temperature_sensorChange);
+            &SensorsPage::onTemperatureSensorChanged);
 
     const std::tuple<QRadioButton*, void (SensorsPage::*)(), void (SensorsPage::*)()> radios[] = {
-        {RadioButton_Humidity_sensor_auto, &SensorsPage::RadioButton_Humidity_sensor_autoClick,
-         &SensorsPage::RadioButton_Humidity_sensor_autoChange},
-        {RadioButton_Humidity_sensor_manual, &SensorsPage::RadioButton_Humidity_sensor_manualClick,
-         &SensorsPage::RadioButton_Humidity_sensor_manualChange},
+        {RadioButton_Humidity_sensor_auto, &SensorsPage::onHumiditySensorAutoClicked,
+         &SensorsPage::onHumiditySensorAutoChanged},
+        {RadioButton_Humidity_sensor_manual, &SensorsPage::onHumiditySensorManualClicked,
+         &SensorsPage::onHumiditySensorManualChanged},
         {RadioButton_Humidity_sensor_disable,
-         &SensorsPage::RadioButton_Humidity_sensor_disableClick,
-         &SensorsPage::RadioButton_Humidity_sensor_disableChange},
+         &SensorsPage::onHumiditySensorDisableClicked,
+         &SensorsPage::onHumiditySensorDisableChanged},
     };
     for (const auto& [button, click, change] : radios) {
         connect(button, &QRadioButton::clicked, this, click);
@@ -174,65 +174,65 @@ void SensorsPage::Connect() {
     BindTrackBar(*humidityBar_, TrackBar_Humidity_sensor);
 
     connect(Image_External_switch_help, &SvgImage::clicked, this,
-            &SensorsPage::Image_External_switch_helpClick);
+            &SensorsPage::onExternalSwitchHelpClicked);
     connect(Image_Humidity_sensor_help, &SvgImage::clicked, this,
-            &SensorsPage::Image_Humidity_sensor_helpClick);
+            &SensorsPage::onHumiditySensorHelpClicked);
     context_.userChange.OnPeriodEnd([list = ListBox_Sensors] { SetTouchScrolling(list, true); });
 }
 
-void SensorsPage::CheckBox_Temperature_sensorClick() {
+void SensorsPage::onTemperatureSensorClicked() {
     SendSwitchClick(context_, p::kTemperatureSensor, CheckBox_Temperature_sensor);
 }
 
-void SensorsPage::CheckBox_Light_sensorClick() {
+void SensorsPage::onLightSensorClicked() {
     SendSwitchClick(context_, p::kLightSensor, CheckBox_Light_sensor);
 }
 
-void SensorsPage::CheckBox_Motion_sensorClick() {
+void SensorsPage::onMotionSensorClicked() {
     SendSwitchClick(context_, p::kMotionSensor, CheckBox_Motion_sensor);
 }
 
-void SensorsPage::CheckBox_External_switchClick() {
+void SensorsPage::onExternalSwitchClicked() {
     SendSwitchClick(context_, p::kExternalSwitch, CheckBox_External_switch);
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_autoClick() {
+void SensorsPage::onHumiditySensorAutoClicked() {
     SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x01});
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_manualClick() {
+void SensorsPage::onHumiditySensorManualClicked() {
     SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x02});
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_disableClick() {
+void SensorsPage::onHumiditySensorDisableClicked() {
     SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x00});
 }
 
-void SensorsPage::TrackBar_Temperature_sensorChange() {
+void SensorsPage::onTemperatureSensorSliderChanged() {
     temperatureBar_->Change();
 }
 
-void SensorsPage::TrackBar_Temperature_sensorClick() {
+void SensorsPage::onTemperatureSensorSliderClicked() {
     temperatureBar_->Click();
 }
 
-void SensorsPage::TrackBar_Humidity_sensorChange() {
+void SensorsPage::onHumiditySensorSliderChanged() {
     humidityBar_->Change();
 }
 
-void SensorsPage::TrackBar_Humidity_sensorClick() {
+void SensorsPage::onHumiditySensorSliderClicked() {
     humidityBar_->Click();
 }
 
-void SensorsPage::Image_External_switch_helpClick() {
+void SensorsPage::onExternalSwitchHelpClicked() {
     context_.showMessage(context_.text(messages::ExternalSwitchHelp));
 }
 
-void SensorsPage::Image_Humidity_sensor_helpClick() {
+void SensorsPage::onHumiditySensorHelpClicked() {
     context_.showMessage(context_.text(messages::HumidityHelp));
 }
 
-void SensorsPage::CheckBox_Temperature_sensorChange() {
+void SensorsPage::onTemperatureSensorChanged() {
     const bool on = CheckBox_Temperature_sensor->isChecked();
     TrackBar_Temperature_sensor->setEnabled(on);
     Rectangle_Sensors_gray->setVisible(on);
@@ -240,22 +240,22 @@ void SensorsPage::CheckBox_Temperature_sensorChange() {
         Rectangle_Sensors_gray->raise();
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_autoChange() {
+void SensorsPage::onHumiditySensorAutoChanged() {
     if (RadioButton_Humidity_sensor_auto->isChecked())
         Grid_Humidity_sensor->hide();
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_manualChange() {
+void SensorsPage::onHumiditySensorManualChanged() {
     if (RadioButton_Humidity_sensor_manual->isChecked())
         Grid_Humidity_sensor->show();
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_disableChange() {
+void SensorsPage::onHumiditySensorDisableChanged() {
     if (RadioButton_Humidity_sensor_disable->isChecked())
         Grid_Humidity_sensor->hide();
 }
 
-void SensorsPage::Layout_SensorsResize(int windowWidth, int windowHeight) {
+void SensorsPage::fitToWindow(int windowWidth, int windowHeight) {
     const QRect list =
         SettingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight);
     ListBox_Sensors->setGeometry(list);
@@ -273,7 +273,7 @@ void SensorsPage::Layout_SensorsResize(int windowWidth, int windowHeight) {
 
 void SensorsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout_SensorsResize(width(), window()->height());
+    fitToWindow(width(), window()->height());
 }
 
 void SensorsPage::SetTexts() {

@@ -28,28 +28,28 @@ public:
     void SetTexts();
 
     // Click handlers: each marks a user change and sends its write frame.
-    void CheckBox_Temperature_sensorClick();
-    void CheckBox_Light_sensorClick();
-    void CheckBox_Motion_sensorClick();
-    void CheckBox_External_switchClick();
-    void RadioButton_Humidity_sensor_autoClick();
-    void RadioButton_Humidity_sensor_manualClick();
-    void RadioButton_Humidity_sensor_disableClick();
-    void TrackBar_Temperature_sensorChange();
-    void TrackBar_Temperature_sensorClick();
-    void TrackBar_Humidity_sensorChange();
-    void TrackBar_Humidity_sensorClick();
-    void Image_External_switch_helpClick();
-    void Image_Humidity_sensor_helpClick();
+    void onTemperatureSensorClicked();
+    void onLightSensorClicked();
+    void onMotionSensorClicked();
+    void onExternalSwitchClicked();
+    void onHumiditySensorAutoClicked();
+    void onHumiditySensorManualClicked();
+    void onHumiditySensorDisableClicked();
+    void onTemperatureSensorSliderChanged();
+    void onTemperatureSensorSliderClicked();
+    void onHumiditySensorSliderChanged();
+    void onHumiditySensorSliderClicked();
+    void onExternalSwitchHelpClicked();
+    void onHumiditySensorHelpClicked();
 
     // Change handlers: follow every state change, by the user or by the dispatcher.
-    void CheckBox_Temperature_sensorChange();
-    void RadioButton_Humidity_sensor_autoChange();
-    void RadioButton_Humidity_sensor_manualChange();
-    void RadioButton_Humidity_sensor_disableChange();
+    void onTemperatureSensorChanged();
+    void onHumiditySensorAutoChanged();
+    void onHumiditySensorManualChanged();
+    void onHumiditySensorDisableChanged();
 
     // The list and the veil follow the window: centred on tall windows.
-    void Layout_SensorsResize(int windowWidth, int windowHeight);
+    void fitToWindow(int windowWidth, int windowHeight);
 
     QScrollArea* ListBox_Sensors = nullptr;
     ColorRect* Rectangle_Sensors_gray = nullptr;

@@ -71,25 +71,25 @@ TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
 
     const std::pair<QRadioButton*, void (TimersPage::*)()> clicks[] = {
         {RadioButton_turn_off_delay_timer_5_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_5_minClick},
+         &TimersPage::onTurnOffDelayTimer5MinClicked},
         {RadioButton_turn_off_delay_timer_15_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_15_minClick},
+         &TimersPage::onTurnOffDelayTimer15MinClicked},
         {RadioButton_turn_off_delay_timer_30_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_30_minClick},
+         &TimersPage::onTurnOffDelayTimer30MinClicked},
         {RadioButton_turn_off_delay_timer_60_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_60_minClick},
+         &TimersPage::onTurnOffDelayTimer60MinClicked},
         {RadioButton_Turn_on_delay_timer_0_min,
-         &TimersPage::RadioButton_Turn_on_delay_timer_0_minClick},
+         &TimersPage::onTurnOnDelayTimer0MinClicked},
         {RadioButton_Turn_on_delay_timer_2_min,
-         &TimersPage::RadioButton_Turn_on_delay_timer_2_minClick},
+         &TimersPage::onTurnOnDelayTimer2MinClicked},
         {RadioButton_Turn_on_delay_timer_5_min,
-         &TimersPage::RadioButton_Turn_on_delay_timer_5_minClick},
+         &TimersPage::onTurnOnDelayTimer5MinClicked},
     };
     for (const auto& [button, handler] : clicks)
         connect(button, &QRadioButton::clicked, this, handler);
 }
 
-void TimersPage::Layout_TimersResize(int windowWidth) {
+void TimersPage::fitToWindow(int windowWidth) {
     FitItemLayouts(ListBox_Timers, windowWidth);
 }
 
@@ -97,39 +97,39 @@ void TimersPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The list takes its new width first.
     layout()->activate();
-    Layout_TimersResize(width());
+    fitToWindow(width());
 }
 
 void TimersPage::Send(std::uint8_t parameter, std::uint8_t value) {
     SendUserChange(context_, kFunctionWrite, {parameter, value});
 }
 
-void TimersPage::RadioButton_turn_off_delay_timer_5_minClick() {
+void TimersPage::onTurnOffDelayTimer5MinClicked() {
     Send(kTurnOffDelay, 2);
 }
 
-void TimersPage::RadioButton_turn_off_delay_timer_15_minClick() {
+void TimersPage::onTurnOffDelayTimer15MinClicked() {
     Send(kTurnOffDelay, 3);
 }
 
-void TimersPage::RadioButton_turn_off_delay_timer_30_minClick() {
+void TimersPage::onTurnOffDelayTimer30MinClicked() {
     Send(kTurnOffDelay, 4);
 }
 
 // The fan's code for an hour is 6, not 5.
-void TimersPage::RadioButton_turn_off_delay_timer_60_minClick() {
+void TimersPage::onTurnOffDelayTimer60MinClicked() {
     Send(kTurnOffDelay, 6);
 }
 
-void TimersPage::RadioButton_Turn_on_delay_timer_0_minClick() {
+void TimersPage::onTurnOnDelayTimer0MinClicked() {
     Send(kTurnOnDelay, 0);
 }
 
-void TimersPage::RadioButton_Turn_on_delay_timer_2_minClick() {
+void TimersPage::onTurnOnDelayTimer2MinClicked() {
     Send(kTurnOnDelay, 1);
 }
 
-void TimersPage::RadioButton_Turn_on_delay_timer_5_minClick() {
+void TimersPage::onTurnOnDelayTimer5MinClicked() {
     Send(kTurnOnDelay, 2);
 }
 

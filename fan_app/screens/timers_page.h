@@ -20,13 +20,13 @@ public:
     void SetTexts();
 
     // Click handlers: each marks a user change and sends the button's fixed value.
-    void RadioButton_turn_off_delay_timer_5_minClick();
-    void RadioButton_turn_off_delay_timer_15_minClick();
-    void RadioButton_turn_off_delay_timer_30_minClick();
-    void RadioButton_turn_off_delay_timer_60_minClick();
-    void RadioButton_Turn_on_delay_timer_0_minClick();
-    void RadioButton_Turn_on_delay_timer_2_minClick();
-    void RadioButton_Turn_on_delay_timer_5_minClick();
+    void onTurnOffDelayTimer5MinClicked();
+    void onTurnOffDelayTimer15MinClicked();
+    void onTurnOffDelayTimer30MinClicked();
+    void onTurnOffDelayTimer60MinClicked();
+    void onTurnOnDelayTimer0MinClicked();
+    void onTurnOnDelayTimer2MinClicked();
+    void onTurnOnDelayTimer5MinClicked();
 
     QScrollArea* ListBox_Timers = nullptr;
     QLabel* Label_Turn_off_delay_timer = nullptr;
@@ -40,7 +40,7 @@ public:
     QRadioButton* RadioButton_Turn_on_delay_timer_0_min = nullptr;
 
     // The rows follow the window: W wide, at most 800.
-    void Layout_TimersResize(int windowWidth);
+    void fitToWindow(int windowWidth);
 
 private:
     void resizeEvent(QResizeEvent* event) override;

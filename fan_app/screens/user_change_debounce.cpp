@@ -12,7 +12,7 @@ UserChangeDebounce::UserChangeDebounce(ScreenState& state, QObject* parent)
     : QObject(parent), state_(state), timer_track_bar(this) {
     timer_track_bar.setObjectName("timer_track_bar");
     timer_track_bar.setInterval(kDebounceMs);
-    connect(&timer_track_bar, &QTimer::timeout, this, &UserChangeDebounce::timer_track_barTimer);
+    connect(&timer_track_bar, &QTimer::timeout, this, &UserChangeDebounce::onTrackBarTimeout);
 }
 
 void UserChangeDebounce::Mark() {
@@ -21,7 +21,7 @@ void UserChangeDebounce::Mark() {
     timer_track_bar.start();
 }
 
-void UserChangeDebounce::timer_track_barTimer() {
+void UserChangeDebounce::onTrackBarTimeout() {
     state_.UserEditing = 0;
     timer_track_bar.stop();
     for (const auto& handler : periodEndHandlers_)

@@ -19,7 +19,7 @@ public:
     // Sets UserEditing and restarts timer_track_bar.
     void Mark();
     // The debounce period is over: UserEditing drops and the settings pages are told.
-    void timer_track_barTimer();
+    void onTrackBarTimeout();
     // Pages register what has to happen when the period ends (scrolling switched back on).
     void OnPeriodEnd(std::function<void()> handler);
 

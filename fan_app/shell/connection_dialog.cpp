@@ -50,7 +50,7 @@ QWidget* ButtonRow(QWidget* parent, const QString& gridName, const QString& canc
 ConnectionDialog::ConnectionDialog(QWidget* veil)
     : ColorRect(veil, "Rectangle_add_edit_conn", screens::kWhite, 12) {
     setFixedHeight(kDialogHeight);
-    Rectangle_minorResize();
+    fitToWindow();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(6);
@@ -59,7 +59,7 @@ ConnectionDialog::ConnectionDialog(QWidget* veil)
     Label_ID_device = screens::MakeLabel(this, "Label_ID_device", {}, 16);
     // A paste may be longer than an ID: the confirm then reports it.
     Edit_ID_device = MakeEdit(this, "Edit_ID_device", 32767);
-    connect(Edit_ID_device, &QLineEdit::textEdited, this, &ConnectionDialog::Edit_ID_deviceTyping);
+    connect(Edit_ID_device, &QLineEdit::textEdited, this, &ConnectionDialog::onDeviceIdTyped);
     column->addWidget(Label_name_conn);
     column->addWidget(Edit_name_conn);
     column->addWidget(Label_ID_device);
@@ -103,7 +103,7 @@ bool ConnectionDialog::Editing() const {
     return !Grid_buttons_edit_conn->isHidden();
 }
 
-void ConnectionDialog::Edit_ID_deviceTyping() {
+void ConnectionDialog::onDeviceIdTyped() {
     const settings::FilteredText filtered =
         settings::FilterDeviceIdInput(Edit_ID_device->text(), Edit_ID_device->cursorPosition());
     if (filtered.text == Edit_ID_device->text())
@@ -114,11 +114,11 @@ void ConnectionDialog::Edit_ID_deviceTyping() {
 
 bool ConnectionDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        Rectangle_minorResize();
+        fitToWindow();
     return ColorRect::eventFilter(watched, event);
 }
 
-void ConnectionDialog::Rectangle_minorResize() {
+void ConnectionDialog::fitToWindow() {
     setFixedWidth(ConnectionDialogWidth(parentWidget()->width()));
     Centre();
 }

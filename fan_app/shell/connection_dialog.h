@@ -22,10 +22,10 @@ public:
     // Places the dialog in its overlay again (also after the on-screen keyboard hid).
     void Centre();
     // The overlay covers the window: the dialog takes its width from it and is centred again.
-    void Rectangle_minorResize();
+    void fitToWindow();
 
-    // Edit_ID_deviceTyping: hexadecimal digits only, upper case, at most 16.
-    void Edit_ID_deviceTyping();
+    // Hexadecimal digits only, upper case, at most 16.
+    void onDeviceIdTyped();
 
     QLabel* Label_name_conn = nullptr;
     QLineEdit* Edit_name_conn = nullptr;

@@ -69,17 +69,17 @@ ConnectionListPage::ConnectionListPage(settings::ConnectionList& connections, li
 
     Rectangle_add_edit_conn = new ConnectionDialog(hooks_.veil);
     connect(Rectangle_add_edit_conn->Rectangle_confirm_add_conn, &screens::ColorRect::clicked, this,
-            &ConnectionListPage::Rectangle_confirm_add_connClick);
+            &ConnectionListPage::onConfirmAddConnClicked);
     connect(Rectangle_add_edit_conn->Rectangle_cancel_add_conn, &screens::ColorRect::clicked, this,
-            &ConnectionListPage::Rectangle_cancel_add_connClick);
+            &ConnectionListPage::onCancelAddConnClicked);
     connect(Rectangle_add_edit_conn->Rectangle_confirm_edit_conn, &screens::ColorRect::clicked,
-            this, &ConnectionListPage::Rectangle_confirm_edit_connClick);
+            this, &ConnectionListPage::onConfirmEditConnClicked);
     connect(Rectangle_add_edit_conn->Rectangle_cancel_edit_conn, &screens::ColorRect::clicked, this,
-            &ConnectionListPage::Rectangle_cancel_edit_connClick);
+            &ConnectionListPage::onCancelEditConnClicked);
 
     Timer_Search_fan.setObjectName("Timer_Search_fan");
     Timer_Search_fan.setInterval(link::kSearchTickMs);
-    connect(&Timer_Search_fan, &QTimer::timeout, this, &ConnectionListPage::Timer_Search_fanTimer);
+    connect(&Timer_Search_fan, &QTimer::timeout, this, &ConnectionListPage::onSearchFanTimeout);
     ShowRows();
     ShowSelection();
 }
@@ -97,7 +97,7 @@ void ConnectionListPage::BuildList() {
     // Only a tap selects a connection; keys must not move the highlight away from it.
     ListBox_Connection->setFocusPolicy(Qt::NoFocus);
     connect(ListBox_Connection, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        ListBoxItem_default_connectionClick(ListBox_Connection->row(item));
+        onDefaultConnectionClicked(ListBox_Connection->row(item));
     });
 }
 
@@ -130,19 +130,19 @@ void ConnectionListPage::BuildBottomBar() {
     grid->addWidget(ImagePair(bar, Image_Remove_OFF, Image_Remove_disable), 0, 3);
     for (int column = 0; column < 4; ++column)
         grid->setColumnStretch(column, 1);
-    connect(Image_Add, &SvgImage::clicked, this, &ConnectionListPage::Image_AddClick);
-    connect(Image_search, &SvgImage::clicked, this, &ConnectionListPage::Image_searchClick);
-    connect(Image_Edit_OFF, &SvgImage::clicked, this, &ConnectionListPage::Image_Edit_OFFClick);
-    connect(Image_Remove_OFF, &SvgImage::clicked, this, &ConnectionListPage::Image_Remove_OFFClick);
+    connect(Image_Add, &SvgImage::clicked, this, &ConnectionListPage::onAddClicked);
+    connect(Image_search, &SvgImage::clicked, this, &ConnectionListPage::onSearchClicked);
+    connect(Image_Edit_OFF, &SvgImage::clicked, this, &ConnectionListPage::onEditOffClicked);
+    connect(Image_Remove_OFF, &SvgImage::clicked, this, &ConnectionListPage::onRemoveOffClicked);
 }
 
-void ConnectionListPage::Layout_ListResize(int windowWidth) {
+void ConnectionListPage::fitToWindow(int windowWidth) {
     Grid_List_buttons->setFixedWidth(ListButtonsWidth(windowWidth));
 }
 
 void ConnectionListPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout_ListResize(width());
+    fitToWindow(width());
 }
 
 void ConnectionListPage::SetTexts() {
@@ -165,7 +165,7 @@ void ConnectionListPage::ShowRows() {
             Image_default_conn_help = screens::MakeHelpImage(row, "Image_default_conn_help");
             row->layout()->addWidget(Image_default_conn_help);
             connect(Image_default_conn_help, &SvgImage::clicked, this,
-                    &ConnectionListPage::Image_default_conn_helpClick);
+                    &ConnectionListPage::onDefaultConnHelpClicked);
         }
         ListBox_Connection->setItemWidget(item, row);
     }
@@ -180,7 +180,7 @@ void ConnectionListPage::ShowSelection() {
     Image_Remove_disable->setVisible(!userFan);
 }
 
-void ConnectionListPage::Load_connection_list() {
+void ConnectionListPage::loadConnectionList() {
     const QString path = settings::SettingsFilePath();
     const settings::LoadResult loaded = settings::LoadConnectionList(path);
     connections_ = loaded.list;
@@ -190,7 +190,7 @@ void ConnectionListPage::Load_connection_list() {
     SelectConnection(connections_.selected(), mayRewrite);
 }
 
-bool ConnectionListPage::Save_connection_list(int chosen) {
+bool ConnectionListPage::saveConnectionList(int chosen) {
     if (settings::SaveConnectionList(connections_, chosen))
         return true;
     // Queued, so a failure while the window is still being built is shown once it is up.
@@ -204,25 +204,25 @@ bool ConnectionListPage::Save_connection_list(int chosen) {
     return false;
 }
 
-void ConnectionListPage::ListBoxItem_default_connectionClick(int index) {
+void ConnectionListPage::onDefaultConnectionClicked(int index) {
     SelectConnection(index, true);
 }
 
 void ConnectionListPage::SelectConnection(int index, bool save) {
     connections_.select(index);
     if (save)
-        Save_connection_list(-1);
+        saveConnectionList(-1);
     link_.Status().ResetForNewConnection();
     const int selected = connections_.selected();
     link_.SetSelectedConnection({selected, connections_.deviceId(selected).toStdString()});
     ShowSelection();
 }
 
-void ConnectionListPage::Image_AddClick() {
+void ConnectionListPage::onAddClicked() {
     Rectangle_add_edit_conn->Open(false, {}, {});
 }
 
-void ConnectionListPage::Image_Edit_OFFClick() {
+void ConnectionListPage::onEditOffClicked() {
     const int selected = connections_.selected();
     if (selected <= 0)
         return;
@@ -230,7 +230,7 @@ void ConnectionListPage::Image_Edit_OFFClick() {
                                   connections_.deviceId(selected));
 }
 
-void ConnectionListPage::Image_Remove_OFFClick() {
+void ConnectionListPage::onRemoveOffClicked() {
     if (connections_.selected() <= 0)
         return;
     dialogs_.confirm(texts::Text(messages::DeleteQuestion), [this] {
@@ -238,11 +238,11 @@ void ConnectionListPage::Image_Remove_OFFClick() {
         if (!connections_.remove(removed))
             return;
         ShowRows();
-        ListBoxItem_default_connectionClick(removed - 1);
+        onDefaultConnectionClicked(removed - 1);
     });
 }
 
-void ConnectionListPage::Rectangle_confirm_add_connClick() {
+void ConnectionListPage::onConfirmAddConnClicked() {
     const QString name = Rectangle_add_edit_conn->Edit_name_conn->text();
     const QString id = Rectangle_add_edit_conn->Edit_ID_device->text();
     if (const auto problem = settings::ConnectionInputProblem(name, id)) {
@@ -253,7 +253,7 @@ void ConnectionListPage::Rectangle_confirm_add_connClick() {
     CloseDialog();
 }
 
-void ConnectionListPage::Rectangle_confirm_edit_connClick() {
+void ConnectionListPage::onConfirmEditConnClicked() {
     const QString name = Rectangle_add_edit_conn->Edit_name_conn->text();
     const QString id = Rectangle_add_edit_conn->Edit_ID_device->text();
     if (const auto problem = settings::ConnectionInputProblem(name, id)) {
@@ -263,27 +263,27 @@ void ConnectionListPage::Rectangle_confirm_edit_connClick() {
     const int selected = connections_.selected();
     if (connections_.edit(selected, {name, id})) {
         ShowRows();
-        ListBoxItem_default_connectionClick(selected);
+        onDefaultConnectionClicked(selected);
     }
     CloseDialog();
 }
 
-void ConnectionListPage::Rectangle_cancel_add_connClick() {
+void ConnectionListPage::onCancelAddConnClicked() {
     CloseDialog();
 }
 
-void ConnectionListPage::Rectangle_cancel_edit_connClick() {
+void ConnectionListPage::onCancelEditConnClicked() {
     CloseDialog();
 }
 
-void ConnectionListPage::Image_default_conn_helpClick() {
+void ConnectionListPage::onDefaultConnHelpClicked() {
     dialogs_.showMessage(texts::Text(messages::DefaultConnectionHelp));
 }
 
 void ConnectionListPage::AppendAndSelect(settings::ConnectionItem item) {
     const int index = connections_.append(std::move(item));
     ShowRows();
-    ListBoxItem_default_connectionClick(index);
+    onDefaultConnectionClicked(index);
 }
 
 bool ConnectionListPage::Listed(const QString& deviceId) const {

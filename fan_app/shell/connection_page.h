@@ -42,26 +42,26 @@ public:
                        Hooks hooks, QWidget* parent = nullptr);
     void SetTexts();
 
-    // Load_connection_list: the file's fans, the chosen one selected (and the file rewritten).
-    void Load_connection_list();
+    // The file's fans, the chosen one selected (and the file rewritten).
+    void loadConnectionList();
     // Writes the whole file; -1 records the current selection. A failed write leaves the old
     // file and the list on screen as they are and tells the user.
-    bool Save_connection_list(int chosen);
+    bool saveConnectionList(int chosen);
     // The click handler of every item: saves, resets the link, enables edit/remove for user fans.
-    void ListBoxItem_default_connectionClick(int index);
+    void onDefaultConnectionClicked(int index);
 
-    void Image_AddClick();
-    void Image_Edit_OFFClick();
-    void Image_Remove_OFFClick();
-    void Rectangle_confirm_add_connClick();
-    void Rectangle_cancel_add_connClick();
-    void Rectangle_confirm_edit_connClick();
-    void Rectangle_cancel_edit_connClick();
-    void Image_default_conn_helpClick();
+    void onAddClicked();
+    void onEditOffClicked();
+    void onRemoveOffClicked();
+    void onConfirmAddConnClicked();
+    void onCancelAddConnClicked();
+    void onConfirmEditConnClicked();
+    void onCancelEditConnClicked();
+    void onDefaultConnHelpClicked();
 
     // Device search.
-    void Image_searchClick();
-    void Timer_Search_fanTimer();
+    void onSearchClicked();
+    void onSearchFanTimeout();
     void DiscoveredDeviceType(std::uint16_t type) { discovery_.SetDeviceType(type); }
     void AddDiscoveredDevice(const QString& deviceId);
     const link::DeviceDiscovery& Discovery() const { return discovery_; }
@@ -80,7 +80,7 @@ public:
     QTimer Timer_Search_fan;
 
     // The button grid follows the window, at most 450 wide (the reset page shares the cell).
-    void Layout_ListResize(int windowWidth);
+    void fitToWindow(int windowWidth);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

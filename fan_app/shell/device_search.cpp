@@ -10,7 +10,7 @@ namespace talso::shell {
 namespace {
 } // namespace
 
-void ConnectionListPage::Image_searchClick() {
+void ConnectionListPage::onSearchClicked() {
     if (discovery_.Active())
         return;
     discovery_.Start();
@@ -21,7 +21,7 @@ void ConnectionListPage::Image_searchClick() {
     Timer_Search_fan.start();
 }
 
-void ConnectionListPage::Timer_Search_fanTimer() {
+void ConnectionListPage::onSearchFanTimeout() {
     if (discovery_.Tick() == link::DeviceDiscovery::TickOutcome::Resend) {
         SendDiscoveryRequest();
         return;
@@ -29,7 +29,7 @@ void ConnectionListPage::Timer_Search_fanTimer() {
     Timer_Search_fan.stop();
     if (hooks_.hideWait)
         hooks_.hideWait();
-    Save_connection_list(-1);
+    saveConnectionList(-1);
     dialogs_.showMessage(texts::Text(messages::NewDevicesDetected) + ": " +
                          QString::number(discovery_.FoundDeviceCount));
 }

@@ -160,25 +160,25 @@ DrawerMenu::DrawerMenu(QWidget* window) : QWidget(window), window_(window), slid
     screens::UseOverlayScrollBars(ListBox_Menu);
     column->addWidget(ListBox_Menu, 1);
     connect(ListBox_Menu->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &DrawerMenu::ListBox_MenuViewportPositionChange);
+            &DrawerMenu::onMenuScrolled);
     BuildRows();
 
     slide_.setDuration(kSlideMs);
     slide_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&slide_, &QPropertyAnimation::finished, this, [this] {
         if (opening_) {
-            emit MultiView_MenuShown();
+            emit onMenuShown();
             return;
         }
         hide();
         Shade->hide();
-        emit MultiView_MenuHidden();
+        emit onMenuHidden();
     });
     opacity_ = new QGraphicsOpacityEffect(this);
     opacity_->setOpacity(1.0);
     setGraphicsEffect(opacity_);
     hide();
-    FormResize(window->width(), window->height());
+    fitToWindow(window->width(), window->height());
 }
 
 void DrawerMenu::BuildRows() {
@@ -279,7 +279,7 @@ void DrawerMenu::SetFirstShowLook(bool hidden) {
     shadeOn_ = !hidden;
 }
 
-void DrawerMenu::FormResize(int windowWidth, int windowHeight) {
+void DrawerMenu::fitToWindow(int windowWidth, int windowHeight) {
     setFixedSize(DrawerWidth(windowWidth), windowHeight);
     Layout_Top_Menu->setFixedHeight(qRound(windowHeight * 0.12));
     if (!opening_ && slide_.state() != QAbstractAnimation::Running)

@@ -63,8 +63,8 @@ public:
     // The normal look (opaque, with the shade) comes only after the hidden first opening.
     void SetFirstShowLook(bool hidden);
 
-    // FormResize: the drawer's width follows the window.
-    void FormResize(int windowWidth, int windowHeight);
+    // The drawer's width follows the window.
+    void fitToWindow(int windowWidth, int windowHeight);
 
     MenuRow& Row(MenuItem item) { return rows_[static_cast<int>(item)]; }
     const MenuRow& Row(MenuItem item) const { return rows_[static_cast<int>(item)]; }
@@ -91,9 +91,9 @@ public:
 
 signals:
     void itemTapped(int index);
-    void MultiView_MenuShown();
-    void MultiView_MenuHidden();
-    void ListBox_MenuViewportPositionChange();
+    void onMenuShown();
+    void onMenuHidden();
+    void onMenuScrolled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,7 +5,7 @@
 #include "texts/messages.h"
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
-#include "shell/start_page.h"
+#include "shell/splash_page.h"
 #include "texts/text_table.h"
 
 #include <QHBoxLayout>
@@ -47,14 +47,14 @@ FactoryResetPage::FactoryResetPage(const link::LinkStatus& link, screens::QueueC
     page->addWidget(Rectangle_Restore_to_factory, 0, Qt::AlignCenter);
     page->addStretch(1);
     connect(Rectangle_Restore_to_factory, &screens::ColorRect::clicked, this,
-            &FactoryResetPage::Rectangle_Restore_to_factoryClick);
+            &FactoryResetPage::onRestoreToFactoryClicked);
 }
 
 void FactoryResetPage::SetTexts() {
     Label_Restore_to_factory->setText(texts::Text(messages::ResetButton));
 }
 
-void FactoryResetPage::Rectangle_Restore_to_factoryClick() {
+void FactoryResetPage::onRestoreToFactoryClicked() {
     if (link_.LinkUp != 1)
         return;
     dialogs_.confirm(texts::Text(messages::ResetQuestion), [this] {
@@ -84,13 +84,13 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
     CentreAboveMiddle(page, block);
 }
 
-void AboutPage::Layout_Information_Resize(int windowWidth) {
+void AboutPage::fitToWindow(int windowWidth) {
     Layout_Information_->setFixedWidth(InformationWidth(windowWidth));
 }
 
 void AboutPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout_Information_Resize(width());
+    fitToWindow(width());
 }
 
 void AboutPage::SetTexts() {

@@ -24,7 +24,7 @@ public:
                      QWidget* parent = nullptr);
     void SetTexts();
     // Only with the link up: confirmation 70, then the write 25 00 and message 77.
-    void Rectangle_Restore_to_factoryClick();
+    void onRestoreToFactoryClicked();
 
     screens::ColorRect* Rectangle_Restore_to_factory = nullptr;
     QLabel* Label_Restore_to_factory = nullptr;
@@ -43,7 +43,7 @@ public:
     void SetTexts();
 
     // The information block follows the window, 30 narrower.
-    void Layout_Information_Resize(int windowWidth);
+    void fitToWindow(int windowWidth);
 
     QWidget* Layout_Information_ = nullptr;
     screens::SvgImage* Image73 = nullptr;

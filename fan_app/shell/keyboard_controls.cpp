@@ -122,7 +122,7 @@ void MakeControlsKeyboardReady(QWidget* window) {
 
 void LeadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton) {
     auto fromKeyboard = std::make_shared<bool>(false);
-    QObject::connect(drawer, &DrawerMenu::MultiView_MenuShown, drawer,
+    QObject::connect(drawer, &DrawerMenu::onMenuShown, drawer,
                      [drawer, menuButton, fromKeyboard] {
                          *fromKeyboard = menuButton->hasFocus();
                          if (!*fromKeyboard)
@@ -134,7 +134,7 @@ void LeadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton) {
                                  return;
                              }
                      });
-    QObject::connect(drawer, &DrawerMenu::MultiView_MenuHidden, drawer,
+    QObject::connect(drawer, &DrawerMenu::onMenuHidden, drawer,
                      [menuButton, fromKeyboard] {
                          if (std::exchange(*fromKeyboard, false) && menuButton->isVisible())
                              menuButton->setFocus(Qt::TabFocusReason);

@@ -32,7 +32,7 @@ namespace {
 constexpr int kWatchdogMs = 1000;
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent), userChange_(state_), showMessage_(InWindowDialogs(this).showMessage),
       confirm_(InWindowDialogs(this).confirm),
       context_{[](int k) { return texts::Text(k); },
@@ -50,21 +50,21 @@ TForm1::TForm1(QWidget* parent)
     BuildPages();
     BuildNavigation();
     SetTexts();
-    Load_connection_list();
+    loadConnectionList();
     ConnectDispatcher();
     link_.Start();
     ShowStartPage();
     watchdogTimer_.setObjectName("Timer1");
     watchdogTimer_.setInterval(kWatchdogMs);
-    connect(&watchdogTimer_, &QTimer::timeout, this, &TForm1::WatchdogTick);
+    connect(&watchdogTimer_, &QTimer::timeout, this, &MainWindow::WatchdogTick);
     watchdogTimer_.start();
     QueueCommand(protocol::kFunctionRead,
                  {protocol::HomeReadSet.begin(), protocol::HomeReadSet.end()});
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::BuildFrameOfWindow() {
+void MainWindow::BuildFrameOfWindow() {
     auto* grid = new QVBoxLayout(this);
     grid->setObjectName("Grid_Main");
     grid->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +82,7 @@ void TForm1::BuildFrameOfWindow() {
     Rectangle_minor->hide();
 }
 
-void TForm1::BuildPages() {
+void MainWindow::BuildPages() {
     auto* pages = new QGridLayout(Rectangle_Main);
     pages->setContentsMargins(0, 0, 0, 0);
     home_ = new screens::HomePage(context_, Rectangle_Main);
@@ -103,7 +103,7 @@ void TForm1::BuildPages() {
     wifi_->OnWaitEnded([this] { HideWait(); });
 }
 
-void TForm1::BuildShellPages(QGridLayout* pages) {
+void MainWindow::BuildShellPages(QGridLayout* pages) {
     // The pages reach the current handlers, so a test may replace them at any time.
     const Dialogs dialogs{[this](const QString& text) { showMessage_(text); },
                           [this](const QString& text, std::function<void()> onYes) {
@@ -113,7 +113,7 @@ void TForm1::BuildShellPages(QGridLayout* pages) {
     listHooks.veil = Rectangle_minor;
     listHooks.showWait = [this] { ShowWait(); };
     listHooks.hideWait = [this] { HideWait(); };
-    listHooks.barTapped = [this] { wifiWizard_->Rectangle_Setup_step_1_bottomClick(); };
+    listHooks.barTapped = [this] { wifiWizard_->onSetupStep1BottomClicked(); };
     connectionList_ =
         new ConnectionListPage(connections_, link_, dialogs, std::move(listHooks), Rectangle_Main);
     wifiStep1_ = new QuickSetupStep(1, Rectangle_Main);
@@ -132,7 +132,7 @@ void TForm1::BuildShellPages(QGridLayout* pages) {
     wizardHooks.hideWait = [this] { HideWait(); };
     wizardHooks.goHome = [this] { GoHome(); };
     wizardHooks.selectDefaultConnection = [this] {
-        connectionList_->ListBoxItem_default_connectionClick(0);
+        connectionList_->onDefaultConnectionClicked(0);
     };
     wizardHooks.selectedDeviceId = [this] {
         return connections_.deviceId(connections_.selected());
@@ -142,7 +142,7 @@ void TForm1::BuildShellPages(QGridLayout* pages) {
                                  dialogs, std::move(wizardHooks), this);
 }
 
-void TForm1::ShowWait() {
+void MainWindow::ShowWait() {
     connectionList_->Rectangle_add_edit_conn->hide();
     Rectangle_minor->show();
     Rectangle_minor->raise();
@@ -150,17 +150,17 @@ void TForm1::ShowWait() {
     waitAnimation_->Start();
 }
 
-void TForm1::HideWait() {
+void MainWindow::HideWait() {
     waitAnimation_->hide();
     waitAnimation_->Stop();
     Rectangle_minor->hide();
 }
 
-void TForm1::GoHome() {
+void MainWindow::GoHome() {
     navigation_->GoHome();
 }
 
-void TForm1::BuildNavigation() {
+void MainWindow::BuildNavigation() {
     NavigationTargets targets;
     targets.window = this;
     targets.topBar = topBar_;
@@ -199,7 +199,7 @@ void TForm1::BuildNavigation() {
     LeadFocusThroughDrawer(navigation_->Menu(), topBar_->Image_main_menu);
 }
 
-void TForm1::SetTexts() {
+void MainWindow::SetTexts() {
     topBar_->Label_Top_location->setText(texts::Text(messages::HomePage));
     home_->SetTexts();
     sensors_->SetTexts();
@@ -217,12 +217,12 @@ void TForm1::SetTexts() {
     LetKeysChooseFromList(connectionList_->ListBox_Connection);
 }
 
-void TForm1::Load_connection_list() {
+void MainWindow::loadConnectionList() {
     // Selecting the loaded choice writes the file back, which also repairs a damaged file.
-    connectionList_->Load_connection_list();
+    connectionList_->loadConnectionList();
 }
 
-void TForm1::ConnectDispatcher() {
+void MainWindow::ConnectDispatcher() {
     screens::DispatchTargets targets;
     targets.home = home_;
     targets.sensors = sensors_;
@@ -252,41 +252,41 @@ void TForm1::ConnectDispatcher() {
         [this](const protocol::Frame& frame) { return dispatcher_->Dispatch(frame); });
 }
 
-void TForm1::ShowStartPage() {
+void MainWindow::ShowStartPage() {
     navigation_->ShowPage(Page::Home);
     noConnection_->show();
     noConnection_->raise();
     navigation_->StartUp();
 }
 
-int TForm1::LastMenuIndex() const {
+int MainWindow::LastMenuIndex() const {
     return navigation_->State().LastMenuIndex;
 }
 
-void TForm1::WatchdogTick() {
+void MainWindow::WatchdogTick() {
     if (link_.WatchdogTick() == link::WatchdogOutcome::ShowNoConnection) {
         noConnection_->show();
         noConnection_->raise();
     }
 }
 
-void TForm1::QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data) {
+void MainWindow::QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data) {
     const std::string selectedId = connections_.deviceId(connections_.selected()).toStdString();
     link_.QueueFrame(protocol::BuildFrame(function, data, 0, {}, {}, selectedId));
 }
 
-void TForm1::SetMessageHandler(screens::ShowMessage handler) {
+void MainWindow::SetMessageHandler(screens::ShowMessage handler) {
     showMessage_ = std::move(handler);
 }
 
-void TForm1::SetConfirmHandler(AskConfirmation handler) {
+void MainWindow::SetConfirmHandler(AskConfirmation handler) {
     confirm_ = std::move(handler);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    home_->Layout_HomeResize(height());
-    navigation_->FormResize(width(), height());
+    home_->fitToWindow(height());
+    navigation_->fitToWindow(width(), height());
     Rectangle_minor->setGeometry(rect());
     waitAnimation_->move((width() - waitAnimation_->width()) / 2,
                          (height() - waitAnimation_->height()) / 2);

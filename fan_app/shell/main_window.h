@@ -37,13 +37,13 @@ class WaitAnimation;
 class WifiSetupPage;
 class WifiWizard;
 
-// Form1: the phone-style main window. It owns the screen state, the link and the pages,
+// The phone-style main window (widget object "Form1"). It owns the screen state, the link and the pages,
 // and composes them; each page's controls and handlers live in the page's own class.
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The link watchdog's one-second step.
     void WatchdogTick();
@@ -85,7 +85,7 @@ private:
     void BuildFrameOfWindow();
     void BuildPages();
     void SetTexts();
-    void Load_connection_list();
+    void loadConnectionList();
     void ShowStartPage();
     void ConnectDispatcher();
     void BuildShellPages(QGridLayout* pages);

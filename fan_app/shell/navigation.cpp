@@ -65,15 +65,15 @@ Navigation::Navigation(NavigationTargets targets, link::FanLink& link, QObject* 
     connect(&Timer_close_keyboard, &QTimer::timeout, this, &Navigation::RelayoutAfterKeyboard);
 
     connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::OnItemTapped);
-    connect(menu_, &DrawerMenu::MultiView_MenuShown, this, &Navigation::MultiView_MenuShown);
-    connect(menu_, &DrawerMenu::MultiView_MenuHidden, this, &Navigation::MultiView_MenuHidden);
-    connect(menu_, &DrawerMenu::ListBox_MenuViewportPositionChange, this,
-            &Navigation::ListBox_MenuViewportPositionChange);
+    connect(menu_, &DrawerMenu::onMenuShown, this, &Navigation::onMenuShown);
+    connect(menu_, &DrawerMenu::onMenuHidden, this, &Navigation::onMenuHidden);
+    connect(menu_, &DrawerMenu::onMenuScrolled, this,
+            &Navigation::onMenuScrolled);
     if (targets_.topBar) {
         connect(targets_.topBar->Image_main_menu, &screens::SvgImage::clicked, this,
-                &Navigation::Image_main_menuClick);
+                &Navigation::onMainMenuClicked);
         connect(targets_.topBar->Image_main_back, &screens::SvgImage::clicked, this,
-                &Navigation::Image_main_backClick);
+                &Navigation::onMainBackClicked);
     }
     if (QInputMethod* keyboard = QGuiApplication::inputMethod())
         connect(keyboard, &QInputMethod::visibleChanged, this, [this, keyboard] {
@@ -93,7 +93,7 @@ void Navigation::SetTexts() {
 }
 
 void Navigation::StartUp() {
-    Clear_menu_selection();
+    clearMenuSelection();
     menu_->SetSelected(static_cast<int>(MenuItem::Home), true);
     state_.LastMenuIndex = static_cast<int>(MenuItem::Home);
     menu_->ShowGroup(MenuItem::Settings, false);
@@ -144,10 +144,10 @@ void Navigation::GoHome() {
 
 void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
                               std::vector<std::uint8_t> readSet) {
-    Clear_menu_selection();
+    clearMenuSelection();
     menu_->SetSelected(static_cast<int>(item), true);
     state_.LastMenuIndex = static_cast<int>(item);
-    Hide_all_pages();
+    hideAllPages();
     ShowPage(page);
     if (page == Page::Sensors && targets_.sensors)
         targets_.sensors->ListBox_Sensors->ensureWidgetVisible(
@@ -231,18 +231,18 @@ void Navigation::FoldGroup(MenuItem header) {
     fold(header == MenuItem::Settings ? MenuItem::Connection : MenuItem::Settings);
     menu_->ShowGroup(header, true);
     if (menu_->SelectedIndex() < 0) {
-        Clear_menu_selection();
+        clearMenuSelection();
         if (state_.LastMenuIndex >= 0)
             menu_->SetSelected(state_.LastMenuIndex, true);
     }
 }
 
-void Navigation::Clear_menu_selection() {
+void Navigation::clearMenuSelection() {
     for (int i = 0; i < kMenuItemCount; ++i)
         menu_->SetSelected(i, false);
 }
 
-void Navigation::Hide_all_pages() {
+void Navigation::hideAllPages() {
     for (QWidget* page : targets_.pages)
         if (page)
             page->hide();
@@ -267,15 +267,15 @@ bool Navigation::PageVisible(Page page) const {
     return widget && !widget->isHidden();
 }
 
-void Navigation::Image_main_menuClick() {
+void Navigation::onMainMenuClicked() {
     menu_->Open();
 }
 
-void Navigation::Image_backClick() {
+void Navigation::onBackClicked() {
     menu_->Close();
 }
 
-void Navigation::Image_main_backClick() {
+void Navigation::onMainBackClicked() {
     if (PageVisible(Page::QuickSetupStep2)) {
         PageWidget(Page::QuickSetupStep2)->hide();
         ShowPage(Page::QuickSetupStep1);
@@ -291,7 +291,7 @@ void Navigation::Image_main_backClick() {
     }
 }
 
-void Navigation::MultiView_MenuShown() {
+void Navigation::onMenuShown() {
     state_.MenuShown = 1;
     if (state_.MenuFirstShow == 1) {
         state_.MenuFirstShow = 2;
@@ -299,7 +299,7 @@ void Navigation::MultiView_MenuShown() {
     }
 }
 
-void Navigation::MultiView_MenuHidden() {
+void Navigation::onMenuHidden() {
     state_.MenuShown = 0;
     if (state_.MenuFirstShow == 2) {
         state_.MenuFirstShow = 0;
@@ -332,7 +332,7 @@ void Navigation::UpdateOverlayForLink() {
     }
 }
 
-void Navigation::ListBox_MenuViewportPositionChange() {
+void Navigation::onMenuScrolled() {
     state_.MenuScrolling = 1;
     Timer_scroll.start();
 }
@@ -345,9 +345,9 @@ void Navigation::EndMenuScroll() {
 bool Navigation::FormKeyUp(int key) {
     if (IsMenuKey(key)) {
         if (state_.MenuShown == 1)
-            Image_backClick();
+            onBackClicked();
         else
-            Image_main_menuClick();
+            onMainMenuClicked();
         return true;
     }
     if (!IsBackKey(key))
@@ -355,12 +355,12 @@ bool Navigation::FormKeyUp(int key) {
     if (state_.KeyboardShown == 1)
         return false; // the platform closes the keyboard
     if (state_.MenuShown == 1) {
-        Image_backClick();
+        onBackClicked();
         return true;
     }
     if (PageVisible(Page::QuickSetupStep2) || PageVisible(Page::QuickSetupStep3)) {
         if (targets_.topBar && !targets_.topBar->Image_main_back->isHidden()) {
-            Image_main_backClick();
+            onMainBackClicked();
         } else {
             GoHome();
             UpdateOverlayForLink();
@@ -403,8 +403,8 @@ void Navigation::RelayoutAfterKeyboard() {
     Timer_close_keyboard.stop();
 }
 
-void Navigation::FormResize(int windowWidth, int windowHeight) {
-    menu_->FormResize(windowWidth, windowHeight);
+void Navigation::fitToWindow(int windowWidth, int windowHeight) {
+    menu_->fitToWindow(windowWidth, windowHeight);
 }
 
 bool Navigation::eventFilter(QObject* watched, QEvent* event) {

@@ -25,7 +25,7 @@ namespace talso::shell {
 
 class TopBar;
 
-// The window's page layouts, in the order Hide_all_pages walks them.
+// The window's page layouts, in the order hideAllPages walks them.
 using link::Page;
 using link::kPageCount;
 
@@ -86,27 +86,27 @@ public:
     void OpenFirmwarePage();
     void OpenAboutPage();
 
-    void Image_main_menuClick();
-    void Image_backClick();
-    void Image_main_backClick();
-    void MultiView_MenuShown();
-    void MultiView_MenuHidden();
-    void ListBox_MenuViewportPositionChange();
+    void onMainMenuClicked();
+    void onBackClicked();
+    void onMainBackClicked();
+    void onMenuShown();
+    void onMenuHidden();
+    void onMenuScrolled();
     void EndMenuScroll();
     // Returns true when the key was handled (the platform must not act on it).
     bool FormKeyUp(int key);
     void FormVirtualKeyboardShown();
     void FormVirtualKeyboardHidden();
     void RelayoutAfterKeyboard();
-    void FormResize(int windowWidth, int windowHeight);
+    void fitToWindow(int windowWidth, int windowHeight);
 
     // Opens the home page whatever the menu is doing (the wizard's Apply, start-up).
     void GoHome();
 
-    void Clear_menu_selection();
-    void Hide_all_pages();
+    void clearMenuSelection();
+    void hideAllPages();
 
-    // Shows the page (after Hide_all_pages) and tells the link which page is visible.
+    // Shows the page (after hideAllPages) and tells the link which page is visible.
     void ShowPage(Page page);
     QWidget* PageWidget(Page page) const { return targets_.pages[static_cast<int>(page)]; }
     bool PageVisible(Page page) const;

@@ -69,7 +69,7 @@ void NoConnectionOverlay::SetTexts(const QString& warning, const QString& noConn
     Label_no_connection->setText(noConnection);
 }
 
-void NoConnectionOverlay::Rectangle_No_connectionResize() {
+void NoConnectionOverlay::fitToWindow() {
     const int boxWidth = NoConnectionBoxWidth(width());
     Rectangle_no_connection_text->setGeometry((width() - boxWidth) / 2, (height() - kBoxHeight) / 2,
                                               boxWidth, kBoxHeight);
@@ -77,7 +77,7 @@ void NoConnectionOverlay::Rectangle_No_connectionResize() {
 
 void NoConnectionOverlay::resizeEvent(QResizeEvent* event) {
     ColorRect::resizeEvent(event);
-    Rectangle_No_connectionResize();
+    fitToWindow();
 }
 
 } // namespace talso::shell

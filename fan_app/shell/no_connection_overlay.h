@@ -13,8 +13,8 @@ class NoConnectionOverlay : public screens::ColorRect {
 public:
     explicit NoConnectionOverlay(QWidget* parent = nullptr);
     void SetTexts(const QString& warning, const QString& noConnection);
-    // Rectangle_No_connectionResize: the message box stays centred, W - 40 wide, at most 600.
-    void Rectangle_No_connectionResize();
+    // The message box stays centred, W - 40 wide, at most 600.
+    void fitToWindow();
 
     screens::ColorRect* Rectangle_no_connection_text = nullptr;
     QLabel* Label_Warning = nullptr;

@@ -187,7 +187,7 @@ void WifiSetupPage::SetTexts(const TextLookup& text) {
     Label_Setup_step_3_apply->setText(text(messages::Apply));
 }
 
-void WifiSetupPage::Layout_Quick_setup_step_3Resize(int windowWidth, int windowHeight) {
+void WifiSetupPage::fitToWindow(int windowWidth, int windowHeight) {
     ListBox_wifi_settings->setGeometry(screens::SettingsListRect(
         listRoom_->size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
     screens::FitItemLayouts(ListBox_wifi_settings, windowWidth);
@@ -195,7 +195,7 @@ void WifiSetupPage::Layout_Quick_setup_step_3Resize(int windowWidth, int windowH
 
 bool WifiSetupPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == listRoom_ && event->type() == QEvent::Resize)
-        Layout_Quick_setup_step_3Resize(width(), window()->height());
+        fitToWindow(width(), window()->height());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -33,7 +33,7 @@ public:
     // The answer arrived (or waiting was given up): wait indication off, retries stopped.
     void EndWifiReadWait();
     // The list fills the room above the buttons; on tall windows it is centred, 350 high.
-    void Layout_Quick_setup_step_3Resize(int windowWidth, int windowHeight);
+    void fitToWindow(int windowWidth, int windowHeight);
 
     // How the window hides its wait indication.
     void OnWaitEnded(std::function<void()> hideWait) { hideWait_ = std::move(hideWait); }

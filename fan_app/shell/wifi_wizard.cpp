@@ -82,26 +82,26 @@ WifiWizard::WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupSte
     : QObject(parent), page_(page), step1_(step1), step2_(step2), link_(link),
       queue_(std::move(queue)), dialogs_(std::move(dialogs)), hooks_(std::move(hooks)) {
     connect(step1_.Rectangle_Setup_step_bottom, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_1_bottomClick);
+            &WifiWizard::onSetupStep1BottomClicked);
     connect(step2_.Rectangle_Setup_step_bottom, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_2_bottomClick);
+            &WifiWizard::onSetupStep2BottomClicked);
     connect(page_.RadioButton_wifi_mode_access, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioButton_wifi_mode_accessChange();
+            onWifiModeAccessChanged();
     });
     connect(page_.RadioButton_wifi_mode_client, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioButton_wifi_mode_clientChange();
+            onWifiModeClientChanged();
     });
     connect(page_.ComboEdit_type_of_security, &QComboBox::currentIndexChanged, this,
-            &WifiWizard::ComboEdit_type_of_securityChange);
+            &WifiWizard::onTypeOfSecurityChanged);
     connect(page_.Image_wifi_mode_help, &screens::SvgImage::clicked, this,
-            &WifiWizard::Image_wifi_mode_helpClick);
+            &WifiWizard::onWifiModeHelpClicked);
     connect(page_.Rectangle_Setup_step_3_Get, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_3_GetClick);
+            &WifiWizard::onSetupStep3GetClicked);
     connect(page_.Rectangle_Setup_step_3_Apply, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_3_ApplyClick);
-    connect(&page_.Timer_Cancel_wait, &QTimer::timeout, this, &WifiWizard::Timer_Cancel_waitTimer);
+            &WifiWizard::onSetupStep3ApplyClicked);
+    connect(&page_.Timer_Cancel_wait, &QTimer::timeout, this, &WifiWizard::onCancelWaitTimeout);
 }
 
 void WifiWizard::SetTexts() {
@@ -130,7 +130,7 @@ void WifiWizard::ApplyRowVisibility() {
         !accessPoint || page_.ComboEdit_type_of_security->currentIndex() != SecurityOpen);
 }
 
-void WifiWizard::Rectangle_Setup_step_1_bottomClick() {
+void WifiWizard::onSetupStep1BottomClicked() {
     step1_.hide();
     step2_.show();
     step2_.raise();
@@ -140,7 +140,7 @@ void WifiWizard::Rectangle_Setup_step_1_bottomClick() {
     hooks_.topBar->Image_main_menu->hide();
 }
 
-void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
+void WifiWizard::onSetupStep2BottomClicked() {
     step2_.hide();
     page_.show();
     page_.raise();
@@ -152,21 +152,21 @@ void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
         hooks_.Rectangle_No_connection->raise();
 }
 
-void WifiWizard::RadioButton_wifi_mode_accessChange() {
+void WifiWizard::onWifiModeAccessChanged() {
     page_.Edit_wifi_password->setPlaceholderText(texts::Text(messages::ApPasswordPrompt));
     ApplyRowVisibility();
 }
 
-void WifiWizard::RadioButton_wifi_mode_clientChange() {
+void WifiWizard::onWifiModeClientChanged() {
     page_.Edit_wifi_password->setPlaceholderText(texts::Text(messages::ClientPasswordPrompt));
     ApplyRowVisibility();
 }
 
-void WifiWizard::ComboEdit_type_of_securityChange() {
+void WifiWizard::onTypeOfSecurityChanged() {
     ApplyRowVisibility();
 }
 
-void WifiWizard::Image_wifi_mode_helpClick() {
+void WifiWizard::onWifiModeHelpClicked() {
     dialogs_.showMessage(texts::Text(messages::WifiModesHelp));
 }
 
@@ -174,7 +174,7 @@ void WifiWizard::QueueWifiRead() {
     queue_(protocol::kFunctionRead, {protocol::WifiReadSet.begin(), protocol::WifiReadSet.end()});
 }
 
-void WifiWizard::Rectangle_Setup_step_3_GetClick() {
+void WifiWizard::onSetupStep3GetClicked() {
     QueueWifiRead();
     if (hooks_.showWait)
         hooks_.showWait();
@@ -182,7 +182,7 @@ void WifiWizard::Rectangle_Setup_step_3_GetClick() {
     page_.Timer_Cancel_wait.start();
 }
 
-void WifiWizard::Timer_Cancel_waitTimer() {
+void WifiWizard::onCancelWaitTimeout() {
     if (page_.WifiReadWait == 0)
         return;
     if (page_.WifiReadWait < kReadTries) {
@@ -194,7 +194,7 @@ void WifiWizard::Timer_Cancel_waitTimer() {
     dialogs_.showMessage(texts::Text(messages::Failure));
 }
 
-void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
+void WifiWizard::onSetupStep3ApplyClicked() {
     WifiSettings settings;
     settings.accessPoint = page_.RadioButton_wifi_mode_access->isChecked();
     settings.security = page_.ComboEdit_type_of_security->currentIndex();

@@ -61,15 +61,15 @@ public:
     // Shows and hides the rows for the checked mode and the chosen security.
     void ApplyRowVisibility();
 
-    void Rectangle_Setup_step_1_bottomClick();
-    void Rectangle_Setup_step_2_bottomClick();
-    void RadioButton_wifi_mode_accessChange();
-    void RadioButton_wifi_mode_clientChange();
-    void ComboEdit_type_of_securityChange();
-    void Image_wifi_mode_helpClick();
-    void Rectangle_Setup_step_3_GetClick();
-    void Timer_Cancel_waitTimer();
-    void Rectangle_Setup_step_3_ApplyClick();
+    void onSetupStep1BottomClicked();
+    void onSetupStep2BottomClicked();
+    void onWifiModeAccessChanged();
+    void onWifiModeClientChanged();
+    void onTypeOfSecurityChanged();
+    void onWifiModeHelpClicked();
+    void onSetupStep3GetClicked();
+    void onCancelWaitTimeout();
+    void onSetupStep3ApplyClicked();
 
 private:
     void QueueWifiRead();

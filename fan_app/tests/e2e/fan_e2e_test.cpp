@@ -137,7 +137,7 @@ private:
     std::unique_ptr<QTemporaryDir> documents_;
     std::unique_ptr<simulator::FanSimulator> apFan_;
     std::vector<std::unique_ptr<simulator::FanSimulator>> homeFans_;
-    std::unique_ptr<shell::TForm1> window_;
+    std::unique_ptr<shell::MainWindow> window_;
 };
 
 void FanEndToEnd::initTestCase() {
@@ -201,7 +201,7 @@ void FanEndToEnd::StartWindow(Network network) {
         list.select(chosen);
         QVERIFY(settings::SaveConnectionList(list, chosen, settings::SettingsFilePath()));
     }
-    window_ = std::make_unique<shell::TForm1>();
+    window_ = std::make_unique<shell::MainWindow>();
     messages_.clear();
     window_->SetMessageHandler([this](const QString& text) { messages_ << text; });
     window_->SetConfirmHandler([](const QString&, std::function<void()> onYes) { onYes(); });
@@ -442,7 +442,7 @@ void FanEndToEnd::discovery_addsExactlyTheType6FansAndReportsTheCount() {
     QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
     shell::ConnectionListPage* list = window_->connectionList();
     ShowPage(list);
-    list->Image_searchClick();
+    list->onSearchClicked();
     QTRY_COMPARE_WITH_TIMEOUT(messages_, QStringList{"New devices detected: 3"}, kConvergeMs);
 
     const settings::ConnectionList& connections = window_->Connections();

@@ -66,7 +66,7 @@ void HomePageTest::powerReportWithinTheDebounce_leavesTheImages() {
     QVERIFY(f.Shown("Image_Button_power_on"));
     QCOMPARE(f.state.PowerState, 1);
     // Once the period is over the fan's report decides.
-    f.userChange.timer_track_barTimer();
+    f.userChange.onTrackBarTimeout();
     QCOMPARE(f.state.UserEditing, 0);
     QVERIFY(!f.userChange.timer().isActive());
     f.Receive({0x01, 0x00});
@@ -121,7 +121,7 @@ void HomePageTest::windowHeight_choosesTheBoostAndPowerSizes() {
     QFETCH(int, square);
     QFETCH(int, power);
     ScreensFixture f;
-    f.home->Layout_HomeResize(height);
+    f.home->fitToWindow(height);
     QCOMPARE(f.Find("Rectangle_Boost")->maximumHeight(), boostHeight);
     QCOMPARE(f.Find("Layout_Boost")->maximumSize(), QSize(square, square));
     QCOMPARE(f.Find("Image_Button_power_off")->maximumSize(), QSize(power, power));
@@ -140,7 +140,7 @@ void HomePageTest::boostTexts_stayInsideTheRing() {
     QFETCH(int, height);
     QFETCH(bool, running);
     ScreensFixture f;
-    f.home->Layout_HomeResize(height);
+    f.home->fitToWindow(height);
     // The fan's answers keep restyling the texts after the window took its size.
     f.Receive({0x01, 0x01, 0x05, static_cast<std::uint8_t>(running ? 1 : 0)});
     QWidget* square = f.Find("Layout_Boost");

@@ -186,7 +186,7 @@ void ResponseDispatcherTest::whileUserEdits_settingsStayButIndicatorsUpdate() {
     QCOMPARE(f.Find<QSlider>("TrackBar_Boost_speed")->value(), 100);
     QVERIFY(f.Shown("Image_Button_power_off"));
     QVERIFY(f.Shown("Image_Any_timer_on"));
-    f.userChange.timer_track_barTimer();
+    f.userChange.onTrackBarTimeout();
     f.Receive({0x01, 0x01, 0x1E, 0x01});
     QVERIFY(f.Find<QCheckBox>("CheckBox_Silent_mode")->isChecked());
     QVERIFY(f.Shown("Image_Button_power_on"));

@@ -150,7 +150,7 @@ void SettingsPagesTest::pollAnswerWithinTheDebounce_leavesSettingsButUpdatesIcon
     QVERIFY(silent->isChecked());
     QCOMPARE(f.Find<QSlider>("TrackBar_Boost_speed")->value(), 100);
     QVERIFY(Shown(f, "Image_Silent_mode_on"));
-    f.userChange.timer_track_barTimer();
+    f.userChange.onTrackBarTimeout();
     f.Receive({0x1E, 0x00});
     QVERIFY(!silent->isChecked());
 }
@@ -227,7 +227,7 @@ void SettingsPagesTest::userMoveOfEachBar_sendsItsParameterAndLabelsTheValue() {
     QCOMPARE(f.queued[0].data, (Bytes{std::uint8_t(parameter), std::uint8_t(design - 1)}));
     QCOMPARE(f.Find<QLabel>(label)->text(), QString::number(design - 1) + suffix);
     // The same bar reported by the fan shows the report with the same suffix, sending nothing.
-    f.userChange.timer_track_barTimer();
+    f.userChange.onTrackBarTimeout();
     f.Receive({std::uint8_t(parameter), std::uint8_t(minimum)});
     QCOMPARE(slider->value(), minimum);
     QCOMPARE(f.Find<QLabel>(label)->text(), QString::number(minimum) + suffix);
@@ -245,7 +245,7 @@ void SettingsPagesTest::userMoveOfABar_pausesTouchScrollingUntilTheDebounceEnds(
     QCOMPARE(f.Find<QLabel>("Label_Temperature_sensor_value")->text(),
              QStringLiteral("22 \u00BA\u0421"));
     QVERIFY(!talso::screens::TouchScrolling(list));
-    f.userChange.timer_track_barTimer();
+    f.userChange.onTrackBarTimeout();
     QVERIFY(talso::screens::TouchScrolling(list));
 }
 
@@ -283,7 +283,7 @@ void SettingsPagesTest::currentTimeEditor_dropsTheSeconds() {
     QCOMPARE(f.queued[0].data, (Bytes{0xFE, 0x03, 0x21, 0x90, 0xC9, 0x00}));
     QCOMPARE(f.Find<QTimeEdit>("TimeEdit_Silent_mode_current_time")->text(), QString("14:20:00"));
     // A received value changes the shown time but never sends.
-    f.userChange.timer_track_barTimer();
+    f.userChange.onTrackBarTimeout();
     f.Receive({0xFE, 0x03, 0x1F, 0x8C, 0x55, 0x00});
     QCOMPARE(f.Find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("6:05"));
     QCOMPARE(f.queued.size(), 1u);
@@ -327,7 +327,7 @@ void SettingsPagesTest::humidityMode_showsTheThresholdRowOnlyForManual() {
     // Start from the other state, so the click has to change it.
     f.Receive({0x0F, static_cast<std::uint8_t>(rowShown ? 0x01 : 0x02)});
     QCOMPARE(Shown(f, "Grid_Humidity_sensor"), !rowShown);
-    f.userChange.timer_track_barTimer();
+    f.userChange.onTrackBarTimeout();
     QTest::mouseClick(f.Find<QAbstractButton>(button), Qt::LeftButton);
     QCOMPARE(Shown(f, "Grid_Humidity_sensor"), rowShown);
 }

@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
     harness.StartFan("127.0.0.2", "00AA00AA00AA00AA");
     harness.StartFan("127.0.0.3", "11BB11BB11BB11BB");
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     shell::ConnectionListPage* list = window.connectionList();
     window.navigation()->OpenConnectionList();
     shell::testing::SaveScreenshot(window, folder, "01_list_default");

@@ -63,7 +63,7 @@ bool DeviceSearchTest::ReplyArrived() const {
 
 void DeviceSearchTest::TickUntilDone() {
     for (int tick = 0; tick < 10 && harness_->Window().Link().Status().SearchActive == 1; ++tick)
-        Page()->Timer_Search_fanTimer();
+        Page()->onSearchFanTimeout();
     QCOMPARE(harness_->Window().Link().Status().SearchActive.load(), 0);
     QVERIFY(!harness_->Find("Rectangle_minor")->isVisible());
 }
@@ -76,7 +76,7 @@ void DeviceSearchTest::twoNewFans_areBothAddedAndTheSecondIsSelected() {
     QVERIFY(QTest::qWaitFor([this] { return Page()->Discovery().FoundDeviceCount == 2; },
                             shell::testing::kArrivalTimeoutMs));
     // Later answers to the repeated request find both fans listed already.
-    Page()->Timer_Search_fanTimer();
+    Page()->onSearchFanTimeout();
     QVERIFY(harness_->OutboxDrained());
     TickUntilDone();
     QCOMPARE(harness_->messages, QStringList{"New devices detected: 2"});

@@ -191,7 +191,7 @@ void DialogsTest::factoryReset_asksInsideTheWindowAndResetsOnYes() {
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
     harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     QVERIFY(QTest::qWaitFor([&] { return window.Link().Status().LinkUp == 1; },
                             shell::testing::kArrivalTimeoutMs));
     QVERIFY(harness.OutboxDrained());
@@ -216,7 +216,7 @@ void PressAndRelease(QWidget& window, Qt::Key key) {
 void DialogsTest::escapeOnTheExitQuestion_closesItWithoutAskingAgain() {
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     shell::testing::SettleDrawer(*window.navigation());

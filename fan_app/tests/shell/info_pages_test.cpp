@@ -1,6 +1,6 @@
 #include "screens/widgets.h"
 #include "shell/info_pages.h"
-#include "shell/start_page.h"
+#include "shell/splash_page.h"
 #include "shell_harness.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "protocol/frame.h"
 #include "shell/main_window.h"
 #include "shell/no_connection_overlay.h"
-#include "shell/start_page.h"
+#include "shell/splash_page.h"
 #include "texts/text_table.h"
 
 #include <QAbstractButton>
@@ -76,7 +76,7 @@ private slots:
 private:
     QTemporaryDir documents_;
     std::unique_ptr<FakeFan> fan_;
-    std::unique_ptr<shell::TForm1> window_;
+    std::unique_ptr<shell::MainWindow> window_;
 };
 
 void MainWindowTest::initTestCase() {
@@ -90,7 +90,7 @@ void MainWindowTest::initTestCase() {
 void MainWindowTest::init() {
     fan_ = std::make_unique<FakeFan>();
     qputenv("TALSO_FAN_PORT", QByteArray::number(fan_->socket.localPort()));
-    window_ = std::make_unique<shell::TForm1>();
+    window_ = std::make_unique<shell::MainWindow>();
     window_->SetMessageHandler([](const QString&) {});
     window_->show();
 }
@@ -299,7 +299,7 @@ void MainWindowTest::programVersion_showsMajorMinorRelease() {
     QFETCH(QString, build);
     QFETCH(QString, shown);
     QCOMPARE(shell::ProgramVersionFrom(build), shown);
-    shell::TForm2 splash;
+    shell::SplashPage splash;
     QCOMPARE(splash.findChild<QLabel*>("Label_Versio_of_program")->text(),
              "Version: " + shell::ProgramVersion());
 }

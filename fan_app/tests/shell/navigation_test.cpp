@@ -77,7 +77,7 @@ private:
 void NavigationTest::init() {
     harness_ = std::make_unique<ShellHarness>();
     harness_->StartFan("127.0.0.1", "DEFAULT_DEVICEID");
-    TForm1& window = harness_->OpenWindow();
+    MainWindow& window = harness_->OpenWindow();
     nav_ = window.navigation();
     SettleDrawer(*nav_);
 }
@@ -97,7 +97,7 @@ void NavigationTest::startUp_opensTheDrawerUnseenOnceWithTheConnectionGroupUnfol
     QCOMPARE(state.LastMenuIndex, int(MenuItem::Home));
     QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
     // After the unseen opening the drawer has its normal look.
-    nav_->Image_main_menuClick();
+    nav_->onMainMenuClicked();
     QVERIFY(nav_->Menu()->Shade->isVisible());
 }
 
@@ -129,7 +129,7 @@ void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet() {
     QFETCH(QString, page);
     QFETCH(int, title);
     QFETCH(protocol::Frame, readSet);
-    nav_->Image_main_menuClick();
+    nav_->onMainMenuClicked();
     SettleDrawer(*nav_);
     TapItem(*nav_, static_cast<MenuItem>(item));
     SettleDrawer(*nav_);
@@ -144,7 +144,7 @@ void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet() {
 }
 
 void NavigationTest::menuTap_ignoredWhileTheListScrolls_acceptedOnceItSettled() {
-    nav_->ListBox_MenuViewportPositionChange();
+    nav_->onMenuScrolled();
     QVERIFY(nav_->ScrollTimer().isActive());
     TapItem(*nav_, MenuItem::List);
     TapItem(*nav_, MenuItem::Settings);
@@ -188,7 +188,7 @@ void NavigationTest::drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages() {
     QFETCH(int, item);
     QFETCH(bool, overlay);
     harness_->Window().Link().Status().LinkUp = 0;
-    nav_->Image_main_menuClick();
+    nav_->onMainMenuClicked();
     SettleDrawer(*nav_);
     TapItem(*nav_, static_cast<MenuItem>(item));
     SettleDrawer(*nav_);
@@ -196,7 +196,7 @@ void NavigationTest::drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages() {
 }
 
 void NavigationTest::backKey_walksTheLadder() {
-    TForm1& window = harness_->Window();
+    MainWindow& window = harness_->Window();
     TapItem(*nav_, MenuItem::Sensors);
     // The keyboard is the platform's to close.
     nav_->FormVirtualKeyboardShown();
@@ -204,7 +204,7 @@ void NavigationTest::backKey_walksTheLadder() {
     nav_->FormVirtualKeyboardHidden();
     nav_->RelayoutAfterKeyboard();
     // An open drawer only closes.
-    nav_->Image_main_menuClick();
+    nav_->onMainMenuClicked();
     SettleDrawer(*nav_);
     QVERIFY(nav_->FormKeyUp(Qt::Key_Back));
     SettleDrawer(*nav_);
@@ -318,7 +318,7 @@ void NavigationTest::drawerWidth_followsTheWindow() {
     QFETCH(int, drawerWidth);
     QCOMPARE(DrawerWidth(windowWidth), drawerWidth);
     // The window's own minimum width may exceed the narrowest cases, so the rule is fed directly.
-    nav_->FormResize(windowWidth, 640);
+    nav_->fitToWindow(windowWidth, 640);
     QCOMPARE(nav_->Menu()->width(), drawerWidth);
 }
 
@@ -338,18 +338,18 @@ void NavigationTest::pageBlocks_followTheWindowWidth() {
     QFETCH(int, listButtons);
     QFETCH(int, information);
     QFETCH(int, connectionDialog);
-    TForm1& window = harness_->Window();
+    MainWindow& window = harness_->Window();
     QCOMPARE(ListButtonsWidth(windowWidth), listButtons);
     QCOMPARE(InformationWidth(windowWidth), information);
     QCOMPARE(ConnectionDialogWidth(windowWidth), connectionDialog);
     // The window's own minimum width may exceed the narrowest cases, so the rules are fed directly.
-    window.connectionList()->Layout_ListResize(windowWidth);
+    window.connectionList()->fitToWindow(windowWidth);
     QCOMPARE(window.connectionList()->Grid_List_buttons->width(), listButtons);
-    window.about()->Layout_Information_Resize(windowWidth);
+    window.about()->fitToWindow(windowWidth);
     QCOMPARE(window.about()->Layout_Information_->width(), information);
     ConnectionDialog* dialog = window.connectionList()->Rectangle_add_edit_conn;
     dialog->parentWidget()->resize(windowWidth, 640);
-    dialog->Rectangle_minorResize();
+    dialog->fitToWindow();
     QCOMPARE(dialog->width(), connectionDialog);
     QCOMPARE(dialog->x(), (windowWidth - connectionDialog) / 2);
 }
@@ -365,7 +365,7 @@ void NavigationTest::wifiSettingsList_centredOnTallWindows_data() {
 void NavigationTest::wifiSettingsList_centredOnTallWindows() {
     QFETCH(QSize, windowSize);
     QFETCH(bool, centred);
-    TForm1& window = harness_->Window();
+    MainWindow& window = harness_->Window();
     TapItem(*nav_, MenuItem::WifiSetup);
     window.resize(windowSize);
     QCoreApplication::processEvents();

@@ -35,7 +35,7 @@ void Tap(QWidget& window, const char* name) {
 }
 
 // Opens the drawer, taps the item, and lets the drawer slide shut.
-void ThroughDrawer(shell::TForm1& window, const char* item) {
+void ThroughDrawer(shell::MainWindow& window, const char* item) {
     Tap(window, "Image_main_menu");
     shell::testing::SettleDrawer(*window.navigation());
     Tap(window, item);
@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
     texts::ChooseLanguageFromSystem();
     simulator::FanSimulator& fan =
         harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     window.resize(size);
     const auto save = [&](const char* name) {
         shell::testing::SaveScreenshot(window, folder, QString::fromLatin1(name));

@@ -48,7 +48,7 @@ simulator::FanSimulator& ShellHarness::StartFan(const char* address, const std::
     return *fans_.back();
 }
 
-TForm1& ShellHarness::OpenWindow() {
+MainWindow& ShellHarness::OpenWindow() {
     if (port_ == 0) {
         // No fan: any free port nobody listens on.
         QUdpSocket probe;
@@ -56,7 +56,7 @@ TForm1& ShellHarness::OpenWindow() {
         port_ = probe.localPort();
     }
     qputenv("TALSO_FAN_PORT", QByteArray::number(port_));
-    window_ = std::make_unique<TForm1>();
+    window_ = std::make_unique<MainWindow>();
     if (realDialogs) {
         window_->show();
         return *window_;

@@ -39,9 +39,9 @@ public:
     // A simulated fan on address (and the loopback broadcast), started before OpenWindow.
     simulator::FanSimulator& StartFan(const char* address, const std::string& deviceId,
                                       std::uint16_t deviceType = 6);
-    TForm1& OpenWindow();
+    MainWindow& OpenWindow();
     void CloseWindow();
-    TForm1& Window() { return *window_; }
+    MainWindow& Window() { return *window_; }
     // Makes a page the visible one, as the drawer menu does, so taps land on it.
     void ShowPage(QWidget* page);
 
@@ -69,7 +69,7 @@ private:
     QTemporaryDir documents_;
     quint16 port_ = 0;
     std::vector<std::unique_ptr<simulator::FanSimulator>> fans_;
-    std::unique_ptr<TForm1> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 // Runs the drawer's slides to their end instead of waiting for them.

@@ -1,5 +1,5 @@
 #include "shell/main_window.h"
-#include "shell/start_page.h"
+#include "shell/splash_page.h"
 #include "texts/text_table.h"
 
 #include <QLabel>
@@ -25,9 +25,9 @@ void StartupLanguageTest::systemLocale_choosesTheTextsOfTheWindow() {
     qputenv("TALSO_FAN_PORT", "9");
     const int expected = qEnvironmentVariableIntValue("TALSO_TEST_LANGUAGE_INDEX");
 
-    shell::TForm2 splash; // chooses the language, as at start-up
+    shell::SplashPage splash; // chooses the language, as at start-up
     QCOMPARE(int(texts::LanguageIndex()), expected);
-    shell::TForm1 window;
+    shell::MainWindow window;
     const QString title = window.findChild<QLabel*>("Label_Top_location")->text();
     QCOMPARE(title, texts::TextTable[28 + expected]);
     QVERIFY(title != texts::TextTable[28 + texts::LanguageEnglish]);

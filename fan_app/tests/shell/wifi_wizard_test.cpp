@@ -201,11 +201,11 @@ void WifiWizardTest::receiveWithoutAnswer_triesFiveTimesThenReportsFailure() {
     for (int tick = 1; tick <= 4; ++tick) {
         QVERIFY(
             QTest::qWaitFor([&] { return reads() == tick; }, shell::testing::kArrivalTimeoutMs));
-        Wizard()->Timer_Cancel_waitTimer();
+        Wizard()->onCancelWaitTimeout();
         QVERIFY(harness_->messages.isEmpty());
     }
     QVERIFY(QTest::qWaitFor([&] { return reads() == 5; }, shell::testing::kArrivalTimeoutMs));
-    Wizard()->Timer_Cancel_waitTimer();
+    Wizard()->onCancelWaitTimeout();
     QCOMPARE(harness_->messages, QStringList{"Failure! Try again."});
     QCOMPARE(Page()->WifiReadWait, std::uint8_t{0});
     QVERIFY(!harness_->Find("Rectangle_minor")->isVisible());

@@ -93,7 +93,7 @@ void WindowLookTest::scrollBars_areThinAndLieOverTheList() {
         list.push_back({QString("Room %1").arg(i), QString("%1").arg(i, 16, 10, QChar('0'))});
     harness.WriteSettingsFile(shell::testing::SettingsBytes(0, list));
     harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     window.resize(300, 500);
     // The pages fill with the fan's answers, and the start-up has handed over to the home page.
     QVERIFY(QTest::qWaitFor([&] { return window.Link().Status().LinkUp == 1; },
@@ -121,7 +121,7 @@ void WindowLookTest::lostFan_greysTheLastValuesUntilItAnswersAgain() {
     shell::testing::ShellHarness harness;
     simulator::FanSimulator& fan =
         harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     QTRY_VERIFY(window.Link().Status().LinkUp == 1);
     QTRY_VERIFY(!window.noConnection()->isVisible());
     QWidget* fanButton = window.findChild<QWidget*>("Image_Button_power_off")->isVisible()
@@ -162,7 +162,7 @@ void WindowLookTest::iconControls_sayWhatTheyAreInTheChosenLanguage() {
     QFETCH(QString, name);
     shell::testing::ShellHarness harness;
     texts::SetLanguageIndex(texts::LanguageGerman);
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
     QVERIFY(!name.isEmpty());
@@ -173,7 +173,7 @@ void WindowLookTest::keyboardAlone_resetsTheFanThroughTheDrawer() {
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
     harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(window.Link().Status().LinkUp == 1);
@@ -207,7 +207,7 @@ void WindowLookTest::keyboardAlone_choosesAFanFromTheList() {
     shell::testing::ShellHarness harness;
     harness.WriteSettingsFile(shell::testing::SettingsBytes(
         0, {{"Kitchen", "00AA00AA00AA00AA"}, {"Bathroom", "11BB11BB11BB11BB"}}));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     harness.ShowPage(window.connectionList());
@@ -240,7 +240,7 @@ void WindowLookTest::tabOrder_followsThePageFromTopToBottom() {
     QFETCH(QString, menuItem);
     shell::testing::ShellHarness harness;
     harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(window.Link().Status().LinkUp == 1);
@@ -284,7 +284,7 @@ void WindowLookTest::pageTexts_showWholeInTheSmallestWindow() {
     QFETCH(int, language);
     shell::testing::ShellHarness harness;
     texts::SetLanguageIndex(static_cast<std::uint8_t>(language));
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.OpenWindow();
     window.resize(300, 500);
     for (QWidget* page : std::initializer_list<QWidget*>{window.sensors(), window.modes(),
                                                          window.timers(), window.wifi()}) {

@@ -1,4 +1,4 @@
-#include "shell/start_page.h"
+#include "shell/splash_page.h"
 
 #include "texts/messages.h"
 #include "screens/widgets.h"
@@ -29,7 +29,7 @@ QString ProgramVersion() {
     return ProgramVersionFrom(QStringLiteral(TALSO_FAN_VERSION));
 }
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
     screens::InitScreenResources();
     setObjectName("Form2");
     setWindowTitle("Talso Fan");
@@ -57,26 +57,26 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     loadTimer_.setObjectName("Timer1");
     loadTimer_.setInterval(kLoadDelayMs);
     loadTimer_.setSingleShot(true);
-    connect(&loadTimer_, &QTimer::timeout, this, &TForm2::LoadMainWindow);
+    connect(&loadTimer_, &QTimer::timeout, this, &SplashPage::LoadMainWindow);
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void SplashPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     loadTimer_.start();
 }
 
-void TForm2::LoadMainWindow() {
+void SplashPage::LoadMainWindow() {
     loadTimer_.stop();
     emit loadMainForm();
 }
 
-void TForm2::FormResize() {
+void SplashPage::fitToWindow() {
     Image_Brand->setFixedWidth(qMax(0, qMin(width() - 40, kLogoMaxWidth)));
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
+void SplashPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FormResize();
+    fitToWindow();
 }
 
 } // namespace talso::shell

@@ -17,14 +17,14 @@ QString ProgramVersion();
 // Same, from a version text such as "1.2.3" or "1.2.3.4" (the build number is not shown).
 QString ProgramVersionFrom(const QString& buildVersion);
 
-// Form2: the splash page shown while the main window is being built.
-class TForm2 : public QWidget {
+// The splash page (widget object "Form2") shown while the main window is being built.
+class SplashPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit SplashPage(QWidget* parent = nullptr);
 
     void LoadMainWindow();
-    void FormResize();
+    void fitToWindow();
 
     screens::SvgImage* Image_Brand = nullptr;
     QLabel* Label_Versio_of_program = nullptr;
