@@ -36,9 +36,9 @@ int main(int argc, char* argv[]) {
         link = std::make_unique<talso::bench::LiteralLink>(
             mainWindow, static_cast<std::uint16_t>(fanPort.toUInt()),
             [&](const talso::protocol::Frame& frame) {
-                mainWindow->Link().Status().NoteReply(mainWindow->Dispatcher().Dispatch(frame));
+                mainWindow->link().status().noteReply(mainWindow->dispatcher().dispatch(frame));
             });
-        link->Start();
+        link->start();
         splash->deleteLater();
     });
     splash->show();

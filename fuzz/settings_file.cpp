@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace talso::shell;
+    using namespace talso::settings;
     const ConnectionList list =
-        ParseConnectionList(QByteArrayView(data, static_cast<qsizetype>(size)));
+        parseConnectionList(QByteArrayView(data, static_cast<qsizetype>(size)));
     if (list.selected() < 0 || list.selected() >= list.count())
         std::abort();
-    if (!(ParseConnectionList(SerializeConnectionList(list)) == list))
+    if (!(parseConnectionList(serializeConnectionList(list)) == list))
         std::abort();
     return 0;
 }

@@ -2,7 +2,7 @@
 
 namespace talso::fans {
 
-std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& index,
+std::optional<QString> takeOptionValue(const QStringList& arguments, qsizetype& index,
                                        QString& problem) {
     if (index + 1 >= arguments.size()) {
         problem = QStringLiteral("%1 needs a value").arg(arguments[index]);

@@ -18,7 +18,7 @@ struct StatusIcon {
     QWidget* layout = nullptr;
     SvgImage* off = nullptr;
     SvgImage* on = nullptr;
-    void Show(bool active);
+    void show(bool active);
 };
 
 // Layout_Home: status row, power button, room climate and the blue boost area.
@@ -28,7 +28,7 @@ public:
     HomePage(ScreenContext& context, QWidget* parent = nullptr);
 
     // Texts of the chosen language (start-up).
-    void SetTexts();
+    void setTexts();
     // Sizes that follow the window's client height.
     void fitToWindow(int windowHeight);
 
@@ -53,20 +53,20 @@ public:
         StatusCount
     };
     StatusIcon& status(Status which) { return status_[which]; }
-    void ShowPower(bool running);
-    void ShowBoost(bool running);
+    void showPower(bool running);
+    void showBoost(bool running);
     // message 119 ": " rpm " " message 595
-    void ShowSpeedRpm(unsigned rpm);
-    void ShowBoostTimeLeft(const QString& text);
-    void ShowHumidity(const QString& text);
-    void ShowTemperature(const QString& text);
+    void showSpeedRpm(unsigned rpm);
+    void showBoostTimeLeft(const QString& text);
+    void showHumidity(const QString& text);
+    void showTemperature(const QString& text);
 
 private:
-    QWidget* BuildStatusRow();
-    QWidget* BuildMiddle();
-    ColorRect* BuildBoostArea();
-    void PlaceBoostChildren();
-    void SetBoostFonts();
+    QWidget* buildStatusRow();
+    QWidget* buildMiddle();
+    ColorRect* buildBoostArea();
+    void placeBoostChildren();
+    void setBoostFonts();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ScreenContext& context_;

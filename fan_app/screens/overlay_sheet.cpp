@@ -19,7 +19,7 @@ constexpr int kSideMargin = 20;
 constexpr int kWidestCard = 440;
 constexpr int kButtonHeight = 46;
 
-QString ButtonStyle(bool primary) {
+QString buttonStyle(bool primary) {
     return primary ? QStringLiteral(
                          "QPushButton { background: #1A7DE3; color: #FFFFFF; border: none;"
                          " border-radius: 8px; padding: 0 12px; }"
@@ -33,7 +33,7 @@ QString ButtonStyle(bool primary) {
 }
 } // namespace
 
-bool IsSheetOpen(const QWidget* window) {
+bool isSheetOpen(const QWidget* window) {
     const QList<OverlaySheet*> sheets = window->findChildren<OverlaySheet*>();
     return std::any_of(sheets.begin(), sheets.end(),
                        [](const OverlaySheet* sheet) { return sheet->isVisible(); });
@@ -60,14 +60,14 @@ OverlaySheet::OverlaySheet(QWidget* host)
     hide();
 }
 
-QPushButton* OverlaySheet::AddButton(const QString& objectName, const QString& text,
+QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text,
                                      bool primary) {
     auto* button = new QPushButton(text, card_);
     button->setObjectName(objectName);
-    button->setFont(AppFont(16, true));
+    button->setFont(appFont(16, true));
     button->setMinimumHeight(kButtonHeight);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(ButtonStyle(primary));
+    button->setStyleSheet(buttonStyle(primary));
     button->setCursor(Qt::PointingHandCursor);
     buttons_->addWidget(button, 1);
     if (primary)
@@ -75,8 +75,8 @@ QPushButton* OverlaySheet::AddButton(const QString& objectName, const QString& t
     return button;
 }
 
-void OverlaySheet::Open() {
-    Place();
+void OverlaySheet::open() {
+    place();
     show();
     raise();
     if (!focusProxy() && default_)
@@ -85,7 +85,7 @@ void OverlaySheet::Open() {
         setFocus();
 }
 
-void OverlaySheet::Finish(bool accepted) {
+void OverlaySheet::finish(bool accepted) {
     if (done_)
         return;
     done_ = true;
@@ -97,7 +97,7 @@ void OverlaySheet::Finish(bool accepted) {
         close();
 }
 
-void OverlaySheet::Place() {
+void OverlaySheet::place() {
     setGeometry(window_->rect());
     const int width = qMin(kWidestCard, qMax(0, window_->width() - 2 * kSideMargin));
     card_->setFixedWidth(width);
@@ -135,7 +135,7 @@ void OverlaySheet::keyPressEvent(QKeyEvent* event) {
 void OverlaySheet::keyReleaseEvent(QKeyEvent* event) {
     // Closing on the release keeps that release from reaching the page as its own back key.
     if ((event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) && !event->isAutoRepeat())
-        Finish(false);
+        finish(false);
     event->accept();
 }
 
@@ -146,7 +146,7 @@ void OverlaySheet::mousePressEvent(QMouseEvent* event) {
 
 bool OverlaySheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Resize)
-        Place();
+        place();
     return QWidget::eventFilter(watched, event);
 }
 

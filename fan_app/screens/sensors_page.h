@@ -25,7 +25,7 @@ class SensorsPage : public QWidget {
 public:
     SensorsPage(ScreenContext& context, QWidget* parent = nullptr);
     ~SensorsPage() override;
-    void SetTexts();
+    void setTexts();
 
     // Click handlers: each marks a user change and sends its write frame.
     void onTemperatureSensorClicked();
@@ -51,33 +51,33 @@ public:
     // The list and the veil follow the window: centred on tall windows.
     void fitToWindow(int windowWidth, int windowHeight);
 
-    QScrollArea* ListBox_Sensors = nullptr;
-    ColorRect* Rectangle_Sensors_gray = nullptr;
-    QFrame* ListBoxItem_Temperature_sensor = nullptr;
-    QFrame* ListBoxItem_Humidity_sensor = nullptr;
-    ClickFirstCheckBox* CheckBox_Temperature_sensor = nullptr;
-    QLabel* Label_Temperature_sensor = nullptr;
-    QLabel* Label_Temperature_sensor_value = nullptr;
-    QSlider* TrackBar_Temperature_sensor = nullptr;
-    ClickFirstCheckBox* CheckBox_Light_sensor = nullptr;
-    QLabel* Label_Light_sensor_help = nullptr;
-    ClickFirstCheckBox* CheckBox_Motion_sensor = nullptr;
-    QLabel* Label_Motion_sensor_help = nullptr;
-    ClickFirstCheckBox* CheckBox_External_switch = nullptr;
-    QLabel* Label_External_switch = nullptr;
-    SvgImage* Image_External_switch_help = nullptr;
-    QLabel* Label_Humidity_sensor_help = nullptr;
-    SvgImage* Image_Humidity_sensor_help = nullptr;
-    QRadioButton* RadioButton_Humidity_sensor_auto = nullptr;
-    QRadioButton* RadioButton_Humidity_sensor_manual = nullptr;
-    QRadioButton* RadioButton_Humidity_sensor_disable = nullptr;
-    QWidget* Grid_Humidity_sensor = nullptr;
-    QLabel* Label_Humidity_sensor_value = nullptr;
-    QSlider* TrackBar_Humidity_sensor = nullptr;
+    QScrollArea* listBoxSensors = nullptr;
+    ColorRect* rectangleSensorsGray = nullptr;
+    QFrame* listBoxItemTemperatureSensor = nullptr;
+    QFrame* listBoxItemHumiditySensor = nullptr;
+    ClickFirstCheckBox* checkBoxTemperatureSensor = nullptr;
+    QLabel* labelTemperatureSensor = nullptr;
+    QLabel* labelTemperatureSensorValue = nullptr;
+    QSlider* trackBarTemperatureSensor = nullptr;
+    ClickFirstCheckBox* checkBoxLightSensor = nullptr;
+    QLabel* labelLightSensorHelp = nullptr;
+    ClickFirstCheckBox* checkBoxMotionSensor = nullptr;
+    QLabel* labelMotionSensorHelp = nullptr;
+    ClickFirstCheckBox* checkBoxExternalSwitch = nullptr;
+    QLabel* labelExternalSwitch = nullptr;
+    SvgImage* imageExternalSwitchHelp = nullptr;
+    QLabel* labelHumiditySensorHelp = nullptr;
+    SvgImage* imageHumiditySensorHelp = nullptr;
+    QRadioButton* radioButtonHumiditySensorAuto = nullptr;
+    QRadioButton* radioButtonHumiditySensorManual = nullptr;
+    QRadioButton* radioButtonHumiditySensorDisable = nullptr;
+    QWidget* gridHumiditySensor = nullptr;
+    QLabel* labelHumiditySensorValue = nullptr;
+    QSlider* trackBarHumiditySensor = nullptr;
 
 private:
-    void Build();
-    void Connect();
+    void build();
+    void connectControls();
     void resizeEvent(QResizeEvent* event) override;
 
     ScreenContext& context_;

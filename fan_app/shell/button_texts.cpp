@@ -33,30 +33,30 @@ constexpr std::array<IconWords, texts::LanguageCount> IconTable = {{
     {u8"Wstecz", u8"Szukaj", u8"Edytuj", u8"Usuń", u8"Zasilanie", u8"Pomoc"},
 }};
 
-QString FromUtf8(std::u8string_view word) {
+QString fromUtf8(std::u8string_view word) {
     return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
 }
 
-std::uint8_t Known(std::uint8_t language) {
+std::uint8_t known(std::uint8_t language) {
     return language < texts::LanguageCount ? language : std::uint8_t{texts::LanguageEnglish};
 }
 
 } // namespace
 
-QString IconText(IconName icon) {
-    return IconText(icon, texts::LanguageIndex());
+QString iconText(IconName icon) {
+    return iconText(icon, texts::languageIndex());
 }
 
-QString IconText(IconName icon, std::uint8_t language) {
-    return FromUtf8(IconTable[Known(language)][static_cast<std::size_t>(icon)]);
+QString iconText(IconName icon, std::uint8_t language) {
+    return fromUtf8(IconTable[known(language)][static_cast<std::size_t>(icon)]);
 }
 
-QString ButtonText(StandardButton button) {
-    return ButtonText(button, texts::LanguageIndex());
+QString buttonText(StandardButton button) {
+    return buttonText(button, texts::languageIndex());
 }
 
-QString ButtonText(StandardButton button, std::uint8_t language) {
-    return FromUtf8(Table[Known(language)][static_cast<std::size_t>(button)]);
+QString buttonText(StandardButton button, std::uint8_t language) {
+    return fromUtf8(Table[known(language)][static_cast<std::size_t>(button)]);
 }
 
 } // namespace talso::shell

@@ -40,7 +40,7 @@ public:
 
     ConnectionListPage(settings::ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
                        Hooks hooks, QWidget* parent = nullptr);
-    void SetTexts();
+    void setTexts();
 
     // The file's fans, the chosen one selected (and the file rewritten).
     void loadConnectionList();
@@ -62,22 +62,22 @@ public:
     // Device search.
     void onSearchClicked();
     void onSearchFanTimeout();
-    void DiscoveredDeviceType(std::uint16_t type) { discovery_.SetDeviceType(type); }
-    void AddDiscoveredDevice(const QString& deviceId);
-    const link::DeviceDiscovery& Discovery() const { return discovery_; }
+    void discoveredDeviceType(std::uint16_t type) { discovery_.setDeviceType(type); }
+    void addDiscoveredDevice(const QString& deviceId);
+    const link::DeviceDiscovery& discovery() const { return discovery_; }
 
-    QListWidget* ListBox_Connection = nullptr;
-    screens::SvgImage* Image_default_conn_help = nullptr;
-    screens::ColorRect* Rectangle_List_connection_bottom = nullptr;
-    screens::SvgImage* Image_Add = nullptr;
-    screens::SvgImage* Image_search = nullptr;
-    screens::SvgImage* Image_Edit_OFF = nullptr;
-    screens::SvgImage* Image_Edit_disable = nullptr;
-    screens::SvgImage* Image_Remove_OFF = nullptr;
-    screens::SvgImage* Image_Remove_disable = nullptr;
-    QWidget* Grid_List_buttons = nullptr;
-    ConnectionDialog* Rectangle_add_edit_conn = nullptr;
-    QTimer Timer_Search_fan;
+    QListWidget* listBoxConnection = nullptr;
+    screens::SvgImage* imageDefaultConnHelp = nullptr;
+    screens::ColorRect* rectangleListConnectionBottom = nullptr;
+    screens::SvgImage* imageAdd = nullptr;
+    screens::SvgImage* imageSearch = nullptr;
+    screens::SvgImage* imageEditOff = nullptr;
+    screens::SvgImage* imageEditDisable = nullptr;
+    screens::SvgImage* imageRemoveOff = nullptr;
+    screens::SvgImage* imageRemoveDisable = nullptr;
+    QWidget* gridListButtons = nullptr;
+    ConnectionDialog* rectangleAddEditConn = nullptr;
+    QTimer timerSearchFan;
 
     // The button grid follows the window, at most 450 wide (the reset page shares the cell).
     void fitToWindow(int windowWidth);
@@ -86,17 +86,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildList();
-    void BuildBottomBar();
+    void buildList();
+    void buildBottomBar();
     // Rebuilds the rows from the connection list (never from inside a row's click).
-    void ShowRows();
+    void showRows();
     // Highlights the selected item; edit and remove only for user fans.
-    void ShowSelection();
-    void SelectConnection(int index, bool save);
-    void AppendAndSelect(settings::ConnectionItem item);
-    bool Listed(const QString& deviceId) const;
-    void SendDiscoveryRequest();
-    void CloseDialog();
+    void showSelection();
+    void selectConnection(int index, bool save);
+    void appendAndSelect(settings::ConnectionItem item);
+    bool listed(const QString& deviceId) const;
+    void sendDiscoveryRequest();
+    void closeDialog();
 
     settings::ConnectionList& connections_;
     link::FanLink& link_;

@@ -11,38 +11,38 @@ namespace {
 } // namespace
 
 void ConnectionListPage::onSearchClicked() {
-    if (discovery_.Active())
+    if (discovery_.active())
         return;
-    discovery_.Start();
-    SendDiscoveryRequest();
-    Rectangle_add_edit_conn->hide();
+    discovery_.start();
+    sendDiscoveryRequest();
+    rectangleAddEditConn->hide();
     if (hooks_.showWait)
         hooks_.showWait();
-    Timer_Search_fan.start();
+    timerSearchFan.start();
 }
 
 void ConnectionListPage::onSearchFanTimeout() {
-    if (discovery_.Tick() == link::DeviceDiscovery::TickOutcome::Resend) {
-        SendDiscoveryRequest();
+    if (discovery_.tick() == link::DeviceDiscovery::TickOutcome::Resend) {
+        sendDiscoveryRequest();
         return;
     }
-    Timer_Search_fan.stop();
+    timerSearchFan.stop();
     if (hooks_.hideWait)
         hooks_.hideWait();
     saveConnectionList(-1);
-    dialogs_.showMessage(texts::Text(messages::NewDevicesDetected) + ": " +
-                         QString::number(discovery_.FoundDeviceCount));
+    dialogs_.showMessage(texts::text(messages::NewDevicesDetected) + ": " +
+                         QString::number(discovery_.foundDeviceCount));
 }
 
-void ConnectionListPage::AddDiscoveredDevice(const QString& deviceId) {
-    if (!discovery_.TakeDevice(deviceId.toStdString(), Listed(deviceId)))
+void ConnectionListPage::addDiscoveredDevice(const QString& deviceId) {
+    if (!discovery_.takeDevice(deviceId.toStdString(), listed(deviceId)))
         return;
-    AppendAndSelect({texts::Text(messages::NewConnection), deviceId});
+    appendAndSelect({texts::text(messages::NewConnection), deviceId});
 }
 
-void ConnectionListPage::SendDiscoveryRequest() {
-    link_.SwitchHost(link_.Config().broadcastHost);
-    link_.QueueFrame(link::DiscoveryRequest());
+void ConnectionListPage::sendDiscoveryRequest() {
+    link_.switchHost(link_.config().broadcastHost);
+    link_.queueFrame(link::discoveryRequest());
 }
 
 } // namespace talso::shell

@@ -7,7 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName("Talso Fan");
-    app.setApplicationVersion(talso::shell::ProgramVersion());
+    app.setApplicationVersion(talso::shell::programVersion());
     // Lets the desktop give the window its menu entry's name and icon (Wayland's app ID).
     app.setDesktopFileName(QStringLiteral(TALSO_FAN_DESKTOP_ID));
 

@@ -46,21 +46,21 @@ public:
     ~MainWindow() override;
 
     // The link watchdog's one-second step.
-    void WatchdogTick();
+    void watchdogTick();
     // Builds a frame for the selected fan and places it in the outbox.
-    void QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data);
+    void queueCommand(std::uint8_t function, std::vector<std::uint8_t> data);
 
     // Message boxes go through here; tests replace it so that nothing blocks.
-    void SetMessageHandler(screens::ShowMessage handler);
+    void setMessageHandler(screens::ShowMessage handler);
     // Yes/No questions go through here; tests answer them at once.
-    void SetConfirmHandler(AskConfirmation handler);
+    void setConfirmHandler(AskConfirmation handler);
 
-    screens::ScreenState& State() { return state_; }
-    screens::UserChangeDebounce& UserChange() { return userChange_; }
-    screens::ResponseDispatcher& Dispatcher() { return *dispatcher_; }
-    link::FanLink& Link() { return link_; }
-    const settings::ConnectionList& Connections() const { return connections_; }
-    int LastMenuIndex() const;
+    screens::ScreenState& state() { return state_; }
+    screens::UserChangeDebounce& userChange() { return userChange_; }
+    screens::ResponseDispatcher& dispatcher() { return *dispatcher_; }
+    link::FanLink& link() { return link_; }
+    const settings::ConnectionList& connections() const { return connections_; }
+    int lastMenuIndex() const;
     Navigation* navigation() const { return navigation_; }
 
     screens::HomePage* home() const { return home_; }
@@ -82,17 +82,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildFrameOfWindow();
-    void BuildPages();
-    void SetTexts();
+    void buildFrameOfWindow();
+    void buildPages();
+    void setTexts();
     void loadConnectionList();
-    void ShowStartPage();
-    void ConnectDispatcher();
-    void BuildShellPages(QGridLayout* pages);
-    void ShowWait();
-    void HideWait();
-    void GoHome();
-    void BuildNavigation();
+    void showStartPage();
+    void connectDispatcher();
+    void buildShellPages(QGridLayout* pages);
+    void showWait();
+    void hideWait();
+    void goHome();
+    void buildNavigation();
 
     screens::ScreenState state_;
     screens::UserChangeDebounce userChange_;
@@ -104,9 +104,9 @@ private:
     QTimer watchdogTimer_;
 
     TopBar* topBar_ = nullptr;
-    screens::ColorRect* Rectangle_Main = nullptr;
+    screens::ColorRect* pageArea_ = nullptr;
     NoConnectionOverlay* noConnection_ = nullptr;
-    screens::ColorRect* Rectangle_minor = nullptr;
+    screens::ColorRect* waitShade_ = nullptr;
     WaitAnimation* waitAnimation_ = nullptr;
     screens::HomePage* home_ = nullptr;
     screens::SensorsPage* sensors_ = nullptr;

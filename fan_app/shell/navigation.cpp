@@ -36,19 +36,19 @@ constexpr MenuText kMenuTexts[kMenuItemCount] = {
     {MenuItem::Information, messages::AboutApp},
 };
 
-int TitleOf(MenuItem item) {
+int titleOf(MenuItem item) {
     return kMenuTexts[static_cast<int>(item)].message;
 }
 
-template <std::size_t N> std::vector<std::uint8_t> ReadSet(const std::array<std::uint8_t, N>& set) {
+template <std::size_t N> std::vector<std::uint8_t> readSet(const std::array<std::uint8_t, N>& set) {
     return {set.begin(), set.end()};
 }
 
-bool IsBackKey(int key) {
+bool isBackKey(int key) {
     return key == Qt::Key_Escape || key == Qt::Key_Back;
 }
 
-bool IsMenuKey(int key) {
+bool isMenuKey(int key) {
     return key == Qt::Key_Alt || key == Qt::Key_Menu;
 }
 
@@ -57,262 +57,262 @@ bool IsMenuKey(int key) {
 Navigation::Navigation(NavigationTargets targets, link::FanLink& link, QObject* parent)
     : QObject(parent), targets_(std::move(targets)), link_(link),
       menu_(new DrawerMenu(targets_.window)) {
-    Timer_scroll.setObjectName("Timer_scroll");
-    Timer_scroll.setInterval(kScrollSettleMs);
-    connect(&Timer_scroll, &QTimer::timeout, this, &Navigation::EndMenuScroll);
-    Timer_close_keyboard.setObjectName("Timer_close_keyboard");
-    Timer_close_keyboard.setInterval(kKeyboardSettleMs);
-    connect(&Timer_close_keyboard, &QTimer::timeout, this, &Navigation::RelayoutAfterKeyboard);
+    timerScroll_.setObjectName("Timer_scroll");
+    timerScroll_.setInterval(kScrollSettleMs);
+    connect(&timerScroll_, &QTimer::timeout, this, &Navigation::endMenuScroll);
+    timerCloseKeyboard_.setObjectName("Timer_close_keyboard");
+    timerCloseKeyboard_.setInterval(kKeyboardSettleMs);
+    connect(&timerCloseKeyboard_, &QTimer::timeout, this, &Navigation::relayoutAfterKeyboard);
 
-    connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::OnItemTapped);
+    connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::onItemTapped);
     connect(menu_, &DrawerMenu::onMenuShown, this, &Navigation::onMenuShown);
     connect(menu_, &DrawerMenu::onMenuHidden, this, &Navigation::onMenuHidden);
     connect(menu_, &DrawerMenu::onMenuScrolled, this,
             &Navigation::onMenuScrolled);
     if (targets_.topBar) {
-        connect(targets_.topBar->Image_main_menu, &screens::SvgImage::clicked, this,
+        connect(targets_.topBar->imageMainMenu, &screens::SvgImage::clicked, this,
                 &Navigation::onMainMenuClicked);
-        connect(targets_.topBar->Image_main_back, &screens::SvgImage::clicked, this,
+        connect(targets_.topBar->imageMainBack, &screens::SvgImage::clicked, this,
                 &Navigation::onMainBackClicked);
     }
     if (QInputMethod* keyboard = QGuiApplication::inputMethod())
         connect(keyboard, &QInputMethod::visibleChanged, this, [this, keyboard] {
             if (keyboard->isVisible())
-                FormVirtualKeyboardShown();
+                formVirtualKeyboardShown();
             else
-                FormVirtualKeyboardHidden();
+                formVirtualKeyboardHidden();
         });
     qApp->installEventFilter(this);
 }
 
-void Navigation::SetTexts() {
+void Navigation::setTexts() {
     std::array<QString, kMenuItemCount> labels;
     for (const MenuText& entry : kMenuTexts)
         labels[static_cast<int>(entry.item)] = targets_.text(entry.message);
-    menu_->SetTexts(labels, targets_.text(messages::Menu));
+    menu_->setTexts(labels, targets_.text(messages::Menu));
 }
 
-void Navigation::StartUp() {
+void Navigation::startUp() {
     clearMenuSelection();
-    menu_->SetSelected(static_cast<int>(MenuItem::Home), true);
-    state_.LastMenuIndex = static_cast<int>(MenuItem::Home);
-    menu_->ShowGroup(MenuItem::Settings, false);
-    menu_->ShowGroup(MenuItem::Connection, true);
-    state_.MenuFirstShow = 1;
-    menu_->SetFirstShowLook(true);
-    menu_->Open();
+    menu_->setSelected(static_cast<int>(MenuItem::Home), true);
+    state_.lastMenuIndex = static_cast<int>(MenuItem::Home);
+    menu_->showGroup(MenuItem::Settings, false);
+    menu_->showGroup(MenuItem::Connection, true);
+    state_.menuFirstShow = 1;
+    menu_->setFirstShowLook(true);
+    menu_->openDrawer();
 }
 
-void Navigation::OnItemTapped(int index) {
+void Navigation::onItemTapped(int index) {
     switch (static_cast<MenuItem>(index)) {
     case MenuItem::Home:
-        return OpenHomePage();
+        return openHomePage();
     case MenuItem::Settings:
-        return FoldSettingsGroup();
+        return foldSettingsGroup();
     case MenuItem::Sensors:
-        return OpenSensorsPage();
+        return openSensorsPage();
     case MenuItem::Modes:
-        return OpenModesPage();
+        return openModesPage();
     case MenuItem::Timers:
-        return OpenTimersPage();
+        return openTimersPage();
     case MenuItem::Reset:
-        return OpenResetPage();
+        return openResetPage();
     case MenuItem::Connection:
-        return FoldConnectionGroup();
+        return foldConnectionGroup();
     case MenuItem::List:
-        return OpenConnectionList();
+        return openConnectionList();
     case MenuItem::WifiSetup:
-        return OpenWifiSetup();
+        return openWifiSetup();
     case MenuItem::EngineerFirmware:
-        return OpenFirmwarePage();
+        return openFirmwarePage();
     case MenuItem::Information:
-        return OpenAboutPage();
+        return openAboutPage();
     }
 }
 
-void Navigation::TapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet) {
+void Navigation::tapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet) {
     // A tap that ends a scroll of the menu opens nothing.
-    if (state_.MenuScrolling == 1)
+    if (state_.menuScrolling == 1)
         return;
-    OpenFromMenu(item, page, TitleOf(item), std::move(readSet));
+    openFromMenu(item, page, titleOf(item), std::move(readSet));
 }
 
-void Navigation::GoHome() {
-    OpenFromMenu(MenuItem::Home, Page::Home, TitleOf(MenuItem::Home),
-                 ReadSet(protocol::HomeReadSet));
+void Navigation::goHome() {
+    openFromMenu(MenuItem::Home, Page::Home, titleOf(MenuItem::Home),
+                 readSet(protocol::HomeReadSet));
 }
 
-void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
+void Navigation::openFromMenu(MenuItem item, Page page, int title,
                               std::vector<std::uint8_t> readSet) {
     clearMenuSelection();
-    menu_->SetSelected(static_cast<int>(item), true);
-    state_.LastMenuIndex = static_cast<int>(item);
+    menu_->setSelected(static_cast<int>(item), true);
+    state_.lastMenuIndex = static_cast<int>(item);
     hideAllPages();
-    ShowPage(page);
+    showPage(page);
     if (page == Page::Sensors && targets_.sensors)
-        targets_.sensors->ListBox_Sensors->ensureWidgetVisible(
-            targets_.sensors->ListBoxItem_Humidity_sensor);
+        targets_.sensors->listBoxSensors->ensureWidgetVisible(
+            targets_.sensors->listBoxItemHumiditySensor);
     if (page == Page::Modes && targets_.modes)
-        targets_.modes->ListBox_Modes->ensureWidgetVisible(
-            targets_.modes->ListBoxItem_24_hours_mode);
+        targets_.modes->listBoxModes->ensureWidgetVisible(
+            targets_.modes->listBoxItem24HoursMode);
     if (page == Page::List && targets_.scrollConnectionList)
         // The list lays itself out first.
         QTimer::singleShot(0, this, [this] { targets_.scrollConnectionList(); });
     if (targets_.topBar)
-        targets_.topBar->Label_Top_location->setText(targets_.text(title));
+        targets_.topBar->labelTopLocation->setText(targets_.text(title));
     if (!readSet.empty())
         targets_.queue(protocol::kFunctionRead, std::move(readSet));
 }
 
-void Navigation::OpenHomePage() {
-    TapPageItem(MenuItem::Home, Page::Home, ReadSet(protocol::HomeReadSet));
+void Navigation::openHomePage() {
+    tapPageItem(MenuItem::Home, Page::Home, readSet(protocol::HomeReadSet));
 }
 
-void Navigation::OpenSensorsPage() {
-    TapPageItem(MenuItem::Sensors, Page::Sensors, ReadSet(protocol::SensorsReadSet));
+void Navigation::openSensorsPage() {
+    tapPageItem(MenuItem::Sensors, Page::Sensors, readSet(protocol::SensorsReadSet));
 }
 
-void Navigation::OpenModesPage() {
-    TapPageItem(MenuItem::Modes, Page::Modes, ReadSet(protocol::ModesReadSet));
+void Navigation::openModesPage() {
+    tapPageItem(MenuItem::Modes, Page::Modes, readSet(protocol::ModesReadSet));
 }
 
-void Navigation::OpenTimersPage() {
-    TapPageItem(MenuItem::Timers, Page::Timers, ReadSet(protocol::TimersReadSet));
+void Navigation::openTimersPage() {
+    tapPageItem(MenuItem::Timers, Page::Timers, readSet(protocol::TimersReadSet));
 }
 
-void Navigation::OpenResetPage() {
-    TapPageItem(MenuItem::Reset, Page::RestoreToFactory, {});
+void Navigation::openResetPage() {
+    tapPageItem(MenuItem::Reset, Page::RestoreToFactory, {});
 }
 
-void Navigation::OpenConnectionList() {
-    TapPageItem(MenuItem::List, Page::List, {});
+void Navigation::openConnectionList() {
+    tapPageItem(MenuItem::List, Page::List, {});
 }
 
-void Navigation::OpenWifiSetup() {
-    if (state_.MenuScrolling == 1)
+void Navigation::openWifiSetup() {
+    if (state_.menuScrolling == 1)
         return;
-    TapPageItem(MenuItem::WifiSetup, Page::QuickSetupStep3, {});
+    tapPageItem(MenuItem::WifiSetup, Page::QuickSetupStep3, {});
     if (targets_.resetWifiSetup)
         targets_.resetWifiSetup();
 }
 
-void Navigation::OpenFirmwarePage() {
-    TapPageItem(MenuItem::EngineerFirmware, Page::EngineerFirmware,
-                ReadSet(protocol::FirmwareReadSet));
+void Navigation::openFirmwarePage() {
+    tapPageItem(MenuItem::EngineerFirmware, Page::EngineerFirmware,
+                readSet(protocol::FirmwareReadSet));
 }
 
-void Navigation::OpenAboutPage() {
-    TapPageItem(MenuItem::Information, Page::Information, {});
+void Navigation::openAboutPage() {
+    tapPageItem(MenuItem::Information, Page::Information, {});
 }
 
-void Navigation::FoldSettingsGroup() {
-    FoldGroup(MenuItem::Settings);
+void Navigation::foldSettingsGroup() {
+    foldGroup(MenuItem::Settings);
 }
 
-void Navigation::FoldConnectionGroup() {
-    FoldGroup(MenuItem::Connection);
+void Navigation::foldConnectionGroup() {
+    foldGroup(MenuItem::Connection);
 }
 
-void Navigation::FoldGroup(MenuItem header) {
-    if (state_.MenuScrolling == 1)
+void Navigation::foldGroup(MenuItem header) {
+    if (state_.menuScrolling == 1)
         return;
-    if (const int selected = menu_->SelectedIndex(); selected >= 0)
-        state_.LastMenuIndex = selected;
+    if (const int selected = menu_->selectedIndex(); selected >= 0)
+        state_.lastMenuIndex = selected;
     // Items that go out of sight lose their selection, as list items do.
     auto fold = [this](MenuItem group) {
-        menu_->ShowGroup(group, false);
-        for (MenuItem item : GroupItems(group))
-            menu_->SetSelected(static_cast<int>(item), false);
+        menu_->showGroup(group, false);
+        for (MenuItem item : groupItems(group))
+            menu_->setSelected(static_cast<int>(item), false);
     };
-    if (menu_->GroupUnfolded(header)) {
+    if (menu_->groupUnfolded(header)) {
         fold(header);
         return;
     }
     fold(header == MenuItem::Settings ? MenuItem::Connection : MenuItem::Settings);
-    menu_->ShowGroup(header, true);
-    if (menu_->SelectedIndex() < 0) {
+    menu_->showGroup(header, true);
+    if (menu_->selectedIndex() < 0) {
         clearMenuSelection();
-        if (state_.LastMenuIndex >= 0)
-            menu_->SetSelected(state_.LastMenuIndex, true);
+        if (state_.lastMenuIndex >= 0)
+            menu_->setSelected(state_.lastMenuIndex, true);
     }
 }
 
 void Navigation::clearMenuSelection() {
     for (int i = 0; i < kMenuItemCount; ++i)
-        menu_->SetSelected(i, false);
+        menu_->setSelected(i, false);
 }
 
 void Navigation::hideAllPages() {
     for (QWidget* page : targets_.pages)
         if (page)
             page->hide();
-    menu_->Close();
+    menu_->closeDrawer();
     if (targets_.topBar) {
-        targets_.topBar->Image_main_back->hide();
-        targets_.topBar->Image_main_menu->show();
+        targets_.topBar->imageMainBack->hide();
+        targets_.topBar->imageMainMenu->show();
     }
 }
 
-void Navigation::ShowPage(Page page) {
-    QWidget* widget = PageWidget(page);
+void Navigation::showPage(Page page) {
+    QWidget* widget = pageWidget(page);
     if (!widget)
         return;
     widget->show();
     // The poll reads this copy to choose its read set.
-    link_.SetVisiblePage(page);
+    link_.setVisiblePage(page);
 }
 
-bool Navigation::PageVisible(Page page) const {
-    const QWidget* widget = PageWidget(page);
+bool Navigation::pageVisible(Page page) const {
+    const QWidget* widget = pageWidget(page);
     return widget && !widget->isHidden();
 }
 
 void Navigation::onMainMenuClicked() {
-    menu_->Open();
+    menu_->openDrawer();
 }
 
 void Navigation::onBackClicked() {
-    menu_->Close();
+    menu_->closeDrawer();
 }
 
 void Navigation::onMainBackClicked() {
-    if (PageVisible(Page::QuickSetupStep2)) {
-        PageWidget(Page::QuickSetupStep2)->hide();
-        ShowPage(Page::QuickSetupStep1);
+    if (pageVisible(Page::QuickSetupStep2)) {
+        pageWidget(Page::QuickSetupStep2)->hide();
+        showPage(Page::QuickSetupStep1);
         if (targets_.topBar) {
-            targets_.topBar->Image_main_back->hide();
-            targets_.topBar->Image_main_menu->show();
+            targets_.topBar->imageMainBack->hide();
+            targets_.topBar->imageMainMenu->show();
         }
-    } else if (PageVisible(Page::QuickSetupStep3)) {
-        PageWidget(Page::QuickSetupStep3)->hide();
-        ShowPage(Page::QuickSetupStep2);
-        if (targets_.Rectangle_No_connection)
-            targets_.Rectangle_No_connection->hide();
+    } else if (pageVisible(Page::QuickSetupStep3)) {
+        pageWidget(Page::QuickSetupStep3)->hide();
+        showPage(Page::QuickSetupStep2);
+        if (targets_.rectangleNoConnection)
+            targets_.rectangleNoConnection->hide();
     }
 }
 
 void Navigation::onMenuShown() {
-    state_.MenuShown = 1;
-    if (state_.MenuFirstShow == 1) {
-        state_.MenuFirstShow = 2;
-        menu_->Close();
+    state_.menuShown = 1;
+    if (state_.menuFirstShow == 1) {
+        state_.menuFirstShow = 2;
+        menu_->closeDrawer();
     }
 }
 
 void Navigation::onMenuHidden() {
-    state_.MenuShown = 0;
-    if (state_.MenuFirstShow == 2) {
-        state_.MenuFirstShow = 0;
-        menu_->SetFirstShowLook(false);
+    state_.menuShown = 0;
+    if (state_.menuFirstShow == 2) {
+        state_.menuFirstShow = 0;
+        menu_->setFirstShowLook(false);
     }
-    QWidget* overlay = targets_.Rectangle_No_connection;
+    QWidget* overlay = targets_.rectangleNoConnection;
     if (!overlay)
         return;
     bool fanPageShown = false;
     for (Page page : {Page::Home, Page::Sensors, Page::Modes, Page::Timers, Page::QuickSetupStep3,
                       Page::RestoreToFactory, Page::EngineerFirmware})
-        fanPageShown = fanPageShown || PageVisible(page);
-    if (link_.Status().LinkUp == 0 && fanPageShown) {
+        fanPageShown = fanPageShown || pageVisible(page);
+    if (link_.status().linkUp == 0 && fanPageShown) {
         overlay->show();
         overlay->raise();
     } else {
@@ -320,11 +320,11 @@ void Navigation::onMenuHidden() {
     }
 }
 
-void Navigation::UpdateOverlayForLink() {
-    QWidget* overlay = targets_.Rectangle_No_connection;
+void Navigation::updateOverlayForLink() {
+    QWidget* overlay = targets_.rectangleNoConnection;
     if (!overlay)
         return;
-    if (link_.Status().LinkUp == 0) {
+    if (link_.status().linkUp == 0) {
         overlay->show();
         overlay->raise();
     } else {
@@ -333,47 +333,47 @@ void Navigation::UpdateOverlayForLink() {
 }
 
 void Navigation::onMenuScrolled() {
-    state_.MenuScrolling = 1;
-    Timer_scroll.start();
+    state_.menuScrolling = 1;
+    timerScroll_.start();
 }
 
-void Navigation::EndMenuScroll() {
-    state_.MenuScrolling = 0;
-    Timer_scroll.stop();
+void Navigation::endMenuScroll() {
+    state_.menuScrolling = 0;
+    timerScroll_.stop();
 }
 
-bool Navigation::FormKeyUp(int key) {
-    if (IsMenuKey(key)) {
-        if (state_.MenuShown == 1)
+bool Navigation::formKeyUp(int key) {
+    if (isMenuKey(key)) {
+        if (state_.menuShown == 1)
             onBackClicked();
         else
             onMainMenuClicked();
         return true;
     }
-    if (!IsBackKey(key))
+    if (!isBackKey(key))
         return false;
-    if (state_.KeyboardShown == 1)
+    if (state_.keyboardShown == 1)
         return false; // the platform closes the keyboard
-    if (state_.MenuShown == 1) {
+    if (state_.menuShown == 1) {
         onBackClicked();
         return true;
     }
-    if (PageVisible(Page::QuickSetupStep2) || PageVisible(Page::QuickSetupStep3)) {
-        if (targets_.topBar && !targets_.topBar->Image_main_back->isHidden()) {
+    if (pageVisible(Page::QuickSetupStep2) || pageVisible(Page::QuickSetupStep3)) {
+        if (targets_.topBar && !targets_.topBar->imageMainBack->isHidden()) {
             onMainBackClicked();
         } else {
-            GoHome();
-            UpdateOverlayForLink();
+            goHome();
+            updateOverlayForLink();
         }
         return true;
     }
-    if (targets_.Rectangle_minor && !targets_.Rectangle_minor->isHidden()) {
-        targets_.Rectangle_minor->hide();
+    if (targets_.waitShade && !targets_.waitShade->isHidden()) {
+        targets_.waitShade->hide();
         return true;
     }
-    if (!PageVisible(Page::Home)) {
-        GoHome();
-        UpdateOverlayForLink();
+    if (!pageVisible(Page::Home)) {
+        goHome();
+        updateOverlayForLink();
         return true;
     }
     if (targets_.confirm)
@@ -384,23 +384,23 @@ bool Navigation::FormKeyUp(int key) {
     return true;
 }
 
-void Navigation::FormVirtualKeyboardShown() {
-    state_.KeyboardShown = 1;
-    Timer_close_keyboard.stop();
+void Navigation::formVirtualKeyboardShown() {
+    state_.keyboardShown = 1;
+    timerCloseKeyboard_.stop();
 }
 
-void Navigation::FormVirtualKeyboardHidden() {
-    state_.KeyboardShown = 0;
-    Timer_close_keyboard.start();
+void Navigation::formVirtualKeyboardHidden() {
+    state_.keyboardShown = 0;
+    timerCloseKeyboard_.start();
 }
 
-void Navigation::RelayoutAfterKeyboard() {
+void Navigation::relayoutAfterKeyboard() {
     // The keyboard may have pushed rows out of the way.
     if (targets_.applyWifiRowVisibility)
         targets_.applyWifiRowVisibility();
     if (targets_.centreConnectionDialog)
         targets_.centreConnectionDialog();
-    Timer_close_keyboard.stop();
+    timerCloseKeyboard_.stop();
 }
 
 void Navigation::fitToWindow(int windowWidth, int windowHeight) {
@@ -416,9 +416,9 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
     if (watched != first || first->window() != targets_.window || keyEvent->isAutoRepeat())
         return false;
     // An open dialog or picker answers the back key itself.
-    if (screens::IsSheetOpen(targets_.window))
+    if (screens::isSheetOpen(targets_.window))
         return false;
-    return FormKeyUp(keyEvent->key());
+    return formKeyUp(keyEvent->key());
 }
 
 } // namespace talso::shell

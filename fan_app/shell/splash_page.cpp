@@ -15,7 +15,7 @@ constexpr int kLoadDelayMs = 50;
 constexpr int kLogoMaxWidth = 500;
 } // namespace
 
-QString ProgramVersionFrom(const QString& buildVersion) {
+QString programVersionFrom(const QString& buildVersion) {
     const QVersionNumber version = QVersionNumber::fromString(buildVersion);
     if (version.segmentCount() < 3)
         return {};
@@ -25,12 +25,12 @@ QString ProgramVersionFrom(const QString& buildVersion) {
         .arg(version.microVersion());
 }
 
-QString ProgramVersion() {
-    return ProgramVersionFrom(QStringLiteral(TALSO_FAN_VERSION));
+QString programVersion() {
+    return programVersionFrom(QStringLiteral(TALSO_FAN_VERSION));
 }
 
 SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
-    screens::InitScreenResources();
+    screens::initScreenResources();
     setObjectName("Form2");
     setWindowTitle("Talso Fan");
     resize(360, 640);
@@ -39,25 +39,25 @@ SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
     background.setColor(QPalette::Window, screens::kWhite);
     setPalette(background);
 
-    texts::ChooseLanguageFromSystem();
+    texts::chooseLanguageFromSystem();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 0, 20, 10);
-    Image_Brand = new screens::SvgImage(this, "Image_Brand", ":/fan/logo.svg");
-    Image_Brand->setFixedHeight(160);
-    Label_Versio_of_program = screens::MakeLabel(this, "Label_Versio_of_program",
-                                                 texts::Text(messages::Version) + ": " + ProgramVersion(),
+    imageBrand = new screens::SvgImage(this, "Image_Brand", ":/fan/logo.svg");
+    imageBrand->setFixedHeight(160);
+    labelVersioOfProgram = screens::makeLabel(this, "Label_Versio_of_program",
+                                                 texts::text(messages::Version) + ": " + programVersion(),
                                                  18, false, QColor::fromRgba(0xFF5A6B7C));
-    Label_Versio_of_program->setAlignment(Qt::AlignCenter);
+    labelVersioOfProgram->setAlignment(Qt::AlignCenter);
     column->addStretch(1);
-    column->addWidget(Image_Brand, 0, Qt::AlignHCenter);
+    column->addWidget(imageBrand, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    column->addWidget(Label_Versio_of_program, 0, Qt::AlignBottom);
+    column->addWidget(labelVersioOfProgram, 0, Qt::AlignBottom);
 
     loadTimer_.setObjectName("Timer1");
     loadTimer_.setInterval(kLoadDelayMs);
     loadTimer_.setSingleShot(true);
-    connect(&loadTimer_, &QTimer::timeout, this, &SplashPage::LoadMainWindow);
+    connect(&loadTimer_, &QTimer::timeout, this, &SplashPage::loadMainWindow);
 }
 
 void SplashPage::showEvent(QShowEvent* event) {
@@ -65,13 +65,13 @@ void SplashPage::showEvent(QShowEvent* event) {
     loadTimer_.start();
 }
 
-void SplashPage::LoadMainWindow() {
+void SplashPage::loadMainWindow() {
     loadTimer_.stop();
     emit loadMainForm();
 }
 
 void SplashPage::fitToWindow() {
-    Image_Brand->setFixedWidth(qMax(0, qMin(width() - 40, kLogoMaxWidth)));
+    imageBrand->setFixedWidth(qMax(0, qMin(width() - 40, kLogoMaxWidth)));
 }
 
 void SplashPage::resizeEvent(QResizeEvent* event) {

@@ -13,9 +13,9 @@ class SvgImage;
 namespace talso::shell {
 
 // major.minor.release of the program's build version; empty if it cannot be read.
-QString ProgramVersion();
+QString programVersion();
 // Same, from a version text such as "1.2.3" or "1.2.3.4" (the build number is not shown).
-QString ProgramVersionFrom(const QString& buildVersion);
+QString programVersionFrom(const QString& buildVersion);
 
 // The splash page (widget object "Form2") shown while the main window is being built.
 class SplashPage : public QWidget {
@@ -23,11 +23,11 @@ class SplashPage : public QWidget {
 public:
     explicit SplashPage(QWidget* parent = nullptr);
 
-    void LoadMainWindow();
+    void loadMainWindow();
     void fitToWindow();
 
-    screens::SvgImage* Image_Brand = nullptr;
-    QLabel* Label_Versio_of_program = nullptr;
+    screens::SvgImage* imageBrand = nullptr;
+    QLabel* labelVersioOfProgram = nullptr;
 
 signals:
     // TLoad_main_form's hand-over: the UI thread now builds the main window.

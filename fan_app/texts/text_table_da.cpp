@@ -102,6 +102,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn DanishTexts = MakeColumn(Texts);
+constexpr LanguageColumn DanishTexts = makeColumn(Texts);
 
 } // namespace talso::texts::detail

@@ -107,6 +107,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn GermanTexts = MakeColumn(Texts);
+constexpr LanguageColumn GermanTexts = makeColumn(Texts);
 
 } // namespace talso::texts::detail

@@ -106,6 +106,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn EnglishTexts = MakeColumn(Texts);
+constexpr LanguageColumn EnglishTexts = makeColumn(Texts);
 
 } // namespace talso::texts::detail

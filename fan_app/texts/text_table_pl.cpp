@@ -103,6 +103,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn PolishTexts = MakeColumn(Texts);
+constexpr LanguageColumn PolishTexts = makeColumn(Texts);
 
 } // namespace talso::texts::detail

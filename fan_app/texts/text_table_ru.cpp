@@ -110,6 +110,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn RussianTexts = MakeColumn(Texts);
+constexpr LanguageColumn RussianTexts = makeColumn(Texts);
 
 } // namespace talso::texts::detail

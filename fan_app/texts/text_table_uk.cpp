@@ -111,6 +111,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn UkrainianTexts = MakeColumn(Texts);
+constexpr LanguageColumn UkrainianTexts = makeColumn(Texts);
 
 } // namespace talso::texts::detail

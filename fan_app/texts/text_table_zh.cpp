@@ -99,6 +99,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn ChineseTexts = MakeColumn(Texts);
+constexpr LanguageColumn ChineseTexts = makeColumn(Texts);
 
 } // namespace talso::texts::detail

@@ -372,7 +372,7 @@ TEST_F(FanCliTest, DiscoverListsFansOfTypeSixWithTheirAddresses) {
 TEST_F(FanCliTest, NameFromTheWindowsConnectionListPicksThatFan) {
     talso::settings::ConnectionList list;
     list.append({QStringLiteral("Bathroom"), QString::fromLatin1(UserFanId)});
-    ASSERT_TRUE(talso::settings::SaveConnectionList(
+    ASSERT_TRUE(talso::settings::saveConnectionList(
         list, -1, dir.filePath(QString::fromLatin1(talso::settings::SettingsFileName))));
     const CliRun result = run(args({"--name", "Bathroom", "get", "current_ip"}));
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();

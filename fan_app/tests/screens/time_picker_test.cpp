@@ -21,28 +21,28 @@ enum class Turn { KeyUp, KeyDown, TapUpper, TapLower, SwipeUp, WheelDown };
 // The modes page with the silent period switched on, so its time editors take taps.
 struct ModesPage : ScreensFixture {
     ModesPage() {
-        Receive({0x1E, 0x01});
+        receive({0x1E, 0x01});
         modes->setGeometry(root.rect());
         modes->raise();
         modes->show();
     }
-    TimeEditor* Editor(const QString& name) const { return Find<TimeEditor>(name); }
+    TimeEditor* editor(const QString& name) const { return find<TimeEditor>(name); }
 };
 
 // A tap where a finger lands on the editor: in its middle, on the inner line edit.
-TimePicker* TapOpen(TimeEditor* editor) {
+TimePicker* tapOpen(TimeEditor* editor) {
     const QPoint middle = editor->rect().center();
     QWidget* touched = editor->childAt(middle);
     QWidget* target = touched ? touched : editor;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(editor, middle));
-    return editor->Picker();
+    return editor->picker();
 }
 
-TimeWheel* Wheel(TimePicker* picker, const QString& which) {
+TimeWheel* wheelNamed(TimePicker* picker, const QString& which) {
     return picker->findChild<TimeWheel*>(picker->objectName() + "_" + which);
 }
 
-void Apply(TimeWheel* wheel, Turn turn) {
+void apply(TimeWheel* wheel, Turn turn) {
     const int row = wheel->height() / 3;
     const int x = wheel->width() / 2;
     switch (turn) {
@@ -77,7 +77,7 @@ void Apply(TimeWheel* wheel, Turn turn) {
     }
 }
 
-bool Inside(const QWidget& window, const QWidget* widget) {
+bool inside(const QWidget& window, const QWidget* widget) {
     return window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
 }
 
@@ -110,14 +110,14 @@ void TimePickerTest::tapOnTheShownTime_opensThePicker() {
     QFETCH(QString, editor);
     QFETCH(bool, seconds);
     ModesPage f;
-    TimeEditor* edit = f.Editor(editor);
+    TimeEditor* edit = f.editor(editor);
     // The finger meets the inner line edit, not the editor's frame.
     QVERIFY(edit->childAt(edit->rect().center()) != nullptr);
-    TimePicker* picker = TapOpen(edit);
+    TimePicker* picker = tapOpen(edit);
     QVERIFY(picker);
     QVERIFY(picker->isVisible());
     QCOMPARE(picker->time().toString("H:mm"), edit->time().toString("H:mm"));
-    QCOMPARE(picker->Seconds() != nullptr, seconds);
+    QCOMPARE(picker->seconds() != nullptr, seconds);
 }
 
 void TimePickerTest::wheels_turnRoundTheirRange_data() {
@@ -151,11 +151,11 @@ void TimePickerTest::wheels_turnRoundTheirRange() {
     QFETCH(Turn, turn);
     QFETCH(QTime, picked);
     ModesPage f;
-    f.Editor(editor)->setTime(shown);
-    TimePicker* picker = TapOpen(f.Editor(editor));
+    f.editor(editor)->setTime(shown);
+    TimePicker* picker = tapOpen(f.editor(editor));
     QVERIFY(picker);
-    QTRY_VERIFY(Wheel(picker, wheel)->isVisible() && Wheel(picker, wheel)->height() > 0);
-    Apply(Wheel(picker, wheel), turn);
+    QTRY_VERIFY(wheelNamed(picker, wheel)->isVisible() && wheelNamed(picker, wheel)->height() > 0);
+    apply(wheelNamed(picker, wheel), turn);
     QCOMPARE(picker->time(), picked);
 }
 
@@ -175,21 +175,21 @@ void TimePickerTest::keyboardAlone_picksAndSendsTheTime() {
     ModesPage f;
     f.root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.root));
-    TimeEditor* edit = f.Editor("TimeEdit_Silent_mode_from");
+    TimeEditor* edit = f.editor("TimeEdit_Silent_mode_from");
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(edit, Qt::Key_Return);
-    TimePicker* picker = edit->Picker();
+    TimePicker* picker = edit->picker();
     QVERIFY(picker);
-    QCOMPARE(QApplication::focusWidget(), picker->Hours());
+    QCOMPARE(QApplication::focusWidget(), picker->hours());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), picker->Minutes());
+    QCOMPARE(QApplication::focusWidget(), picker->minutes());
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(picker->time(), QTime(21, 5));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(close));
-    QVERIFY(!edit->PickerOpen());
+    QVERIFY(!edit->pickerOpen());
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(f.queued[0].data, data);
 }
@@ -205,16 +205,16 @@ void TimePickerTest::picker_staysInsideTheWindow() {
     QFETCH(QSize, size);
     ModesPage f;
     f.root.resize(size);
-    TimePicker* picker = TapOpen(f.Editor("TimeEdit_Silent_mode_current_time"));
+    TimePicker* picker = tapOpen(f.editor("TimeEdit_Silent_mode_current_time"));
     QVERIFY(picker);
-    QTRY_VERIFY(picker->Seconds()->isVisible() && picker->Seconds()->width() > 0);
+    QTRY_VERIFY(picker->seconds()->isVisible() && picker->seconds()->width() > 0);
     QCOMPARE(picker->geometry(), f.root.rect());
-    const QList<QWidget*> parts = {picker->Card(), picker->Hours(), picker->Minutes(),
-                                   picker->Seconds(),
+    const QList<QWidget*> parts = {picker->card(), picker->hours(), picker->minutes(),
+                                   picker->seconds(),
                                    picker->findChild<QPushButton*>(picker->objectName() + "_ok"),
                                    picker->findChild<QPushButton*>(picker->objectName() + "_cancel")};
     for (QWidget* part : parts) {
-        QVERIFY2(Inside(f.root, part), qPrintable(part->objectName()));
+        QVERIFY2(inside(f.root, part), qPrintable(part->objectName()));
         QVERIFY2(part->width() >= part->minimumSizeHint().width(), qPrintable(part->objectName()));
     }
 }

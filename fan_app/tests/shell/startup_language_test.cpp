@@ -26,7 +26,7 @@ void StartupLanguageTest::systemLocale_choosesTheTextsOfTheWindow() {
     const int expected = qEnvironmentVariableIntValue("TALSO_TEST_LANGUAGE_INDEX");
 
     shell::SplashPage splash; // chooses the language, as at start-up
-    QCOMPARE(int(texts::LanguageIndex()), expected);
+    QCOMPARE(int(texts::languageIndex()), expected);
     shell::MainWindow window;
     const QString title = window.findChild<QLabel*>("Label_Top_location")->text();
     QCOMPARE(title, texts::TextTable[28 + expected]);

@@ -128,7 +128,7 @@ class QuotedTextTest : public testing::TestWithParam<QuotedText> {};
 
 TEST_P(QuotedTextTest, EntryHoldsTheFixedText) {
     const QuotedText& quoted = GetParam();
-    EXPECT_EQ(Text(quoted.k, quoted.language), QString::fromUtf8(quoted.utf8));
+    EXPECT_EQ(text(quoted.k, quoted.language), QString::fromUtf8(quoted.utf8));
     EXPECT_EQ(TextTable[quoted.k + quoted.language], QString::fromUtf8(quoted.utf8));
 }
 
@@ -139,7 +139,7 @@ const std::set<int> UntranslatedOutsideEastSlavic = {126, 161, 168, 175, 189, 20
                                                      238, 455, 532, 539, 609, 616};
 constexpr int RussianOnlyHelp = 525;
 
-bool ExpectedEmpty(int k, int language) {
+bool expectedEmpty(int k, int language) {
     if (EmptyInEveryLanguage.contains(k))
         return true;
     const bool eastSlavic = language == LanguageRussian || language == LanguageUkrainian;
@@ -157,7 +157,7 @@ TEST(TextTableShape, HoldsEightyNineMessagesInSevenLanguages) {
 TEST(TextTableShape, EntriesAreEmptyExactlyWhereNoTranslationExists) {
     for (int k = 0; k < TextTableSize; k += LanguageCount) {
         for (int language = 0; language < LanguageCount; ++language) {
-            EXPECT_EQ(TextTable[k + language].isEmpty(), ExpectedEmpty(k, language))
+            EXPECT_EQ(TextTable[k + language].isEmpty(), expectedEmpty(k, language))
                 << "message " << k << ", language " << language;
         }
     }
@@ -190,20 +190,20 @@ TEST(TextTableShape, TextOfAnUntranslatedEntryIsTheEnglishOne) {
     for (int k = 0; k < TextTableSize; k += LanguageCount) {
         for (int language = 0; language < LanguageCount; ++language) {
             const QString own = TextTable[k + language];
-            EXPECT_EQ(Text(k, static_cast<std::uint8_t>(language)),
+            EXPECT_EQ(text(k, static_cast<std::uint8_t>(language)),
                       own.isEmpty() ? TextTable[k + LanguageEnglish] : own)
                 << "message " << k << ", language " << language;
         }
     }
-    EXPECT_EQ(Text(203, LanguageChinese), QStringLiteral("Do not disturb"));
-    EXPECT_EQ(Text(616, LanguagePolish), QStringLiteral("Reset to factory settings"));
+    EXPECT_EQ(text(203, LanguageChinese), QStringLiteral("Do not disturb"));
+    EXPECT_EQ(text(616, LanguagePolish), QStringLiteral("Reset to factory settings"));
 }
 
 TEST(TextTableShape, TextOfAnIndexThatNamesNoMessageIsEmpty) {
-    EXPECT_TRUE(Text(29, LanguageEnglish).isEmpty());
-    EXPECT_TRUE(Text(-7, LanguageEnglish).isEmpty());
-    EXPECT_TRUE(Text(623, LanguageEnglish).isEmpty());
-    EXPECT_TRUE(Text(28, LanguageCount).isEmpty());
+    EXPECT_TRUE(text(29, LanguageEnglish).isEmpty());
+    EXPECT_TRUE(text(-7, LanguageEnglish).isEmpty());
+    EXPECT_TRUE(text(623, LanguageEnglish).isEmpty());
+    EXPECT_TRUE(text(28, LanguageCount).isEmpty());
 }
 
 struct LocaleCase {
@@ -218,16 +218,16 @@ void PrintTo(const LocaleCase& value, std::ostream* out) {
 
 class LanguageChoiceTest : public testing::TestWithParam<LocaleCase> {
 protected:
-    void TearDown() override { SetLanguageIndex(LanguageEnglish); }
+    void TearDown() override { setLanguageIndex(LanguageEnglish); }
 };
 
 TEST_P(LanguageChoiceTest, LocalePicksItsColumnOrEnglish) {
     const LocaleCase& c = GetParam();
-    const std::uint8_t index = LanguageIndexForLocale(QLocale(QString::fromLatin1(c.locale)));
+    const std::uint8_t index = languageIndexForLocale(QLocale(QString::fromLatin1(c.locale)));
     EXPECT_EQ(index, c.index);
-    SetLanguageIndex(index);
-    EXPECT_EQ(LanguageIndex(), c.index);
-    EXPECT_EQ(Text(28), QString::fromUtf8(c.homeTitle));
+    setLanguageIndex(index);
+    EXPECT_EQ(languageIndex(), c.index);
+    EXPECT_EQ(text(28), QString::fromUtf8(c.homeTitle));
 }
 
 INSTANTIATE_TEST_SUITE_P(TextTable, LanguageChoiceTest,
@@ -244,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P(TextTable, LanguageChoiceTest,
                                          LocaleCase{"xx_YY", LanguageEnglish, "Home page"}));
 
 TEST(LanguageChoice, CodesOutsideTheSevenLanguagesMeanEnglish) {
-    EXPECT_EQ(LanguageIndexForCode(u""), LanguageEnglish);
-    EXPECT_EQ(LanguageIndexForCode(u"nb"), LanguageEnglish);
-    EXPECT_EQ(LanguageIndexForCode(u"DA"), LanguageDanish);
+    EXPECT_EQ(languageIndexForCode(u""), LanguageEnglish);
+    EXPECT_EQ(languageIndexForCode(u"nb"), LanguageEnglish);
+    EXPECT_EQ(languageIndexForCode(u"DA"), LanguageDanish);
 }
 
 TEST(LanguageChoice, AnIndexOutsideTheTableFallsBackToEnglish) {
-    SetLanguageIndex(9);
-    EXPECT_EQ(LanguageIndex(), LanguageEnglish);
+    setLanguageIndex(9);
+    EXPECT_EQ(languageIndex(), LanguageEnglish);
 }
 
 } // namespace
