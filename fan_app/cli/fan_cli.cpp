@@ -400,9 +400,8 @@ namespace {
 QString jsonKeys() {
     QString keys;
     for (const FanParameter& p : parameters())
-        keys += QStringLiteral("  %1 %2\n")
-                    .arg(QLatin1String(p.name), -28)
-                    .arg(jsonTypeDescription(p));
+        keys +=
+            QStringLiteral("  %1 %2\n").arg(QLatin1String(p.name), -28).arg(jsonTypeDescription(p));
     return keys;
 }
 

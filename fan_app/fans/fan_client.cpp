@@ -49,9 +49,9 @@ bool FanClient::open(QString& error) {
 bool FanClient::sendTo(const QHostAddress& address, const Frame& frame) {
     if (sendFailure_)
         return false;
-    const qint64 sent = socket_.writeDatagram(reinterpret_cast<const char*>(frame.data()),
-                                              static_cast<qint64>(frame.size()), address,
-                                              config_.port);
+    const qint64 sent =
+        socket_.writeDatagram(reinterpret_cast<const char*>(frame.data()),
+                              static_cast<qint64>(frame.size()), address, config_.port);
     if (sent == static_cast<qint64>(frame.size()))
         return true;
     sendFailure_ = socket_.errorString();

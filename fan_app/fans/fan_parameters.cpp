@@ -183,9 +183,9 @@ QJsonValue valueJson(const FanParameter& p, const Item& item) {
         const auto fw = decodeFw(item.following);
         if (!fw)
             return QJsonValue();
-        return QJsonObject{{QStringLiteral("version"),
-                            QString::fromStdString(formatFirmwareVersion(*fw))},
-                           {QStringLiteral("date"), QString::fromStdString(formatFirmwareDate(*fw))}};
+        return QJsonObject{
+            {QStringLiteral("version"), QString::fromStdString(formatFirmwareVersion(*fw))},
+            {QStringLiteral("date"), QString::fromStdString(formatFirmwareDate(*fw))}};
     }
     const auto raw = decode(p, item);
     switch (p.kind) {
@@ -243,9 +243,9 @@ QString jsonTypeDescription(const FanParameter& p) {
     case Kind::Alarm:
         return QStringLiteral("true while an alarm is on");
     case Kind::Number:
-        return p.number == param::kSpeedRpm ? QStringLiteral("number (rpm)")
-                                            : QStringLiteral("number (%1)").arg(
-                                                  QString::fromUtf8(p.unit));
+        return p.number == param::kSpeedRpm
+                   ? QStringLiteral("number (rpm)")
+                   : QStringLiteral("number (%1)").arg(QString::fromUtf8(p.unit));
     case Kind::Duration:
         return QStringLiteral("number (seconds)");
     case Kind::TimeHm:

@@ -20,7 +20,7 @@ namespace talso::link {
 
 class LinkWorker;
 
-// The remote end of the UDP endpoint as SwitchHost left it.
+// The remote end of the UDP endpoint as switchHost() left it.
 struct EndpointTarget {
     QString host;
     QHostAddress address;
@@ -53,7 +53,7 @@ public:
     bool sendPending() const { return outbox_.sendPending(); }
 
     // Re-targets the endpoint. An address that is not a numeric IPv4 address leaves the
-    // endpoint closed until the next SwitchHost.
+    // endpoint closed until the next switchHost().
     void switchHost(const QString& address);
 
     EndpointTarget target() const;

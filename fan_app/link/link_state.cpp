@@ -60,8 +60,12 @@ Page UiStateCopy::visiblePage() const {
 }
 
 bool pageShowsNoConnection(Page page) {
-    constexpr std::array pages{Page::Home,           Page::Modes,           Page::Timers,
-                               Page::EngineerFirmware, Page::QuickSetupStep3, Page::Sensors,
+    constexpr std::array pages{Page::Home,
+                               Page::Modes,
+                               Page::Timers,
+                               Page::EngineerFirmware,
+                               Page::QuickSetupStep3,
+                               Page::Sensors,
                                Page::RestoreToFactory};
     return std::find(pages.begin(), pages.end(), page) != pages.end();
 }

@@ -20,7 +20,7 @@ extern "C" void __tsan_release(void* address);
 
 namespace talso::link {
 
-// Everything this thread did so far happens before the TakeOver of the same token.
+// Everything this thread did so far happens before the takeOver() of the same token.
 inline void handOver([[maybe_unused]] const void* token) {
 #ifdef TALSO_THREAD_SANITIZER
     __tsan_release(const_cast<void*>(token));

@@ -187,7 +187,8 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
         emit availabilityChanged(fan.spec.id, true);
     }
     if (const auto fw = items.find(param::kFirmware); fw != items.end()) {
-        const QString firmware = fans::valueText(*fans::findParameter(param::kFirmware), fw->second);
+        const QString firmware =
+            fans::valueText(*fans::findParameter(param::kFirmware), fw->second);
         if (firmware != fan.firmware) {
             fan.firmware = firmware;
             emit firmwareKnown(fan.spec.id, firmware);

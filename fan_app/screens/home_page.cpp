@@ -1,9 +1,9 @@
 #include "screens/home_page.h"
 
-#include "texts/messages.h"
 #include "screens/screen_state.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -15,7 +15,6 @@ namespace talso::screens {
 
 namespace {
 
-
 struct StatusColumn {
     const char* layout;
     const char* off;
@@ -26,17 +25,20 @@ struct StatusColumn {
 
 // Column order of the status row.
 constexpr std::array<StatusColumn, HomePage::StatusCount> kStatusColumns{{
-    {"Layout_Any_timer_status", "Image_Any_timer_off", "Image_Any_timer_on", "any_timer", messages::Timers},
-    {"Layout_Humidity_status", "Image_Humidity_off", "Image_Humidity_on", "humidity", messages::HumiditySensorMode},
+    {"Layout_Any_timer_status", "Image_Any_timer_off", "Image_Any_timer_on", "any_timer",
+     messages::Timers},
+    {"Layout_Humidity_status", "Image_Humidity_off", "Image_Humidity_on", "humidity",
+     messages::HumiditySensorMode},
     {"Layout_Light_status", "Image_Light_off", "Image_Light_on", "light", messages::LightSensor},
-    {"Layout_Temperature_status", "Image_Temperature_off", "Image_Temperature_on", "temperature", messages::TemperatureSensor},
+    {"Layout_Temperature_status", "Image_Temperature_off", "Image_Temperature_on", "temperature",
+     messages::TemperatureSensor},
     {"Layout_Alarm_status", "Image_Alarm_off", "Image_Alarm_on", "alarm", messages::LowBattery},
     {"Layout_External_switch_status", "Image_External_switch_off", "Image_External_switch_on",
      "external_switch", messages::ExternalSwitch},
-    {"Layout_Motion_status", "Image_Motion_off", "Image_Motion_on", "motion", messages::MotionSensor},
+    {"Layout_Motion_status", "Image_Motion_off", "Image_Motion_on", "motion",
+     messages::MotionSensor},
     {"Layout_Interval_ventilation_status", "Image_Interval_ventilation_off",
-     "Image_Interval_ventilation_on", "interval_ventilation",
-     messages::IntervalVentilation},
+     "Image_Interval_ventilation_on", "interval_ventilation", messages::IntervalVentilation},
     {"Layout_Silent_mode_status", "Image_Silent_mode_off", "Image_Silent_mode_on", "silent_mode",
      messages::DoNotDisturb},
 }};
@@ -125,8 +127,8 @@ QWidget* HomePage::buildMiddle() {
         powerStack->addWidget(image, 0, 0, Qt::AlignCenter);
     }
     showPower(false);
-    connect(powerOff_, &SvgImage::clicked, this, &HomePage::onButtonPowerOffClicked);
-    connect(powerOn_, &SvgImage::clicked, this, &HomePage::onButtonPowerOnClicked);
+    connect(powerOff_, &SvgImage::clicked, this, &HomePage::onPowerOffClicked);
+    connect(powerOn_, &SvgImage::clicked, this, &HomePage::onPowerOnClicked);
     rows->addWidget(power, 1);
 
     auto* climate = new QWidget(middle);
@@ -237,14 +239,14 @@ void HomePage::fitToWindow(int windowHeight) {
     placeBoostChildren();
 }
 
-void HomePage::onButtonPowerOffClicked() {
+void HomePage::onPowerOffClicked() {
     context_.userChange.mark();
     showPower(true);
     context_.state.powerState = 1;
     context_.queue(3, {0x01, 0x01});
 }
 
-void HomePage::onButtonPowerOnClicked() {
+void HomePage::onPowerOnClicked() {
     context_.userChange.mark();
     showPower(false);
     context_.state.powerState = 0;

@@ -33,8 +33,8 @@ public:
     void fitToWindow(int windowHeight);
 
     // Handlers of the page's commands.
-    void onButtonPowerOffClicked();
-    void onButtonPowerOnClicked();
+    void onPowerOffClicked();
+    void onPowerOnClicked();
     void onBoostDisableClicked();
     void onBoostOnClicked();
     void onAlarmOnClicked();

@@ -2,10 +2,10 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
-#include "texts/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -99,10 +99,8 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     labelSilentModePeriod = makeLabel(period.layout, "Label_Silent_mode_period", {}, 17);
     timeEditSilentModeFrom =
         makeTimeEdit(period.layout, "TimeEdit_Silent_mode_from", "H:mm", "23:00");
-    timeEditSilentModeTo =
-        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "H:mm", "6:00");
-    labelSilentModeCurrentTime =
-        makeLabel(period.layout, "Label_Silent_mode_current_time", {}, 17);
+    timeEditSilentModeTo = makeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "H:mm", "6:00");
+    labelSilentModeCurrentTime = makeLabel(period.layout, "Label_Silent_mode_current_time", {}, 17);
     timeEditSilentModeCurrentTime =
         makeTimeEdit(period.layout, "TimeEdit_Silent_mode_current_time", "H:mm:ss", "14:20:00");
     {
@@ -130,8 +128,7 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     checkBoxIntervalSpeed = makeCheckBox(interval.layout, "CheckBox_Interval_speed", false);
     labelIntervalSpeed = makeLabel(interval.layout, "Label_Interval_speed", {}, 18);
     imageIntervalSpeedHelp = makeHelpImage(interval.layout, "Image_Interval_speed_help");
-    checkRow(interval.layout, checkBoxIntervalSpeed, labelIntervalSpeed,
-             imageIntervalSpeedHelp);
+    checkRow(interval.layout, checkBoxIntervalSpeed, labelIntervalSpeed, imageIntervalSpeedHelp);
 
     ListItem intervalEnd =
         addListItem(list, "ListBoxItem_Interval_speed_end", 50, "Layout_Interval_speed_end");
@@ -159,10 +156,8 @@ ModesPage::~ModesPage() = default;
 
 void ModesPage::connectControls() {
     const std::tuple<ClickFirstCheckBox*, void (ModesPage::*)(), void (ModesPage::*)()> boxes[] = {
-        {checkBox24HoursMode, &ModesPage::on24HoursModeClicked,
-         &ModesPage::on24HoursModeChanged},
-        {checkBoxSilentMode, &ModesPage::onSilentModeClicked,
-         &ModesPage::onSilentModeChanged},
+        {checkBox24HoursMode, &ModesPage::on24HoursModeClicked, &ModesPage::on24HoursModeChanged},
+        {checkBoxSilentMode, &ModesPage::onSilentModeClicked, &ModesPage::onSilentModeChanged},
         {checkBoxIntervalSpeed, &ModesPage::onIntervalSpeedClicked,
          &ModesPage::onIntervalSpeedChanged},
     };
@@ -171,15 +166,15 @@ void ModesPage::connectControls() {
         connect(box, &QCheckBox::toggled, this, change);
     }
 
-    motionLightBar_ = std::make_unique<TrackBarControl>(
-        context_, trackBarMotionLightSpeed, labelMotionLightSpeedValue, kPercentSuffix,
-        p::kMotionLightSpeed, listBoxModes);
+    motionLightBar_ = std::make_unique<TrackBarControl>(context_, trackBarMotionLightSpeed,
+                                                        labelMotionLightSpeedValue, kPercentSuffix,
+                                                        p::kMotionLightSpeed, listBoxModes);
     boostBar_ =
         std::make_unique<TrackBarControl>(context_, trackBarBoostSpeed, labelBoostSpeedValue,
                                           kPercentSuffix, p::kBoostSpeed, listBoxModes);
-    intervalBar_ = std::make_unique<TrackBarControl>(context_, trackBarIntervalSpeed,
-                                                     labelIntervalSpeedValue, kPercentSuffix,
-                                                     p::kIntervalSpeed, listBoxModes);
+    intervalBar_ =
+        std::make_unique<TrackBarControl>(context_, trackBarIntervalSpeed, labelIntervalSpeedValue,
+                                          kPercentSuffix, p::kIntervalSpeed, listBoxModes);
     bindTrackBar(*motionLightBar_, trackBarMotionLightSpeed);
     bindTrackBar(*boostBar_, trackBarBoostSpeed);
     bindTrackBar(*intervalBar_, trackBarIntervalSpeed);
@@ -187,8 +182,7 @@ void ModesPage::connectControls() {
     const std::pair<TimeEditor*, void (ModesPage::*)()> editors[] = {
         {timeEditSilentModeFrom, &ModesPage::onSilentModeFromPickerClosed},
         {timeEditSilentModeTo, &ModesPage::onSilentModeToPickerClosed},
-        {timeEditSilentModeCurrentTime,
-         &ModesPage::onCurrentTimePickerClosed},
+        {timeEditSilentModeCurrentTime, &ModesPage::onCurrentTimePickerClosed},
     };
     for (const auto& [editor, handler] : editors) {
         editor->setPickerTexts(context_.buttons.ok, context_.buttons.cancel);

@@ -20,16 +20,15 @@ constexpr int kWidestCard = 440;
 constexpr int kButtonHeight = 46;
 
 QString buttonStyle(bool primary) {
-    return primary ? QStringLiteral(
-                         "QPushButton { background: #1A7DE3; color: #FFFFFF; border: none;"
-                         " border-radius: 8px; padding: 0 12px; }"
-                         "QPushButton:pressed { background: #045387; }"
-                         "QPushButton:focus { border: 2px solid #045387; }")
-                   : QStringLiteral(
-                         "QPushButton { background: #FFFFFF; color: #1A7DE3;"
-                         " border: 1px solid #1A7DE3; border-radius: 8px; padding: 0 12px; }"
-                         "QPushButton:pressed { background: #E3EEF9; }"
-                         "QPushButton:focus { border: 2px solid #1A7DE3; }");
+    return primary
+               ? QStringLiteral("QPushButton { background: #1A7DE3; color: #FFFFFF; border: none;"
+                                " border-radius: 8px; padding: 0 12px; }"
+                                "QPushButton:pressed { background: #045387; }"
+                                "QPushButton:focus { border: 2px solid #045387; }")
+               : QStringLiteral("QPushButton { background: #FFFFFF; color: #1A7DE3;"
+                                " border: 1px solid #1A7DE3; border-radius: 8px; padding: 0 12px; }"
+                                "QPushButton:pressed { background: #E3EEF9; }"
+                                "QPushButton:focus { border: 2px solid #1A7DE3; }");
 }
 } // namespace
 
@@ -45,8 +44,7 @@ OverlaySheet::OverlaySheet(QWidget* host)
     setAttribute(Qt::WA_DeleteOnClose);
     card_->setObjectName("OverlaySheet_card");
     card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(
-        "#OverlaySheet_card { background: #FFFFFF; border-radius: 12px; }");
+    card_->setStyleSheet("#OverlaySheet_card { background: #FFFFFF; border-radius: 12px; }");
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(18, 20, 18, 16);
     column->setSpacing(18);
@@ -60,8 +58,7 @@ OverlaySheet::OverlaySheet(QWidget* host)
     hide();
 }
 
-QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text,
-                                     bool primary) {
+QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text, bool primary) {
     auto* button = new QPushButton(text, card_);
     button->setObjectName(objectName);
     button->setFont(appFont(16, true));
@@ -104,8 +101,7 @@ void OverlaySheet::place() {
     const QLayout* column = card_->layout();
     const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(width)
                                                    : column->totalSizeHint().height();
-    const int height = qMin(wanted,
-                            qMax(0, window_->height() - 2 * kSideMargin));
+    const int height = qMin(wanted, qMax(0, window_->height() - 2 * kSideMargin));
     card_->setFixedHeight(height);
     card_->move((window_->width() - width) / 2, (window_->height() - height) / 2);
 }
@@ -120,7 +116,8 @@ void OverlaySheet::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter presses the focused button, as Space does, and otherwise the default one.
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && isAncestorOf(focused))
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused && isAncestorOf(focused))
             focused->click();
         else if (default_)
             default_->click();
@@ -160,8 +157,8 @@ bool OverlaySheet::focusNextPrevChild(bool next) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == start)
             return true;
-        if (candidate != this && isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled() &&
-            (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (candidate != this && isAncestorOf(candidate) && candidate->isVisible() &&
+            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

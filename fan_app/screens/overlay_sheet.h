@@ -11,7 +11,7 @@ namespace talso::screens {
 // A modal card inside the window, as a phone app shows its dialogs and pickers: it covers the
 // whole window, dims the page, centres a white card no wider than the window and keeps taps
 // and keys from reaching the page. Escape rejects; closing deletes the sheet.
-// While one is open the window's own keys (back, menu) stay with it: see IsSheetOpen().
+// While one is open the window's own keys (back, menu) stay with it: see isSheetOpen().
 class OverlaySheet : public QWidget {
     Q_OBJECT
 public:

@@ -4,11 +4,11 @@
 #include "protocol/time_of_day.h"
 #include "protocol/values.h"
 #include "screens/home_page.h"
-#include "texts/messages.h"
 #include "screens/modes_page.h"
 #include "screens/screen_state.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
+#include "texts/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,6 @@ namespace talso::screens {
 namespace p = protocol::param;
 
 namespace {
-
 
 const QString kPercent = QStringLiteral(" %");
 const QString kThresholdDegrees = QStringLiteral(" \u00BA\u0421");
@@ -266,8 +265,7 @@ bool ResponseDispatcher::applySettingsItem(std::uint8_t number, protocol::Bytes 
                         sensors ? sensors->trackBarHumiditySensor : nullptr, kPercent);
     case p::kTemperatureThreshold:
         return trackBar(sensors ? sensors->labelTemperatureSensorValue : nullptr,
-                        sensors ? sensors->trackBarTemperatureSensor : nullptr,
-                        kThresholdDegrees);
+                        sensors ? sensors->trackBarTemperatureSensor : nullptr, kThresholdDegrees);
     case p::kBoostSpeed:
         return trackBar(modes ? modes->labelBoostSpeedValue : nullptr,
                         modes ? modes->trackBarBoostSpeed : nullptr, kPercent);
@@ -341,8 +339,7 @@ bool ResponseDispatcher::applyWifiItem(std::uint8_t number, const protocol::Item
         return true;
     }
     case p::kIpAssignment:
-        if (const std::uint8_t b1 = firstByte(item.following);
-            b1 <= 1 && t.comboEditTypeIpAddress)
+        if (const std::uint8_t b1 = firstByte(item.following); b1 <= 1 && t.comboEditTypeIpAddress)
             t.comboEditTypeIpAddress->setCurrentIndex(b1);
         return true;
     case p::kStaticIp: {

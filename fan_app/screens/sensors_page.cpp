@@ -2,10 +2,10 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
-#include "texts/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -63,7 +63,7 @@ void SensorsPage::build() {
         makeCheckBox(temperature.layout, "CheckBox_Temperature_sensor", false);
     labelTemperatureSensor = makeLabel(temperature.layout, "Label_Temperature_sensor", {}, 18);
     labelTemperatureSensorValue = makeLabel(temperature.layout, "Label_Temperature_sensor_value",
-                                               QStringLiteral("23 \u00BA\u0421"), 18, true);
+                                            QStringLiteral("23 \u00BA\u0421"), 18, true);
     trackBarTemperatureSensor =
         makeTrackBar(temperature.layout, "TrackBar_Temperature_sensor", 18, 36, 23);
     trackBarTemperatureSensor->setEnabled(false);
@@ -112,9 +112,8 @@ void SensorsPage::build() {
         makeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_disable", false);
     auto* group = new QButtonGroup(this);
     group->setObjectName("Humidity_sensor");
-    for (QRadioButton* button :
-         {radioButtonHumiditySensorAuto, radioButtonHumiditySensorManual,
-          radioButtonHumiditySensorDisable}) {
+    for (QRadioButton* button : {radioButtonHumiditySensorAuto, radioButtonHumiditySensorManual,
+                                 radioButtonHumiditySensorDisable}) {
         group->addButton(button);
         column->addWidget(button);
     }
@@ -155,8 +154,7 @@ void SensorsPage::connectControls() {
          &SensorsPage::onHumiditySensorAutoChanged},
         {radioButtonHumiditySensorManual, &SensorsPage::onHumiditySensorManualClicked,
          &SensorsPage::onHumiditySensorManualChanged},
-        {radioButtonHumiditySensorDisable,
-         &SensorsPage::onHumiditySensorDisableClicked,
+        {radioButtonHumiditySensorDisable, &SensorsPage::onHumiditySensorDisableClicked,
          &SensorsPage::onHumiditySensorDisableChanged},
     };
     for (const auto& [button, click, change] : radios) {
@@ -164,9 +162,9 @@ void SensorsPage::connectControls() {
         connect(button, &QRadioButton::toggled, this, change);
     }
 
-    temperatureBar_ = std::make_unique<TrackBarControl>(
-        context_, trackBarTemperatureSensor, labelTemperatureSensorValue, kDegreesSuffix,
-        p::kTemperatureThreshold, listBoxSensors);
+    temperatureBar_ = std::make_unique<TrackBarControl>(context_, trackBarTemperatureSensor,
+                                                        labelTemperatureSensorValue, kDegreesSuffix,
+                                                        p::kTemperatureThreshold, listBoxSensors);
     humidityBar_ = std::make_unique<TrackBarControl>(context_, trackBarHumiditySensor,
                                                      labelHumiditySensorValue, kPercentSuffix,
                                                      p::kHumidityThreshold, listBoxSensors);
@@ -264,7 +262,7 @@ void SensorsPage::fitToWindow(int windowWidth, int windowHeight) {
     const int h = height();
     if (windowHeight > kCentreAboveHeight)
         rectangleSensorsGray->setGeometry(list.x(), kVeilTop + (h - kVeilTop - kVeilHeight) / 2,
-                                            list.width(), kVeilHeight);
+                                          list.width(), kVeilHeight);
     else
         rectangleSensorsGray->setGeometry(0, kVeilTop, width(), qMax(0, h - kVeilTop));
     rectangleSensorsGray->raise();

@@ -62,8 +62,10 @@ void TimeWheel::paintEvent(QPaintEvent*) {
     const auto number = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     painter.setFont(appFont(24));
     painter.setPen(kNeighbour);
-    painter.drawText(QRect(0, 0, width(), row), Qt::AlignCenter, number((value_ + count_ - 1) % count_));
-    painter.drawText(QRect(0, 2 * row, width(), row), Qt::AlignCenter, number((value_ + 1) % count_));
+    painter.drawText(QRect(0, 0, width(), row), Qt::AlignCenter,
+                     number((value_ + count_ - 1) % count_));
+    painter.drawText(QRect(0, 2 * row, width(), row), Qt::AlignCenter,
+                     number((value_ + 1) % count_));
     painter.setFont(appFont(34, true));
     painter.setPen(kBrandBlue);
     painter.drawText(middle, Qt::AlignCenter, number(value_));

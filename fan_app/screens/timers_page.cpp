@@ -2,15 +2,15 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
-#include "texts/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -70,20 +70,13 @@ TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
     wrapRowTexts(this);
 
     const std::pair<QRadioButton*, void (TimersPage::*)()> clicks[] = {
-        {radioButtonTurnOffDelayTimer5Min,
-         &TimersPage::onTurnOffDelayTimer5MinClicked},
-        {radioButtonTurnOffDelayTimer15Min,
-         &TimersPage::onTurnOffDelayTimer15MinClicked},
-        {radioButtonTurnOffDelayTimer30Min,
-         &TimersPage::onTurnOffDelayTimer30MinClicked},
-        {radioButtonTurnOffDelayTimer60Min,
-         &TimersPage::onTurnOffDelayTimer60MinClicked},
-        {radioButtonTurnOnDelayTimer0Min,
-         &TimersPage::onTurnOnDelayTimer0MinClicked},
-        {radioButtonTurnOnDelayTimer2Min,
-         &TimersPage::onTurnOnDelayTimer2MinClicked},
-        {radioButtonTurnOnDelayTimer5Min,
-         &TimersPage::onTurnOnDelayTimer5MinClicked},
+        {radioButtonTurnOffDelayTimer5Min, &TimersPage::onTurnOffDelayTimer5MinClicked},
+        {radioButtonTurnOffDelayTimer15Min, &TimersPage::onTurnOffDelayTimer15MinClicked},
+        {radioButtonTurnOffDelayTimer30Min, &TimersPage::onTurnOffDelayTimer30MinClicked},
+        {radioButtonTurnOffDelayTimer60Min, &TimersPage::onTurnOffDelayTimer60MinClicked},
+        {radioButtonTurnOnDelayTimer0Min, &TimersPage::onTurnOnDelayTimer0MinClicked},
+        {radioButtonTurnOnDelayTimer2Min, &TimersPage::onTurnOnDelayTimer2MinClicked},
+        {radioButtonTurnOnDelayTimer5Min, &TimersPage::onTurnOnDelayTimer5MinClicked},
     };
     for (const auto& [button, handler] : clicks)
         connect(button, &QRadioButton::clicked, this, handler);

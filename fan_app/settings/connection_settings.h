@@ -63,7 +63,7 @@ ConnectionList parseConnectionList(QByteArrayView bytes);
 
 // TALSO_FAN_DOCUMENTS_DIR when set, otherwise the platform's Documents folder.
 QString documentsDirectory();
-// DocumentsDirectory() + "/Welo config.ini".
+// documentsDirectory() + "/Welo config.ini".
 QString settingsFilePath();
 
 enum class LoadStatus { Loaded, Missing, Unreadable };

@@ -215,8 +215,8 @@ QString keepOriginalBeside(const QString& path) {
     if (original.error() != QFileDevice::NoError)
         return {};
     for (int n = 1; n <= MaxBackups; ++n) {
-        const QString backup = path + QStringLiteral(".bak") +
-                               (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+        const QString backup =
+            path + QStringLiteral(".bak") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
         QFile existing(backup);
         if (existing.exists()) {
             if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)

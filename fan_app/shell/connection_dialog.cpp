@@ -1,9 +1,9 @@
 #include "shell/connection_dialog.h"
 
-#include "texts/messages.h"
 #include "settings/connection_settings.h"
 #include "shell/form_fields.h"
 #include "shell/layout_rules.h"
+#include "texts/messages.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -66,11 +66,11 @@ ConnectionDialog::ConnectionDialog(QWidget* veil)
     column->addWidget(editIdDevice);
     column->addStretch(1);
     gridButtonsAddConn = buttonRow(this, "Grid_buttons_add_conn", "Rectangle_cancel_add_conn",
-                                      "Rectangle_confirm_add_conn", rectangleCancelAddConn,
-                                      rectangleConfirmAddConn, cancelAdd_, confirmAdd_);
+                                   "Rectangle_confirm_add_conn", rectangleCancelAddConn,
+                                   rectangleConfirmAddConn, cancelAdd_, confirmAdd_);
     gridButtonsEditConn = buttonRow(this, "Grid_buttons_edit_conn", "Rectangle_cancel_edit_conn",
-                                       "Rectangle_confirm_edit_conn", rectangleCancelEditConn,
-                                       rectangleConfirmEditConn, cancelEdit_, confirmEdit_);
+                                    "Rectangle_confirm_edit_conn", rectangleCancelEditConn,
+                                    rectangleConfirmEditConn, cancelEdit_, confirmEdit_);
     column->addWidget(gridButtonsAddConn);
     column->addWidget(gridButtonsEditConn);
     veil->installEventFilter(this);

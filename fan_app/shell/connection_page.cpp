@@ -2,11 +2,11 @@
 
 #include "link/fan_link.h"
 #include "screens/list_widgets.h"
-#include "texts/messages.h"
 #include "screens/overlay_scroll_bars.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/layout_rules.h"
+#include "texts/messages.h"
 #include "texts/text_table.h"
 
 #include <QGridLayout>
@@ -72,8 +72,8 @@ ConnectionListPage::ConnectionListPage(settings::ConnectionList& connections, li
             &ConnectionListPage::onConfirmAddConnClicked);
     connect(rectangleAddEditConn->rectangleCancelAddConn, &screens::ColorRect::clicked, this,
             &ConnectionListPage::onCancelAddConnClicked);
-    connect(rectangleAddEditConn->rectangleConfirmEditConn, &screens::ColorRect::clicked,
-            this, &ConnectionListPage::onConfirmEditConnClicked);
+    connect(rectangleAddEditConn->rectangleConfirmEditConn, &screens::ColorRect::clicked, this,
+            &ConnectionListPage::onConfirmEditConnClicked);
     connect(rectangleAddEditConn->rectangleCancelEditConn, &screens::ColorRect::clicked, this,
             &ConnectionListPage::onCancelEditConnClicked);
 
@@ -91,7 +91,7 @@ void ConnectionListPage::buildList() {
     listBoxConnection->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listBoxConnection->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     listBoxConnection->setStyleSheet("QListWidget::item { border-bottom: 1px solid #E4E9EF; }"
-                                      "QListWidget::item:selected { background: #DCEBFB; }");
+                                     "QListWidget::item:selected { background: #DCEBFB; }");
     QScroller::grabGesture(listBoxConnection->viewport(), QScroller::LeftMouseButtonGesture);
     screens::useOverlayScrollBars(listBoxConnection);
     // Only a tap selects a connection; keys must not move the highlight away from it.
@@ -226,8 +226,7 @@ void ConnectionListPage::onEditOffClicked() {
     const int selected = connections_.selected();
     if (selected <= 0)
         return;
-    rectangleAddEditConn->open(true, connections_.name(selected),
-                                  connections_.deviceId(selected));
+    rectangleAddEditConn->open(true, connections_.name(selected), connections_.deviceId(selected));
 }
 
 void ConnectionListPage::onRemoveOffClicked() {

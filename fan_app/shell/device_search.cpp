@@ -1,14 +1,13 @@
 // The device search of the connection-list page.
 #include "link/fan_link.h"
 #include "shell/connection_dialog.h"
-#include "texts/messages.h"
 #include "shell/connection_page.h"
+#include "texts/messages.h"
 #include "texts/text_table.h"
 
 namespace talso::shell {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 void ConnectionListPage::onSearchClicked() {
     if (discovery_.active())

@@ -41,7 +41,8 @@ Dialogs inWindowDialogs(QWidget* window) {
     };
     dialogs.confirm = [window](const QString& text, std::function<void()> onYes) {
         screens::OverlaySheet* sheet = textSheet(window, text);
-        QPushButton* no = sheet->addButton("OverlaySheet_no", buttonText(StandardButton::No), false);
+        QPushButton* no =
+            sheet->addButton("OverlaySheet_no", buttonText(StandardButton::No), false);
         QPushButton* yes =
             sheet->addButton("OverlaySheet_yes", buttonText(StandardButton::Yes), true);
         QObject::connect(no, &QPushButton::clicked, sheet, [sheet] { sheet->finish(false); });

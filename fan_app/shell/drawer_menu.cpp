@@ -314,8 +314,7 @@ void DrawerMenu::showGroup(MenuItem header, bool unfolded) {
         row(item).item->setVisible(unfolded);
     SvgImage* down =
         header == MenuItem::Settings ? imageSettingsMArrowDown : imageMConnectionArrowDown;
-    SvgImage* up =
-        header == MenuItem::Settings ? imageSettingsMArrowUp : imageMConnectionArrowUp;
+    SvgImage* up = header == MenuItem::Settings ? imageSettingsMArrowUp : imageMConnectionArrowUp;
     down->setVisible(!unfolded);
     up->setVisible(unfolded);
 }

@@ -2,10 +2,10 @@
 
 #include "link/link_state.h"
 #include "protocol/frame.h"
-#include "texts/messages.h"
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
 #include "shell/splash_page.h"
+#include "texts/messages.h"
 #include "texts/text_table.h"
 
 #include <QHBoxLayout>

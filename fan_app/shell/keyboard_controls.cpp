@@ -1,9 +1,9 @@
 #include "shell/keyboard_controls.h"
 
-#include "texts/messages.h"
 #include "screens/widgets.h"
 #include "shell/button_texts.h"
 #include "shell/drawer_menu.h"
+#include "texts/messages.h"
 #include "texts/text_table.h"
 
 #include <QKeyEvent>
@@ -44,8 +44,8 @@ QString nameOf(const char* objectName) {
 }
 
 constexpr IconControl kIcons[] = {
-    {"Image_main_menu", true}, {"Image_main_back", true}, {"Image_back", true},
-    {"Image_Add", false},      {"Image_search", false},   {"Image_Edit_OFF", false},
+    {"Image_main_menu", true},   {"Image_main_back", true}, {"Image_back", true},
+    {"Image_Add", false},        {"Image_search", false},   {"Image_Edit_OFF", false},
     {"Image_Remove_OFF", false},
 };
 
@@ -122,23 +122,21 @@ void makeControlsKeyboardReady(QWidget* window) {
 
 void leadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton) {
     auto fromKeyboard = std::make_shared<bool>(false);
-    QObject::connect(drawer, &DrawerMenu::onMenuShown, drawer,
-                     [drawer, menuButton, fromKeyboard] {
-                         *fromKeyboard = menuButton->hasFocus();
-                         if (!*fromKeyboard)
-                             return;
-                         static const QRegularExpression items(QStringLiteral("^Rectangle(m)?_m_"));
-                         for (ColorRect* item : drawer->findChildren<ColorRect*>(items))
-                             if (item->isVisible()) {
-                                 item->setFocus(Qt::TabFocusReason);
-                                 return;
-                             }
-                     });
-    QObject::connect(drawer, &DrawerMenu::onMenuHidden, drawer,
-                     [menuButton, fromKeyboard] {
-                         if (std::exchange(*fromKeyboard, false) && menuButton->isVisible())
-                             menuButton->setFocus(Qt::TabFocusReason);
-                     });
+    QObject::connect(drawer, &DrawerMenu::onMenuShown, drawer, [drawer, menuButton, fromKeyboard] {
+        *fromKeyboard = menuButton->hasFocus();
+        if (!*fromKeyboard)
+            return;
+        static const QRegularExpression items(QStringLiteral("^Rectangle(m)?_m_"));
+        for (ColorRect* item : drawer->findChildren<ColorRect*>(items))
+            if (item->isVisible()) {
+                item->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    });
+    QObject::connect(drawer, &DrawerMenu::onMenuHidden, drawer, [menuButton, fromKeyboard] {
+        if (std::exchange(*fromKeyboard, false) && menuButton->isVisible())
+            menuButton->setFocus(Qt::TabFocusReason);
+    });
 }
 
 } // namespace talso::shell

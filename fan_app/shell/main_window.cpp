@@ -2,7 +2,6 @@
 
 #include "protocol/parameters.h"
 #include "screens/home_page.h"
-#include "texts/messages.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
@@ -15,11 +14,12 @@
 #include "shell/keyboard_controls.h"
 #include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
-#include "texts/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wait_animation.h"
 #include "shell/wifi_setup_page.h"
 #include "shell/wifi_wizard.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -39,7 +39,9 @@ MainWindow::MainWindow(QWidget* parent)
                [this](std::uint8_t function, std::vector<std::uint8_t> data) {
                    queueCommand(function, std::move(data));
                },
-               [this](const QString& text) { showMessage_(text); }, state_, userChange_,
+               [this](const QString& text) { showMessage_(text); },
+               state_,
+               userChange_,
                {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
                 iconText(IconName::Power)}} {
     screens::initScreenResources();
@@ -205,7 +207,8 @@ void MainWindow::setTexts() {
     sensors_->setTexts();
     modes_->setTexts();
     timers_->setTexts();
-    firmware_->setTexts(texts::text(messages::FirmwareVersion), texts::text(messages::FirmwareDate));
+    firmware_->setTexts(texts::text(messages::FirmwareVersion),
+                        texts::text(messages::FirmwareDate));
     wifi_->setTexts([](int k) { return texts::text(k); });
     connectionList_->setTexts();
     navigation_->setTexts();

@@ -37,8 +37,8 @@ class WaitAnimation;
 class WifiSetupPage;
 class WifiWizard;
 
-// The phone-style main window (widget object "Form1"). It owns the screen state, the link and the pages,
-// and composes them; each page's controls and handlers live in the page's own class.
+// The phone-style main window (widget object "Form1"). It owns the screen state, the link and the
+// pages, and composes them; each page's controls and handlers live in the page's own class.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:

@@ -3,12 +3,12 @@
 #include "link/fan_link.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "texts/messages.h"
 #include "screens/modes_page.h"
 #include "screens/overlay_sheet.h"
 #include "screens/sensors_page.h"
 #include "screens/widgets.h"
 #include "shell/top_bar.h"
+#include "texts/messages.h"
 
 #include <QApplication>
 #include <QInputMethod>
@@ -28,11 +28,16 @@ struct MenuText {
     int message;
 };
 constexpr MenuText kMenuTexts[kMenuItemCount] = {
-    {MenuItem::Home, messages::HomePage},         {MenuItem::Settings, messages::Settings},
-    {MenuItem::Sensors, messages::Sensors},      {MenuItem::Modes, messages::Modes},
-    {MenuItem::Timers, messages::Timers},       {MenuItem::Reset, messages::SettingReset},
-    {MenuItem::Connection, messages::Connection},   {MenuItem::List, messages::ConnectionList},
-    {MenuItem::WifiSetup, messages::WifiSetup},    {MenuItem::EngineerFirmware, messages::FirmwareMenu},
+    {MenuItem::Home, messages::HomePage},
+    {MenuItem::Settings, messages::Settings},
+    {MenuItem::Sensors, messages::Sensors},
+    {MenuItem::Modes, messages::Modes},
+    {MenuItem::Timers, messages::Timers},
+    {MenuItem::Reset, messages::SettingReset},
+    {MenuItem::Connection, messages::Connection},
+    {MenuItem::List, messages::ConnectionList},
+    {MenuItem::WifiSetup, messages::WifiSetup},
+    {MenuItem::EngineerFirmware, messages::FirmwareMenu},
     {MenuItem::Information, messages::AboutApp},
 };
 
@@ -67,8 +72,7 @@ Navigation::Navigation(NavigationTargets targets, link::FanLink& link, QObject* 
     connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::onItemTapped);
     connect(menu_, &DrawerMenu::onMenuShown, this, &Navigation::onMenuShown);
     connect(menu_, &DrawerMenu::onMenuHidden, this, &Navigation::onMenuHidden);
-    connect(menu_, &DrawerMenu::onMenuScrolled, this,
-            &Navigation::onMenuScrolled);
+    connect(menu_, &DrawerMenu::onMenuScrolled, this, &Navigation::onMenuScrolled);
     if (targets_.topBar) {
         connect(targets_.topBar->imageMainMenu, &screens::SvgImage::clicked, this,
                 &Navigation::onMainMenuClicked);
@@ -153,8 +157,7 @@ void Navigation::openFromMenu(MenuItem item, Page page, int title,
         targets_.sensors->listBoxSensors->ensureWidgetVisible(
             targets_.sensors->listBoxItemHumiditySensor);
     if (page == Page::Modes && targets_.modes)
-        targets_.modes->listBoxModes->ensureWidgetVisible(
-            targets_.modes->listBoxItem24HoursMode);
+        targets_.modes->listBoxModes->ensureWidgetVisible(targets_.modes->listBoxItem24HoursMode);
     if (page == Page::List && targets_.scrollConnectionList)
         // The list lays itself out first.
         QTimer::singleShot(0, this, [this] { targets_.scrollConnectionList(); });

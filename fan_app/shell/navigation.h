@@ -26,8 +26,8 @@ namespace talso::shell {
 class TopBar;
 
 // The window's page layouts, in the order hideAllPages walks them.
-using link::Page;
 using link::kPageCount;
+using link::Page;
 
 // Navigation state, on the UI thread only.
 struct NavigationState {

@@ -16,12 +16,12 @@ constexpr int kBoxHeight = 165;
 NoConnectionOverlay::NoConnectionOverlay(QWidget* parent)
     : ColorRect(parent, "Rectangle_No_connection", QColor::fromRgba(0x83000000)) {
     rectangleNoConnectionText = new screens::ColorRect(this, "Rectangle_no_connection_text",
-                                                          QColor::fromRgba(0xF0FFFFFF), 14);
+                                                       QColor::fromRgba(0xF0FFFFFF), 14);
     auto* column = new QVBoxLayout(rectangleNoConnectionText);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
     labelWarning = screens::makeLabel(rectangleNoConnectionText, "Label_Warning", {}, 20, true,
-                                       screens::kWarning);
+                                      screens::kWarning);
     labelNoConnection =
         screens::makeLabel(rectangleNoConnectionText, "Label_no_connection", {}, 17);
     for (QLabel* label : {labelWarning, labelNoConnection}) {
@@ -72,7 +72,7 @@ void NoConnectionOverlay::setTexts(const QString& warning, const QString& noConn
 void NoConnectionOverlay::fitToWindow() {
     const int boxWidth = noConnectionBoxWidth(width());
     rectangleNoConnectionText->setGeometry((width() - boxWidth) / 2, (height() - kBoxHeight) / 2,
-                                              boxWidth, kBoxHeight);
+                                           boxWidth, kBoxHeight);
 }
 
 void NoConnectionOverlay::resizeEvent(QResizeEvent* event) {

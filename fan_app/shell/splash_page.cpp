@@ -1,7 +1,7 @@
 #include "shell/splash_page.h"
 
-#include "texts/messages.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 #include "texts/text_table.h"
 
 #include <QLabel>
@@ -45,9 +45,9 @@ SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(20, 0, 20, 10);
     imageBrand = new screens::SvgImage(this, "Image_Brand", ":/fan/logo.svg");
     imageBrand->setFixedHeight(160);
-    labelVersioOfProgram = screens::makeLabel(this, "Label_Versio_of_program",
-                                                 texts::text(messages::Version) + ": " + programVersion(),
-                                                 18, false, QColor::fromRgba(0xFF5A6B7C));
+    labelVersioOfProgram = screens::makeLabel(
+        this, "Label_Versio_of_program", texts::text(messages::Version) + ": " + programVersion(),
+        18, false, QColor::fromRgba(0xFF5A6B7C));
     labelVersioOfProgram->setAlignment(Qt::AlignCenter);
     column->addStretch(1);
     column->addWidget(imageBrand, 0, Qt::AlignHCenter);

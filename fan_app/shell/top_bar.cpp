@@ -39,7 +39,8 @@ public:
         for (int pixels = kTitlePixels - 2; pixels >= kSmallestTitlePixels; --pixels) {
             const QFont face = screens::appFont(pixels);
             const QFontMetrics metrics(face);
-            const QRect need = metrics.boundingRect(QRect(QPoint(), room.size()), kTitleFlags, text());
+            const QRect need =
+                metrics.boundingRect(QRect(QPoint(), room.size()), kTitleFlags, text());
             if (need.width() <= room.width() && need.height() <= room.height())
                 return face;
         }

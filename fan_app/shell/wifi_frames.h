@@ -9,7 +9,6 @@
 
 namespace talso::shell {
 
-
 // Items of ComboEdit_type_of_security and ComboEdit_type_IP_address.
 inline constexpr int SecurityOpen = 0;
 inline constexpr int AddressStatic = 0;

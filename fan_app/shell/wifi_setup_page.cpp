@@ -1,10 +1,10 @@
 #include "shell/wifi_setup_page.h"
 
 #include "screens/list_widgets.h"
-#include "texts/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
 #include "shell/form_fields.h"
+#include "texts/messages.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -117,7 +117,7 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     listBoxItemTypeOfSecurity = security.item;
     labelTypeOfSecurity = makeLabel(security.layout, "Label_type_of_security", {}, 18);
     comboEditTypeOfSecurity = makeComboBox(security.layout, "ComboEdit_type_of_security",
-                                              {"Open", "WPA PSK", "WPA2 PSK", "WPA/WPA2 PSK"}, 3);
+                                           {"Open", "WPA PSK", "WPA2 PSK", "WPA/WPA2 PSK"}, 3);
     labelledRow(security.layout, labelTypeOfSecurity)->addWidget(comboEditTypeOfSecurity);
 
     screens::ListItem password = screens::addListItem(list, "ListBoxItem_wifi_password", 80);
@@ -163,10 +163,9 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     buttons->setContentsMargins(12, 8, 12, 12);
     buttons->setSpacing(12);
     rectangleSetupStep3Get = makeBarButton(bottom, "Rectangle_Setup_step_3_Get",
-                                               "Label_Setup_step_3_Get", labelSetupStep3Get);
-    rectangleSetupStep3Apply =
-        makeBarButton(bottom, "Rectangle_Setup_step_3_Apply", "Label_Setup_step_3_apply",
-                      labelSetupStep3Apply);
+                                           "Label_Setup_step_3_Get", labelSetupStep3Get);
+    rectangleSetupStep3Apply = makeBarButton(bottom, "Rectangle_Setup_step_3_Apply",
+                                             "Label_Setup_step_3_apply", labelSetupStep3Apply);
     buttons->addWidget(rectangleSetupStep3Get);
     buttons->addWidget(rectangleSetupStep3Apply);
     page->addWidget(bottom);

@@ -3,13 +3,13 @@
 #include "link/link_state.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "texts/messages.h"
 #include "screens/widgets.h"
 #include "settings/connection_settings.h"
-#include "texts/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wifi_frames.h"
 #include "shell/wifi_setup_page.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -39,7 +39,8 @@ std::uint8_t addressOctet(const QLineEdit* edit) {
 // not that, so the word "ID" stands in for it.
 QString setupDoneText(const QString& deviceId) {
     const bool known = !deviceId.isEmpty() && deviceId != QLatin1String(settings::DefaultDeviceId);
-    return texts::text(messages::AccessPointSetupDone).arg(known ? deviceId : texts::text(messages::Id));
+    return texts::text(messages::AccessPointSetupDone)
+        .arg(known ? deviceId : texts::text(messages::Id));
 }
 
 } // namespace
@@ -64,8 +65,8 @@ QuickSetupStep::QuickSetupStep(int step, QWidget* parent) : QWidget(parent) {
     rectangleSetupStepBottom->setCursor(Qt::PointingHandCursor);
     auto* inside = new QHBoxLayout(rectangleSetupStepBottom);
     labelSetupStepNext = screens::makeLabel(rectangleSetupStepBottom,
-                                               QStringLiteral("Label_Setup_step_%1_next").arg(step),
-                                               {}, 18, true, screens::kWhite);
+                                            QStringLiteral("Label_Setup_step_%1_next").arg(step),
+                                            {}, 18, true, screens::kWhite);
     labelSetupStepNext->setAlignment(Qt::AlignCenter);
     inside->addWidget(labelSetupStepNext);
     page->addWidget(rectangleSetupStepBottom);

@@ -46,7 +46,7 @@ std::uint8_t languageIndexForLocale(const QLocale& locale);
 // Chosen once at start-up, before any text is shown; English until then.
 std::uint8_t languageIndex();
 void setLanguageIndex(std::uint8_t index);
-// Sets LanguageIndex from QLocale::system() and returns it.
+// Sets languageIndex() from QLocale::system() and returns it.
 std::uint8_t chooseLanguageFromSystem();
 
 // Message K (a multiple of 7) in the chosen language, or in the given one; where that

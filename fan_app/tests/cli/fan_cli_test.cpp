@@ -350,7 +350,8 @@ TEST_F(FanCliTest, NoRouteSaysTheNetworkIsUnreachable) {
           args({"set", "power", "on"})}) {
         const CliRun result = run(arguments, std::nullopt, true);
         EXPECT_EQ(result.exitCode, 7) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.err.startsWith(QStringLiteral("talso_fan_cli: the network is unreachable")))
+        EXPECT_TRUE(
+            result.err.startsWith(QStringLiteral("talso_fan_cli: the network is unreachable")))
             << result.err.toStdString();
         EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
     }

@@ -7,14 +7,14 @@
 #include "protocol/values.h"
 #include "screens/home_page.h"
 #include "screens/widgets.h"
-#include "shell/connection_page.h"
 #include "settings/connection_settings.h"
+#include "shell/connection_page.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
-#include "texts/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "shell/wifi_wizard.h"
 #include "simulator/fan_simulator.h"
+#include "texts/text_table.h"
 
 #include <QComboBox>
 #include <QLabel>

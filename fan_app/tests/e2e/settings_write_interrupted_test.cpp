@@ -71,7 +71,8 @@ TEST_P(InterruptedSettingsSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
     const ConnectionList larger = manyFans(how.fans);
     ASSERT_GT(serializeConnectionList(larger).size(), qsizetype(how.fileSizeLimit));
 
-    const int status = saveInLimitedChild(how, [&] { return saveConnectionList(larger, -1, path); });
+    const int status =
+        saveInLimitedChild(how, [&] { return saveConnectionList(larger, -1, path); });
     if (how.killed) {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);

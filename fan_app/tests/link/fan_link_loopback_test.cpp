@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, PollOnLoopback,
     ::testing::Values(PageCase{"Home", Page::Home, data(protocol::HomeReadSet)},
                       PageCase{"Sensors", Page::Sensors, data(protocol::SensorsReadSet)},
-                      PageCase{"Firmware", Page::EngineerFirmware, data(protocol::FirmwareReadSet)}));
+                      PageCase{"Firmware", Page::EngineerFirmware,
+                               data(protocol::FirmwareReadSet)}));
 
 struct CadenceCase {
     const char* name;
@@ -216,11 +217,10 @@ TEST_P(LinkLiveness, FollowsWhatTheDispatcherFound) {
     EXPECT_EQ(link.status().linkUp, GetParam().linkUp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LinkLiveness,
-    ::testing::Values(LivenessCase{"Ordinary", {true, true}, 2, 1},
-                      LivenessCase{"AddressOnly", {true, false}, 2, 0},
-                      LivenessCase{"NothingApplied", {false, false}, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Answers, LinkLiveness,
+                         ::testing::Values(LivenessCase{"Ordinary", {true, true}, 2, 1},
+                                           LivenessCase{"AddressOnly", {true, false}, 2, 0},
+                                           LivenessCase{"NothingApplied", {false, false}, 0, 0}));
 
 TEST_F(LinkOnLoopback, FramesReachTheDispatcherOneAtATimeInArrivalOrder) {
     RawPeer fan("127.0.0.1");

@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"Home", Page::Home, data(protocol::HomeReadSet)},
                       PageCase{"List", Page::List, data(protocol::HomeReadSet)},
                       PageCase{"Information", Page::Information, data(protocol::HomeReadSet)},
-                      PageCase{"WifiSettings", Page::QuickSetupStep3, data(protocol::HomeReadSet)}));
+                      PageCase{"WifiSettings", Page::QuickSetupStep3,
+                               data(protocol::HomeReadSet)}));
 
 } // namespace
 } // namespace talso::link

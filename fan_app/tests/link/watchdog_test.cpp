@@ -96,15 +96,16 @@ TEST_P(WatchdogLostLink, TenthSilentTickClearsLinkAndAsksForOverlayOnListedPages
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, WatchdogLostLink,
-    ::testing::Values(LostLinkCase{"Home", Page::Home, WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Modes", Page::Modes, WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Timers", Page::Timers, WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Firmware", Page::EngineerFirmware, WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"WifiSettings", Page::QuickSetupStep3, WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Sensors", Page::Sensors, WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"Reset", Page::RestoreToFactory, WatchdogOutcome::ShowNoConnection},
-                      LostLinkCase{"List", Page::List, WatchdogOutcome::LinkLost},
-                      LostLinkCase{"Information", Page::Information, WatchdogOutcome::LinkLost}));
+    ::testing::Values(
+        LostLinkCase{"Home", Page::Home, WatchdogOutcome::ShowNoConnection},
+        LostLinkCase{"Modes", Page::Modes, WatchdogOutcome::ShowNoConnection},
+        LostLinkCase{"Timers", Page::Timers, WatchdogOutcome::ShowNoConnection},
+        LostLinkCase{"Firmware", Page::EngineerFirmware, WatchdogOutcome::ShowNoConnection},
+        LostLinkCase{"WifiSettings", Page::QuickSetupStep3, WatchdogOutcome::ShowNoConnection},
+        LostLinkCase{"Sensors", Page::Sensors, WatchdogOutcome::ShowNoConnection},
+        LostLinkCase{"Reset", Page::RestoreToFactory, WatchdogOutcome::ShowNoConnection},
+        LostLinkCase{"List", Page::List, WatchdogOutcome::LinkLost},
+        LostLinkCase{"Information", Page::Information, WatchdogOutcome::LinkLost}));
 
 } // namespace
 } // namespace talso::link

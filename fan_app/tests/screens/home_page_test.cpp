@@ -155,8 +155,8 @@ void HomePageTest::boostTexts_stayInsideTheRing() {
         const QRect geometry = label->geometry();
         const double top = geometry.top() + (geometry.height() - metrics.height()) / 2.0 +
                            metrics.ascent() - metrics.capHeight();
-        const double bottom = geometry.top() + (geometry.height() - metrics.height()) / 2.0 +
-                              metrics.ascent();
+        const double bottom =
+            geometry.top() + (geometry.height() - metrics.height()) / 2.0 + metrics.ascent();
         const double left = geometry.left() + (geometry.width() - width) / 2.0;
         for (const QPointF corner : {QPointF(left, top), QPointF(left + width, top),
                                      QPointF(left, bottom), QPointF(left + width, bottom)}) {
@@ -186,7 +186,8 @@ QColor inkOf(QWidget* widget) {
 
 bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-               std::abs(a.blue() - b.blue()) < 40;
+               std::abs(a.blue() - b.blue()) <
+           40;
 }
 
 } // namespace

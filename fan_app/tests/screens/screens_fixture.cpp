@@ -9,7 +9,9 @@ ScreensFixture::ScreensFixture()
               [this](std::uint8_t function, std::vector<std::uint8_t> data) {
                   queued.push_back({function, std::move(data)});
               },
-              [this](const QString& text) { messages.push_back(text); }, state, userChange,
+              [this](const QString& text) { messages.push_back(text); },
+              state,
+              userChange,
               {"OK", "Cancel", "Power"}} {
     root.resize(360, 640);
     home = new screens::HomePage(context, &root);

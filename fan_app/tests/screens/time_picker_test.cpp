@@ -61,8 +61,9 @@ void apply(TimeWheel* wheel, Turn turn) {
     case Turn::SwipeUp: {
         // Two rows of finger travel bring the value two places on.
         QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(x, 2 * row + row / 2));
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, row / 2 - 1), wheel->mapToGlobal(QPointF(x, row / 2 - 1)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, row / 2 - 1),
+                         wheel->mapToGlobal(QPointF(x, row / 2 - 1)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(wheel, &move);
         QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(x, row / 2 - 1));
         break;
@@ -128,20 +129,20 @@ void TimePickerTest::wheels_turnRoundTheirRange_data() {
     QTest::addColumn<QTime>("picked");
     const QString from = "TimeEdit_Silent_mode_from";
     const QString clock = "TimeEdit_Silent_mode_current_time";
-    QTest::newRow("hour 23 on to 0") << from << QTime(23, 0) << "hours" << Turn::KeyDown
-                                     << QTime(0, 0);
-    QTest::newRow("hour 0 back to 23") << from << QTime(0, 30) << "hours" << Turn::TapUpper
-                                       << QTime(23, 30);
-    QTest::newRow("minute 59 on to 0, hour kept") << from << QTime(22, 59) << "minutes"
-                                                  << Turn::TapLower << QTime(22, 0);
-    QTest::newRow("minute 0 back to 59") << from << QTime(6, 0) << "minutes" << Turn::KeyUp
-                                         << QTime(6, 59);
-    QTest::newRow("swipe up two rows") << from << QTime(6, 58) << "minutes" << Turn::SwipeUp
-                                       << QTime(6, 0);
+    QTest::newRow("hour 23 on to 0")
+        << from << QTime(23, 0) << "hours" << Turn::KeyDown << QTime(0, 0);
+    QTest::newRow("hour 0 back to 23")
+        << from << QTime(0, 30) << "hours" << Turn::TapUpper << QTime(23, 30);
+    QTest::newRow("minute 59 on to 0, hour kept")
+        << from << QTime(22, 59) << "minutes" << Turn::TapLower << QTime(22, 0);
+    QTest::newRow("minute 0 back to 59")
+        << from << QTime(6, 0) << "minutes" << Turn::KeyUp << QTime(6, 59);
+    QTest::newRow("swipe up two rows")
+        << from << QTime(6, 58) << "minutes" << Turn::SwipeUp << QTime(6, 0);
     QTest::newRow("mouse wheel") << from << QTime(6, 5) << "hours" << Turn::WheelDown
                                  << QTime(7, 5);
-    QTest::newRow("clock second 59 on to 0") << clock << QTime(14, 20, 59) << "seconds"
-                                             << Turn::KeyDown << QTime(14, 20, 0);
+    QTest::newRow("clock second 59 on to 0")
+        << clock << QTime(14, 20, 59) << "seconds" << Turn::KeyDown << QTime(14, 20, 0);
 }
 
 void TimePickerTest::wheels_turnRoundTheirRange() {
@@ -163,10 +164,10 @@ void TimePickerTest::keyboardAlone_picksAndSendsTheTime_data() {
     QTest::addColumn<int>("close");
     QTest::addColumn<Bytes>("data");
     // 23:00 turned to 21:05 is 75 900 seconds; Escape keeps 23:00 (82 800) and still sends it.
-    QTest::newRow("Enter takes the picked time") << int(Qt::Key_Return)
-                                                 << Bytes{0xFE, 0x03, 0x1F, 0x7C, 0x28, 0x01};
-    QTest::newRow("Escape keeps the shown time") << int(Qt::Key_Escape)
-                                                 << Bytes{0xFE, 0x03, 0x1F, 0x70, 0x43, 0x01};
+    QTest::newRow("Enter takes the picked time")
+        << int(Qt::Key_Return) << Bytes{0xFE, 0x03, 0x1F, 0x7C, 0x28, 0x01};
+    QTest::newRow("Escape keeps the shown time")
+        << int(Qt::Key_Escape) << Bytes{0xFE, 0x03, 0x1F, 0x70, 0x43, 0x01};
 }
 
 void TimePickerTest::keyboardAlone_picksAndSendsTheTime() {
@@ -209,10 +210,13 @@ void TimePickerTest::picker_staysInsideTheWindow() {
     QVERIFY(picker);
     QTRY_VERIFY(picker->seconds()->isVisible() && picker->seconds()->width() > 0);
     QCOMPARE(picker->geometry(), f.root.rect());
-    const QList<QWidget*> parts = {picker->card(), picker->hours(), picker->minutes(),
-                                   picker->seconds(),
-                                   picker->findChild<QPushButton*>(picker->objectName() + "_ok"),
-                                   picker->findChild<QPushButton*>(picker->objectName() + "_cancel")};
+    const QList<QWidget*> parts = {
+        picker->card(),
+        picker->hours(),
+        picker->minutes(),
+        picker->seconds(),
+        picker->findChild<QPushButton*>(picker->objectName() + "_ok"),
+        picker->findChild<QPushButton*>(picker->objectName() + "_cancel")};
     for (QWidget* part : parts) {
         QVERIFY2(inside(f.root, part), qPrintable(part->objectName()));
         QVERIFY2(part->width() >= part->minimumSizeHint().width(), qPrintable(part->objectName()));

@@ -125,7 +125,8 @@ TEST(DeviceIdFilter, PastedLongTextStaysLongerThanSixteenAndIsRefusedAtConfirm) 
     const QString pasted = QStringLiteral("00112233445566778899");
     const FilteredText field = filterDeviceIdInput(pasted, pasted.size());
     EXPECT_EQ(field.text, QStringLiteral("0011223344556677889"));
-    EXPECT_EQ(connectionInputProblem(QStringLiteral("Fan"), field.text), messages::IncorrectDeviceId);
+    EXPECT_EQ(connectionInputProblem(QStringLiteral("Fan"), field.text),
+              messages::IncorrectDeviceId);
 }
 
 TEST(DeviceIdFilter, EmptyTextStaysEmpty) {

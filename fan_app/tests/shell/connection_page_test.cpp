@@ -346,7 +346,8 @@ void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside_data() 
     QTest::newRow("name in Latin-1") << latin1 << all;
     QTest::newRow("UTF-8 without BOM") << threeFans.sliced(3) << all;
     QTest::newRow("past the size bound")
-        << threeFans + "[Notes]\r\n" + QByteArray(33 * 1024 * 1024, ';') + "\r\n" << all;
+        << threeFans + "[Notes]\r\n" + QByteArray(33 * 1024 * 1024, ';') + "\r\n"
+        << all;
 }
 
 void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside() {

@@ -62,8 +62,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseClick(window.wifi()->rectangleSetupStep3Get, Qt::LeftButton);
     QTest::qWaitFor([&] { return window.wifi()->wifiReadWait == 0; }, 10000);
     shell::testing::saveScreenshot(window, folder, "08_wifi_received");
-    QTest::mouseClick(window.wifi()->radioButtonWifiModeClient, Qt::LeftButton, {},
-                      QPoint(8, 8));
+    QTest::mouseClick(window.wifi()->radioButtonWifiModeClient, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::keyClicks(window.wifi()->editWifiName, "HomeNet");
     shell::testing::saveScreenshot(window, folder, "09_wifi_client");
 

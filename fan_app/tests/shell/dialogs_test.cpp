@@ -2,8 +2,8 @@
 #include "screens/widgets.h"
 #include "shell/dialogs.h"
 #include "shell/info_pages.h"
-#include "texts/text_table.h"
 #include "shell_harness.h"
+#include "texts/text_table.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "texts/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "shell_harness.h"
+#include "texts/text_table.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -72,7 +72,8 @@ void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText() {
     texts::setLanguageIndex(texts::LanguageEnglish);
     QVERIFY2(blank.isEmpty(), qPrintable(blank.join(' ')));
     // The controls this language's table leaves untranslated show the English text.
-    const QStringList untranslated = {"Label_Silent_mode", "Label_Silent_mode_period",
+    const QStringList untranslated = {"Label_Silent_mode",
+                                      "Label_Silent_mode_period",
                                       "RadioButton_Humidity_sensor_disable",
                                       "RadioButton_Humidity_sensor_auto",
                                       "RadioButton_Humidity_sensor_manual",

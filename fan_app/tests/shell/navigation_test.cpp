@@ -1,7 +1,6 @@
 #include "shell_harness.h"
 
 #include "protocol/parameters.h"
-#include "texts/messages.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_page.h"
@@ -9,9 +8,10 @@
 #include "shell/info_pages.h"
 #include "shell/layout_rules.h"
 #include "shell/navigation.h"
-#include "texts/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wifi_setup_page.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -284,12 +284,10 @@ void NavigationTest::keyboardClosed_restoresTheWifiRowsOfTheCheckedMode() {
     tapItem(*nav_, MenuItem::WifiSetup);
     WifiSetupPage* wifi = harness_->window().wifi();
     wifi->comboEditTypeOfSecurity->setCurrentIndex(security);
-    (client ? wifi->radioButtonWifiModeClient : wifi->radioButtonWifiModeAccess)
-        ->setChecked(true);
-    const QList<QFrame*> rows = {
-        wifi->listBoxItemWifiMode,        wifi->listBoxItemWifiName,
-        wifi->listBoxItemTypeOfSecurity, wifi->listBoxItemWifiPassword,
-        wifi->listBoxItemIpAddress,       wifi->listBoxItemIpAddressEnd};
+    (client ? wifi->radioButtonWifiModeClient : wifi->radioButtonWifiModeAccess)->setChecked(true);
+    const QList<QFrame*> rows = {wifi->listBoxItemWifiMode,       wifi->listBoxItemWifiName,
+                                 wifi->listBoxItemTypeOfSecurity, wifi->listBoxItemWifiPassword,
+                                 wifi->listBoxItemIpAddress,      wifi->listBoxItemIpAddressEnd};
     nav_->formVirtualKeyboardShown();
     for (QFrame* row : rows)
         row->setVisible(!row->isVisibleTo(wifi));
@@ -410,8 +408,8 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
     QTest::newRow("back, long title, 360") << 360 << true << longTitle << true;
     QTest::newRow("menu, long title, 600") << 600 << false << longTitle << true;
     QTest::newRow("back, list title, 300") << 300 << true << list << false;
-    QTest::newRow("back, German reset title, 300") << 300 << true << texts::text(63, texts::LanguageGerman)
-                                                   << true;
+    QTest::newRow("back, German reset title, 300")
+        << 300 << true << texts::text(63, texts::LanguageGerman) << true;
 }
 
 void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
@@ -440,8 +438,8 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
 void NavigationTest::topBarTitles_fitWholeInEveryLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("barWidth");
-    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian", "German", "Danish",
-                           "Polish"};
+    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian",
+                           "German",  "Danish",  "Polish"};
     for (int language = 0; language < texts::LanguageCount; ++language)
         for (int width : {300, 360, 600})
             QTest::addRow("%s, %d", names[language], width) << language << width;
@@ -456,10 +454,10 @@ void NavigationTest::topBarTitles_fitWholeInEveryLanguage() {
     bar.imageMainMenu->hide();
     bar.imageMainBack->show();
     bar.show();
-    for (int message : {messages::HomePage, messages::Settings, messages::Sensors,
-                        messages::Modes, messages::Timers, messages::SettingReset,
-                        messages::Connection, messages::ConnectionList, messages::WifiSetup,
-                        messages::FirmwareMenu, messages::AboutApp}) {
+    for (int message :
+         {messages::HomePage, messages::Settings, messages::Sensors, messages::Modes,
+          messages::Timers, messages::SettingReset, messages::Connection, messages::ConnectionList,
+          messages::WifiSetup, messages::FirmwareMenu, messages::AboutApp}) {
         bar.labelTopLocation->setText(texts::text(message, static_cast<std::uint8_t>(language)));
         QVERIFY2(wholeTitleFits(bar), qPrintable(bar.labelTopLocation->text()));
     }

@@ -4,8 +4,8 @@
 // page_screenshots OUTPUT_FOLDER [WIDTHxHEIGHT]
 #include "screens/time_editor.h"
 #include "shell/navigation.h"
-#include "texts/text_table.h"
 #include "shell_harness.h"
+#include "texts/text_table.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -36,7 +36,7 @@ public:
     ShellHarness();
     ~ShellHarness();
 
-    // A simulated fan on address (and the loopback broadcast), started before OpenWindow.
+    // A simulated fan on address (and the loopback broadcast), started before openWindow().
     simulator::FanSimulator& startFan(const char* address, const std::string& deviceId,
                                       std::uint16_t deviceType = 6);
     MainWindow& openWindow();

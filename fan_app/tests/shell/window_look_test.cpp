@@ -1,18 +1,18 @@
-#include "texts/messages.h"
+#include "screens/modes_page.h"
 #include "screens/overlay_sheet.h"
+#include "screens/sensors_page.h"
+#include "screens/timers_page.h"
 #include "shell/connection_page.h"
 #include "shell/info_pages.h"
 #include "shell/navigation.h"
-#include "texts/text_table.h"
-#include "shell/wifi_setup_page.h"
-#include "screens/modes_page.h"
-#include "screens/sensors_page.h"
-#include "screens/timers_page.h"
 #include "shell/no_connection_overlay.h"
+#include "shell/wifi_setup_page.h"
 #include "shell_harness.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
-#include <QAbstractScrollArea>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -77,10 +77,12 @@ private slots:
 void WindowLookTest::scrollBars_areThinAndLieOverTheList_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("menuItem"); // empty: the drawer's own list
-    QTest::addColumn<int>("fans"); // in the list besides the default connection
+    QTest::addColumn<int>("fans");         // in the list besides the default connection
     QTest::newRow("drawer") << "ListBox_Menu" << QString() << 0;
-    QTest::newRow("sensors page") << "ListBox_Sensors" << "Rectangle_m_Sensors" << 0;
-    QTest::newRow("a house of fans") << "ListBox_Connection" << "Rectangle_m_List" << 7;
+    QTest::newRow("sensors page") << "ListBox_Sensors"
+                                  << "Rectangle_m_Sensors" << 0;
+    QTest::newRow("a house of fans") << "ListBox_Connection"
+                                     << "Rectangle_m_List" << 7;
 }
 
 void WindowLookTest::scrollBars_areThinAndLieOverTheList() {
@@ -147,14 +149,19 @@ void WindowLookTest::iconControls_sayWhatTheyAreInTheChosenLanguage_data() {
     QTest::addColumn<QString>("name");
     const auto german = [](int message) { return texts::text(message, texts::LanguageGerman); };
     QTest::newRow("menu") << "Image_main_menu" << german(messages::Menu);
-    QTest::newRow("back") << "Image_main_back" << "Zurück";
-    QTest::newRow("drawer back") << "Image_back" << "Zurück";
-    QTest::newRow("search") << "Image_search" << "Suchen";
+    QTest::newRow("back") << "Image_main_back"
+                          << "Zurück";
+    QTest::newRow("drawer back") << "Image_back"
+                                 << "Zurück";
+    QTest::newRow("search") << "Image_search"
+                            << "Suchen";
     QTest::newRow("add") << "Image_Add" << german(messages::Add);
     QTest::newRow("low battery") << "Image_Alarm_on" << german(messages::LowBattery);
     QTest::newRow("motion status") << "Image_Motion_off" << german(messages::MotionSensor);
-    QTest::newRow("fan button") << "Image_Button_power_off" << "Ein/Aus";
-    QTest::newRow("help") << "Image_Silent_mode_help" << "Hilfe";
+    QTest::newRow("fan button") << "Image_Button_power_off"
+                                << "Ein/Aus";
+    QTest::newRow("help") << "Image_Silent_mode_help"
+                          << "Hilfe";
 }
 
 void WindowLookTest::iconControls_sayWhatTheyAreInTheChosenLanguage() {
@@ -274,8 +281,8 @@ void WindowLookTest::tabOrder_followsThePageFromTopToBottom() {
 
 void WindowLookTest::pageTexts_showWholeInTheSmallestWindow_data() {
     QTest::addColumn<int>("language");
-    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian", "German", "Danish",
-                           "Polish"};
+    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian",
+                           "German",  "Danish",  "Polish"};
     for (int language = 0; language < texts::LanguageCount; ++language)
         QTest::newRow(names[language]) << language;
 }
