@@ -22,7 +22,7 @@ using talso::bench::Clock;
 
 namespace {
 
-void Wait(std::chrono::milliseconds duration) {
+void wait(std::chrono::milliseconds duration) {
     QEventLoop loop;
     QTimer::singleShot(duration, &loop, &QEventLoop::quit);
     loop.exec();
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TALSO_FAN_AP_HOST", "127.0.0.1");
         env.insert("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
-        env.insert("TALSO_FAN_PORT", QString::number(fan.fan->Port()));
+        env.insert("TALSO_FAN_PORT", QString::number(fan.fan->port()));
         env.insert("TALSO_FAN_DOCUMENTS_DIR", documents.path());
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
         const auto launched = Clock::now();
         process->start(program, {});
         std::optional<double> startupMs;
-        for (int waited = 0; waited < 10000 && !fan.fan->FirstRequest(); ++waited) {
+        for (int waited = 0; waited < 10000 && !fan.fan->firstRequest(); ++waited) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(1ms);
         }
-        if (const auto first = fan.fan->FirstRequest())
+        if (const auto first = fan.fan->firstRequest())
             startupMs = std::chrono::duration<double, std::milli>(*first - launched).count();
         return std::make_pair(std::move(process), startupMs);
     };
@@ -96,20 +96,20 @@ int main(int argc, char** argv) {
     }
     std::printf("start-up, launch to first poll on the wire (%d launches): median %.1f ms, "
                 "min %.1f ms, max %.1f ms\n",
-                launches, talso::bench::Percentile(startups, 0.5),
-                talso::bench::Percentile(startups, 0), talso::bench::Percentile(startups, 1));
+                launches, talso::bench::percentile(startups, 0.5),
+                talso::bench::percentile(startups, 0), talso::bench::percentile(startups, 1));
 
     talso::bench::FanOnThread fan;
     auto [process, startupMs] = start(fan);
     const pid_t pid = static_cast<pid_t>(process->processId());
-    Wait(5s); // settle: first polls answered, pages laid out
+    wait(5s); // settle: first polls answered, pages laid out
     const auto idleStart = Clock::now();
-    const auto before = talso::bench::SampleProcess(pid);
-    const int requestsBefore = fan.fan->Requests();
-    Wait(std::chrono::seconds(idleSeconds));
-    const auto after = talso::bench::SampleProcess(pid);
+    const auto before = talso::bench::sampleProcess(pid);
+    const int requestsBefore = fan.fan->requests();
+    wait(std::chrono::seconds(idleSeconds));
+    const auto after = talso::bench::sampleProcess(pid);
     const double seconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
-    const auto switches = talso::bench::SwitchesBetween(before, after);
+    const auto switches = talso::bench::switchesBetween(before, after);
     std::printf("idle over %.0f s (polling an answering fan, %zu threads at start, %zu at end): "
                 "CPU %.3f %% of one core, wake-ups %.1f/s (voluntary context switches; "
                 "%.1f/s involuntary), %.2f polls/s\n",
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
                 100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds,
                 static_cast<double>(switches.voluntary) / seconds,
                 static_cast<double>(switches.involuntary) / seconds,
-                (fan.fan->Requests() - requestsBefore) / seconds);
+                (fan.fan->requests() - requestsBefore) / seconds);
 
     if (memorySeconds > 0) {
         // Least-squares slope of RSS over time, sampled every 10 s.
@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
         const auto memoryStart = Clock::now();
         for (int t = 0; t <= memorySeconds; t += 10) {
             points.emplace_back(std::chrono::duration<double>(Clock::now() - memoryStart).count(),
-                                static_cast<double>(talso::bench::SampleProcess(pid).rssKb));
+                                static_cast<double>(talso::bench::sampleProcess(pid).rssKb));
             if (t + 10 <= memorySeconds)
-                Wait(10s);
+                wait(10s);
         }
         double sx = 0, sy = 0, sxx = 0, sxy = 0;
         for (const auto& [x, y] : points) {

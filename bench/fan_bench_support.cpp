@@ -18,7 +18,7 @@
 
 namespace talso::bench {
 
-void TimedFan::Begin() {
+void TimedFan::begin() {
     socket_ = new QUdpSocket(this);
     socket_->setProxy(QNetworkProxy::NoProxy);
     socket_->bind(QHostAddress::LocalHost, 0);
@@ -50,12 +50,12 @@ void TimedFan::Begin() {
     });
 }
 
-std::vector<Clock::time_point> TimedFan::ReplySent() const {
+std::vector<Clock::time_point> TimedFan::replySent() const {
     std::lock_guard lock(mutex_);
     return replySent_;
 }
 
-void TimedFan::StartBurst(int count, std::chrono::milliseconds minGap,
+void TimedFan::startBurst(int count, std::chrono::milliseconds minGap,
                           std::chrono::milliseconds maxGap, std::uint16_t firstValue) {
     {
         std::lock_guard lock(mutex_);
@@ -65,10 +65,10 @@ void TimedFan::StartBurst(int count, std::chrono::milliseconds minGap,
         maxGap_ = maxGap;
         burstSent_.clear();
     }
-    SendNext();
+    sendNext();
 }
 
-void TimedFan::SendNext() {
+void TimedFan::sendNext() {
     std::uint16_t value = 0;
     {
         std::lock_guard lock(mutex_);
@@ -80,8 +80,8 @@ void TimedFan::SendNext() {
     // Polls answered meanwhile report the same value, so they do not change the label.
     model_.setValue(protocol::param::kSpeedRpm, {static_cast<std::uint8_t>(value & 0xFF),
                                                  static_cast<std::uint8_t>(value >> 8)});
-    const protocol::Frame item = protocol::EncodeWord(protocol::param::kSpeedRpm, value);
-    const protocol::Frame frame = protocol::BuildFrame(protocol::kFunctionResponse, item, 0,
+    const protocol::Frame item = protocol::encodeWord(protocol::param::kSpeedRpm, value);
+    const protocol::Frame frame = protocol::buildFrame(protocol::kFunctionResponse, item, 0,
                                                        protocol::kDefaultDeviceId, "1111");
     {
         std::lock_guard lock(mutex_);
@@ -92,30 +92,30 @@ void TimedFan::SendNext() {
     std::uniform_int_distribution<int> gap(static_cast<int>(minGap_.count()),
                                            static_cast<int>(maxGap_.count()));
     QTimer::singleShot(std::chrono::milliseconds(std::max(1, gap(random_))), Qt::PreciseTimer, this,
-                       [this] { SendNext(); });
+                       [this] { sendNext(); });
 }
 
-std::optional<Clock::time_point> TimedFan::FirstRequest() const {
+std::optional<Clock::time_point> TimedFan::firstRequest() const {
     std::lock_guard lock(mutex_);
     return firstRequest_;
 }
 
-int TimedFan::Requests() const {
+int TimedFan::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
 }
 
-bool TimedFan::HasPeer() const {
+bool TimedFan::hasPeer() const {
     std::lock_guard lock(mutex_);
     return peerPort_ != 0;
 }
 
-std::map<std::uint16_t, Clock::time_point> TimedFan::BurstSent() const {
+std::map<std::uint16_t, Clock::time_point> TimedFan::burstSent() const {
     std::lock_guard lock(mutex_);
     return burstSent_;
 }
 
-bool TimedFan::BurstDone() const {
+bool TimedFan::burstDone() const {
     std::lock_guard lock(mutex_);
     return burstLeft_ == 0;
 }
@@ -124,7 +124,7 @@ FanOnThread::FanOnThread() {
     fan->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, fan, &QObject::deleteLater);
     thread.start();
-    QMetaObject::invokeMethod(fan, &TimedFan::Begin, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(fan, &TimedFan::begin, Qt::BlockingQueuedConnection);
 }
 
 FanOnThread::~FanOnThread() {
@@ -134,7 +134,7 @@ FanOnThread::~FanOnThread() {
 
 namespace {
 
-long StatusField(const std::string& path, const std::string& key) {
+long statusField(const std::string& path, const std::string& key) {
     std::ifstream status(path);
     std::string line;
     while (std::getline(status, line))
@@ -145,7 +145,7 @@ long StatusField(const std::string& path, const std::string& key) {
 
 } // namespace
 
-ProcessSample SampleProcess(pid_t pid) {
+ProcessSample sampleProcess(pid_t pid) {
     ProcessSample sample;
     const std::string base = "/proc/" + std::to_string(pid);
     {
@@ -159,17 +159,17 @@ ProcessSample SampleProcess(pid_t pid) {
             sample.cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / ticks;
         }
     }
-    sample.rssKb = StatusField(base + "/status", "VmRSS:");
+    sample.rssKb = statusField(base + "/status", "VmRSS:");
     const QDir tasks(QString::fromStdString(base + "/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const std::string path = base + "/task/" + task.toStdString() + "/status";
-        sample.switches[task.toLong()] = {StatusField(path, "voluntary_ctxt_switches:"),
-                                          StatusField(path, "nonvoluntary_ctxt_switches:")};
+        sample.switches[task.toLong()] = {statusField(path, "voluntary_ctxt_switches:"),
+                                          statusField(path, "nonvoluntary_ctxt_switches:")};
     }
     return sample;
 }
 
-SwitchDelta SwitchesBetween(const ProcessSample& before, const ProcessSample& after) {
+SwitchDelta switchesBetween(const ProcessSample& before, const ProcessSample& after) {
     SwitchDelta delta;
     for (const auto& [tid, counts] : after.switches) {
         const auto earlier = before.switches.find(tid);
@@ -181,7 +181,7 @@ SwitchDelta SwitchesBetween(const ProcessSample& before, const ProcessSample& af
     return delta;
 }
 
-double Percentile(std::vector<double> values, double p) {
+double percentile(std::vector<double> values, double p) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());

@@ -29,26 +29,26 @@ using Clock = std::chrono::steady_clock;
 // latency run gets many samples without waiting for the one-second poll.
 class TimedFan : public QObject {
 public:
-    std::uint16_t Port() const { return port_; }
+    std::uint16_t port() const { return port_; }
 
-    void Begin();
+    void begin();
     // Sends `count` speed replies to the last requester, `minGap` to `maxGap` apart (random
     // phase against any polling loop). Values start at `firstValue`. Runs on the fan's thread.
-    void StartBurst(int count, std::chrono::milliseconds minGap, std::chrono::milliseconds maxGap,
+    void startBurst(int count, std::chrono::milliseconds minGap, std::chrono::milliseconds maxGap,
                     std::uint16_t firstValue);
 
-    std::optional<Clock::time_point> FirstRequest() const;
+    std::optional<Clock::time_point> firstRequest() const;
     // When each answer to a request left, stamped just before its send: on loopback the
     // datagram is in the peer's socket when the send returns.
-    std::vector<Clock::time_point> ReplySent() const;
-    int Requests() const;
-    bool HasPeer() const;
+    std::vector<Clock::time_point> replySent() const;
+    int requests() const;
+    bool hasPeer() const;
     // Send time of each burst value.
-    std::map<std::uint16_t, Clock::time_point> BurstSent() const;
-    bool BurstDone() const;
+    std::map<std::uint16_t, Clock::time_point> burstSent() const;
+    bool burstDone() const;
 
 private:
-    void SendNext();
+    void sendNext();
 
     talso::simulator::FanModel model_;
     QUdpSocket* socket_ = nullptr;
@@ -84,7 +84,7 @@ struct ProcessSample {
     std::map<long, std::pair<long, long>> switches;
     long rssKb = 0;
 };
-ProcessSample SampleProcess(pid_t pid);
+ProcessSample sampleProcess(pid_t pid);
 
 // Context switches between two samples, over the threads alive at both (idle thread-pool
 // threads that retire meanwhile would otherwise subtract their whole history).
@@ -92,8 +92,8 @@ struct SwitchDelta {
     long voluntary = 0;
     long involuntary = 0;
 };
-SwitchDelta SwitchesBetween(const ProcessSample& before, const ProcessSample& after);
+SwitchDelta switchesBetween(const ProcessSample& before, const ProcessSample& after);
 
-double Percentile(std::vector<double> values, double p);
+double percentile(std::vector<double> values, double p);
 
 } // namespace talso::bench

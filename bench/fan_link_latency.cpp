@@ -31,7 +31,7 @@ using talso::bench::FanOnThread;
 
 namespace {
 
-talso::link::LinkConfig LoopbackConfig(std::uint16_t port) {
+talso::link::LinkConfig loopbackConfig(std::uint16_t port) {
     talso::link::LinkConfig config;
     config.apHost = QStringLiteral("127.0.0.1");
     config.broadcastHost = QStringLiteral("127.255.255.255");
@@ -39,14 +39,14 @@ talso::link::LinkConfig LoopbackConfig(std::uint16_t port) {
     return config;
 }
 
-double Percentile(std::vector<double> sorted, double p) {
+double percentile(std::vector<double> sorted, double p) {
     const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
     return sorted[index];
 }
 
-void MeasureLatency(int samples) {
+void measureLatency(int samples) {
     FanOnThread fan;
-    talso::link::LinkConfig config = LoopbackConfig(fan.fan->Port());
+    talso::link::LinkConfig config = loopbackConfig(fan.fan->port());
     config.pollInterval = 2ms; // more samples per second; the path of a reply is the same
 
     std::vector<Clock::time_point> dispatched;
@@ -54,7 +54,7 @@ void MeasureLatency(int samples) {
     talso::link::FanLink link(config);
     // A plain event loop, as the UI thread runs: QTest::qWaitFor would sleep between checks.
     QEventLoop loop;
-    link.SetDispatcher([&](const talso::protocol::Frame&) {
+    link.setDispatcher([&](const talso::protocol::Frame&) {
         dispatched.push_back(Clock::now());
         if (static_cast<int>(dispatched.size()) == samples) {
             loop.quit();
@@ -62,11 +62,11 @@ void MeasureLatency(int samples) {
         return talso::link::ReplyContent{};
     });
     QTimer::singleShot(60s, &loop, &QEventLoop::quit);
-    link.Start();
+    link.start();
     loop.exec();
 
     // Replies and dispatches pair up in order: nothing is lost on loopback.
-    const std::vector<Clock::time_point> sent = fan.fan->ReplySent();
+    const std::vector<Clock::time_point> sent = fan.fan->replySent();
     const std::size_t pairs = std::min(sent.size(), dispatched.size());
     std::vector<double> micros;
     for (std::size_t i = 0; i < pairs; ++i) {
@@ -80,10 +80,10 @@ void MeasureLatency(int samples) {
     std::sort(micros.begin(), micros.end());
     std::printf("reply arrival -> dispatcher: %zu samples, median %.1f us, p99 %.1f us, "
                 "max %.1f us\n",
-                micros.size(), Percentile(micros, 0.5), Percentile(micros, 0.99), micros.back());
+                micros.size(), percentile(micros, 0.5), percentile(micros, 0.99), micros.back());
 }
 
-long VoluntarySwitches(long tid) {
+long voluntarySwitches(long tid) {
     std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -94,15 +94,15 @@ long VoluntarySwitches(long tid) {
     return -1;
 }
 
-void MeasureIdleWakeups(int seconds) {
+void measureIdleWakeups(int seconds) {
     FanOnThread fan;
-    talso::link::FanLink link(LoopbackConfig(fan.fan->Port()));
+    talso::link::FanLink link(loopbackConfig(fan.fan->port()));
     std::atomic<int> dispatched{0};
-    link.SetDispatcher([&](const talso::protocol::Frame&) {
+    link.setDispatcher([&](const talso::protocol::Frame&) {
         ++dispatched;
         return talso::link::ReplyContent{};
     });
-    link.Start();
+    link.start();
     // Settle: the first poll and its answer.
     if (!QTest::qWaitFor([&] { return dispatched > 0; }, 5000)) {
         std::printf("idle: the fan never answered\n");
@@ -111,21 +111,21 @@ void MeasureIdleWakeups(int seconds) {
     std::atomic<long> awakenings{0};
     long tid = 0;
     QMetaObject::invokeMethod(
-        QAbstractEventDispatcher::instance(link.LinkThread()),
+        QAbstractEventDispatcher::instance(link.linkThread()),
         [&] {
             tid = gettid();
-            auto* dispatcher = QAbstractEventDispatcher::instance(link.LinkThread());
+            auto* dispatcher = QAbstractEventDispatcher::instance(link.linkThread());
             QObject::connect(
                 dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [&] { ++awakenings; },
                 Qt::DirectConnection);
         },
         Qt::BlockingQueuedConnection);
-    const long switchesBefore = VoluntarySwitches(tid);
+    const long switchesBefore = voluntarySwitches(tid);
     const int dispatchedBefore = dispatched;
     QEventLoop loop;
     QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
     loop.exec();
-    const long switches = VoluntarySwitches(tid) - switchesBefore;
+    const long switches = voluntarySwitches(tid) - switchesBefore;
 
     std::printf("idle link (default 1000 ms poll, fan answering) over %d s: %.1f event-loop "
                 "wake-ups/s, %.1f voluntary context switches/s, %.1f answers/s\n",
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    MeasureLatency(samples);
-    MeasureIdleWakeups(idleSeconds);
+    measureLatency(samples);
+    measureIdleWakeups(idleSeconds);
     return 0;
 }

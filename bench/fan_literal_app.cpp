@@ -4,7 +4,7 @@
 
 #include "literal_link.h"
 #include "shell/main_window.h"
-#include "shell/start_page.h"
+#include "shell/splash_page.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -27,18 +27,18 @@ int main(int argc, char* argv[]) {
     deadEnd.bind(QHostAddress::LocalHost, 0);
     qputenv("TALSO_FAN_PORT", QByteArray::number(deadEnd.localPort()));
 
-    auto* splash = new talso::shell::TForm2;
-    QPointer<talso::shell::TForm1> mainWindow;
+    auto* splash = new talso::shell::SplashPage;
+    QPointer<talso::shell::MainWindow> mainWindow;
     std::unique_ptr<talso::bench::LiteralLink> link;
-    QObject::connect(splash, &talso::shell::TForm2::loadMainForm, [&] {
-        mainWindow = new talso::shell::TForm1;
+    QObject::connect(splash, &talso::shell::SplashPage::loadMainForm, [&] {
+        mainWindow = new talso::shell::MainWindow;
         mainWindow->show();
         link = std::make_unique<talso::bench::LiteralLink>(
             mainWindow, static_cast<std::uint16_t>(fanPort.toUInt()),
             [&](const talso::protocol::Frame& frame) {
-                mainWindow->Link().Status().NoteReply(mainWindow->Dispatcher().Dispatch(frame));
+                mainWindow->link().status().noteReply(mainWindow->dispatcher().dispatch(frame));
             });
-        link->Start();
+        link->start();
         splash->deleteLater();
     });
     splash->show();

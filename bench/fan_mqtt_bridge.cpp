@@ -72,7 +72,7 @@ struct Fan {
 
 bool carries(const QByteArray& reply, std::uint8_t number, std::uint8_t value) {
     const protocol::Frame frame(reply.begin(), reply.end());
-    for (const protocol::Item& item : protocol::WalkFrame({frame.data(), frame.size()}).items)
+    for (const protocol::Item& item : protocol::walkFrame({frame.data(), frame.size()}).items)
         if (item.number == number && !item.value.empty() && item.value[0] == value)
             return true;
     return false;
@@ -80,8 +80,8 @@ bool carries(const QByteArray& reply, std::uint8_t number, std::uint8_t value) {
 
 void report(const char* what, const std::vector<double>& samples) {
     std::printf("%-44s n=%zu  median %.2f ms  p99 %.2f ms  max %.2f ms\n", what, samples.size(),
-                bench::Percentile(samples, 0.5), bench::Percentile(samples, 0.99),
-                bench::Percentile(samples, 1.0));
+                bench::percentile(samples, 0.5), bench::percentile(samples, 0.99),
+                bench::percentile(samples, 1.0));
 }
 
 } // namespace
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     mqtt::test::Broker broker(dir.path());
     QString error;
-    if (!broker.Start(error)) {
+    if (!broker.start(error)) {
         std::fprintf(stderr, "fan_mqtt_bridge: %s\n", qPrintable(error));
         return 1;
     }
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     std::vector<Change> changes;
     changes.reserve(static_cast<std::size_t>(samples));
     quint16 port = 0;
-    QStringList arguments{QStringLiteral("--broker"), broker.Address()};
+    QStringList arguments{QStringLiteral("--broker"), broker.address()};
     for (int i = 0; i < fanCount; ++i) {
         Fan& fan = fans[static_cast<std::size_t>(i)];
         fan.id = QStringLiteral("BENCHFAN%1").arg(i, 8, 10, QLatin1Char('0'));
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
                         change.replyCarried = now;
                 }
                 const protocol::Frame frame(request.begin(), request.end());
-                const auto view = protocol::ParseFrame({frame.data(), frame.size()});
+                const auto view = protocol::parseFrame({frame.data(), frame.size()});
                 if (fan.pendingThreshold && !fan.writeArrived && view &&
                     view->function == protocol::kFunctionWrite && view->data.size() >= 2 &&
                     view->data[0] == param::kHumidityThreshold &&
@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
     }
 
     mqtt::test::HomeSide home;
-    if (!home.Connect(broker.Port(), error) ||
-        !runUntil([&] { return home.Subscribed(); }, 10000)) {
+    if (!home.connect(broker.port(), error) ||
+        !runUntil([&] { return home.subscribed(); }, 10000)) {
         std::fprintf(stderr, "fan_mqtt_bridge: home side: %s\n", qPrintable(error));
         return 1;
     }
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     const bool allUp = runUntil(
         [&] {
             for (const Fan& fan : fans)
-                if (!home.Last(stateTopic(fan)))
+                if (!home.last(stateTopic(fan)))
                     return false;
             return true;
         },
@@ -175,14 +175,14 @@ int main(int argc, char** argv) {
 
     // Steady polling, nothing changing: what the bridge costs most of the time.
     runFor(2000);
-    const bench::ProcessSample idleStart = bench::SampleProcess(pid);
+    const bench::ProcessSample idleStart = bench::sampleProcess(pid);
     const auto idleFrom = Clock::now();
     long peakRss = idleStart.rssKb;
     for (int s = 0; s < idleSeconds; ++s) {
         runFor(1000);
-        peakRss = std::max(peakRss, bench::SampleProcess(pid).rssKb);
+        peakRss = std::max(peakRss, bench::sampleProcess(pid).rssKb);
     }
-    const bench::ProcessSample idleEnd = bench::SampleProcess(pid);
+    const bench::ProcessSample idleEnd = bench::sampleProcess(pid);
     const double idleShare = (idleEnd.cpuSeconds - idleStart.cpuSeconds) /
                              std::chrono::duration<double>(Clock::now() - idleFrom).count();
 
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     }
     runFor(2500);
     std::vector<double> replyToMessage;
-    const std::vector<mqtt::test::Message> messages = home.Messages();
+    const std::vector<mqtt::test::Message> messages = home.messages();
     for (const Change& change : changes) {
         if (!change.replyCarried)
             continue;
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
 
     // Commands from the home side, one fan after another.
     std::vector<double> commandToFrame;
-    const bench::ProcessSample busyStart = bench::SampleProcess(pid);
+    const bench::ProcessSample busyStart = bench::sampleProcess(pid);
     const auto busyFrom = Clock::now();
     for (int i = 0; i < samples; ++i) {
         Fan& fan = fans[static_cast<std::size_t>(i % fanCount)];
@@ -223,14 +223,14 @@ int main(int argc, char** argv) {
         fan.pendingThreshold = value;
         fan.writeArrived.reset();
         const auto sent = Clock::now();
-        home.Publish(QStringLiteral("talso_fan/%1/set/humidity_threshold").arg(fan.id),
+        home.publish(QStringLiteral("talso_fan/%1/set/humidity_threshold").arg(fan.id),
                      QByteArray::number(value));
         runUntil([&] { return fan.writeArrived.has_value(); }, 5000);
         if (fan.writeArrived)
             commandToFrame.push_back(ms(*fan.writeArrived - sent));
         runFor(gapMs);
     }
-    const bench::ProcessSample busyEnd = bench::SampleProcess(pid);
+    const bench::ProcessSample busyEnd = bench::sampleProcess(pid);
     const double busyShare = (busyEnd.cpuSeconds - busyStart.cpuSeconds) /
                              std::chrono::duration<double>(Clock::now() - busyFrom).count();
     peakRss = std::max(peakRss, busyEnd.rssKb);

@@ -51,7 +51,7 @@ public:
         if (label && label->text() != last_) {
             const auto now = Clock::now();
             last_ = label->text();
-            const auto match = number_.match(last_);
+            const auto match = number.match(last_);
             if (match.hasMatch()) {
                 changes.push_back(
                     {static_cast<std::uint16_t>(match.captured(1).toUInt()), now, std::nullopt});
@@ -64,18 +64,18 @@ public:
 private:
     QString last_;
     bool paintPending_ = false;
-    const QRegularExpression number_{QStringLiteral(": (\\d+)")};
+    const QRegularExpression number{QStringLiteral(": (\\d+)")};
 };
 
-void Report(const char* what, const std::vector<double>& micros) {
+void report(const char* what, const std::vector<double>& micros) {
     if (micros.empty()) {
         std::printf("%-28s no samples\n", what);
         return;
     }
-    using talso::bench::Percentile;
+    using talso::bench::percentile;
     std::printf("%-28s %5zu samples  median %7.1f us  p90 %7.1f us  p99 %7.1f us  max %7.1f us\n",
-                what, micros.size(), Percentile(micros, 0.5), Percentile(micros, 0.9),
-                Percentile(micros, 0.99), Percentile(micros, 1.0));
+                what, micros.size(), percentile(micros, 0.5), percentile(micros, 0.9),
+                percentile(micros, 0.99), percentile(micros, 1.0));
 }
 
 } // namespace
@@ -96,13 +96,13 @@ int main(int argc, char** argv) {
     // Nobody reads this socket: the window's own link polls it in the literal run.
     QUdpSocket deadEnd;
     deadEnd.bind(QHostAddress::LocalHost, 0);
-    const std::uint16_t windowPort = literal ? deadEnd.localPort() : fan.fan->Port();
+    const std::uint16_t windowPort = literal ? deadEnd.localPort() : fan.fan->port();
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
     qputenv("TALSO_FAN_PORT", QByteArray::number(windowPort));
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents.path().toUtf8());
 
-    talso::shell::TForm1 window;
+    talso::shell::MainWindow window;
     window.show();
     app.label = window.findChild<QLabel*>(QStringLiteral("Label_Speed_RPM"));
     if (!app.label) {
@@ -112,16 +112,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<talso::bench::LiteralLink> literalLink;
     if (literal) {
         literalLink = std::make_unique<talso::bench::LiteralLink>(
-            &window, fan.fan->Port(), [&window](const talso::protocol::Frame& frame) {
-                window.Link().Status().NoteReply(window.Dispatcher().Dispatch(frame));
+            &window, fan.fan->port(), [&window](const talso::protocol::Frame& frame) {
+                window.link().status().noteReply(window.dispatcher().dispatch(frame));
             });
-        literalLink->Start();
+        literalLink->start();
     }
 
     QEventLoop loop;
     QTimer check;
     check.callOnTimeout([&] {
-        if (fan.fan->HasPeer())
+        if (fan.fan->hasPeer())
             loop.quit();
     });
     check.start(10ms);
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     loop.exec();
     giveUp.stop();
     check.stop();
-    if (!fan.fan->HasPeer()) {
+    if (!fan.fan->hasPeer()) {
         std::fprintf(stderr, "the window never polled the fan\n");
         return 1;
     }
@@ -141,10 +141,10 @@ int main(int argc, char** argv) {
 
     constexpr std::uint16_t firstValue = 20000;
     QMetaObject::invokeMethod(fan.fan,
-                              [&] { fan.fan->StartBurst(samples, 15ms, 25ms, firstValue); });
+                              [&] { fan.fan->startBurst(samples, 15ms, 25ms, firstValue); });
     QTimer done;
     done.callOnTimeout([&] {
-        if (fan.fan->BurstDone()) {
+        if (fan.fan->burstDone()) {
             done.stop();
             QTimer::singleShot(300ms, &loop, &QEventLoop::quit);
         }
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     loop.exec();
     app.label = nullptr;
 
-    const auto sent = fan.fan->BurstSent();
+    const auto sent = fan.fan->burstSent();
     std::vector<double> toText, toPaint;
     for (const Change& change : app.changes) {
         const auto found = sent.find(change.value);
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s design, %zu replies sent, %zu reached the label\n",
                 literal ? "literal (sleeping threads)" : "our", sent.size(), toText.size());
-    Report("reply sent -> label text", toText);
-    Report("reply sent -> label painted", toPaint);
+    report("reply sent -> label text", toText);
+    report("reply sent -> label painted", toPaint);
     return 0;
 }

@@ -34,21 +34,21 @@ LiteralLink::~LiteralLink() {
     ::close(socket_);
 }
 
-void LiteralLink::Start() {
-    send_ = std::thread([this] { SendLoop(); });
-    receive_ = std::thread([this] { ReceiveLoop(); });
-    poll_ = std::thread([this] { PollLoop(); });
-    QueueFrame(protocol::BuildFrame(protocol::kFunctionRead, protocol::HomeReadSet, 0,
+void LiteralLink::start() {
+    send_ = std::thread([this] { sendLoop(); });
+    receive_ = std::thread([this] { receiveLoop(); });
+    poll_ = std::thread([this] { pollLoop(); });
+    queueFrame(protocol::buildFrame(protocol::kFunctionRead, protocol::HomeReadSet, 0,
                                     protocol::kDefaultDeviceId, {}));
 }
 
-void LiteralLink::QueueFrame(protocol::Frame frame) {
+void LiteralLink::queueFrame(protocol::Frame frame) {
     std::lock_guard lock(outboxMutex_);
     outgoing_ = std::move(frame);
     sendPending_ = true;
 }
 
-void LiteralLink::SendNow(const protocol::Frame& frame) {
+void LiteralLink::sendNow(const protocol::Frame& frame) {
     // Loopback only: this baseline never leaves the machine.
     sockaddr_in fan{};
     fan.sin_family = AF_INET;
@@ -57,7 +57,7 @@ void LiteralLink::SendNow(const protocol::Frame& frame) {
     ::sendto(socket_, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&fan), sizeof fan);
 }
 
-void LiteralLink::SendLoop() {
+void LiteralLink::sendLoop() {
     while (!terminated_) {
         protocol::Frame frame;
         bool take = false;
@@ -69,12 +69,12 @@ void LiteralLink::SendLoop() {
                 frame = outgoing_;
         }
         if (take)
-            SendNow(frame);
+            sendNow(frame);
         std::this_thread::sleep_for(100ms);
     }
 }
 
-void LiteralLink::ReceiveLoop() {
+void LiteralLink::receiveLoop() {
     std::uint8_t buffer[2048];
     while (!terminated_) {
         // The 1 ms receive wait, as a select-based socket library waits (SO_RCVTIMEO would
@@ -85,7 +85,7 @@ void LiteralLink::ReceiveLoop() {
             size = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
         if (size > 0) {
             protocol::Frame frame(buffer, buffer + size);
-            if (protocol::IsAccepted(frame, protocol::kDefaultConnectionItem,
+            if (protocol::isAccepted(frame, protocol::kDefaultConnectionItem,
                                      protocol::kDefaultDeviceId, false))
                 QMetaObject::invokeMethod(
                     uiContext_, [&] { dispatch_(frame); }, Qt::BlockingQueuedConnection);
@@ -94,11 +94,11 @@ void LiteralLink::ReceiveLoop() {
     }
 }
 
-void LiteralLink::PollLoop() {
-    const protocol::Frame request = protocol::BuildFrame(
+void LiteralLink::pollLoop() {
+    const protocol::Frame request = protocol::buildFrame(
         protocol::kFunctionRead, protocol::HomeReadSet, 0, protocol::kDefaultDeviceId, {});
     while (!terminated_) {
-        SendNow(request);
+        sendNow(request);
         std::this_thread::sleep_for(1000ms);
     }
 }

@@ -24,14 +24,14 @@ public:
     ~LiteralLink();
 
     // Starts send, receive and poll in that order and queues one home read.
-    void Start();
-    void QueueFrame(protocol::Frame frame);
+    void start();
+    void queueFrame(protocol::Frame frame);
 
 private:
-    void SendLoop();
-    void ReceiveLoop();
-    void PollLoop();
-    void SendNow(const protocol::Frame& frame);
+    void sendLoop();
+    void receiveLoop();
+    void pollLoop();
+    void sendNow(const protocol::Frame& frame);
 
     QObject* uiContext_;
     std::function<void(const protocol::Frame&)> dispatch_;

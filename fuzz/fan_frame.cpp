@@ -16,22 +16,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> datagram(data, data + size);
     const Bytes bytes(datagram);
     const bool searchActive = size > 0 && (data[0] & 1);
-    AcceptFrame(bytes, 1, "0123456789ABCDEF", searchActive);
-    AcceptFrame(bytes, kDefaultConnectionItem, kDefaultDeviceId, false);
+    acceptFrame(bytes, 1, "0123456789ABCDEF", searchActive);
+    acceptFrame(bytes, kDefaultConnectionItem, kDefaultDeviceId, false);
 
     DataAreaWalk walk(bytes);
-    while (auto item = walk.Next()) {
+    while (auto item = walk.next()) {
         if (item->value.size() != item->size) {
             std::abort();
         }
         // The dispatcher decodes fixed widths from the following bytes.
-        DecodeByte(item->following);
-        DecodeWord(item->following);
-        DecodeSecs(item->following);
-        DecodeIp(item->following);
-        DecodeFw(item->following);
-        DecodeText(item->value);
-        EncodingOf(item->number);
+        decodeByte(item->following);
+        decodeWord(item->following);
+        decodeSecs(item->following);
+        decodeIp(item->following);
+        decodeFw(item->following);
+        decodeText(item->value);
+        encodingOf(item->number);
     }
     if (walk.end() == WalkEnd::Running) {
         std::abort();

@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype split = input.indexOf('\0');
     const QByteArrayView name = split < 0 ? input : input.first(split);
     const QByteArrayView payload = split < 0 ? QByteArrayView() : input.sliced(split + 1);
-    const auto parsed = mqtt::ParseCommand(name, payload);
+    const auto parsed = mqtt::parseCommand(name, payload);
     if (const auto* error = std::get_if<mqtt::CommandError>(&parsed)) {
         if (error->reason.isEmpty() || error->value.size() > mqtt::MaxPayloadBytes ||
-            QJsonDocument(error->Json()).toJson().isEmpty())
+            QJsonDocument(error->json()).toJson().isEmpty())
             std::abort();
         return 0;
     }

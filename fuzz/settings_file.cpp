@@ -1,17 +1,17 @@
 // Settings files are hand-edited: any bytes must load, and what loads must save and load back
 // to the same list.
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace talso::shell;
+    using namespace talso::settings;
     const ConnectionList list =
-        ParseConnectionList(QByteArrayView(data, static_cast<qsizetype>(size)));
+        parseConnectionList(QByteArrayView(data, static_cast<qsizetype>(size)));
     if (list.selected() < 0 || list.selected() >= list.count())
         std::abort();
-    if (!(ParseConnectionList(SerializeConnectionList(list)) == list))
+    if (!(parseConnectionList(serializeConnectionList(list)) == list))
         std::abort();
     return 0;
 }

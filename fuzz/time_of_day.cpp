@@ -12,19 +12,19 @@ using namespace talso::protocol;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto time = ParseTimeOfDay(text);
+    const auto time = parseTimeOfDay(text);
     if (!time) {
         return 0;
     }
     if (time->hours > 23 || time->minutes > 59 || time->seconds > 59) {
         std::abort();
     }
-    const auto item = TimeOfDayWriteItem(0x21, text);
+    const auto item = timeOfDayWriteItem(0x21, text);
     if (!item || item->size() != 6 ||
-        DecodeTime(Bytes(*item).subspan(3)) != WrittenSecondsOfDay(*time)) {
+        decodeTime(Bytes(*item).subspan(3)) != writtenSecondsOfDay(*time)) {
         std::abort();
     }
-    if (ParseTimeOfDay(FormatHoursMinutes(WrittenSecondsOfDay(*time))) !=
+    if (parseTimeOfDay(formatHoursMinutes(writtenSecondsOfDay(*time))) !=
         TimeOfDay{time->hours, time->minutes, 0}) {
         std::abort();
     }

@@ -1,11 +1,11 @@
 #include "cli/fan_cli.h"
 
-#include "cli/fan_client.h"
-#include "cli/fan_parameters.h"
-#include "cli/option_value.h"
+#include "fans/fan_client.h"
+#include "fans/fan_parameters.h"
+#include "fans/option_value.h"
 #include "protocol/parameters.h"
 #include "protocol/walk.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +19,7 @@ namespace talso::cli {
 
 namespace {
 
+using namespace fans;
 using namespace protocol;
 using namespace std::chrono_literals;
 
@@ -62,7 +63,7 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
     Request request;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        auto value = [&] { return TakeOptionValue(arguments, i, problem); };
+        auto value = [&] { return takeOptionValue(arguments, i, problem); };
         if (argument == QLatin1String("--json")) {
             request.json = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -103,7 +104,7 @@ std::optional<Request> parse(const QStringList& arguments, QString& problem) {
 }
 
 bool validDeviceId(const QString& id) {
-    return id.size() == shell::DeviceIdLength && std::all_of(id.begin(), id.end(), [](QChar c) {
+    return id.size() == settings::DeviceIdLength && std::all_of(id.begin(), id.end(), [](QChar c) {
                return c.unicode() > 0x20 && c.unicode() < 0x7F;
            });
 }
@@ -134,7 +135,7 @@ public:
         if (command == QLatin1String("get")) {
             std::vector<std::uint8_t> numbers;
             for (qsizetype i = 1; i < w.size(); ++i) {
-                const CliParameter* p = FindParameter(w[i]);
+                const FanParameter* p = findParameter(w[i]);
                 if (!p) {
                     problem = QStringLiteral("unknown parameter \"%1\"").arg(w[i]);
                     return std::nullopt;
@@ -144,12 +145,12 @@ public:
             return withTarget([&] { return read(numbers); });
         }
         if (command == QLatin1String("set")) {
-            const CliParameter* p = FindParameter(w[1]);
+            const FanParameter* p = findParameter(w[1]);
             if (!p) {
                 problem = QStringLiteral("unknown parameter \"%1\"").arg(w[1]);
                 return std::nullopt;
             }
-            const std::optional<WriteItem> write = BuildWrite(*p, w[2], problem);
+            const std::optional<WriteItem> write = buildWrite(*p, w[2], problem);
             if (!write)
                 return std::nullopt;
             return withTarget([&] { return set(*p, *write); });
@@ -162,7 +163,7 @@ public:
     }
 
     std::optional<QString> setUp() {
-        config_ = link::LinkConfig::FromEnvironment();
+        config_ = link::LinkConfig::fromEnvironment();
         if (request_.port) {
             bool ok = false;
             const uint port = request_.port->toUInt(&ok);
@@ -182,7 +183,7 @@ private:
     template <typename Work> Exit withClient(Work work) {
         client_.emplace(config_, request_.timeout);
         QString error;
-        if (!client_->Open(error)) {
+        if (!client_->open(error)) {
             output_.error(QStringLiteral("no UDP socket: %1").arg(error));
             return Exit::NetworkError;
         }
@@ -202,14 +203,14 @@ private:
     std::optional<Exit> findTarget() {
         std::optional<QString> id = request_.id;
         if (request_.name) {
-            const shell::LoadResult loaded = shell::LoadConnectionList();
+            const settings::LoadResult loaded = settings::loadConnectionList();
             const auto& items = loaded.list.userItems();
             const auto match = std::find_if(items.begin(), items.end(), [&](const auto& item) {
                 return item.name == *request_.name;
             });
             if (match == items.end()) {
                 output_.error(QStringLiteral("no fan named \"%1\" in %2")
-                                  .arg(*request_.name, shell::SettingsFilePath()));
+                                  .arg(*request_.name, settings::settingsFilePath()));
                 return Exit::UnknownName;
             }
             id = match->deviceId;
@@ -224,8 +225,8 @@ private:
             target_.address = QHostAddress(*request_.host);
             return std::nullopt;
         }
-        const std::optional<QHostAddress> address = client_->Locate(target_.deviceId);
-        if (!address && client_->SendFailure())
+        const std::optional<QHostAddress> address = client_->locate(target_.deviceId);
+        if (!address && client_->sendFailure())
             return unreachable(config_.broadcastHost);
         if (!address) {
             output_.error(QStringLiteral("no fan with ID %1 answered the broadcast to %2")
@@ -238,13 +239,13 @@ private:
 
     Exit unreachable(const QString& destination) {
         output_.error(QStringLiteral("the network is unreachable: nothing could be sent to %1 (%2)")
-                          .arg(destination, *client_->SendFailure()));
+                          .arg(destination, *client_->sendFailure()));
         return Exit::Unreachable;
     }
 
     // `writes` writes were each followed by a read-back that waited the whole time-out.
     Exit noAnswer(int writes = 0) {
-        if (client_->SendFailure())
+        if (client_->sendFailure())
             return unreachable(target_.address.toString());
         const QString where =
             QStringLiteral("%1 port %2").arg(target_.address.toString()).arg(config_.port);
@@ -265,16 +266,16 @@ private:
     // Reads `numbers` until one answer holds all of them.
     std::optional<std::map<std::uint8_t, Item>> ask(std::span<const std::uint8_t> numbers,
                                                     Frame& reply) {
-        const Frame request = BuildFrame(kFunctionRead, numbers, 0, target_.deviceId, {});
-        const auto answer = client_->Request(target_, request, [&](const Frame& frame) {
-            const auto items = ItemsByNumber(frame);
+        const Frame request = buildFrame(kFunctionRead, numbers, 0, target_.deviceId, {});
+        const auto answer = client_->request(target_, request, [&](const Frame& frame) {
+            const auto items = itemsByNumber(frame);
             return std::all_of(numbers.begin(), numbers.end(),
                                [&](std::uint8_t n) { return items.count(n) != 0; });
         });
         if (!answer)
             return std::nullopt;
         reply = *answer;
-        return ItemsByNumber(reply);
+        return itemsByNumber(reply);
     }
 
     Exit read(std::span<const std::uint8_t> numbers) {
@@ -284,7 +285,7 @@ private:
             return noAnswer();
         bool missing = false;
         for (std::uint8_t number : numbers) {
-            const CliParameter* p = FindParameter(number);
+            const FanParameter* p = findParameter(number);
             const auto found = items->find(number);
             if (found == items->end()) {
                 missing = true;
@@ -294,14 +295,14 @@ private:
             }
             if (!request_.json)
                 output_.line(QStringLiteral("%1: %2").arg(QLatin1String(p->name),
-                                                          ValueText(*p, found->second)));
+                                                          valueText(*p, found->second)));
         }
         if (request_.json)
-            output_.json(QJsonDocument(ValuesJson(numbers, *items)));
+            output_.json(QJsonDocument(valuesJson(numbers, *items)));
         return missing ? Exit::NoAnswer : Exit::Ok;
     }
 
-    std::optional<Item> readBack(const CliParameter& p, bool& answered) {
+    std::optional<Item> readBack(const FanParameter& p, bool& answered) {
         Frame reply;
         const std::uint8_t number[] = {p.number};
         const auto items = ask(number, reply);
@@ -310,18 +311,18 @@ private:
             return std::nullopt;
         // The item's bytes point into `reply`, which ends here.
         lastReply_ = std::move(reply);
-        return ItemsByNumber(lastReply_).at(p.number);
+        return itemsByNumber(lastReply_).at(p.number);
     }
 
-    std::optional<std::uint32_t> held(const CliParameter& p, const std::optional<Item>& item) {
-        return item ? RawValue(p, *item) : std::nullopt;
+    std::optional<std::uint32_t> held(const FanParameter& p, const std::optional<Item>& item) {
+        return item ? rawValue(p, *item) : std::nullopt;
     }
 
-    Exit set(const CliParameter& p, const WriteItem& write) {
+    Exit set(const FanParameter& p, const WriteItem& write) {
         if (p.number == param::kBoost && write.expected == 1) {
             // The window starts boost only while the fan runs.
             bool answered = false;
-            const CliParameter& powerParameter = *FindParameter(param::kPower);
+            const FanParameter& powerParameter = *findParameter(param::kPower);
             const auto power = held(powerParameter, readBack(powerParameter, answered));
             if (!answered)
                 return noAnswer();
@@ -330,12 +331,12 @@ private:
                 return Exit::NotTaken;
             }
         }
-        const Frame frame = WriteFrame(p, write, target_.deviceId);
+        const Frame frame = writeFrame(p, write, target_.deviceId);
         bool everAnswered = false;
         std::optional<Item> item;
         int writes = 0;
-        while (writes < WriteAttempts && !client_->SendFailure()) {
-            client_->Send(target_, frame);
+        while (writes < WriteAttempts && !client_->sendFailure()) {
+            client_->send(target_, frame);
             ++writes;
             bool answered = false;
             item = readBack(p, answered);
@@ -348,19 +349,19 @@ private:
         if (held(p, item) != write.expected) {
             output_.error(QStringLiteral("the fan holds %1 = %2 after the write")
                               .arg(QLatin1String(p.name),
-                                   item ? ValueText(p, *item) : QStringLiteral("nothing")));
+                                   item ? valueText(p, *item) : QStringLiteral("nothing")));
             return Exit::NotTaken;
         }
         // The value the fan now holds, typed as `get --json` types it.
         if (request_.json)
-            output_.json(QJsonDocument(QJsonObject{{QLatin1String(p.name), ValueJson(p, *item)}}));
+            output_.json(QJsonDocument(QJsonObject{{QLatin1String(p.name), valueJson(p, *item)}}));
         else
             output_.line(QStringLiteral("%1: set").arg(QLatin1String(p.name)));
         return Exit::Ok;
     }
 
     Exit discover() {
-        const std::vector<FoundFan> fans = client_->Discover();
+        const std::vector<FoundFan> fans = client_->discover();
         if (request_.json) {
             QJsonArray list;
             for (const FoundFan& fan : fans)
@@ -373,7 +374,7 @@ private:
                 output_.line(QStringLiteral("%1  %2").arg(QString::fromStdString(fan.deviceId),
                                                           fan.address.toString()));
         }
-        if (fans.empty() && client_->SendFailure())
+        if (fans.empty() && client_->sendFailure())
             return unreachable(config_.broadcastHost);
         if (fans.empty()) {
             output_.error(QStringLiteral("no fan answered the broadcast to %1 port %2")
@@ -396,24 +397,23 @@ private:
 
 namespace {
 
-QString JsonKeys() {
+QString jsonKeys() {
     QString keys;
-    for (const CliParameter& p : Parameters())
-        keys += QStringLiteral("  %1 %2\n")
-                    .arg(QLatin1String(p.name), -28)
-                    .arg(JsonTypeDescription(p));
+    for (const FanParameter& p : parameters())
+        keys +=
+            QStringLiteral("  %1 %2\n").arg(QLatin1String(p.name), -28).arg(jsonTypeDescription(p));
     return keys;
 }
 
 } // namespace
 
-QString Fan_Cli_Usage() {
+QString fanCliUsage() {
     QString writable;
-    for (const CliParameter& p : Parameters())
+    for (const FanParameter& p : parameters())
         if (p.writeFunction != 0 && p.number != param::kPower && p.number != param::kBoost)
             writable += QStringLiteral(" ") + QLatin1String(p.name);
     QString readable;
-    for (const CliParameter& p : Parameters())
+    for (const FanParameter& p : parameters())
         readable += QStringLiteral(" ") + QLatin1String(p.name);
     return QStringLiteral(
                "Usage: talso_fan_cli [options] COMMAND\n"
@@ -455,15 +455,15 @@ QString Fan_Cli_Usage() {
                "With --json, discover prints a list of {\"id\", \"address\"}; status, get and\n"
                "set print one object with a key per parameter (set: the value read back):\n"
                "%3")
-        .arg(readable, writable, JsonKeys());
+        .arg(readable, writable, jsonKeys());
 }
 
-int Run_Fan_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+int runFanCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     const Output output(out, err);
     QString problem;
     const std::optional<Request> request = parse(arguments, problem);
     if (request && request->help) {
-        output.line(Fan_Cli_Usage());
+        output.line(fanCliUsage());
         return static_cast<int>(Exit::Ok);
     }
     std::optional<Exit> outcome;

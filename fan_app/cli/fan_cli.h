@@ -18,8 +18,8 @@ enum class Exit : int {
 };
 
 // The whole companion program: `arguments` without the program name. Returns the exit status.
-int Run_Fan_Cli(const QStringList& arguments, std::FILE* out, std::FILE* err);
+int runFanCli(const QStringList& arguments, std::FILE* out, std::FILE* err);
 
-QString Fan_Cli_Usage();
+QString fanCliUsage();
 
 } // namespace talso::cli

@@ -7,5 +7,5 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return talso::cli::Run_Fan_Cli(arguments, stdout, stderr);
+    return talso::cli::runFanCli(arguments, stdout, stderr);
 }

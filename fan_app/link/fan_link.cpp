@@ -11,7 +11,7 @@ namespace talso::link {
 
 FanLink::FanLink(LinkConfig config, QObject* parent) : QObject(parent), config_(std::move(config)) {
     thread_.setObjectName(QStringLiteral("fan_link"));
-    SetTarget(config_.apHost);
+    setTarget(config_.apHost);
     worker_ = new LinkWorker(*this);
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -21,43 +21,43 @@ FanLink::~FanLink() {
     if (thread_.isRunning()) {
         thread_.quit();
         thread_.wait();
-        TakeOver(this);
+        takeOver(this);
     } else {
         delete worker_;
     }
 }
 
-void FanLink::Start() {
+void FanLink::start() {
     if (thread_.isRunning()) {
         return;
     }
     thread_.start();
-    HandOver(this);
-    QMetaObject::invokeMethod(worker_, &LinkWorker::Begin, Qt::QueuedConnection);
+    handOver(this);
+    QMetaObject::invokeMethod(worker_, &LinkWorker::begin, Qt::QueuedConnection);
 }
 
-void FanLink::SetDispatcher(Dispatcher dispatcher) {
+void FanLink::setDispatcher(Dispatcher dispatcher) {
     dispatcher_ = std::move(dispatcher);
 }
 
-void FanLink::QueueFrame(protocol::Frame frame) {
-    outbox_.Put(std::move(frame));
-    HandOver(this);
-    QMetaObject::invokeMethod(worker_, &LinkWorker::ArmSend, Qt::QueuedConnection);
+void FanLink::queueFrame(protocol::Frame frame) {
+    outbox_.put(std::move(frame));
+    handOver(this);
+    QMetaObject::invokeMethod(worker_, &LinkWorker::armSend, Qt::QueuedConnection);
 }
 
-void FanLink::SwitchHost(const QString& address) {
-    SetTarget(address);
-    HandOver(this);
-    QMetaObject::invokeMethod(worker_, &LinkWorker::ApplyTarget, Qt::QueuedConnection);
+void FanLink::switchHost(const QString& address) {
+    setTarget(address);
+    handOver(this);
+    QMetaObject::invokeMethod(worker_, &LinkWorker::applyTarget, Qt::QueuedConnection);
 }
 
-EndpointTarget FanLink::Target() const {
+EndpointTarget FanLink::target() const {
     std::lock_guard lock(targetMutex_);
     return target_;
 }
 
-void FanLink::SetTarget(const QString& host) {
+void FanLink::setTarget(const QString& host) {
     // Only numeric IPv4 addresses: a name would need a blocking look-up on the caller's thread.
     QHostAddress address;
     const bool valid =
@@ -68,65 +68,65 @@ void FanLink::SetTarget(const QString& host) {
     target_.active = valid;
 }
 
-void FanLink::CloseTarget() {
+void FanLink::closeTarget() {
     std::lock_guard lock(targetMutex_);
     target_.active = false;
 }
 
-void FanLink::SetSelectedConnection(SelectedConnection connection) {
-    ui_.SetSelectedConnection(std::move(connection));
+void FanLink::setSelectedConnection(SelectedConnection connection) {
+    ui_.setSelectedConnection(std::move(connection));
 }
 
-void FanLink::SetVisiblePage(Page page) {
-    ui_.SetVisiblePage(page);
+void FanLink::setVisiblePage(Page page) {
+    ui_.setVisiblePage(page);
 }
 
-WatchdogOutcome FanLink::WatchdogTick() {
-    return link::WatchdogTick(status_, ui_.VisiblePage());
+WatchdogOutcome FanLink::watchdogTick() {
+    return link::watchdogTick(status_, ui_.visiblePage());
 }
 
-bool FanLink::SenderAllowed(const QHostAddress& sender) const {
-    const EndpointTarget target = Target();
-    if (!target.active) {
+bool FanLink::senderAllowed(const QHostAddress& sender) const {
+    const EndpointTarget current = target();
+    if (!current.active) {
         return false;
     }
-    if (status_.SearchActive != 0 || target.host == config_.broadcastHost) {
+    if (status_.searchActive != 0 || current.host == config_.broadcastHost) {
         return true;
     }
     bool senderIsIPv4 = false;
     const quint32 senderIPv4 = sender.toIPv4Address(&senderIsIPv4);
-    return senderIsIPv4 && senderIPv4 == target.address.toIPv4Address();
+    return senderIsIPv4 && senderIPv4 == current.address.toIPv4Address();
 }
 
-void FanLink::OnDatagram(protocol::Frame datagram, const QHostAddress& sender) {
+void FanLink::onDatagram(protocol::Frame datagram, const QHostAddress& sender) {
     pending_.emplace_back(std::move(datagram), sender);
     if (!dispatching_) {
-        DispatchPending();
+        dispatchPending();
     }
 }
 
-void FanLink::DispatchPending() {
+void FanLink::dispatchPending() {
     dispatching_ = true;
     while (!pending_.empty()) {
         auto [datagram, sender] = std::move(pending_.front());
         pending_.pop_front();
         // Tested now rather than on arrival, so that each frame sees what the previous
         // frame's dispatch changed (a new target, a new selection).
-        if (!SenderAllowed(sender)) {
+        if (!senderAllowed(sender)) {
             continue;
         }
-        const SelectedConnection selected = ui_.Selected();
+        const SelectedConnection selected = ui_.selected();
         std::optional<std::string_view> selectedId;
         if (selected.deviceId) {
             selectedId = *selected.deviceId;
         }
-        if (!protocol::IsAccepted(datagram, selected.itemIndex, selectedId,
-                                  status_.SearchActive != 0)) {
+        if (!protocol::isAccepted(datagram, selected.itemIndex, selectedId,
+                                  status_.searchActive != 0)) {
             continue;
         }
         lastReceivedFrame_ = std::move(datagram);
         if (dispatcher_) {
-            status_.NoteReply(dispatcher_(lastReceivedFrame_));
+            status_.noteReply(dispatcher_(lastReceivedFrame_));
         }
     }
     dispatching_ = false;

@@ -20,7 +20,7 @@ namespace talso::link {
 
 class LinkWorker;
 
-// The remote end of the UDP endpoint as SwitchHost left it.
+// The remote end of the UDP endpoint as switchHost() left it.
 struct EndpointTarget {
     QString host;
     QHostAddress address;
@@ -38,59 +38,59 @@ public:
     // says what the frame held so that the link can mark itself alive.
     using Dispatcher = std::function<ReplyContent(const protocol::Frame& frame)>;
 
-    explicit FanLink(LinkConfig config = LinkConfig::FromEnvironment(), QObject* parent = nullptr);
+    explicit FanLink(LinkConfig config = LinkConfig::fromEnvironment(), QObject* parent = nullptr);
     ~FanLink() override;
 
     // Opens the endpoint towards the access point and starts the three roles.
-    void Start();
+    void start();
 
-    void SetDispatcher(Dispatcher dispatcher);
+    void setDispatcher(Dispatcher dispatcher);
 
     // Places a command in the outbox; the send role takes it within the send interval.
-    void QueueFrame(protocol::Frame frame);
+    void queueFrame(protocol::Frame frame);
 
     // True while a queued frame waits for the send role.
-    bool SendPending() const { return outbox_.SendPending(); }
+    bool sendPending() const { return outbox_.sendPending(); }
 
     // Re-targets the endpoint. An address that is not a numeric IPv4 address leaves the
-    // endpoint closed until the next SwitchHost.
-    void SwitchHost(const QString& address);
+    // endpoint closed until the next switchHost().
+    void switchHost(const QString& address);
 
-    EndpointTarget Target() const;
-    QString RemoteHost() const { return Target().host; }
-    bool EndpointActive() const { return Target().active; }
+    EndpointTarget target() const;
+    QString remoteHost() const { return target().host; }
+    bool endpointActive() const { return target().active; }
 
     // Copies of UI state the link reads.
-    void SetSelectedConnection(SelectedConnection connection);
-    void SetVisiblePage(Page page);
-    const UiStateCopy& UiState() const { return ui_; }
+    void setSelectedConnection(SelectedConnection connection);
+    void setVisiblePage(Page page);
+    const UiStateCopy& uiState() const { return ui_; }
 
-    LinkStatus& Status() { return status_; }
-    const LinkStatus& Status() const { return status_; }
+    LinkStatus& status() { return status_; }
+    const LinkStatus& status() const { return status_; }
 
     // The frame being dispatched, or the one dispatched last.
-    const protocol::Frame& LastReceivedFrame() const { return lastReceivedFrame_; }
+    const protocol::Frame& lastReceivedFrame() const { return lastReceivedFrame_; }
 
     // The link watchdog step the main window's one-second watchdog timer runs.
-    WatchdogOutcome WatchdogTick();
+    WatchdogOutcome watchdogTick();
 
-    const LinkConfig& Config() const { return config_; }
+    const LinkConfig& config() const { return config_; }
 
     // The endpoint's local port, 0 while it is closed.
-    std::uint16_t LocalPort() const { return localPort_; }
+    std::uint16_t localPort() const { return localPort_; }
 
     // The thread the socket and the role timers live on (for diagnostics and benchmarks).
-    QThread* LinkThread() { return &thread_; }
+    QThread* linkThread() { return &thread_; }
 
 private:
     friend class LinkWorker;
 
     // Link thread → owner thread, one datagram at a time.
-    void OnDatagram(protocol::Frame datagram, const QHostAddress& sender);
-    bool SenderAllowed(const QHostAddress& sender) const;
-    void SetTarget(const QString& host);
-    void CloseTarget();
-    void DispatchPending();
+    void onDatagram(protocol::Frame datagram, const QHostAddress& sender);
+    bool senderAllowed(const QHostAddress& sender) const;
+    void setTarget(const QString& host);
+    void closeTarget();
+    void dispatchPending();
 
     LinkConfig config_;
     LinkStatus status_;

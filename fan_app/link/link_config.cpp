@@ -6,17 +6,17 @@ namespace talso::link {
 
 namespace {
 
-QString HostFromEnvironment(const char* name, const QString& fallback) {
+QString hostFromEnvironment(const char* name, const QString& fallback) {
     const QString value = qEnvironmentVariable(name).trimmed();
     return value.isEmpty() ? fallback : value;
 }
 
 } // namespace
 
-LinkConfig LinkConfig::FromEnvironment() {
+LinkConfig LinkConfig::fromEnvironment() {
     LinkConfig config;
-    config.apHost = HostFromEnvironment("TALSO_FAN_AP_HOST", config.apHost);
-    config.broadcastHost = HostFromEnvironment("TALSO_FAN_BROADCAST_HOST", config.broadcastHost);
+    config.apHost = hostFromEnvironment("TALSO_FAN_AP_HOST", config.apHost);
+    config.broadcastHost = hostFromEnvironment("TALSO_FAN_BROADCAST_HOST", config.broadcastHost);
     bool ok = false;
     const uint port = qEnvironmentVariable("TALSO_FAN_PORT").trimmed().toUInt(&ok);
     if (ok && port >= 1 && port <= 65535) {

@@ -20,7 +20,7 @@ struct LinkConfig {
 
     // Defaults overridden by TALSO_FAN_AP_HOST, TALSO_FAN_BROADCAST_HOST and TALSO_FAN_PORT.
     // A port that is not a number in 1..65535 keeps the default.
-    static LinkConfig FromEnvironment();
+    static LinkConfig fromEnvironment();
 };
 
 } // namespace talso::link

@@ -6,82 +6,86 @@
 
 namespace talso::link {
 
-void LinkStatus::ResetForNewConnection() {
-    LinkUp = 0;
-    LinkState = 0;
-    SilenceTicks = 0;
+void LinkStatus::resetForNewConnection() {
+    linkUp = 0;
+    linkState = 0;
+    silenceTicks = 0;
 }
 
-void LinkStatus::NoteReply(const ReplyContent& reply) {
+void LinkStatus::noteReply(const ReplyContent& reply) {
     if (reply.anyParameter)
-        LinkState = 2;
+        linkState = 2;
     if (reply.ordinaryParameter)
-        LinkUp = 1;
+        linkUp = 1;
 }
 
-void Outbox::Put(protocol::Frame frame) {
+void Outbox::put(protocol::Frame frame) {
     std::lock_guard lock(mutex_);
-    OutgoingFrame_ = std::move(frame);
-    SendPending_ = true;
+    outgoingFrame_ = std::move(frame);
+    sendPending_ = true;
 }
 
-std::optional<protocol::Frame> Outbox::Take() {
+std::optional<protocol::Frame> Outbox::take() {
     std::lock_guard lock(mutex_);
-    if (!SendPending_) {
+    if (!sendPending_) {
         return std::nullopt;
     }
-    SendPending_ = false;
-    return std::exchange(OutgoingFrame_, {});
+    sendPending_ = false;
+    return std::exchange(outgoingFrame_, {});
 }
 
-bool Outbox::SendPending() const {
+bool Outbox::sendPending() const {
     std::lock_guard lock(mutex_);
-    return SendPending_;
+    return sendPending_;
 }
 
-void UiStateCopy::SetSelectedConnection(SelectedConnection connection) {
+void UiStateCopy::setSelectedConnection(SelectedConnection connection) {
     std::lock_guard lock(mutex_);
     selected_ = std::move(connection);
 }
 
-SelectedConnection UiStateCopy::Selected() const {
+SelectedConnection UiStateCopy::selected() const {
     std::lock_guard lock(mutex_);
     return selected_;
 }
 
-void UiStateCopy::SetVisiblePage(Page page) {
+void UiStateCopy::setVisiblePage(Page page) {
     std::lock_guard lock(mutex_);
     visiblePage_ = page;
 }
 
-Page UiStateCopy::VisiblePage() const {
+Page UiStateCopy::visiblePage() const {
     std::lock_guard lock(mutex_);
     return visiblePage_;
 }
 
-bool PageShowsNoConnection(Page page) {
-    constexpr std::array pages{Page::Home,           Page::Modes,           Page::Timers,
-                               Page::EngineerFirmware, Page::QuickSetupStep3, Page::Sensors,
+bool pageShowsNoConnection(Page page) {
+    constexpr std::array pages{Page::Home,
+                               Page::Modes,
+                               Page::Timers,
+                               Page::EngineerFirmware,
+                               Page::QuickSetupStep3,
+                               Page::Sensors,
                                Page::RestoreToFactory};
     return std::find(pages.begin(), pages.end(), page) != pages.end();
 }
 
-WatchdogOutcome WatchdogTick(LinkStatus& status, Page visiblePage) {
-    if (status.LinkState == 2) {
-        status.SilenceTicks = 0;
-        status.LinkState = 1;
+WatchdogOutcome watchdogTick(LinkStatus& status, Page visiblePage) {
+    if (status.linkState == 2) {
+        status.silenceTicks = 0;
+        status.linkState = 1;
         return WatchdogOutcome::None;
     }
     // The counter is 8 bits wide; a stray preset above 10 still ends in a lost link.
-    const std::uint8_t ticks = static_cast<std::uint8_t>(status.SilenceTicks + 1);
-    status.SilenceTicks = ticks;
+    const std::uint8_t ticks = static_cast<std::uint8_t>(status.silenceTicks + 1);
+    status.silenceTicks = ticks;
     if (ticks < 10) {
         return WatchdogOutcome::None;
     }
-    status.LinkState = 0;
-    status.LinkUp = 0;
-    status.SilenceTicks = 0;
-    return PageShowsNoConnection(visiblePage) ? WatchdogOutcome::ShowNoConnection
+    status.linkState = 0;
+    status.linkUp = 0;
+    status.silenceTicks = 0;
+    return pageShowsNoConnection(visiblePage) ? WatchdogOutcome::ShowNoConnection
                                               : WatchdogOutcome::LinkLost;
 }
 

@@ -32,18 +32,18 @@ inline constexpr int kPageCount = 11;
 struct LinkStatus {
     // 0 = no link, 1 = the fan answered in an earlier watchdog tick,
     // 2 = a parameter arrived since the last tick.
-    std::atomic<std::int32_t> LinkState{0};
+    std::atomic<std::int32_t> linkState{0};
     // 1 once an ordinary parameter has arrived; cleared when the link is lost.
-    std::atomic<std::uint8_t> LinkUp{0};
+    std::atomic<std::uint8_t> linkUp{0};
     // Watchdog ticks in a row without an answer.
-    std::atomic<std::uint8_t> SilenceTicks{0};
+    std::atomic<std::uint8_t> silenceTicks{0};
     // 1 while device discovery runs: nothing is polled, any sender and device ID is accepted.
-    std::atomic<std::int32_t> SearchActive{0};
+    std::atomic<std::int32_t> searchActive{0};
 
     // What choosing another connection does to the link.
-    void ResetForNewConnection();
+    void resetForNewConnection();
     // What an applied answer proves: LinkState 2 for any parameter, LinkUp for an ordinary one.
-    void NoteReply(const struct ReplyContent& reply);
+    void noteReply(const struct ReplyContent& reply);
 };
 
 // What the dispatcher found in one accepted answer; the link alone turns it into its flags.
@@ -56,15 +56,15 @@ struct ReplyContent {
 // The single-slot outbox. A newer frame replaces one not yet taken.
 class Outbox {
 public:
-    void Put(protocol::Frame frame);
+    void put(protocol::Frame frame);
     // Takes the waiting frame and clears SendPending in one step.
-    std::optional<protocol::Frame> Take();
-    bool SendPending() const;
+    std::optional<protocol::Frame> take();
+    bool sendPending() const;
 
 private:
     mutable std::mutex mutex_;
-    protocol::Frame OutgoingFrame_;
-    bool SendPending_ = false;
+    protocol::Frame outgoingFrame_;
+    bool sendPending_ = false;
 };
 
 // The selected connection as the link sees it: item 0 is the built-in default connection.
@@ -77,10 +77,10 @@ struct SelectedConnection {
 // Copies of UI state the link thread reads; the UI stores them on every change.
 class UiStateCopy {
 public:
-    void SetSelectedConnection(SelectedConnection connection);
-    SelectedConnection Selected() const;
-    void SetVisiblePage(Page page);
-    Page VisiblePage() const;
+    void setSelectedConnection(SelectedConnection connection);
+    SelectedConnection selected() const;
+    void setVisiblePage(Page page);
+    Page visiblePage() const;
 
 private:
     mutable std::mutex mutex_;
@@ -95,9 +95,9 @@ enum class WatchdogOutcome {
 };
 
 // One tick of the one-second link watchdog.
-WatchdogOutcome WatchdogTick(LinkStatus& status, Page visiblePage);
+WatchdogOutcome watchdogTick(LinkStatus& status, Page visiblePage);
 
 // Pages on which a lost link shows the no-connection overlay.
-bool PageShowsNoConnection(Page page);
+bool pageShowsNoConnection(Page page);
 
 } // namespace talso::link

@@ -14,75 +14,75 @@ namespace talso::link {
 LinkWorker::LinkWorker(FanLink& link) : link_(link) {}
 
 LinkWorker::~LinkWorker() {
-    HandOver(&link_);
+    handOver(&link_);
 }
 
-void LinkWorker::Begin() {
-    TakeOver(&link_);
+void LinkWorker::begin() {
+    takeOver(&link_);
     socket_ = new QUdpSocket(this);
     // No proxy carries these datagrams; asking the system for one only costs a look-up.
     socket_->setProxy(QNetworkProxy::NoProxy);
-    connect(socket_, &QUdpSocket::readyRead, this, &LinkWorker::TReceive_data_from_udp);
+    connect(socket_, &QUdpSocket::readyRead, this, &LinkWorker::receiveReplies);
 
     sendTimer_ = new QTimer(this);
     sendTimer_->setSingleShot(true);
     sendTimer_->setInterval(link_.config_.sendInterval);
-    connect(sendTimer_, &QTimer::timeout, this, &LinkWorker::TSend_data_to_udp);
+    connect(sendTimer_, &QTimer::timeout, this, &LinkWorker::sendFromOutbox);
 
     pollTimer_ = new QTimer(this);
     pollTimer_->setSingleShot(true);
-    connect(pollTimer_, &QTimer::timeout, this, &LinkWorker::TRequest_data_from_udp);
+    connect(pollTimer_, &QTimer::timeout, this, &LinkWorker::pollFan);
 
-    ApplyTarget();
-    if (link_.outbox_.SendPending()) {
-        ArmSend();
+    applyTarget();
+    if (link_.outbox_.sendPending()) {
+        armSend();
     }
     pollTimer_->start(0);
 }
 
-void LinkWorker::ArmSend() {
-    TakeOver(&link_);
+void LinkWorker::armSend() {
+    takeOver(&link_);
     if (sendTimer_ != nullptr && !sendTimer_->isActive()) {
         sendTimer_->start();
     }
 }
 
-void LinkWorker::ApplyTarget() {
-    TakeOver(&link_);
+void LinkWorker::applyTarget() {
+    takeOver(&link_);
     if (socket_ == nullptr) {
         return;
     }
-    if (!link_.Target().active) {
-        Close();
+    if (!link_.target().active) {
+        close();
     } else if (socket_->state() != QAbstractSocket::BoundState) {
-        Open();
+        open();
     }
 }
 
-bool LinkWorker::Open() {
-    Close();
+bool LinkWorker::open() {
+    close();
     // Qt enables broadcast sending on every UDP socket it opens.
     if (socket_->bind(QHostAddress::AnyIPv4, 0)) {
         link_.localPort_ = socket_->localPort();
         return true;
     }
-    link_.CloseTarget();
+    link_.closeTarget();
     return false;
 }
 
-void LinkWorker::Close() {
+void LinkWorker::close() {
     socket_->abort();
     link_.localPort_ = 0;
 }
 
-void LinkWorker::Reopen() {
-    if (link_.Target().active) {
-        Open();
+void LinkWorker::reopen() {
+    if (link_.target().active) {
+        open();
     }
 }
 
-bool LinkWorker::SendToTarget(const protocol::Frame& frame) {
-    const EndpointTarget target = link_.Target();
+bool LinkWorker::sendToTarget(const protocol::Frame& frame) {
+    const EndpointTarget target = link_.target();
     if (!target.active || socket_->state() != QAbstractSocket::BoundState) {
         return false;
     }
@@ -90,57 +90,57 @@ bool LinkWorker::SendToTarget(const protocol::Frame& frame) {
                                                   static_cast<qint64>(frame.size()), target.address,
                                                   link_.config_.port);
     if (written != static_cast<qint64>(frame.size())) {
-        Reopen();
+        reopen();
         return false;
     }
     return true;
 }
 
-void LinkWorker::TSend_data_to_udp() {
+void LinkWorker::sendFromOutbox() {
     // A frame taken while the endpoint is closed is dropped, like one whose send failed.
-    if (auto frame = link_.outbox_.Take()) {
-        SendToTarget(*frame);
+    if (auto frame = link_.outbox_.take()) {
+        sendToTarget(*frame);
     }
 }
 
-void LinkWorker::TReceive_data_from_udp() {
+void LinkWorker::receiveReplies() {
     while (socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
         // Checked again on the owner thread; dropping strangers here keeps a flood of them
         // from reaching the UI thread at all.
-        if (!datagram.isValid() || !link_.SenderAllowed(datagram.senderAddress())) {
+        if (!datagram.isValid() || !link_.senderAllowed(datagram.senderAddress())) {
             continue;
         }
         const QByteArray bytes = datagram.data();
         protocol::Frame frame(bytes.begin(), bytes.end());
-        HandOver(&link_);
+        handOver(&link_);
         QMetaObject::invokeMethod(
             &link_,
             [link = &link_, frame = std::move(frame), sender = datagram.senderAddress()]() mutable {
-                TakeOver(link);
-                link->OnDatagram(std::move(frame), sender);
+                takeOver(link);
+                link->onDatagram(std::move(frame), sender);
             },
             Qt::QueuedConnection);
     }
 }
 
-void LinkWorker::TRequest_data_from_udp() {
-    const EndpointTarget target = link_.Target();
+void LinkWorker::pollFan() {
+    const EndpointTarget target = link_.target();
     PollInputs inputs;
     inputs.endpointActive = target.active;
     inputs.remoteHost = target.host;
-    inputs.searchActive = link_.status_.SearchActive;
-    inputs.linkState = link_.status_.LinkState;
-    inputs.selected = link_.ui_.Selected();
-    inputs.visiblePage = link_.ui_.VisiblePage();
+    inputs.searchActive = link_.status_.searchActive;
+    inputs.linkState = link_.status_.linkState;
+    inputs.selected = link_.ui_.selected();
+    inputs.visiblePage = link_.ui_.visiblePage();
 
-    const PollPlan plan = PlanPollCycle(inputs, link_.config_);
+    const PollPlan plan = planPollCycle(inputs, link_.config_);
     if (plan.switchHostTo) {
-        link_.SetTarget(*plan.switchHostTo);
-        ApplyTarget();
+        link_.setTarget(*plan.switchHostTo);
+        applyTarget();
     }
     if (plan.request) {
-        SendToTarget(*plan.request);
+        sendToTarget(*plan.request);
     }
     pollTimer_->start(plan.period);
 }

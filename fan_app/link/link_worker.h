@@ -21,20 +21,21 @@ public:
     ~LinkWorker() override;
 
     // Link-thread entry points, posted by FanLink.
-    void Begin();
-    void ArmSend();
-    void ApplyTarget();
+    void begin();
+    void armSend();
+    void applyTarget();
 
 private:
-    void TSend_data_to_udp();
-    void TReceive_data_from_udp();
-    void TRequest_data_from_udp();
+    // The three worker roles: TSend_data_to_udp, TReceive_data_from_udp, TRequest_data_from_udp.
+    void sendFromOutbox();
+    void receiveReplies();
+    void pollFan();
 
     // Sends to the current target; false when the endpoint is closed or the send failed.
-    bool SendToTarget(const protocol::Frame& frame);
-    void Reopen();
-    bool Open();
-    void Close();
+    bool sendToTarget(const protocol::Frame& frame);
+    void reopen();
+    bool open();
+    void close();
 
     FanLink& link_;
     QUdpSocket* socket_ = nullptr;

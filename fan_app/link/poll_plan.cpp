@@ -6,28 +6,28 @@ namespace talso::link {
 
 namespace {
 
-template <std::size_t N> protocol::Frame ToFrame(const std::array<std::uint8_t, N>& set) {
+template <std::size_t N> protocol::Frame toFrame(const std::array<std::uint8_t, N>& set) {
     return protocol::Frame(set.begin(), set.end());
 }
 
 } // namespace
 
-protocol::Frame ReadSetForPage(Page page) {
+protocol::Frame readSetForPage(Page page) {
     switch (page) {
     case Page::Modes:
-        return ToFrame(protocol::ModesReadSet);
+        return toFrame(protocol::ModesReadSet);
     case Page::Sensors:
-        return ToFrame(protocol::SensorsReadSet);
+        return toFrame(protocol::SensorsReadSet);
     case Page::Timers:
-        return ToFrame(protocol::TimersReadSet);
+        return toFrame(protocol::TimersReadSet);
     case Page::EngineerFirmware:
-        return ToFrame(protocol::FirmwareReadSet);
+        return toFrame(protocol::FirmwareReadSet);
     default:
-        return ToFrame(protocol::HomeReadSet);
+        return toFrame(protocol::HomeReadSet);
     }
 }
 
-PollPlan PlanPollCycle(const PollInputs& in, const LinkConfig& config) {
+PollPlan planPollCycle(const PollInputs& in, const LinkConfig& config) {
     PollPlan plan;
     plan.period = config.pollInterval;
     if (!in.endpointActive || in.searchActive != 0) {
@@ -47,7 +47,7 @@ PollPlan PlanPollCycle(const PollInputs& in, const LinkConfig& config) {
         if (host != config.broadcastHost) {
             plan.switchHostTo = config.broadcastHost;
         }
-        plan.request = protocol::BuildFrame(protocol::kFunctionRead, protocol::AddressReadSet, 0,
+        plan.request = protocol::buildFrame(protocol::kFunctionRead, protocol::AddressReadSet, 0,
                                             deviceId, {});
         return plan;
     }
@@ -56,7 +56,7 @@ PollPlan PlanPollCycle(const PollInputs& in, const LinkConfig& config) {
         host = config.apHost;
     }
     if (host != config.broadcastHost) {
-        plan.request = protocol::BuildFrame(protocol::kFunctionRead, ReadSetForPage(in.visiblePage),
+        plan.request = protocol::buildFrame(protocol::kFunctionRead, readSetForPage(in.visiblePage),
                                             0, deviceId, {});
     }
     return plan;

@@ -30,10 +30,10 @@ struct PollPlan {
     bool operator==(const PollPlan&) const = default;
 };
 
-PollPlan PlanPollCycle(const PollInputs& inputs, const LinkConfig& config);
+PollPlan planPollCycle(const PollInputs& inputs, const LinkConfig& config);
 
 // The data area polled for a visible page (modes, sensors, timers, firmware; the home read set
 // for every other page).
-protocol::Frame ReadSetForPage(Page page);
+protocol::Frame readSetForPage(Page page);
 
 } // namespace talso::link

@@ -20,14 +20,14 @@ extern "C" void __tsan_release(void* address);
 
 namespace talso::link {
 
-// Everything this thread did so far happens before the TakeOver of the same token.
-inline void HandOver([[maybe_unused]] const void* token) {
+// Everything this thread did so far happens before the takeOver() of the same token.
+inline void handOver([[maybe_unused]] const void* token) {
 #ifdef TALSO_THREAD_SANITIZER
     __tsan_release(const_cast<void*>(token));
 #endif
 }
 
-inline void TakeOver([[maybe_unused]] const void* token) {
+inline void takeOver([[maybe_unused]] const void* token) {
 #ifdef TALSO_THREAD_SANITIZER
     __tsan_acquire(const_cast<void*>(token));
 #endif

@@ -25,7 +25,7 @@ QByteArray compact(const QJsonObject& object) {
 
 } // namespace
 
-void Log(const QString& line) {
+void log(const QString& line) {
     std::fprintf(stderr, "talso_fan_mqtt: %s\n", line.toUtf8().constData());
     std::fflush(stderr);
 }
@@ -34,7 +34,7 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
                QObject* parent)
     : QObject(parent), options_(options),
       settingsPath_(std::move(settingsPath)), topics_{options.prefix},
-      fleet_(link, options.pollInterval, FansToServe(options.fans, settingsPath_)) {
+      fleet_(link, options.pollInterval, fansToServe(options.fans, settingsPath_)) {
     // The window saves its list beside the old file and renames it over, so the folder is
     // watched too; a save touches both, and one reload follows.
     watcher_.addPath(QFileInfo(settingsPath_).absolutePath());
@@ -46,16 +46,16 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
             qOverload<>(&QTimer::start));
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &reload_, qOverload<>(&QTimer::start));
     connect(&reload_, &QTimer::timeout, this, &Bridge::reloadList);
-    options_.broker.willTopic = topics_.BridgeAvailability();
+    options_.broker.willTopic = topics_.bridgeAvailability();
     options_.broker.willPayload = Offline;
     connect(&client_, &MqttClient::connected, this, &Bridge::onConnected);
     connect(&client_, &MqttClient::messageReceived, this, &Bridge::onMessage);
     connect(&client_, &MqttClient::disconnected, this, [this](const QString& reason) {
-        Log(QStringLiteral("lost the broker (%1); the fans are still polled, reconnecting")
+        log(QStringLiteral("lost the broker (%1); the fans are still polled, reconnecting")
                 .arg(reason));
     });
     connect(&client_, &MqttClient::unreachable, this, [this](const QString& reason, int retry) {
-        Log(QStringLiteral("cannot reach the broker at %1:%2 (%3); trying again in %4 s")
+        log(QStringLiteral("cannot reach the broker at %1:%2 (%3); trying again in %4 s")
                 .arg(options_.broker.host)
                 .arg(options_.broker.port)
                 .arg(reason)
@@ -70,7 +70,7 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
                            .arg(options_.broker.port)
                            .arg(text));
         else
-            Log(QStringLiteral("broker connection: %1").arg(text));
+            log(QStringLiteral("broker connection: %1").arg(text));
     });
     connect(&client_, &MqttClient::refused, this, [this](const QString& reason, bool credentials) {
         const QString who = options_.broker.username.isEmpty()
@@ -84,12 +84,12 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
             emit fatal(Exit::Refused,
                        line + QStringLiteral("; check --username and --password-file"));
         else
-            Log(line + QStringLiteral("; trying again"));
+            log(line + QStringLiteral("; trying again"));
     });
     connect(&fleet_, &FanFleet::availabilityChanged, this, [this](const QString& id, bool up) {
-        Log(QStringLiteral("fan %1 is %2")
+        log(QStringLiteral("fan %1 is %2")
                 .arg(id, up ? QStringLiteral("online") : QStringLiteral("offline")));
-        client_.Publish(topics_.Availability(id), up ? Online : Offline, true);
+        client_.publish(topics_.availability(id), up ? Online : Offline, true);
     });
     connect(&fleet_, &FanFleet::stateChanged, this, &Bridge::publishState);
     connect(&fleet_, &FanFleet::firmwareKnown, this, &Bridge::publishDiscovery);
@@ -97,66 +97,66 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
     connect(&fleet_, &FanFleet::commandFailed, this,
             [this](const QString& id, const QString& param, const QString& value,
                    const QString& reason) {
-                publishError(id, CommandError{param, value, reason}.Json());
+                publishError(id, CommandError{param, value, reason}.json());
             });
 }
 
-std::optional<std::pair<Exit, QString>> Bridge::Start() {
+std::optional<std::pair<Exit, QString>> Bridge::start() {
     QString error;
-    if (!fleet_.Start(error))
+    if (!fleet_.start(error))
         return std::pair{Exit::NetworkError, QStringLiteral("no UDP socket: %1").arg(error)};
-    if (!client_.Start(options_.broker, error))
+    if (!client_.start(options_.broker, error))
         return std::pair{options_.broker.caFile.isEmpty() ? Exit::NetworkError : Exit::Unreadable,
                          error};
-    Log(QStringLiteral("serving %1 fans through %2:%3")
-            .arg(fleet_.Fans().size())
+    log(QStringLiteral("serving %1 fans through %2:%3")
+            .arg(fleet_.fans().size())
             .arg(options_.broker.host)
             .arg(options_.broker.port));
     return std::nullopt;
 }
 
-void Bridge::Stop() {
-    client_.Stop(topics_.BridgeAvailability(), Offline);
+void Bridge::stop() {
+    client_.stop(topics_.bridgeAvailability(), Offline);
 }
 
 bool Bridge::serves(const QString& id) const {
-    const auto& fans = fleet_.Fans();
+    const auto& fans = fleet_.fans();
     return std::any_of(fans.begin(), fans.end(), [&](const FanSpec& fan) { return fan.id == id; });
 }
 
 void Bridge::onConnected() {
-    Log(QStringLiteral("connected to the broker"));
-    client_.Subscribe(topics_.AllCommands());
-    client_.Subscribe(topics_.AllAvailabilities());
-    client_.Publish(topics_.BridgeAvailability(), Online, true);
-    for (const FanSpec& fan : fleet_.Fans())
+    log(QStringLiteral("connected to the broker"));
+    client_.subscribe(topics_.allCommands());
+    client_.subscribe(topics_.allAvailabilities());
+    client_.publish(topics_.bridgeAvailability(), Online, true);
+    for (const FanSpec& fan : fleet_.fans())
         publishFan(fan.id);
 }
 
 void Bridge::publishFan(const QString& id) {
     publishDiscovery(id);
-    client_.Publish(topics_.Availability(id), fleet_.Online(id) ? Online : Offline, true);
+    client_.publish(topics_.availability(id), fleet_.online(id) ? Online : Offline, true);
     publishState(id);
 }
 
 void Bridge::reloadList() {
     if (QFileInfo::exists(settingsPath_) && !watcher_.files().contains(settingsPath_))
         watcher_.addPath(settingsPath_);
-    const std::vector<FanSpec> before = fleet_.Fans();
-    const std::vector<FanSpec> after = FansToServe(options_.fans, settingsPath_);
+    const std::vector<FanSpec> before = fleet_.fans();
+    const std::vector<FanSpec> after = fansToServe(options_.fans, settingsPath_);
     auto find = [](const std::vector<FanSpec>& fans, const QString& id) {
         const auto it =
             std::find_if(fans.begin(), fans.end(), [&](const FanSpec& f) { return f.id == id; });
         return it == fans.end() ? nullptr : &*it;
     };
-    fleet_.SetFans(after);
+    fleet_.setFans(after);
     for (const FanSpec& fan : before)
         if (!find(after, fan.id))
             forget(fan.id);
     for (const FanSpec& fan : after) {
         const FanSpec* was = find(before, fan.id);
         if (!was) {
-            Log(QStringLiteral("fan %1 joined the list").arg(fan.id));
+            log(QStringLiteral("fan %1 joined the list").arg(fan.id));
             publishFan(fan.id);
         } else if (was->name != fan.name) {
             // The device keeps the name the list gives it.
@@ -180,11 +180,11 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
         return;
     // A retained command would be carried out again at every reconnect.
     if (retained) {
-        Log(QStringLiteral("ignored the retained command on %1").arg(topic));
+        log(QStringLiteral("ignored the retained command on %1").arg(topic));
         return;
     }
     if (!serves(levels[0])) {
-        Log(QStringLiteral("ignored a command for %1, which this bridge does not serve")
+        log(QStringLiteral("ignored a command for %1, which this bridge does not serve")
                 .arg(levels[0]));
         return;
     }
@@ -192,48 +192,48 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
 }
 
 void Bridge::onCommand(const QString& id, const QString& param, const QByteArray& payload) {
-    const auto parsed = ParseCommand(param.toUtf8(), payload);
+    const auto parsed = parseCommand(param.toUtf8(), payload);
     if (const auto* error = std::get_if<CommandError>(&parsed)) {
-        publishError(id, error->Json());
+        publishError(id, error->json());
         return;
     }
     const Command& command = std::get<Command>(parsed);
-    fleet_.Write(id, *command.parameter, command.write, command.value);
+    fleet_.write(id, *command.parameter, command.write, command.value);
 }
 
 void Bridge::forget(const QString& id) {
-    Log(QStringLiteral("fan %1 is no longer served; removing its topics").arg(id));
-    for (const DiscoveryConfig& removal : DiscoveryRemovals(options_.discoveryPrefix, id))
-        client_.Publish(removal.topic, removal.payload, true);
-    client_.Publish(topics_.State(id), {}, true);
-    client_.Publish(topics_.Availability(id), {}, true);
+    log(QStringLiteral("fan %1 is no longer served; removing its topics").arg(id));
+    for (const DiscoveryConfig& removal : discoveryRemovals(options_.discoveryPrefix, id))
+        client_.publish(removal.topic, removal.payload, true);
+    client_.publish(topics_.state(id), {}, true);
+    client_.publish(topics_.availability(id), {}, true);
 }
 
 void Bridge::publishDiscovery(const QString& id) {
     if (!options_.discovery)
         return;
-    const auto& fans = fleet_.Fans();
+    const auto& fans = fleet_.fans();
     const auto fan =
         std::find_if(fans.begin(), fans.end(), [&](const FanSpec& spec) { return spec.id == id; });
     const FanDescription description{id, fan == fans.end() ? QString() : fan->name,
-                                     fleet_.Firmware(id)};
+                                     fleet_.firmware(id)};
     for (const DiscoveryConfig& config :
-         DiscoveryConfigs(options_.discoveryPrefix, topics_, description))
-        client_.Publish(config.topic, config.payload, true);
+         discoveryConfigs(options_.discoveryPrefix, topics_, description))
+        client_.publish(config.topic, config.payload, true);
 }
 
 void Bridge::publishState(const QString& id) {
-    const QJsonObject state = fleet_.State(id);
+    const QJsonObject state = fleet_.state(id);
     if (!state.isEmpty())
-        client_.Publish(topics_.State(id), compact(state), true);
+        client_.publish(topics_.state(id), compact(state), true);
 }
 
 void Bridge::publishError(const QString& id, const QJsonObject& error) {
-    Log(QStringLiteral("fan %1: %2 = \"%3\" not written: %4")
+    log(QStringLiteral("fan %1: %2 = \"%3\" not written: %4")
             .arg(id, error.value(QStringLiteral("param")).toString(),
                  error.value(QStringLiteral("value")).toString(),
                  error.value(QStringLiteral("reason")).toString()));
-    client_.Publish(topics_.Error(id), compact(error), false);
+    client_.publish(topics_.error(id), compact(error), false);
 }
 
 } // namespace talso::mqtt

@@ -23,9 +23,9 @@ public:
            QObject* parent = nullptr);
 
     // Nothing, or the exit status and why the bridge cannot run.
-    std::optional<std::pair<Exit, QString>> Start();
+    std::optional<std::pair<Exit, QString>> start();
     // Says goodbye: the bridge's availability turns offline, then the connection closes.
-    void Stop();
+    void stop();
 
 signals:
     // The bridge cannot go on (the broker refused the credentials).
@@ -52,6 +52,6 @@ private:
     FanFleet fleet_;
 };
 
-void Log(const QString& line);
+void log(const QString& line);
 
 } // namespace talso::mqtt

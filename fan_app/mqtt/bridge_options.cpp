@@ -1,6 +1,6 @@
 #include "mqtt/bridge_options.h"
 
-#include "cli/option_value.h"
+#include "fans/option_value.h"
 
 #include <QFile>
 
@@ -53,7 +53,7 @@ bool parseBroker(const QString& text, BrokerSettings& broker) {
 std::optional<FanSpec> parseFan(const QString& text) {
     const qsizetype at = text.indexOf(QLatin1Char('@'));
     FanSpec fan{text.left(at < 0 ? text.size() : at), {}, {}};
-    if (!ValidBridgeDeviceId(fan.id))
+    if (!validBridgeDeviceId(fan.id))
         return std::nullopt;
     if (at >= 0) {
         const QHostAddress host(text.mid(at + 1));
@@ -66,18 +66,18 @@ std::optional<FanSpec> parseFan(const QString& text) {
 
 } // namespace
 
-bool ValidBridgeDeviceId(const QString& id) {
+bool validBridgeDeviceId(const QString& id) {
     return id.size() == DeviceIdLength && std::all_of(id.begin(), id.end(), [](QChar c) {
                return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
                       (c >= u'a' && c <= u'z') || c == u'-' || c == u'_';
            });
 }
 
-std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QString& problem) {
+std::optional<BridgeOptions> parseBridgeOptions(const QStringList& arguments, QString& problem) {
     BridgeOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        auto value = [&] { return cli::TakeOptionValue(arguments, i, problem); };
+        auto value = [&] { return fans::takeOptionValue(arguments, i, problem); };
         auto is = [&](const char* name) { return argument == QLatin1String(name); };
         if (is("--help") || is("-h")) {
             options.help = true;
@@ -138,7 +138,7 @@ std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QS
     return options;
 }
 
-std::optional<QByteArray> ReadPasswordFile(const QString& path, QString& problem) {
+std::optional<QByteArray> readPasswordFile(const QString& path, QString& problem) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem =
@@ -151,7 +151,7 @@ std::optional<QByteArray> ReadPasswordFile(const QString& path, QString& problem
     return line;
 }
 
-QString BridgeUsage() {
+QString bridgeUsage() {
     return QStringLiteral(
         "Usage: talso_fan_mqtt [options]\n"
         "\n"

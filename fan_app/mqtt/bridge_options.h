@@ -35,15 +35,15 @@ struct BridgeOptions {
 };
 
 // `arguments` without the program name; nothing (with `problem` set) for bad ones.
-std::optional<BridgeOptions> ParseBridgeOptions(const QStringList& arguments, QString& problem);
-QString BridgeUsage();
+std::optional<BridgeOptions> parseBridgeOptions(const QStringList& arguments, QString& problem);
+QString bridgeUsage();
 
 // Device IDs the bridge takes: 16 letters, digits, '-' or '_', which fit in topics and in
 // Home Assistant's object IDs.
-bool ValidBridgeDeviceId(const QString& id);
+bool validBridgeDeviceId(const QString& id);
 
 // The first line of the password file; nothing (with `problem` naming the file, never its
 // content) when it cannot be read.
-std::optional<QByteArray> ReadPasswordFile(const QString& path, QString& problem);
+std::optional<QByteArray> readPasswordFile(const QString& path, QString& problem);
 
 } // namespace talso::mqtt

@@ -24,13 +24,13 @@ QString quoted(QByteArrayView bytes) {
 
 } // namespace
 
-QJsonObject CommandError::Json() const {
+QJsonObject CommandError::json() const {
     return {{QStringLiteral("param"), param},
             {QStringLiteral("value"), value},
             {QStringLiteral("reason"), reason}};
 }
 
-std::variant<Command, CommandError> ParseCommand(QByteArrayView param, QByteArrayView payload) {
+std::variant<Command, CommandError> parseCommand(QByteArrayView param, QByteArrayView payload) {
     const std::optional<QString> name = utf8(param);
     if (!name)
         return CommandError{quoted(param), quoted(payload),
@@ -44,14 +44,14 @@ std::variant<Command, CommandError> ParseCommand(QByteArrayView param, QByteArra
         return CommandError{*name, quoted(payload), QStringLiteral("the value is not UTF-8")};
     const QString text = value->trimmed();
     // Numbers are names here, never parameter numbers as the command line also takes them.
-    const cli::CliParameter* parameter = nullptr;
-    for (const cli::CliParameter& p : cli::Parameters())
+    const fans::FanParameter* parameter = nullptr;
+    for (const fans::FanParameter& p : fans::parameters())
         if (*name == QLatin1String(p.name))
             parameter = &p;
     if (!parameter)
         return CommandError{*name, text, QStringLiteral("unknown parameter \"%1\"").arg(*name)};
     QString problem;
-    const std::optional<cli::WriteItem> write = cli::BuildWrite(*parameter, text, problem);
+    const std::optional<fans::WriteItem> write = fans::buildWrite(*parameter, text, problem);
     if (!write)
         return CommandError{*name, text, problem};
     return Command{parameter, *write, text};

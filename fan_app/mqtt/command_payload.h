@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/fan_parameters.h"
+#include "fans/fan_parameters.h"
 
 #include <QByteArrayView>
 #include <QJsonObject>
@@ -14,8 +14,8 @@ namespace talso::mqtt {
 inline constexpr qsizetype MaxPayloadBytes = 64;
 
 struct Command {
-    const cli::CliParameter* parameter = nullptr;
-    cli::WriteItem write;
+    const fans::FanParameter* parameter = nullptr;
+    fans::WriteItem write;
     QString value;
 };
 
@@ -25,11 +25,11 @@ struct CommandError {
     QString value;
     QString reason;
 
-    QJsonObject Json() const;
+    QJsonObject json() const;
 };
 
 // A command from `<prefix>/<ID>/set/<param>`: the parameter name and the payload as the broker
 // delivered them, checked with the command line's `set` rules. Nothing is sent for an error.
-std::variant<Command, CommandError> ParseCommand(QByteArrayView param, QByteArrayView payload);
+std::variant<Command, CommandError> parseCommand(QByteArrayView param, QByteArrayView payload);
 
 } // namespace talso::mqtt

@@ -31,12 +31,12 @@ QString topicOf(const QString& discoveryPrefix, const Entity& entity, const QStr
 
 QJsonObject entityConfig(const Entity& entity, const Topics& topics, const FanDescription& fan) {
     const QString object = QLatin1String(entity.object);
-    const QString state = topics.State(fan.id);
+    const QString state = topics.state(fan.id);
     QJsonObject config{
         {QStringLiteral("unique_id"), nodeId(fan.id) + QLatin1Char('_') + object},
         {QStringLiteral("availability"),
-         QJsonArray{QJsonObject{{QStringLiteral("topic"), topics.BridgeAvailability()}},
-                    QJsonObject{{QStringLiteral("topic"), topics.Availability(fan.id)}}}},
+         QJsonArray{QJsonObject{{QStringLiteral("topic"), topics.bridgeAvailability()}},
+                    QJsonObject{{QStringLiteral("topic"), topics.availability(fan.id)}}}},
         {QStringLiteral("availability_mode"), QStringLiteral("all")},
         {QStringLiteral("state_topic"), state},
     };
@@ -55,7 +55,7 @@ QJsonObject entityConfig(const Entity& entity, const Topics& topics, const FanDe
     if (object == QLatin1String("fan")) {
         // The fan entity takes the device's name.
         set("name", QJsonValue::Null);
-        set("command_topic", topics.Set(fan.id, QStringLiteral("power")));
+        set("command_topic", topics.set(fan.id, QStringLiteral("power")));
         set("state_value_template", QStringLiteral("{{ 'on' if value_json.power else 'off' }}"));
         set("payload_on", QStringLiteral("on"));
         set("payload_off", QStringLiteral("off"));
@@ -63,7 +63,7 @@ QJsonObject entityConfig(const Entity& entity, const Topics& topics, const FanDe
         set("preset_mode_state_topic", state);
         set("preset_mode_value_template",
             QStringLiteral("{{ 'boost' if value_json.boost else 'normal' }}"));
-        set("preset_mode_command_topic", topics.Set(fan.id, QStringLiteral("boost")));
+        set("preset_mode_command_topic", topics.set(fan.id, QStringLiteral("boost")));
         set("preset_mode_command_template",
             QStringLiteral("{{ 'on' if value == 'boost' else 'off' }}"));
     } else if (object == QLatin1String("humidity")) {
@@ -91,7 +91,7 @@ QJsonObject entityConfig(const Entity& entity, const Topics& topics, const FanDe
     } else {
         set("name", QStringLiteral("Boost"));
         set("icon", QStringLiteral("mdi:fan-plus"));
-        set("command_topic", topics.Set(fan.id, QStringLiteral("boost")));
+        set("command_topic", topics.set(fan.id, QStringLiteral("boost")));
         set("payload_on", QStringLiteral("on"));
         set("payload_off", QStringLiteral("off"));
         set("value_template", QStringLiteral("{{ 'on' if value_json.boost else 'off' }}"));
@@ -103,7 +103,7 @@ QJsonObject entityConfig(const Entity& entity, const Topics& topics, const FanDe
 
 } // namespace
 
-std::vector<DiscoveryConfig> DiscoveryConfigs(const QString& discoveryPrefix, const Topics& topics,
+std::vector<DiscoveryConfig> discoveryConfigs(const QString& discoveryPrefix, const Topics& topics,
                                               const FanDescription& fan) {
     std::vector<DiscoveryConfig> configs;
     for (const Entity& entity : Entities)
@@ -113,7 +113,7 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const QString& discoveryPrefix, co
     return configs;
 }
 
-std::vector<DiscoveryConfig> DiscoveryRemovals(const QString& discoveryPrefix, const QString& id) {
+std::vector<DiscoveryConfig> discoveryRemovals(const QString& discoveryPrefix, const QString& id) {
     std::vector<DiscoveryConfig> removals;
     for (const Entity& entity : Entities)
         removals.push_back({topicOf(discoveryPrefix, entity, id), {}});

@@ -23,9 +23,9 @@ struct FanDescription {
 // Home Assistant's MQTT discovery messages for one fan: the fan itself (on/off, normal and
 // boost as presets), sensors for humidity, temperature and speed, a problem sensor for the
 // alarm and a switch for boost, all on the fan's state topic and both availability topics.
-std::vector<DiscoveryConfig> DiscoveryConfigs(const QString& discoveryPrefix, const Topics& topics,
+std::vector<DiscoveryConfig> discoveryConfigs(const QString& discoveryPrefix, const Topics& topics,
                                               const FanDescription& fan);
 // The same topics with empty payloads, which make Home Assistant forget the fan.
-std::vector<DiscoveryConfig> DiscoveryRemovals(const QString& discoveryPrefix, const QString& id);
+std::vector<DiscoveryConfig> discoveryRemovals(const QString& discoveryPrefix, const QString& id);
 
 } // namespace talso::mqtt

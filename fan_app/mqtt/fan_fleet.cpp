@@ -29,7 +29,7 @@ Bytes bytesOf(const Frame& frame) {
 
 bool complete(const QJsonObject& state) {
     return std::all_of(HomeReadSet.begin(), HomeReadSet.end(), [&](std::uint8_t number) {
-        return state.contains(QLatin1String(cli::FindParameter(number)->name));
+        return state.contains(QLatin1String(fans::findParameter(number)->name));
     });
 }
 
@@ -44,7 +44,7 @@ bool ordinary(std::uint8_t number) {
 FanFleet::FanFleet(const link::LinkConfig& config, std::chrono::milliseconds pollInterval,
                    std::vector<FanSpec> fans, QObject* parent)
     : QObject(parent), config_(config) {
-    SetFans(std::move(fans));
+    setFans(std::move(fans));
     pollTimer_.setInterval(pollInterval);
     // While a fan is searched for, the window asks twice as often.
     searchTimer_.setInterval(pollInterval / 2);
@@ -57,7 +57,7 @@ FanFleet::FanFleet(const link::LinkConfig& config, std::chrono::milliseconds pol
     socket_.setProxy(QNetworkProxy::NoProxy);
 }
 
-void FanFleet::SetFans(std::vector<FanSpec> specs) {
+void FanFleet::setFans(std::vector<FanSpec> specs) {
     std::vector<Fan> fans;
     for (const FanSpec& spec : specs) {
         Fan* known = find(spec.id);
@@ -74,7 +74,7 @@ void FanFleet::SetFans(std::vector<FanSpec> specs) {
     specs_ = std::move(specs);
 }
 
-bool FanFleet::Start(QString& error) {
+bool FanFleet::start(QString& error) {
     if (!socket_.bind(QHostAddress::AnyIPv4, 0)) {
         error = socket_.errorString();
         return false;
@@ -86,17 +86,17 @@ bool FanFleet::Start(QString& error) {
     return true;
 }
 
-bool FanFleet::Online(const QString& id) const {
+bool FanFleet::online(const QString& id) const {
     const Fan* fan = find(id);
     return fan && fan->online;
 }
 
-QJsonObject FanFleet::State(const QString& id) const {
+QJsonObject FanFleet::state(const QString& id) const {
     const Fan* fan = find(id);
     return fan && complete(fan->state) ? fan->state : QJsonObject();
 }
 
-QString FanFleet::Firmware(const QString& id) const {
+QString FanFleet::firmware(const QString& id) const {
     const Fan* fan = find(id);
     return fan ? fan->firmware : QString();
 }
@@ -133,9 +133,9 @@ void FanFleet::poll() {
         fan.heard = false;
         if (!fan.address)
             continue;
-        send(*fan.address, BuildFrame(kFunctionRead, HomeReadSet, 0, fan.deviceId, {}));
+        send(*fan.address, buildFrame(kFunctionRead, HomeReadSet, 0, fan.deviceId, {}));
         if (fan.firmware.isEmpty())
-            send(*fan.address, BuildFrame(kFunctionRead, FirmwareReadSet, 0, fan.deviceId, {}));
+            send(*fan.address, buildFrame(kFunctionRead, FirmwareReadSet, 0, fan.deviceId, {}));
     }
 }
 
@@ -143,7 +143,7 @@ void FanFleet::search() {
     const QHostAddress broadcast(config_.broadcastHost);
     for (const Fan& fan : fans_)
         if (!fan.address)
-            send(broadcast, BuildFrame(kFunctionRead, AddressReadSet, 0, fan.deviceId, {}));
+            send(broadcast, buildFrame(kFunctionRead, AddressReadSet, 0, fan.deviceId, {}));
 }
 
 void FanFleet::readPending() {
@@ -151,30 +151,30 @@ void FanFleet::readPending() {
         const QNetworkDatagram datagram = socket_.receiveDatagram();
         const QByteArray data = datagram.data();
         const Frame reply(data.begin(), data.end());
-        const std::optional<FrameView> view = ParseFrame(bytesOf(reply));
+        const std::optional<FrameView> view = parseFrame(bytesOf(reply));
         if (!view)
             continue;
         const QString id = QString::fromLatin1(reinterpret_cast<const char*>(view->deviceId.data()),
                                                qsizetype(view->deviceId.size()));
         Fan* fan = find(id);
-        if (fan && IsAccepted(bytesOf(reply), 1, fan->deviceId, false))
+        if (fan && isAccepted(bytesOf(reply), 1, fan->deviceId, false))
             apply(*fan, reply, datagram.senderAddress());
     }
 }
 
 void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
-    const std::map<std::uint8_t, Item> items = cli::ItemsByNumber(reply);
+    const std::map<std::uint8_t, Item> items = fans::itemsByNumber(reply);
     if (!fan.address) {
         // Only the answer to the broadcast search is taken from an unknown sender.
         const auto ip = items.find(param::kCurrentIp);
         if (ip == items.end())
             return;
-        const auto reported = DecodeIp(ip->second.following);
-        const QHostAddress address(reported ? QString::fromStdString(reported->ToString())
+        const auto reported = decodeIp(ip->second.following);
+        const QHostAddress address(reported ? QString::fromStdString(reported->toString())
                                             : QString());
         // A fan that does not know its address yet is reached where it answered from.
         fan.address = address.isNull() || address == QHostAddress::AnyIPv4 ? sender : address;
-        send(*fan.address, BuildFrame(kFunctionRead, HomeReadSet, 0, fan.deviceId, {}));
+        send(*fan.address, buildFrame(kFunctionRead, HomeReadSet, 0, fan.deviceId, {}));
         return;
     }
     if (!sender.isEqual(*fan.address, QHostAddress::TolerantConversion))
@@ -187,14 +187,15 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
         emit availabilityChanged(fan.spec.id, true);
     }
     if (const auto fw = items.find(param::kFirmware); fw != items.end()) {
-        const QString firmware = cli::ValueText(*cli::FindParameter(param::kFirmware), fw->second);
+        const QString firmware =
+            fans::valueText(*fans::findParameter(param::kFirmware), fw->second);
         if (firmware != fan.firmware) {
             fan.firmware = firmware;
             emit firmwareKnown(fan.spec.id, firmware);
         }
     }
     QJsonObject state = fan.state;
-    const QJsonObject reported = cli::ValuesJson(HomeReadSet, items);
+    const QJsonObject reported = fans::valuesJson(HomeReadSet, items);
     for (auto it = reported.begin(); it != reported.end(); ++it)
         state.insert(it.key(), it.value());
     if (state != fan.state) {
@@ -208,13 +209,13 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
     const auto held = items.find(write.parameter->number);
     if (held == items.end())
         return;
-    write.lastHeld = cli::RawValue(*write.parameter, held->second);
+    write.lastHeld = fans::rawValue(*write.parameter, held->second);
     if (write.lastHeld == write.write.expected)
         finishWrite(fan, std::nullopt);
 }
 
-void FanFleet::Write(const QString& id, const cli::CliParameter& parameter,
-                     const cli::WriteItem& write, const QString& value) {
+void FanFleet::write(const QString& id, const fans::FanParameter& parameter,
+                     const fans::WriteItem& write, const QString& value) {
     Fan* fan = find(id);
     const QString name = QLatin1String(parameter.name);
     if (!fan || !fan->online || !fan->address) {
@@ -240,9 +241,9 @@ void FanFleet::sendWrite(Fan& fan) {
     PendingWrite& write = fan.writes.front();
     ++write.attempts;
     write.sentAt.start();
-    send(*fan.address, cli::WriteFrame(*write.parameter, write.write, fan.deviceId));
+    send(*fan.address, fans::writeFrame(*write.parameter, write.write, fan.deviceId));
     const std::uint8_t number[] = {write.parameter->number};
-    send(*fan.address, BuildFrame(kFunctionRead, number, 0, fan.deviceId, {}));
+    send(*fan.address, buildFrame(kFunctionRead, number, 0, fan.deviceId, {}));
     writeTimer_.start();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/fan_parameters.h"
+#include "fans/fan_parameters.h"
 #include "link/link_config.h"
 
 #include <QElapsedTimer>
@@ -37,19 +37,19 @@ public:
              std::vector<FanSpec> fans, QObject* parent = nullptr);
 
     // False with `error` when no UDP socket could be opened.
-    bool Start(QString& error);
+    bool start(QString& error);
 
-    const std::vector<FanSpec>& Fans() const { return specs_; }
+    const std::vector<FanSpec>& fans() const { return specs_; }
     // Serves these fans from now on: those already served keep what is known of them.
-    void SetFans(std::vector<FanSpec> fans);
-    bool Online(const QString& id) const;
+    void setFans(std::vector<FanSpec> fans);
+    bool online(const QString& id) const;
     // The fan's last complete status document; empty before its first full answer.
-    QJsonObject State(const QString& id) const;
-    QString Firmware(const QString& id) const;
+    QJsonObject state(const QString& id) const;
+    QString firmware(const QString& id) const;
 
     // Writes a checked command to the fan; the outcome arrives as commandConfirmed or
     // commandFailed.
-    void Write(const QString& id, const cli::CliParameter& parameter, const cli::WriteItem& write,
+    void write(const QString& id, const fans::FanParameter& parameter, const fans::WriteItem& write,
                const QString& value);
 
 signals:
@@ -62,8 +62,8 @@ signals:
 
 private:
     struct PendingWrite {
-        const cli::CliParameter* parameter = nullptr;
-        cli::WriteItem write;
+        const fans::FanParameter* parameter = nullptr;
+        fans::WriteItem write;
         QString value;
         int attempts = 0;
         QElapsedTimer sentAt;

@@ -2,22 +2,22 @@
 
 #include "mqtt/bridge.h"
 #include "mqtt/bridge_options.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <algorithm>
 
 namespace talso::mqtt {
 
-std::vector<FanSpec> FansToServe(const std::vector<FanSpec>& given, const QString& settingsPath) {
+std::vector<FanSpec> fansToServe(const std::vector<FanSpec>& given, const QString& settingsPath) {
     std::vector<FanSpec> fans = given;
-    const shell::LoadResult loaded = shell::LoadConnectionList(settingsPath);
-    for (const shell::ConnectionItem& item : loaded.list.userItems()) {
+    const settings::LoadResult loaded = settings::loadConnectionList(settingsPath);
+    for (const settings::ConnectionItem& item : loaded.list.userItems()) {
         const bool named = std::any_of(fans.begin(), fans.end(),
                                        [&](const FanSpec& fan) { return fan.id == item.deviceId; });
         if (named)
             continue;
-        if (!ValidBridgeDeviceId(item.deviceId)) {
-            Log(QStringLiteral("skipped \"%1\" of the list: its ID \"%2\" does not fit in a topic")
+        if (!validBridgeDeviceId(item.deviceId)) {
+            log(QStringLiteral("skipped \"%1\" of the list: its ID \"%2\" does not fit in a topic")
                     .arg(item.name, item.deviceId));
             continue;
         }

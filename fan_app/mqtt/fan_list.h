@@ -10,6 +10,6 @@ namespace talso::mqtt {
 
 // The fans of --fan, then those of the window's list in the settings file at `settingsPath`
 // that --fan did not name. List entries whose ID does not fit in a topic are logged and left out.
-std::vector<FanSpec> FansToServe(const std::vector<FanSpec>& given, const QString& settingsPath);
+std::vector<FanSpec> fansToServe(const std::vector<FanSpec>& given, const QString& settingsPath);
 
 } // namespace talso::mqtt

@@ -2,7 +2,7 @@
 #include "mqtt/bridge.h"
 #include "mqtt/bridge_options.h"
 #include "mqtt/fan_list.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -36,56 +36,56 @@ int main(int argc, char* argv[]) {
 
     QString problem;
     std::optional<talso::mqtt::BridgeOptions> options =
-        talso::mqtt::ParseBridgeOptions(arguments, problem);
+        talso::mqtt::parseBridgeOptions(arguments, problem);
     if (!options) {
-        talso::mqtt::Log(problem);
-        std::fputs(talso::mqtt::BridgeUsage().toUtf8().constData(), stderr);
+        talso::mqtt::log(problem);
+        std::fputs(talso::mqtt::bridgeUsage().toUtf8().constData(), stderr);
         return exitWith(Exit::Usage);
     }
     if (options->help) {
-        std::fputs(talso::mqtt::BridgeUsage().toUtf8().constData(), stdout);
+        std::fputs(talso::mqtt::bridgeUsage().toUtf8().constData(), stdout);
         return exitWith(Exit::Ok);
     }
     if (!options->passwordFile.isEmpty()) {
-        options->broker.password = talso::mqtt::ReadPasswordFile(options->passwordFile, problem);
+        options->broker.password = talso::mqtt::readPasswordFile(options->passwordFile, problem);
         if (!options->broker.password) {
-            talso::mqtt::Log(problem);
+            talso::mqtt::log(problem);
             return exitWith(Exit::Unreadable);
         }
     }
-    const QString settingsPath = talso::shell::SettingsFilePath();
-    if (talso::mqtt::FansToServe(options->fans, settingsPath).empty()) {
-        talso::mqtt::Log(
+    const QString settingsPath = talso::settings::settingsFilePath();
+    if (talso::mqtt::fansToServe(options->fans, settingsPath).empty()) {
+        talso::mqtt::log(
             QStringLiteral("no fan to serve: give --fan or add fans to %1").arg(settingsPath));
         return exitWith(Exit::NoFans);
     }
 
-    talso::link::LinkConfig link = talso::link::LinkConfig::FromEnvironment();
+    talso::link::LinkConfig link = talso::link::LinkConfig::fromEnvironment();
     link.pollInterval = options->pollInterval;
     talso::mqtt::Bridge bridge(*options, link, settingsPath);
     QObject::connect(&bridge, &talso::mqtt::Bridge::fatal, &app,
                      [&](Exit status, const QString& message) {
-                         talso::mqtt::Log(message);
-                         bridge.Stop();
+                         talso::mqtt::log(message);
+                         bridge.stop();
                          app.exit(exitWith(status));
                      });
 
     // SIGTERM (systemd) and SIGINT end the bridge with a goodbye on the event loop.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, stopPipe) != 0) {
-        talso::mqtt::Log(QStringLiteral("cannot set up the stop signal"));
+        talso::mqtt::log(QStringLiteral("cannot set up the stop signal"));
         return exitWith(Exit::NetworkError);
     }
     QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
-        talso::mqtt::Log(QStringLiteral("stopping"));
-        bridge.Stop();
+        talso::mqtt::log(QStringLiteral("stopping"));
+        bridge.stop();
         app.exit(exitWith(Exit::Ok));
     });
     std::signal(SIGTERM, onStopSignal);
     std::signal(SIGINT, onStopSignal);
 
-    if (const auto failure = bridge.Start()) {
-        talso::mqtt::Log(failure->second);
+    if (const auto failure = bridge.start()) {
+        talso::mqtt::log(failure->second);
         return exitWith(failure->first);
     }
     return app.exec();

@@ -42,12 +42,12 @@ MqttClient::MqttClient(QObject* parent) : QObject(parent) {
 }
 
 MqttClient::~MqttClient() {
-    Stop();
+    stop();
     if (handle_)
         mosquitto_destroy(handle_);
 }
 
-bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
+bool MqttClient::start(const BrokerSettings& settings, QString& error) {
     handle_ = mosquitto_new(nullptr, true, this);
     if (!handle_) {
         error = QStringLiteral("cannot create the MQTT client");
@@ -118,7 +118,7 @@ void MqttClient::connectFirst() {
     firstRetry_ = std::min(firstRetry_ * 2, std::chrono::seconds(LastRetrySeconds));
 }
 
-void MqttClient::Stop(const QString& topic, const QByteArray& payload) {
+void MqttClient::stop(const QString& topic, const QByteArray& payload) {
     if (!running_)
         return;
     running_ = false;
@@ -147,7 +147,7 @@ void MqttClient::Stop(const QString& topic, const QByteArray& payload) {
     connected_ = false;
 }
 
-void MqttClient::Publish(const QString& topic, const QByteArray& payload, bool retain) {
+void MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain) {
     if (!connected_)
         return;
     const QByteArray name = topic.toUtf8();
@@ -155,7 +155,7 @@ void MqttClient::Publish(const QString& topic, const QByteArray& payload, bool r
                       RunningQoS, retain);
 }
 
-void MqttClient::Subscribe(const QString& pattern) {
+void MqttClient::subscribe(const QString& pattern) {
     const QByteArray name = pattern.toUtf8();
     mosquitto_subscribe(handle_, nullptr, name.constData(), QoS);
 }

@@ -36,15 +36,15 @@ public:
 
     // Sets up the connection and starts the library's thread; false with `error` when the
     // settings cannot be used (for example an unreadable CA file).
-    bool Start(const BrokerSettings& settings, QString& error);
+    bool start(const BrokerSettings& settings, QString& error);
     // Publishes `topic` retained, waits a moment for the broker to take it, then says a
     // clean goodbye (so the will is not published) and stops.
-    void Stop(const QString& topic = {}, const QByteArray& payload = {});
+    void stop(const QString& topic = {}, const QByteArray& payload = {});
 
     // Queued while connected; dropped otherwise, since everything retained is published
     // again once the connection is back.
-    void Publish(const QString& topic, const QByteArray& payload, bool retain);
-    void Subscribe(const QString& pattern);
+    void publish(const QString& topic, const QByteArray& payload, bool retain);
+    void subscribe(const QString& pattern);
 
 signals:
     void connected();

@@ -9,23 +9,23 @@ namespace {
 constexpr std::size_t kMaxFieldLength = 255;
 constexpr std::size_t kChecksumSize = 2;
 
-std::string_view CutToField(std::string_view text) {
+std::string_view cutToField(std::string_view text) {
     return text.substr(0, kMaxFieldLength);
 }
 
-void AppendField(Frame& body, std::string_view text) {
+void appendField(Frame& body, std::string_view text) {
     body.push_back(static_cast<std::uint8_t>(text.size()));
     body.insert(body.end(), text.begin(), text.end());
 }
 
-bool SameBytes(Bytes bytes, std::string_view text) {
+bool sameBytes(Bytes bytes, std::string_view text) {
     return std::ranges::equal(
         bytes, text, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
 }
 
 } // namespace
 
-std::array<std::uint8_t, 2> FrameChecksum(Bytes body) {
+std::array<std::uint8_t, 2> frameChecksum(Bytes body) {
     std::uint16_t sum = 0;
     for (std::uint8_t byte : body) {
         sum = static_cast<std::uint16_t>(sum + byte);
@@ -33,24 +33,24 @@ std::array<std::uint8_t, 2> FrameChecksum(Bytes body) {
     return {static_cast<std::uint8_t>(sum & 0xFF), static_cast<std::uint8_t>(sum >> 8)};
 }
 
-Frame BuildFrame(std::uint8_t function, Bytes data, std::uint8_t page, std::string_view deviceId,
+Frame buildFrame(std::uint8_t function, Bytes data, std::uint8_t page, std::string_view deviceId,
                  std::string_view password, std::string_view selectedDeviceId) {
-    const std::string_view id = CutToField(deviceId.empty() ? selectedDeviceId : deviceId);
+    const std::string_view id = cutToField(deviceId.empty() ? selectedDeviceId : deviceId);
     Frame frame{kStartByte, kStartByte, kFrameType};
-    AppendField(frame, id);
-    AppendField(frame, CutToField(password));
+    appendField(frame, id);
+    appendField(frame, cutToField(password));
     frame.push_back(function);
     if (page != 0) {
         frame.push_back(kMarkerPage);
         frame.push_back(page);
     }
     frame.insert(frame.end(), data.begin(), data.end());
-    const auto checksum = FrameChecksum(Bytes(frame).subspan(2));
+    const auto checksum = frameChecksum(Bytes(frame).subspan(2));
     frame.insert(frame.end(), checksum.begin(), checksum.end());
     return frame;
 }
 
-Frame EncodeText(std::u32string_view text) {
+Frame encodeText(std::u32string_view text) {
     Frame bytes;
     bytes.reserve(text.size());
     for (char32_t c : text) {
@@ -59,7 +59,7 @@ Frame EncodeText(std::u32string_view text) {
     return bytes;
 }
 
-std::optional<FrameView> ParseFrame(Bytes datagram) {
+std::optional<FrameView> parseFrame(Bytes datagram) {
     if (datagram.size() < 4 || datagram[0] != kStartByte || datagram[1] != kStartByte ||
         datagram[2] != kFrameType) {
         return std::nullopt;
@@ -86,14 +86,14 @@ std::optional<FrameView> ParseFrame(Bytes datagram) {
     return view;
 }
 
-Acceptance AcceptFrame(Bytes datagram, int selectedItem,
+Acceptance acceptFrame(Bytes datagram, int selectedItem,
                        std::optional<std::string_view> selectedDeviceId, bool searchActive) {
     if (datagram.size() < 3 || datagram[0] != kStartByte || datagram[1] != kStartByte ||
         datagram[2] != kFrameType) {
         return Acceptance::BadHeader;
     }
     // A frame whose lengths point past its end is dropped whole: nothing of it is trusted.
-    const auto view = ParseFrame(datagram);
+    const auto view = parseFrame(datagram);
     if (!view) {
         return Acceptance::Truncated;
     }
@@ -101,10 +101,10 @@ Acceptance AcceptFrame(Bytes datagram, int selectedItem,
         return Acceptance::UnknownSelection;
     }
     const bool anyFanWelcome = selectedItem == kDefaultConnectionItem || searchActive;
-    if (!anyFanWelcome && !SameBytes(view->deviceId, *selectedDeviceId)) {
+    if (!anyFanWelcome && !sameBytes(view->deviceId, *selectedDeviceId)) {
         return Acceptance::ForeignDevice;
     }
-    const auto expected = FrameChecksum(view->body);
+    const auto expected = frameChecksum(view->body);
     if (!std::ranges::equal(expected, view->checksum)) {
         return Acceptance::BadChecksum;
     }

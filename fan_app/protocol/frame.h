@@ -33,16 +33,16 @@ inline constexpr std::string_view kDefaultDeviceId = "DEFAULT_DEVICEID";
 inline constexpr int kDefaultConnectionItem = 0;
 
 // Sum of the body bytes modulo 65536, low byte first.
-std::array<std::uint8_t, 2> FrameChecksum(Bytes body);
+std::array<std::uint8_t, 2> frameChecksum(Bytes body);
 
 // Builds a complete frame. An empty deviceId stands for selectedDeviceId (the selected
 // connection's ID). Page 0 writes no page marker. IDs and passwords longer than 255 bytes
 // cannot be framed and are cut to 255.
-Frame BuildFrame(std::uint8_t function, Bytes data, std::uint8_t page, std::string_view deviceId,
+Frame buildFrame(std::uint8_t function, Bytes data, std::uint8_t page, std::string_view deviceId,
                  std::string_view password, std::string_view selectedDeviceId = {});
 
 // Text for a frame, one byte per character: codes above 255 become '?'.
-Frame EncodeText(std::u32string_view text);
+Frame encodeText(std::u32string_view text);
 
 // The fields of a structurally sound frame; all spans point into the datagram.
 struct FrameView {
@@ -57,7 +57,7 @@ struct FrameView {
 
 // Header FD FD 02 and every length inside the datagram, with room for the function code and
 // the checksum; the checksum itself is not tested. nullopt for anything else.
-std::optional<FrameView> ParseFrame(Bytes datagram);
+std::optional<FrameView> parseFrame(Bytes datagram);
 
 enum class Acceptance {
     Accepted,
@@ -70,12 +70,12 @@ enum class Acceptance {
 
 // The receive-side test, in order: header, lengths, device ID, checksum. A foreign ID is
 // accepted while the default connection (item 0) is selected or discovery runs.
-Acceptance AcceptFrame(Bytes datagram, int selectedItem,
+Acceptance acceptFrame(Bytes datagram, int selectedItem,
                        std::optional<std::string_view> selectedDeviceId, bool searchActive);
 
-inline bool IsAccepted(Bytes datagram, int selectedItem,
+inline bool isAccepted(Bytes datagram, int selectedItem,
                        std::optional<std::string_view> selectedDeviceId, bool searchActive) {
-    return AcceptFrame(datagram, selectedItem, selectedDeviceId, searchActive) ==
+    return acceptFrame(datagram, selectedItem, selectedDeviceId, searchActive) ==
            Acceptance::Accepted;
 }
 

@@ -61,7 +61,7 @@ constexpr std::pair<std::uint8_t, Encoding> kDictionary[] = {
 
 } // namespace
 
-std::optional<Encoding> EncodingOf(std::uint16_t number) {
+std::optional<Encoding> encodingOf(std::uint16_t number) {
     const auto* found =
         std::ranges::find(kDictionary, number, [](const auto& entry) { return entry.first; });
     if (found == std::end(kDictionary)) {
@@ -70,7 +70,7 @@ std::optional<Encoding> EncodingOf(std::uint16_t number) {
     return found->second;
 }
 
-std::optional<std::size_t> FixedWidth(Encoding encoding) {
+std::optional<std::size_t> fixedWidth(Encoding encoding) {
     switch (encoding) {
     case Byte:
     case Flag:

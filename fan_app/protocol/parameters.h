@@ -86,9 +86,9 @@ enum class Encoding {
 };
 
 // The encoding of a known parameter (full number); nullopt for numbers the dictionary lacks.
-std::optional<Encoding> EncodingOf(std::uint16_t number);
+std::optional<Encoding> encodingOf(std::uint16_t number);
 
 // Bytes a fixed-width encoding takes (1 for byte and flag); nullopt for text and opaque.
-std::optional<std::size_t> FixedWidth(Encoding encoding);
+std::optional<std::size_t> fixedWidth(Encoding encoding);
 
 } // namespace talso::protocol

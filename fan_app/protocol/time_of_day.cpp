@@ -8,15 +8,15 @@ namespace talso::protocol {
 
 namespace {
 
-bool IsDigit(char c) {
+bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // The number written by `count` digits at text[from], or nullopt if any is not a digit.
-std::optional<unsigned> Digits(std::string_view text, std::size_t from, std::size_t count) {
+std::optional<unsigned> digits(std::string_view text, std::size_t from, std::size_t count) {
     unsigned value = 0;
     for (std::size_t i = from; i < from + count; ++i) {
-        if (!IsDigit(text[i])) {
+        if (!isDigit(text[i])) {
             return std::nullopt;
         }
         value = value * 10 + static_cast<unsigned>(text[i] - '0');
@@ -24,7 +24,7 @@ std::optional<unsigned> Digits(std::string_view text, std::size_t from, std::siz
     return value;
 }
 
-std::string TwoDigits(std::uint32_t value) {
+std::string twoDigits(std::uint32_t value) {
     char text[4];
     std::snprintf(text, sizeof text, "%02u", static_cast<unsigned>(value % 100));
     return text;
@@ -32,7 +32,7 @@ std::string TwoDigits(std::uint32_t value) {
 
 } // namespace
 
-std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
+std::optional<TimeOfDay> parseTimeOfDay(std::string_view text) {
     // The length alone tells how many hour digits there are and whether seconds follow.
     std::size_t hourDigits = 0;
     bool withSeconds = false;
@@ -57,9 +57,9 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
     if (text[hourDigits] != ':' || (withSeconds && text[hourDigits + 3] != ':')) {
         return std::nullopt;
     }
-    const auto hours = Digits(text, 0, hourDigits);
-    const auto minutes = Digits(text, hourDigits + 1, 2);
-    const auto seconds = withSeconds ? Digits(text, hourDigits + 4, 2) : std::optional(0u);
+    const auto hours = digits(text, 0, hourDigits);
+    const auto minutes = digits(text, hourDigits + 1, 2);
+    const auto seconds = withSeconds ? digits(text, hourDigits + 4, 2) : std::optional(0u);
     if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 59) {
         return std::nullopt;
     }
@@ -67,28 +67,28 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
                      static_cast<std::uint8_t>(*seconds)};
 }
 
-std::uint32_t WrittenSecondsOfDay(const TimeOfDay& time) {
+std::uint32_t writtenSecondsOfDay(const TimeOfDay& time) {
     return time.hours * 3600u + time.minutes * 60u;
 }
 
-std::optional<Frame> TimeOfDayWriteItem(std::uint8_t number, std::string_view editorText) {
-    const auto time = ParseTimeOfDay(editorText);
+std::optional<Frame> timeOfDayWriteItem(std::uint8_t number, std::string_view editorText) {
+    const auto time = parseTimeOfDay(editorText);
     if (!time) {
         return std::nullopt;
     }
-    return EncodeTime(number, WrittenSecondsOfDay(*time));
+    return encodeTime(number, writtenSecondsOfDay(*time));
 }
 
-std::string FormatHoursMinutes(std::uint32_t secondsOfDay) {
-    return std::to_string((secondsOfDay / 3600) % 24) + ':' + TwoDigits((secondsOfDay / 60) % 60);
+std::string formatHoursMinutes(std::uint32_t secondsOfDay) {
+    return std::to_string((secondsOfDay / 3600) % 24) + ':' + twoDigits((secondsOfDay / 60) % 60);
 }
 
-std::string FormatHoursMinutesSeconds(std::uint32_t secondsOfDay) {
-    return FormatHoursMinutes(secondsOfDay) + ':' + TwoDigits(secondsOfDay % 60);
+std::string formatHoursMinutesSeconds(std::uint32_t secondsOfDay) {
+    return formatHoursMinutes(secondsOfDay) + ':' + twoDigits(secondsOfDay % 60);
 }
 
-std::string FormatMinutesSeconds(std::uint32_t seconds) {
-    return TwoDigits((seconds / 60) % 60) + ':' + TwoDigits(seconds % 60);
+std::string formatMinutesSeconds(std::uint32_t seconds) {
+    return twoDigits((seconds / 60) % 60) + ':' + twoDigits(seconds % 60);
 }
 
 } // namespace talso::protocol

@@ -5,7 +5,7 @@ namespace talso::protocol {
 namespace {
 
 // Little-endian unsigned of `width` bytes, if that many are there.
-std::optional<std::uint32_t> LittleEndian(Bytes bytes, std::size_t width) {
+std::optional<std::uint32_t> littleEndian(Bytes bytes, std::size_t width) {
     if (bytes.size() < width) {
         return std::nullopt;
     }
@@ -16,7 +16,7 @@ std::optional<std::uint32_t> LittleEndian(Bytes bytes, std::size_t width) {
     return value;
 }
 
-Frame SizedItem(std::uint8_t number, std::uint32_t value, std::uint8_t width) {
+Frame sizedItem(std::uint8_t number, std::uint32_t value, std::uint8_t width) {
     Frame item{kMarkerSize, width, number};
     for (std::uint8_t i = 0; i < width; ++i) {
         item.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -26,16 +26,16 @@ Frame SizedItem(std::uint8_t number, std::uint32_t value, std::uint8_t width) {
 
 } // namespace
 
-std::string Ipv4::ToString() const {
+std::string Ipv4::toString() const {
     return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' +
            std::to_string(octets[2]) + '.' + std::to_string(octets[3]);
 }
 
-std::string FormatFirmwareVersion(const FirmwareVersion& version) {
+std::string formatFirmwareVersion(const FirmwareVersion& version) {
     return std::to_string(version.major) + '.' + std::to_string(version.minor);
 }
 
-std::string FormatFirmwareDate(const FirmwareVersion& version) {
+std::string formatFirmwareDate(const FirmwareVersion& version) {
     auto twoDigits = [](unsigned value) {
         return std::string(value < 10 ? "0" : "") + std::to_string(value);
     };
@@ -43,46 +43,46 @@ std::string FormatFirmwareDate(const FirmwareVersion& version) {
            std::to_string(version.year);
 }
 
-std::optional<std::uint8_t> DecodeByte(Bytes bytes) {
+std::optional<std::uint8_t> decodeByte(Bytes bytes) {
     if (bytes.empty()) {
         return std::nullopt;
     }
     return bytes[0];
 }
 
-std::optional<bool> DecodeFlag(Bytes bytes) {
-    const auto byte = DecodeByte(bytes);
+std::optional<bool> decodeFlag(Bytes bytes) {
+    const auto byte = decodeByte(bytes);
     if (!byte || *byte > 1) {
         return std::nullopt;
     }
     return *byte == 1;
 }
 
-std::optional<std::uint16_t> DecodeWord(Bytes bytes) {
-    const auto value = LittleEndian(bytes, 2);
+std::optional<std::uint16_t> decodeWord(Bytes bytes) {
+    const auto value = littleEndian(bytes, 2);
     if (!value) {
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(*value);
 }
 
-std::optional<std::uint32_t> DecodeTime(Bytes bytes) {
-    return LittleEndian(bytes, 3);
+std::optional<std::uint32_t> decodeTime(Bytes bytes) {
+    return littleEndian(bytes, 3);
 }
 
-std::optional<std::uint32_t> DecodeSecs(Bytes bytes) {
-    return LittleEndian(bytes, 3);
+std::optional<std::uint32_t> decodeSecs(Bytes bytes) {
+    return littleEndian(bytes, 3);
 }
 
-std::optional<Ipv4> DecodeIp(Bytes bytes) {
+std::optional<Ipv4> decodeIp(Bytes bytes) {
     if (bytes.size() < 4) {
         return std::nullopt;
     }
     return Ipv4{{bytes[0], bytes[1], bytes[2], bytes[3]}};
 }
 
-std::optional<FirmwareVersion> DecodeFw(Bytes bytes) {
-    const auto year = LittleEndian(bytes.size() >= 6 ? bytes.subspan(4) : Bytes{}, 2);
+std::optional<FirmwareVersion> decodeFw(Bytes bytes) {
+    const auto year = littleEndian(bytes.size() >= 6 ? bytes.subspan(4) : Bytes{}, 2);
     if (!year) {
         return std::nullopt;
     }
@@ -90,36 +90,36 @@ std::optional<FirmwareVersion> DecodeFw(Bytes bytes) {
                            static_cast<std::uint16_t>(*year)};
 }
 
-std::string DecodeText(Bytes bytes) {
+std::string decodeText(Bytes bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-Frame EncodeByte(std::uint8_t number, std::uint8_t value) {
+Frame encodeByte(std::uint8_t number, std::uint8_t value) {
     return {number, value};
 }
 
-Frame EncodeFlag(std::uint8_t number, bool on) {
+Frame encodeFlag(std::uint8_t number, bool on) {
     return {number, static_cast<std::uint8_t>(on ? 1 : 0)};
 }
 
-Frame EncodeWord(std::uint8_t number, std::uint16_t value) {
-    return SizedItem(number, value, 2);
+Frame encodeWord(std::uint8_t number, std::uint16_t value) {
+    return sizedItem(number, value, 2);
 }
 
-Frame EncodeTime(std::uint8_t number, std::uint32_t secondsOfDay) {
-    return SizedItem(number, secondsOfDay, 3);
+Frame encodeTime(std::uint8_t number, std::uint32_t secondsOfDay) {
+    return sizedItem(number, secondsOfDay, 3);
 }
 
-Frame EncodeSecs(std::uint8_t number, std::uint32_t seconds) {
-    return SizedItem(number, seconds, 3);
+Frame encodeSecs(std::uint8_t number, std::uint32_t seconds) {
+    return sizedItem(number, seconds, 3);
 }
 
-Frame EncodeIp(std::uint8_t number, const Ipv4& address) {
+Frame encodeIp(std::uint8_t number, const Ipv4& address) {
     const auto& o = address.octets;
     return {kMarkerSize, 4, number, o[0], o[1], o[2], o[3]};
 }
 
-Frame EncodeFw(std::uint8_t number, const FirmwareVersion& version) {
+Frame encodeFw(std::uint8_t number, const FirmwareVersion& version) {
     return {kMarkerSize,
             6,
             number,
@@ -131,7 +131,7 @@ Frame EncodeFw(std::uint8_t number, const FirmwareVersion& version) {
             static_cast<std::uint8_t>(version.year >> 8)};
 }
 
-std::optional<Frame> EncodeTextItem(std::uint8_t number, Bytes text) {
+std::optional<Frame> encodeTextItem(std::uint8_t number, Bytes text) {
     if (text.size() > 0xFF) {
         return std::nullopt;
     }

@@ -3,7 +3,7 @@
 namespace talso::protocol {
 
 DataAreaWalk::DataAreaWalk(Bytes datagram) {
-    const auto view = ParseFrame(datagram);
+    const auto view = parseFrame(datagram);
     if (!view) {
         end_ = WalkEnd::MalformedFrame;
         return;
@@ -12,7 +12,7 @@ DataAreaWalk::DataAreaWalk(Bytes datagram) {
     data_ = datagram.subspan(view->functionOffset, view->data.size() + 1);
 }
 
-std::optional<Item> DataAreaWalk::Next() {
+std::optional<Item> DataAreaWalk::next() {
     while (end_ == WalkEnd::Running) {
         if (data_.size() - pos_ < 2) {
             end_ = WalkEnd::EndOfData;
@@ -71,10 +71,10 @@ std::optional<Item> DataAreaWalk::Next() {
     return std::nullopt;
 }
 
-WalkResult WalkFrame(Bytes datagram) {
+WalkResult walkFrame(Bytes datagram) {
     WalkResult result;
     DataAreaWalk walk(datagram);
-    while (auto item = walk.Next()) {
+    while (auto item = walk.next()) {
         result.items.push_back(*item);
     }
     result.end = walk.end();

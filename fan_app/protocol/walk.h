@@ -34,7 +34,7 @@ public:
     explicit DataAreaWalk(Bytes datagram);
 
     // The next item, or nullopt once the walk has ended (see end()).
-    std::optional<Item> Next();
+    std::optional<Item> next();
     WalkEnd end() const { return end_; }
 
 private:
@@ -51,6 +51,6 @@ struct WalkResult {
 };
 
 // The whole walk at once; the items point into datagram, which must outlive the result.
-WalkResult WalkFrame(Bytes datagram);
+WalkResult walkFrame(Bytes datagram);
 
 } // namespace talso::protocol

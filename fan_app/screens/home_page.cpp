@@ -1,9 +1,9 @@
 #include "screens/home_page.h"
 
-#include "screens/messages.h"
 #include "screens/screen_state.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -15,7 +15,6 @@ namespace talso::screens {
 
 namespace {
 
-
 struct StatusColumn {
     const char* layout;
     const char* off;
@@ -26,17 +25,20 @@ struct StatusColumn {
 
 // Column order of the status row.
 constexpr std::array<StatusColumn, HomePage::StatusCount> kStatusColumns{{
-    {"Layout_Any_timer_status", "Image_Any_timer_off", "Image_Any_timer_on", "any_timer", messages::Timers},
-    {"Layout_Humidity_status", "Image_Humidity_off", "Image_Humidity_on", "humidity", messages::HumiditySensorMode},
+    {"Layout_Any_timer_status", "Image_Any_timer_off", "Image_Any_timer_on", "any_timer",
+     messages::Timers},
+    {"Layout_Humidity_status", "Image_Humidity_off", "Image_Humidity_on", "humidity",
+     messages::HumiditySensorMode},
     {"Layout_Light_status", "Image_Light_off", "Image_Light_on", "light", messages::LightSensor},
-    {"Layout_Temperature_status", "Image_Temperature_off", "Image_Temperature_on", "temperature", messages::TemperatureSensor},
+    {"Layout_Temperature_status", "Image_Temperature_off", "Image_Temperature_on", "temperature",
+     messages::TemperatureSensor},
     {"Layout_Alarm_status", "Image_Alarm_off", "Image_Alarm_on", "alarm", messages::LowBattery},
     {"Layout_External_switch_status", "Image_External_switch_off", "Image_External_switch_on",
      "external_switch", messages::ExternalSwitch},
-    {"Layout_Motion_status", "Image_Motion_off", "Image_Motion_on", "motion", messages::MotionSensor},
+    {"Layout_Motion_status", "Image_Motion_off", "Image_Motion_on", "motion",
+     messages::MotionSensor},
     {"Layout_Interval_ventilation_status", "Image_Interval_ventilation_off",
-     "Image_Interval_ventilation_on", "interval_ventilation",
-     messages::IntervalVentilation},
+     "Image_Interval_ventilation_on", "interval_ventilation", messages::IntervalVentilation},
     {"Layout_Silent_mode_status", "Image_Silent_mode_off", "Image_Silent_mode_on", "silent_mode",
      messages::DoNotDisturb},
 }};
@@ -49,7 +51,7 @@ struct HomeSizes {
     int power;
 };
 
-HomeSizes SizesForHeight(int height) {
+HomeSizes sizesForHeight(int height) {
     if (height > 750)
         return {250, 160, 70, 120};
     if (height >= 550)
@@ -57,30 +59,30 @@ HomeSizes SizesForHeight(int height) {
     return {190, 120, 50, 85};
 }
 
-QString Icon(const QString& name) {
+QString iconResource(const QString& name) {
     return QStringLiteral(":/fan/icons/%1.svg").arg(name);
 }
 
 } // namespace
 
-void StatusIcon::Show(bool active) {
+void StatusIcon::show(bool active) {
     off->setVisible(!active);
     on->setVisible(active);
 }
 
 HomePage::HomePage(ScreenContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-    InitScreenResources();
+    initScreenResources();
     setObjectName("Layout_Home");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 3, 0, 0);
     column->setSpacing(0);
-    column->addWidget(BuildStatusRow());
-    column->addWidget(BuildMiddle(), 1);
-    column->addWidget(BuildBoostArea());
-    Layout_HomeResize(640);
+    column->addWidget(buildStatusRow());
+    column->addWidget(buildMiddle(), 1);
+    column->addWidget(buildBoostArea());
+    fitToWindow(640);
 }
 
-QWidget* HomePage::BuildStatusRow() {
+QWidget* HomePage::buildStatusRow() {
     auto* row = new QWidget(this);
     row->setObjectName("Grid_Status_Bar");
     row->setFixedHeight(41);
@@ -96,19 +98,19 @@ QWidget* HomePage::BuildStatusRow() {
         StatusIcon& icon = status_[i];
         icon.layout = cell;
         const QString picture = spec.picture;
-        icon.off = new SvgImage(cell, spec.off, Icon("status_" + picture + "_off"));
-        icon.on = new SvgImage(cell, spec.on, Icon("status_" + picture + "_on"));
+        icon.off = new SvgImage(cell, spec.off, iconResource("status_" + picture + "_off"));
+        icon.on = new SvgImage(cell, spec.on, iconResource("status_" + picture + "_on"));
         stack->addWidget(icon.off, 0, 0);
         stack->addWidget(icon.on, 0, 0);
-        icon.Show(false);
+        icon.show(false);
         grid->addWidget(cell, 0, i);
         grid->setColumnStretch(i, 1);
     }
-    connect(status_[Alarm].on, &SvgImage::clicked, this, &HomePage::Image_Alarm_onClick);
+    connect(status_[Alarm].on, &SvgImage::clicked, this, &HomePage::onAlarmOnClicked);
     return row;
 }
 
-QWidget* HomePage::BuildMiddle() {
+QWidget* HomePage::buildMiddle() {
     auto* middle = new QWidget(this);
     middle->setObjectName("Grid_Power_sensors_modes");
     auto* rows = new QVBoxLayout(middle);
@@ -118,15 +120,15 @@ QWidget* HomePage::BuildMiddle() {
     auto* power = new QWidget(middle);
     power->setObjectName("Layout_Power");
     auto* powerStack = new QGridLayout(power);
-    powerOff_ = new SvgImage(power, "Image_Button_power_off", Icon("power_off"));
-    powerOn_ = new SvgImage(power, "Image_Button_power_on", Icon("power_on"));
+    powerOff_ = new SvgImage(power, "Image_Button_power_off", iconResource("power_off"));
+    powerOn_ = new SvgImage(power, "Image_Button_power_on", iconResource("power_on"));
     for (SvgImage* image : {powerOff_, powerOn_}) {
         image->setCursor(Qt::PointingHandCursor);
         powerStack->addWidget(image, 0, 0, Qt::AlignCenter);
     }
-    ShowPower(false);
-    connect(powerOff_, &SvgImage::clicked, this, &HomePage::Image_Button_power_offClick);
-    connect(powerOn_, &SvgImage::clicked, this, &HomePage::Image_Button_power_onClick);
+    showPower(false);
+    connect(powerOff_, &SvgImage::clicked, this, &HomePage::onPowerOffClicked);
+    connect(powerOn_, &SvgImage::clicked, this, &HomePage::onPowerOnClicked);
     rows->addWidget(power, 1);
 
     auto* climate = new QWidget(middle);
@@ -140,9 +142,9 @@ QWidget* HomePage::BuildMiddle() {
         auto* line = new QHBoxLayout(cell);
         line->setAlignment(Qt::AlignCenter);
         line->setSpacing(6);
-        auto* icon = new SvgImage(cell, QString(), Icon(iconName));
+        auto* icon = new SvgImage(cell, QString(), iconResource(iconName));
         icon->setFixedSize(30, 30);
-        auto* label = MakeLabel(cell, labelName, designText, 26);
+        auto* label = makeLabel(cell, labelName, designText, 26);
         label->setAlignment(Qt::AlignCenter);
         line->addWidget(icon);
         line->addWidget(label);
@@ -156,22 +158,22 @@ QWidget* HomePage::BuildMiddle() {
     return middle;
 }
 
-ColorRect* HomePage::BuildBoostArea() {
+ColorRect* HomePage::buildBoostArea() {
     boostArea_ = new ColorRect(this, "Rectangle_Boost", kBrandBlue);
     auto* column = new QVBoxLayout(boostArea_);
     column->setContentsMargins(0, 14, 0, 0);
     column->setSpacing(15);
-    speed_ = MakeLabel(boostArea_, "Label_Speed_RPM", QString(), 18, false, kWhite);
+    speed_ = makeLabel(boostArea_, "Label_Speed_RPM", QString(), 18, false, kWhite);
     speed_->setAlignment(Qt::AlignCenter);
     column->addWidget(speed_);
 
     boostSquare_ = new QWidget(boostArea_);
     boostSquare_->setObjectName("Layout_Boost");
-    boostOff_ = new SvgImage(boostSquare_, "Image_Boost_disable", Icon("boost_off"));
-    boostOn_ = new SvgImage(boostSquare_, "Image_Boost_on", Icon("boost_on"));
-    boostLabel_ = MakeLabel(boostSquare_, "Label_Boost", "BOOST", 23, false, kIdleBoostBlue);
+    boostOff_ = new SvgImage(boostSquare_, "Image_Boost_disable", iconResource("boost_off"));
+    boostOn_ = new SvgImage(boostSquare_, "Image_Boost_on", iconResource("boost_on"));
+    boostLabel_ = makeLabel(boostSquare_, "Label_Boost", "BOOST", 23, false, kIdleBoostBlue);
     boostTime_ =
-        MakeLabel(boostSquare_, "Label_Leftover_boost_time", "00:00", 18, false, kIdleBoostBlue);
+        makeLabel(boostSquare_, "Label_Leftover_boost_time", "00:00", 18, false, kIdleBoostBlue);
     for (QLabel* label : {boostLabel_, boostTime_}) {
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -179,25 +181,25 @@ ColorRect* HomePage::BuildBoostArea() {
     for (SvgImage* image : {boostOff_, boostOn_})
         image->setCursor(Qt::PointingHandCursor);
     boostSquare_->installEventFilter(this);
-    connect(boostOff_, &SvgImage::clicked, this, &HomePage::Image_Boost_disableClick);
-    connect(boostOn_, &SvgImage::clicked, this, &HomePage::Image_Boost_onClick);
+    connect(boostOff_, &SvgImage::clicked, this, &HomePage::onBoostDisableClicked);
+    connect(boostOn_, &SvgImage::clicked, this, &HomePage::onBoostOnClicked);
     column->addWidget(boostSquare_, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    ShowBoost(false);
+    showBoost(false);
     return boostArea_;
 }
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == boostSquare_ && event->type() == QEvent::Resize)
-        PlaceBoostChildren();
+        placeBoostChildren();
     return QWidget::eventFilter(watched, event);
 }
 
-void HomePage::PlaceBoostChildren() {
+void HomePage::placeBoostChildren() {
     const QRect square = boostSquare_->rect();
     boostOff_->setGeometry(square);
     boostOn_->setGeometry(square);
-    SetBoostFonts();
+    setBoostFonts();
     const int labelHeight = boostLabel_->fontMetrics().height();
     boostLabel_->setGeometry(0, boostTimeTop_ - labelHeight, square.width(), labelHeight);
     boostTime_->setGeometry(0, boostTimeTop_, square.width(), boostTime_->fontMetrics().height());
@@ -205,94 +207,94 @@ void HomePage::PlaceBoostChildren() {
     boostTime_->raise();
 }
 
-void HomePage::SetBoostFonts() {
+void HomePage::setBoostFonts() {
     // The texts grow with the ring and keep clear of it at every window size.
     const int square = boostSquare_->width();
-    boostLabel_->setFont(AppFont(qMin(23, square * 14 / 100), boostRunning_));
-    boostTime_->setFont(AppFont(qMin(18, square * 12 / 100)));
+    boostLabel_->setFont(appFont(qMin(23, square * 14 / 100), boostRunning_));
+    boostTime_->setFont(appFont(qMin(18, square * 12 / 100)));
 }
 
-void HomePage::SetTexts() {
-    ShowSpeedRpm(0);
+void HomePage::setTexts() {
+    showSpeedRpm(0);
     // The icon-only controls say what they are in the chosen language.
     for (int i = 0; i < StatusCount; ++i) {
         const QString name = context_.text(kStatusColumns[i].name);
         status_[i].off->setAccessibleName(name);
         status_[i].on->setAccessibleName(name);
     }
-    MakeKeyboardButton(status_[Alarm].on, context_.text(messages::LowBattery));
+    makeKeyboardButton(status_[Alarm].on, context_.text(messages::LowBattery));
     for (SvgImage* power : {powerOff_, powerOn_})
-        MakeKeyboardButton(power, context_.buttons.power);
+        makeKeyboardButton(power, context_.buttons.power);
     for (SvgImage* boost : {boostOff_, boostOn_})
-        MakeKeyboardButton(boost, boostLabel_->text(), kWhite);
+        makeKeyboardButton(boost, boostLabel_->text(), kWhite);
 }
 
-void HomePage::Layout_HomeResize(int windowHeight) {
-    const HomeSizes sizes = SizesForHeight(windowHeight);
+void HomePage::fitToWindow(int windowHeight) {
+    const HomeSizes sizes = sizesForHeight(windowHeight);
     boostArea_->setFixedHeight(sizes.boostHeight);
     boostSquare_->setFixedSize(sizes.boostSquare, sizes.boostSquare);
     boostTimeTop_ = sizes.timeTop;
     powerOff_->setFixedSize(sizes.power, sizes.power);
     powerOn_->setFixedSize(sizes.power, sizes.power);
-    PlaceBoostChildren();
+    placeBoostChildren();
 }
 
-void HomePage::Image_Button_power_offClick() {
-    context_.userChange.Mark();
-    ShowPower(true);
-    context_.state.PowerState = 1;
+void HomePage::onPowerOffClicked() {
+    context_.userChange.mark();
+    showPower(true);
+    context_.state.powerState = 1;
     context_.queue(3, {0x01, 0x01});
 }
 
-void HomePage::Image_Button_power_onClick() {
-    context_.userChange.Mark();
-    ShowPower(false);
-    context_.state.PowerState = 0;
+void HomePage::onPowerOnClicked() {
+    context_.userChange.mark();
+    showPower(false);
+    context_.state.powerState = 0;
     context_.queue(3, {0x01, 0x00});
 }
 
-void HomePage::Image_Boost_disableClick() {
+void HomePage::onBoostDisableClicked() {
     // Boost cannot be started on a stopped fan.
-    if (context_.state.PowerState != 1)
+    if (context_.state.powerState != 1)
         return;
     context_.queue(3, {0x05, 0x01, 0xFC, 0x01, 0x06, 0x07});
 }
 
-void HomePage::Image_Boost_onClick() {
+void HomePage::onBoostOnClicked() {
     context_.queue(3, {0x05, 0x00, 0xFC, 0x01, 0x06, 0x07});
 }
 
-void HomePage::Image_Alarm_onClick() {
+void HomePage::onAlarmOnClicked() {
     context_.showMessage(context_.text(messages::LowBattery));
 }
 
-void HomePage::ShowPower(bool running) {
+void HomePage::showPower(bool running) {
     powerOff_->setVisible(!running);
     powerOn_->setVisible(running);
 }
 
-void HomePage::ShowBoost(bool running) {
+void HomePage::showBoost(bool running) {
     const QColor colour = running ? kWhite : kIdleBoostBlue;
-    SetTextColour(boostLabel_, colour);
-    SetTextColour(boostTime_, colour);
+    setTextColour(boostLabel_, colour);
+    setTextColour(boostTime_, colour);
     boostRunning_ = running;
-    SetBoostFonts();
+    setBoostFonts();
     boostOff_->setVisible(!running);
     boostOn_->setVisible(running);
 }
 
-void HomePage::ShowSpeedRpm(unsigned rpm) {
+void HomePage::showSpeedRpm(unsigned rpm) {
     speed_->setText(context_.text(messages::CurrentSpeed) + ": " + QString::number(rpm) + " " +
                     context_.text(messages::Rpm));
 }
 
-void HomePage::ShowBoostTimeLeft(const QString& text) {
+void HomePage::showBoostTimeLeft(const QString& text) {
     boostTime_->setText(text);
 }
-void HomePage::ShowHumidity(const QString& text) {
+void HomePage::showHumidity(const QString& text) {
     humidity_->setText(text);
 }
-void HomePage::ShowTemperature(const QString& text) {
+void HomePage::showTemperature(const QString& text) {
     temperature_->setText(text);
 }
 

@@ -18,7 +18,7 @@ struct StatusIcon {
     QWidget* layout = nullptr;
     SvgImage* off = nullptr;
     SvgImage* on = nullptr;
-    void Show(bool active);
+    void show(bool active);
 };
 
 // Layout_Home: status row, power button, room climate and the blue boost area.
@@ -28,16 +28,16 @@ public:
     HomePage(ScreenContext& context, QWidget* parent = nullptr);
 
     // Texts of the chosen language (start-up).
-    void SetTexts();
+    void setTexts();
     // Sizes that follow the window's client height.
-    void Layout_HomeResize(int windowHeight);
+    void fitToWindow(int windowHeight);
 
     // Handlers of the page's commands.
-    void Image_Button_power_offClick();
-    void Image_Button_power_onClick();
-    void Image_Boost_disableClick();
-    void Image_Boost_onClick();
-    void Image_Alarm_onClick();
+    void onPowerOffClicked();
+    void onPowerOnClicked();
+    void onBoostDisableClicked();
+    void onBoostOnClicked();
+    void onAlarmOnClicked();
 
     // Indicators the dispatcher drives.
     enum Status {
@@ -53,20 +53,20 @@ public:
         StatusCount
     };
     StatusIcon& status(Status which) { return status_[which]; }
-    void ShowPower(bool running);
-    void ShowBoost(bool running);
+    void showPower(bool running);
+    void showBoost(bool running);
     // message 119 ": " rpm " " message 595
-    void ShowSpeedRpm(unsigned rpm);
-    void ShowBoostTimeLeft(const QString& text);
-    void ShowHumidity(const QString& text);
-    void ShowTemperature(const QString& text);
+    void showSpeedRpm(unsigned rpm);
+    void showBoostTimeLeft(const QString& text);
+    void showHumidity(const QString& text);
+    void showTemperature(const QString& text);
 
 private:
-    QWidget* BuildStatusRow();
-    QWidget* BuildMiddle();
-    ColorRect* BuildBoostArea();
-    void PlaceBoostChildren();
-    void SetBoostFonts();
+    QWidget* buildStatusRow();
+    QWidget* buildMiddle();
+    ColorRect* buildBoostArea();
+    void placeBoostChildren();
+    void setBoostFonts();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ScreenContext& context_;

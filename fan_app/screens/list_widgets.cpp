@@ -18,7 +18,7 @@
 
 namespace talso::screens {
 
-ListBox MakeListBox(QWidget* page, const QString& objectName) {
+ListBox makeListBox(QWidget* page, const QString& objectName) {
     ListBox list;
     list.area = new QScrollArea(page);
     list.area->setObjectName(objectName);
@@ -34,12 +34,12 @@ ListBox MakeListBox(QWidget* page, const QString& objectName) {
     list.column->setSpacing(0);
     list.column->addStretch(1);
     list.area->setWidget(list.content);
-    GrabTouchScrolling(list.area->viewport());
-    UseOverlayScrollBars(list.area);
+    grabTouchScrolling(list.area->viewport());
+    useOverlayScrollBars(list.area);
     return list;
 }
 
-ListItem AddListItem(ListBox& list, const QString& objectName, int height,
+ListItem addListItem(ListBox& list, const QString& objectName, int height,
                      const QString& layoutName) {
     ListItem row;
     row.item = new QFrame(list.content);
@@ -59,7 +59,7 @@ ListItem AddListItem(ListBox& list, const QString& objectName, int height,
     return row;
 }
 
-ClickFirstCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked) {
+ClickFirstCheckBox* makeCheckBox(QWidget* parent, const QString& objectName, bool checked) {
     auto* box = new ClickFirstCheckBox(parent);
     box->setObjectName(objectName);
     box->setChecked(checked);
@@ -67,16 +67,16 @@ ClickFirstCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, boo
     return box;
 }
 
-QRadioButton* MakeRadioButton(QWidget* parent, const QString& objectName, bool checked) {
+QRadioButton* makeRadioButton(QWidget* parent, const QString& objectName, bool checked) {
     auto* button = new QRadioButton(parent);
     button->setObjectName(objectName);
     button->setChecked(checked);
-    button->setFont(AppFont(17));
+    button->setFont(appFont(17));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
-QSlider* MakeTrackBar(QWidget* parent, const QString& objectName, int minimum, int maximum,
+QSlider* makeTrackBar(QWidget* parent, const QString& objectName, int minimum, int maximum,
                       int value) {
     auto* bar = new QSlider(Qt::Horizontal, parent);
     bar->setObjectName(objectName);
@@ -86,29 +86,29 @@ QSlider* MakeTrackBar(QWidget* parent, const QString& objectName, int minimum, i
     return bar;
 }
 
-TimeEditor* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
+TimeEditor* makeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
                          const QString& text) {
     auto* editor = new TimeEditor(parent, objectName, format);
     editor->setTime(QTime::fromString(text, format));
-    editor->setFont(AppFont(18));
+    editor->setFont(appFont(18));
     editor->setAlignment(Qt::AlignCenter);
     editor->setMinimumHeight(36);
     return editor;
 }
 
-SvgImage* MakeHelpImage(QWidget* parent, const QString& objectName) {
+SvgImage* makeHelpImage(QWidget* parent, const QString& objectName) {
     auto* image = new SvgImage(parent, objectName, ":/fan/icons/help.svg");
     image->setFixedSize(28, 28);
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
 
-void WrapRowTexts(QWidget* page) {
+void wrapRowTexts(QWidget* page) {
     for (QLabel* label : page->findChildren<QLabel*>())
         label->setWordWrap(true);
 }
 
-QString SettingsPageStyle() {
+QString settingsPageStyle() {
     return QStringLiteral(R"(
 QScrollArea, QScrollArea > QWidget > QWidget { background: #FFFFFF; }
 QLabel { color: #25323F; }

@@ -24,29 +24,29 @@ struct ListBox {
     QWidget* content = nullptr;
     QVBoxLayout* column = nullptr;
 };
-ListBox MakeListBox(QWidget* page, const QString& objectName);
+ListBox makeListBox(QWidget* page, const QString& objectName);
 
 // One row of a list (design height) with an inner layout that carries the row's controls.
 struct ListItem {
     QFrame* item = nullptr;
     QWidget* layout = nullptr;
 };
-ListItem AddListItem(ListBox& list, const QString& objectName, int height,
+ListItem addListItem(ListBox& list, const QString& objectName, int height,
                      const QString& layoutName = QString());
 
-ClickFirstCheckBox* MakeCheckBox(QWidget* parent, const QString& objectName, bool checked);
-QRadioButton* MakeRadioButton(QWidget* parent, const QString& objectName, bool checked);
-QSlider* MakeTrackBar(QWidget* parent, const QString& objectName, int minimum, int maximum,
+ClickFirstCheckBox* makeCheckBox(QWidget* parent, const QString& objectName, bool checked);
+QRadioButton* makeRadioButton(QWidget* parent, const QString& objectName, bool checked);
+QSlider* makeTrackBar(QWidget* parent, const QString& objectName, int minimum, int maximum,
                       int value);
-TimeEditor* MakeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
+TimeEditor* makeTimeEdit(QWidget* parent, const QString& objectName, const QString& format,
                          const QString& text);
-SvgImage* MakeHelpImage(QWidget* parent, const QString& objectName);
+SvgImage* makeHelpImage(QWidget* parent, const QString& objectName);
 
 // Lets every text of a settings page take a second line where a narrow window or a long
 // language leaves no room for one, instead of being cut off.
-void WrapRowTexts(QWidget* page);
+void wrapRowTexts(QWidget* page);
 
 // The look every settings page shares: check boxes, radio buttons and track bars.
-QString SettingsPageStyle();
+QString settingsPageStyle();
 
 } // namespace talso::screens

@@ -2,10 +2,10 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
-#include "screens/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -31,13 +31,13 @@ struct SpeedRow {
     QSlider* bar;
 };
 
-SpeedRow AddSpeedRow(ListBox& list, const char* item, const char* layout, const char* label,
+SpeedRow addSpeedRow(ListBox& list, const char* item, const char* layout, const char* label,
                      const char* fixedText, const char* valueName, const char* barName, int minimum,
                      int maximum, int value) {
-    ListItem row = AddListItem(list, item, 98, layout);
-    SpeedRow speed{MakeLabel(row.layout, label, fixedText, 18),
-                   MakeLabel(row.layout, valueName, QString::number(value) + " %", 18, true),
-                   MakeTrackBar(row.layout, barName, minimum, maximum, value)};
+    ListItem row = addListItem(list, item, 98, layout);
+    SpeedRow speed{makeLabel(row.layout, label, fixedText, 18),
+                   makeLabel(row.layout, valueName, QString::number(value) + " %", 18, true),
+                   makeTrackBar(row.layout, barName, minimum, maximum, value)};
     auto* grid = new QGridLayout(row.layout);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(speed.label, 0, 0);
@@ -46,7 +46,7 @@ SpeedRow AddSpeedRow(ListBox& list, const char* item, const char* layout, const 
     return speed;
 }
 
-QHBoxLayout* CheckRow(QWidget* layout, ClickFirstCheckBox* box, QLabel* label, QWidget* help) {
+QHBoxLayout* checkRow(QWidget* layout, ClickFirstCheckBox* box, QLabel* label, QWidget* help) {
     auto* row = new QHBoxLayout(layout);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(box);
@@ -58,254 +58,248 @@ QHBoxLayout* CheckRow(QWidget* layout, ClickFirstCheckBox* box, QLabel* label, Q
 } // namespace
 
 ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-    InitScreenResources();
+    initScreenResources();
     setObjectName("Layout_Modes");
-    setStyleSheet(SettingsPageStyle());
-    ListBox list = MakeListBox(this, "ListBox_Modes");
-    ListBox_Modes = list.area;
+    setStyleSheet(settingsPageStyle());
+    ListBox list = makeListBox(this, "ListBox_Modes");
+    listBoxModes = list.area;
 
-    ListItem day = AddListItem(list, "ListBoxItem_24_hours_mode", 57, "Layout_24_hours_mode");
-    ListBoxItem_24_hours_mode = day.item;
-    CheckBox_24_hours_mode = MakeCheckBox(day.layout, "CheckBox_24_hours_mode", true);
-    Label_24_hours_mode = MakeLabel(day.layout, "Label_24_hours_mode", "24 hours", 18);
-    Image_24_hours_mode_help = MakeHelpImage(day.layout, "Image_24_hours_mode_help");
-    CheckRow(day.layout, CheckBox_24_hours_mode, Label_24_hours_mode, Image_24_hours_mode_help);
+    ListItem day = addListItem(list, "ListBoxItem_24_hours_mode", 57, "Layout_24_hours_mode");
+    listBoxItem24HoursMode = day.item;
+    checkBox24HoursMode = makeCheckBox(day.layout, "CheckBox_24_hours_mode", true);
+    label24HoursMode = makeLabel(day.layout, "Label_24_hours_mode", "24 hours", 18);
+    image24HoursModeHelp = makeHelpImage(day.layout, "Image_24_hours_mode_help");
+    checkRow(day.layout, checkBox24HoursMode, label24HoursMode, image24HoursModeHelp);
 
     const SpeedRow motion =
-        AddSpeedRow(list, "ListBoxItem_Motion_light_speed", "Layout_Motion_light_speed",
+        addSpeedRow(list, "ListBoxItem_Motion_light_speed", "Layout_Motion_light_speed",
                     "Label_Motion_light_speed", "Silent", "Label_Motion_light_speed_value",
                     "TrackBar_Motion_light_speed", 30, 70, 70);
-    Label_Motion_light_speed = motion.label;
-    Label_Motion_light_speed_value = motion.value;
-    TrackBar_Motion_light_speed = motion.bar;
+    labelMotionLightSpeed = motion.label;
+    labelMotionLightSpeedValue = motion.value;
+    trackBarMotionLightSpeed = motion.bar;
 
     const SpeedRow boost =
-        AddSpeedRow(list, "ListBoxItem_Boost_speed", "Layout_Boost_speed", "Label_Boost_speed",
+        addSpeedRow(list, "ListBoxItem_Boost_speed", "Layout_Boost_speed", "Label_Boost_speed",
                     "Max", "Label_Boost_speed_value", "TrackBar_Boost_speed", 70, 100, 100);
-    Label_Boost_speed = boost.label;
-    Label_Boost_speed_value = boost.value;
-    TrackBar_Boost_speed = boost.bar;
+    labelBoostSpeed = boost.label;
+    labelBoostSpeedValue = boost.value;
+    trackBarBoostSpeed = boost.bar;
 
-    ListItem silent = AddListItem(list, "ListBoxItem_Silent_mode", 52, "Layout_Silent_mode");
-    ListBoxItem_Silent_mode = silent.item;
-    CheckBox_Silent_mode = MakeCheckBox(silent.layout, "CheckBox_Silent_mode", false);
-    Label_Silent_mode = MakeLabel(silent.layout, "Label_Silent_mode", {}, 18);
-    Image_Silent_mode_help = MakeHelpImage(silent.layout, "Image_Silent_mode_help");
-    CheckRow(silent.layout, CheckBox_Silent_mode, Label_Silent_mode, Image_Silent_mode_help);
+    ListItem silent = addListItem(list, "ListBoxItem_Silent_mode", 52, "Layout_Silent_mode");
+    listBoxItemSilentMode = silent.item;
+    checkBoxSilentMode = makeCheckBox(silent.layout, "CheckBox_Silent_mode", false);
+    labelSilentMode = makeLabel(silent.layout, "Label_Silent_mode", {}, 18);
+    imageSilentModeHelp = makeHelpImage(silent.layout, "Image_Silent_mode_help");
+    checkRow(silent.layout, checkBoxSilentMode, labelSilentMode, imageSilentModeHelp);
 
     ListItem period =
-        AddListItem(list, "ListBoxItem_Silent_mode_end", 100, "Layout_Silent_mode_end");
-    ListBoxItem_Silent_mode_end = period.item;
-    Label_Silent_mode_period = MakeLabel(period.layout, "Label_Silent_mode_period", {}, 17);
-    TimeEdit_Silent_mode_from =
-        MakeTimeEdit(period.layout, "TimeEdit_Silent_mode_from", "H:mm", "23:00");
-    TimeEdit_Silent_mode_to =
-        MakeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "H:mm", "6:00");
-    Label_Silent_mode_current_time =
-        MakeLabel(period.layout, "Label_Silent_mode_current_time", {}, 17);
-    TimeEdit_Silent_mode_current_time =
-        MakeTimeEdit(period.layout, "TimeEdit_Silent_mode_current_time", "H:mm:ss", "14:20:00");
+        addListItem(list, "ListBoxItem_Silent_mode_end", 100, "Layout_Silent_mode_end");
+    listBoxItemSilentModeEnd = period.item;
+    labelSilentModePeriod = makeLabel(period.layout, "Label_Silent_mode_period", {}, 17);
+    timeEditSilentModeFrom =
+        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_from", "H:mm", "23:00");
+    timeEditSilentModeTo = makeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "H:mm", "6:00");
+    labelSilentModeCurrentTime = makeLabel(period.layout, "Label_Silent_mode_current_time", {}, 17);
+    timeEditSilentModeCurrentTime =
+        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_current_time", "H:mm:ss", "14:20:00");
     {
         auto* grid = new QGridLayout(period.layout);
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->addWidget(Label_Silent_mode_period, 0, 0);
+        grid->addWidget(labelSilentModePeriod, 0, 0);
         auto* range = new QHBoxLayout;
-        range->addWidget(TimeEdit_Silent_mode_from);
-        range->addWidget(MakeLabel(period.layout, QString(), "-", 18));
-        range->addWidget(TimeEdit_Silent_mode_to);
+        range->addWidget(timeEditSilentModeFrom);
+        range->addWidget(makeLabel(period.layout, QString(), "-", 18));
+        range->addWidget(timeEditSilentModeTo);
         grid->addLayout(range, 0, 1, Qt::AlignRight);
-        grid->addWidget(Label_Silent_mode_current_time, 1, 0);
-        grid->addWidget(TimeEdit_Silent_mode_current_time, 1, 1, Qt::AlignRight);
+        grid->addWidget(labelSilentModeCurrentTime, 1, 0);
+        grid->addWidget(timeEditSilentModeCurrentTime, 1, 1, Qt::AlignRight);
     }
-    for (QWidget* control : {static_cast<QWidget*>(Label_Silent_mode_period),
-                             static_cast<QWidget*>(TimeEdit_Silent_mode_from),
-                             static_cast<QWidget*>(TimeEdit_Silent_mode_to),
-                             static_cast<QWidget*>(Label_Silent_mode_current_time),
-                             static_cast<QWidget*>(TimeEdit_Silent_mode_current_time)})
+    for (QWidget* control : {static_cast<QWidget*>(labelSilentModePeriod),
+                             static_cast<QWidget*>(timeEditSilentModeFrom),
+                             static_cast<QWidget*>(timeEditSilentModeTo),
+                             static_cast<QWidget*>(labelSilentModeCurrentTime),
+                             static_cast<QWidget*>(timeEditSilentModeCurrentTime)})
         control->setEnabled(false);
 
     ListItem interval =
-        AddListItem(list, "ListBoxItem_Interval_speed", 52, "Layout_Interval_speed");
-    ListBoxItem_Interval_speed = interval.item;
-    CheckBox_Interval_speed = MakeCheckBox(interval.layout, "CheckBox_Interval_speed", false);
-    Label_Interval_speed = MakeLabel(interval.layout, "Label_Interval_speed", {}, 18);
-    Image_Interval_speed_help = MakeHelpImage(interval.layout, "Image_Interval_speed_help");
-    CheckRow(interval.layout, CheckBox_Interval_speed, Label_Interval_speed,
-             Image_Interval_speed_help);
+        addListItem(list, "ListBoxItem_Interval_speed", 52, "Layout_Interval_speed");
+    listBoxItemIntervalSpeed = interval.item;
+    checkBoxIntervalSpeed = makeCheckBox(interval.layout, "CheckBox_Interval_speed", false);
+    labelIntervalSpeed = makeLabel(interval.layout, "Label_Interval_speed", {}, 18);
+    imageIntervalSpeedHelp = makeHelpImage(interval.layout, "Image_Interval_speed_help");
+    checkRow(interval.layout, checkBoxIntervalSpeed, labelIntervalSpeed, imageIntervalSpeedHelp);
 
     ListItem intervalEnd =
-        AddListItem(list, "ListBoxItem_Interval_speed_end", 50, "Layout_Interval_speed_end");
-    ListBoxItem_Interval_speed_end = intervalEnd.item;
-    Label_Interval_speed_value =
-        MakeLabel(intervalEnd.layout, "Label_Interval_speed_value", "70 %", 18, true);
-    TrackBar_Interval_speed =
-        MakeTrackBar(intervalEnd.layout, "TrackBar_Interval_speed", 30, 100, 70);
+        addListItem(list, "ListBoxItem_Interval_speed_end", 50, "Layout_Interval_speed_end");
+    listBoxItemIntervalSpeedEnd = intervalEnd.item;
+    labelIntervalSpeedValue =
+        makeLabel(intervalEnd.layout, "Label_Interval_speed_value", "70 %", 18, true);
+    trackBarIntervalSpeed =
+        makeTrackBar(intervalEnd.layout, "TrackBar_Interval_speed", 30, 100, 70);
     {
         auto* row = new QHBoxLayout(intervalEnd.layout);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(Label_Interval_speed_value);
-        row->addWidget(TrackBar_Interval_speed, 1);
+        row->addWidget(labelIntervalSpeedValue);
+        row->addWidget(trackBarIntervalSpeed, 1);
     }
-    TrackBar_Interval_speed->setEnabled(false);
-    Label_Interval_speed_value->setEnabled(false);
+    trackBarIntervalSpeed->setEnabled(false);
+    labelIntervalSpeedValue->setEnabled(false);
     // 24-hours mode is on at start: the silent period applies, interval ventilation does not.
-    ListBoxItem_Interval_speed->hide();
-    ListBoxItem_Interval_speed_end->hide();
-    WrapRowTexts(this);
-    Connect();
+    listBoxItemIntervalSpeed->hide();
+    listBoxItemIntervalSpeedEnd->hide();
+    wrapRowTexts(this);
+    connectControls();
 }
 
 ModesPage::~ModesPage() = default;
 
-void ModesPage::Connect() {
+void ModesPage::connectControls() {
     const std::tuple<ClickFirstCheckBox*, void (ModesPage::*)(), void (ModesPage::*)()> boxes[] = {
-        {CheckBox_24_hours_mode, &ModesPage::CheckBox_24_hours_modeClick,
-         &ModesPage::CheckBox_24_hours_modeChange},
-        {CheckBox_Silent_mode, &ModesPage::CheckBox_Silent_modeClick,
-         &ModesPage::CheckBox_Silent_modeChange},
-        {CheckBox_Interval_speed, &ModesPage::CheckBox_Interval_speedClick,
-         &ModesPage::CheckBox_Interval_speedChange},
+        {checkBox24HoursMode, &ModesPage::on24HoursModeClicked, &ModesPage::on24HoursModeChanged},
+        {checkBoxSilentMode, &ModesPage::onSilentModeClicked, &ModesPage::onSilentModeChanged},
+        {checkBoxIntervalSpeed, &ModesPage::onIntervalSpeedClicked,
+         &ModesPage::onIntervalSpeedChanged},
     };
     for (const auto& [box, click, change] : boxes) {
         connect(box, &ClickFirstCheckBox::clickBeforeToggle, this, click);
         connect(box, &QCheckBox::toggled, this, change);
     }
 
-    motionLightBar_ = std::make_unique<TrackBarControl>(
-        context_, TrackBar_Motion_light_speed, Label_Motion_light_speed_value, kPercentSuffix,
-        p::kMotionLightSpeed, ListBox_Modes);
+    motionLightBar_ = std::make_unique<TrackBarControl>(context_, trackBarMotionLightSpeed,
+                                                        labelMotionLightSpeedValue, kPercentSuffix,
+                                                        p::kMotionLightSpeed, listBoxModes);
     boostBar_ =
-        std::make_unique<TrackBarControl>(context_, TrackBar_Boost_speed, Label_Boost_speed_value,
-                                          kPercentSuffix, p::kBoostSpeed, ListBox_Modes);
-    intervalBar_ = std::make_unique<TrackBarControl>(context_, TrackBar_Interval_speed,
-                                                     Label_Interval_speed_value, kPercentSuffix,
-                                                     p::kIntervalSpeed, ListBox_Modes);
-    BindTrackBar(*motionLightBar_, TrackBar_Motion_light_speed);
-    BindTrackBar(*boostBar_, TrackBar_Boost_speed);
-    BindTrackBar(*intervalBar_, TrackBar_Interval_speed);
+        std::make_unique<TrackBarControl>(context_, trackBarBoostSpeed, labelBoostSpeedValue,
+                                          kPercentSuffix, p::kBoostSpeed, listBoxModes);
+    intervalBar_ =
+        std::make_unique<TrackBarControl>(context_, trackBarIntervalSpeed, labelIntervalSpeedValue,
+                                          kPercentSuffix, p::kIntervalSpeed, listBoxModes);
+    bindTrackBar(*motionLightBar_, trackBarMotionLightSpeed);
+    bindTrackBar(*boostBar_, trackBarBoostSpeed);
+    bindTrackBar(*intervalBar_, trackBarIntervalSpeed);
 
     const std::pair<TimeEditor*, void (ModesPage::*)()> editors[] = {
-        {TimeEdit_Silent_mode_from, &ModesPage::TimeEdit_Silent_mode_fromClosePicker},
-        {TimeEdit_Silent_mode_to, &ModesPage::TimeEdit_Silent_mode_toClosePicker},
-        {TimeEdit_Silent_mode_current_time,
-         &ModesPage::TimeEdit_Silent_mode_current_timeClosePicker},
+        {timeEditSilentModeFrom, &ModesPage::onSilentModeFromPickerClosed},
+        {timeEditSilentModeTo, &ModesPage::onSilentModeToPickerClosed},
+        {timeEditSilentModeCurrentTime, &ModesPage::onCurrentTimePickerClosed},
     };
     for (const auto& [editor, handler] : editors) {
-        editor->SetPickerTexts(context_.buttons.ok, context_.buttons.cancel);
-        connect(editor, &TimeEditor::closePicker, this, handler);
+        editor->setPickerTexts(context_.buttons.ok, context_.buttons.cancel);
+        connect(editor, &TimeEditor::pickerClosed, this, handler);
     }
 
     const std::pair<SvgImage*, void (ModesPage::*)()> helps[] = {
-        {Image_24_hours_mode_help, &ModesPage::Image_24_hours_mode_helpClick},
-        {Image_Silent_mode_help, &ModesPage::Image_Silent_mode_helpClick},
-        {Image_Interval_speed_help, &ModesPage::Image_Interval_speed_helpClick},
+        {image24HoursModeHelp, &ModesPage::on24HoursModeHelpClicked},
+        {imageSilentModeHelp, &ModesPage::onSilentModeHelpClicked},
+        {imageIntervalSpeedHelp, &ModesPage::onIntervalSpeedHelpClicked},
     };
     for (const auto& [image, handler] : helps)
         connect(image, &SvgImage::clicked, this, handler);
-    context_.userChange.OnPeriodEnd([list = ListBox_Modes] { SetTouchScrolling(list, true); });
+    context_.userChange.onPeriodEnd([list = listBoxModes] { setTouchScrolling(list, true); });
 }
 
-void ModesPage::CheckBox_24_hours_modeClick() {
-    SendSwitchClick(context_, p::k24HoursMode, CheckBox_24_hours_mode);
+void ModesPage::on24HoursModeClicked() {
+    sendSwitchClick(context_, p::k24HoursMode, checkBox24HoursMode);
 }
 
-void ModesPage::CheckBox_Silent_modeClick() {
-    SendSwitchClick(context_, p::kSilentMode, CheckBox_Silent_mode);
+void ModesPage::onSilentModeClicked() {
+    sendSwitchClick(context_, p::kSilentMode, checkBoxSilentMode);
 }
 
-void ModesPage::CheckBox_Interval_speedClick() {
-    SendSwitchClick(context_, p::kIntervalVentilation, CheckBox_Interval_speed);
+void ModesPage::onIntervalSpeedClicked() {
+    sendSwitchClick(context_, p::kIntervalVentilation, checkBoxIntervalSpeed);
 }
 
-void ModesPage::TrackBar_Motion_light_speedChange() {
-    motionLightBar_->Change();
+void ModesPage::onMotionLightSpeedSliderChanged() {
+    motionLightBar_->change();
 }
 
-void ModesPage::TrackBar_Motion_light_speedClick() {
-    motionLightBar_->Click();
+void ModesPage::onMotionLightSpeedSliderClicked() {
+    motionLightBar_->click();
 }
 
-void ModesPage::TrackBar_Boost_speedChange() {
-    boostBar_->Change();
+void ModesPage::onBoostSpeedSliderChanged() {
+    boostBar_->change();
 }
 
-void ModesPage::TrackBar_Boost_speedClick() {
-    boostBar_->Click();
+void ModesPage::onBoostSpeedSliderClicked() {
+    boostBar_->click();
 }
 
-void ModesPage::TrackBar_Interval_speedChange() {
-    intervalBar_->Change();
+void ModesPage::onIntervalSpeedSliderChanged() {
+    intervalBar_->change();
 }
 
-void ModesPage::TrackBar_Interval_speedClick() {
-    intervalBar_->Click();
+void ModesPage::onIntervalSpeedSliderClicked() {
+    intervalBar_->click();
 }
 
-void ModesPage::TimeEdit_Silent_mode_fromClosePicker() {
-    SendTimeOfDay(context_, p::kSilentFrom, TimeEdit_Silent_mode_from, false);
+void ModesPage::onSilentModeFromPickerClosed() {
+    sendTimeOfDay(context_, p::kSilentFrom, timeEditSilentModeFrom, false);
 }
 
-void ModesPage::TimeEdit_Silent_mode_toClosePicker() {
-    SendTimeOfDay(context_, p::kSilentTo, TimeEdit_Silent_mode_to, false);
+void ModesPage::onSilentModeToPickerClosed() {
+    sendTimeOfDay(context_, p::kSilentTo, timeEditSilentModeTo, false);
 }
 
-void ModesPage::TimeEdit_Silent_mode_current_timeClosePicker() {
-    SendTimeOfDay(context_, p::kClock, TimeEdit_Silent_mode_current_time, true);
+void ModesPage::onCurrentTimePickerClosed() {
+    sendTimeOfDay(context_, p::kClock, timeEditSilentModeCurrentTime, true);
 }
 
-void ModesPage::Image_24_hours_mode_helpClick() {
+void ModesPage::on24HoursModeHelpClicked() {
     context_.showMessage(context_.text(messages::TwentyFourHoursHelp));
 }
 
-void ModesPage::Image_Silent_mode_helpClick() {
+void ModesPage::onSilentModeHelpClicked() {
     context_.showMessage(context_.text(messages::SilentModeHelp));
 }
 
-void ModesPage::Image_Interval_speed_helpClick() {
+void ModesPage::onIntervalSpeedHelpClicked() {
     context_.showMessage(context_.text(messages::IntervalVentilationHelp));
 }
 
-void ModesPage::CheckBox_24_hours_modeChange() {
+void ModesPage::on24HoursModeChanged() {
     // Around the clock the silent period applies; otherwise interval ventilation does.
-    const bool allDay = CheckBox_24_hours_mode->isChecked();
-    ListBoxItem_Interval_speed->setVisible(!allDay);
-    ListBoxItem_Interval_speed_end->setVisible(!allDay);
-    ListBoxItem_Silent_mode->setVisible(allDay);
-    ListBoxItem_Silent_mode_end->setVisible(allDay);
+    const bool allDay = checkBox24HoursMode->isChecked();
+    listBoxItemIntervalSpeed->setVisible(!allDay);
+    listBoxItemIntervalSpeedEnd->setVisible(!allDay);
+    listBoxItemSilentMode->setVisible(allDay);
+    listBoxItemSilentModeEnd->setVisible(allDay);
 }
 
-void ModesPage::CheckBox_Silent_modeChange() {
-    const bool on = CheckBox_Silent_mode->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(Label_Silent_mode_period),
-                             static_cast<QWidget*>(TimeEdit_Silent_mode_from),
-                             static_cast<QWidget*>(TimeEdit_Silent_mode_to),
-                             static_cast<QWidget*>(Label_Silent_mode_current_time),
-                             static_cast<QWidget*>(TimeEdit_Silent_mode_current_time)})
+void ModesPage::onSilentModeChanged() {
+    const bool on = checkBoxSilentMode->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(labelSilentModePeriod),
+                             static_cast<QWidget*>(timeEditSilentModeFrom),
+                             static_cast<QWidget*>(timeEditSilentModeTo),
+                             static_cast<QWidget*>(labelSilentModeCurrentTime),
+                             static_cast<QWidget*>(timeEditSilentModeCurrentTime)})
         control->setEnabled(on);
 }
 
-void ModesPage::CheckBox_Interval_speedChange() {
-    const bool on = CheckBox_Interval_speed->isChecked();
-    TrackBar_Interval_speed->setEnabled(on);
-    Label_Interval_speed_value->setEnabled(on);
+void ModesPage::onIntervalSpeedChanged() {
+    const bool on = checkBoxIntervalSpeed->isChecked();
+    trackBarIntervalSpeed->setEnabled(on);
+    labelIntervalSpeedValue->setEnabled(on);
 }
 
-void ModesPage::Layout_ModesResize(int windowWidth, int windowHeight) {
-    ListBox_Modes->setGeometry(
-        SettingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
-    FitItemLayouts(ListBox_Modes, windowWidth);
+void ModesPage::fitToWindow(int windowWidth, int windowHeight) {
+    listBoxModes->setGeometry(
+        settingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
+    fitItemLayouts(listBoxModes, windowWidth);
 }
 
 void ModesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout_ModesResize(width(), window()->height());
+    fitToWindow(width(), window()->height());
 }
 
-void ModesPage::SetTexts() {
-    Label_Silent_mode->setText(context_.text(messages::DoNotDisturb));
-    Label_Silent_mode_period->setText(context_.text(messages::Period));
-    Label_Silent_mode_current_time->setText(context_.text(messages::CurrentTime));
-    Label_Interval_speed->setText(context_.text(messages::IntervalVentilation));
+void ModesPage::setTexts() {
+    labelSilentMode->setText(context_.text(messages::DoNotDisturb));
+    labelSilentModePeriod->setText(context_.text(messages::Period));
+    labelSilentModeCurrentTime->setText(context_.text(messages::CurrentTime));
+    labelIntervalSpeed->setText(context_.text(messages::IntervalVentilation));
 }
 
 } // namespace talso::screens

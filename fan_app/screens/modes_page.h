@@ -24,64 +24,64 @@ class ModesPage : public QWidget {
 public:
     ModesPage(ScreenContext& context, QWidget* parent = nullptr);
     ~ModesPage() override;
-    void SetTexts();
+    void setTexts();
 
     // Click handlers: each marks a user change and sends its write frame.
-    void CheckBox_24_hours_modeClick();
-    void CheckBox_Silent_modeClick();
-    void CheckBox_Interval_speedClick();
-    void TrackBar_Motion_light_speedChange();
-    void TrackBar_Motion_light_speedClick();
-    void TrackBar_Boost_speedChange();
-    void TrackBar_Boost_speedClick();
-    void TrackBar_Interval_speedChange();
-    void TrackBar_Interval_speedClick();
-    void TimeEdit_Silent_mode_fromClosePicker();
-    void TimeEdit_Silent_mode_toClosePicker();
-    void TimeEdit_Silent_mode_current_timeClosePicker();
-    void Image_24_hours_mode_helpClick();
-    void Image_Silent_mode_helpClick();
-    void Image_Interval_speed_helpClick();
+    void on24HoursModeClicked();
+    void onSilentModeClicked();
+    void onIntervalSpeedClicked();
+    void onMotionLightSpeedSliderChanged();
+    void onMotionLightSpeedSliderClicked();
+    void onBoostSpeedSliderChanged();
+    void onBoostSpeedSliderClicked();
+    void onIntervalSpeedSliderChanged();
+    void onIntervalSpeedSliderClicked();
+    void onSilentModeFromPickerClosed();
+    void onSilentModeToPickerClosed();
+    void onCurrentTimePickerClosed();
+    void on24HoursModeHelpClicked();
+    void onSilentModeHelpClicked();
+    void onIntervalSpeedHelpClicked();
 
     // Change handlers: follow every state change, by the user or by the dispatcher.
-    void CheckBox_24_hours_modeChange();
-    void CheckBox_Silent_modeChange();
-    void CheckBox_Interval_speedChange();
+    void on24HoursModeChanged();
+    void onSilentModeChanged();
+    void onIntervalSpeedChanged();
 
     // The list follows the window: centred on tall windows.
-    void Layout_ModesResize(int windowWidth, int windowHeight);
+    void fitToWindow(int windowWidth, int windowHeight);
 
-    QScrollArea* ListBox_Modes = nullptr;
-    QFrame* ListBoxItem_24_hours_mode = nullptr;
-    ClickFirstCheckBox* CheckBox_24_hours_mode = nullptr;
-    QLabel* Label_24_hours_mode = nullptr;
-    SvgImage* Image_24_hours_mode_help = nullptr;
-    QLabel* Label_Motion_light_speed = nullptr;
-    QLabel* Label_Motion_light_speed_value = nullptr;
-    QSlider* TrackBar_Motion_light_speed = nullptr;
-    QLabel* Label_Boost_speed = nullptr;
-    QLabel* Label_Boost_speed_value = nullptr;
-    QSlider* TrackBar_Boost_speed = nullptr;
-    QFrame* ListBoxItem_Silent_mode = nullptr;
-    ClickFirstCheckBox* CheckBox_Silent_mode = nullptr;
-    QLabel* Label_Silent_mode = nullptr;
-    SvgImage* Image_Silent_mode_help = nullptr;
-    QFrame* ListBoxItem_Silent_mode_end = nullptr;
-    QLabel* Label_Silent_mode_period = nullptr;
-    TimeEditor* TimeEdit_Silent_mode_from = nullptr;
-    TimeEditor* TimeEdit_Silent_mode_to = nullptr;
-    QLabel* Label_Silent_mode_current_time = nullptr;
-    TimeEditor* TimeEdit_Silent_mode_current_time = nullptr;
-    QFrame* ListBoxItem_Interval_speed = nullptr;
-    ClickFirstCheckBox* CheckBox_Interval_speed = nullptr;
-    QLabel* Label_Interval_speed = nullptr;
-    SvgImage* Image_Interval_speed_help = nullptr;
-    QFrame* ListBoxItem_Interval_speed_end = nullptr;
-    QLabel* Label_Interval_speed_value = nullptr;
-    QSlider* TrackBar_Interval_speed = nullptr;
+    QScrollArea* listBoxModes = nullptr;
+    QFrame* listBoxItem24HoursMode = nullptr;
+    ClickFirstCheckBox* checkBox24HoursMode = nullptr;
+    QLabel* label24HoursMode = nullptr;
+    SvgImage* image24HoursModeHelp = nullptr;
+    QLabel* labelMotionLightSpeed = nullptr;
+    QLabel* labelMotionLightSpeedValue = nullptr;
+    QSlider* trackBarMotionLightSpeed = nullptr;
+    QLabel* labelBoostSpeed = nullptr;
+    QLabel* labelBoostSpeedValue = nullptr;
+    QSlider* trackBarBoostSpeed = nullptr;
+    QFrame* listBoxItemSilentMode = nullptr;
+    ClickFirstCheckBox* checkBoxSilentMode = nullptr;
+    QLabel* labelSilentMode = nullptr;
+    SvgImage* imageSilentModeHelp = nullptr;
+    QFrame* listBoxItemSilentModeEnd = nullptr;
+    QLabel* labelSilentModePeriod = nullptr;
+    TimeEditor* timeEditSilentModeFrom = nullptr;
+    TimeEditor* timeEditSilentModeTo = nullptr;
+    QLabel* labelSilentModeCurrentTime = nullptr;
+    TimeEditor* timeEditSilentModeCurrentTime = nullptr;
+    QFrame* listBoxItemIntervalSpeed = nullptr;
+    ClickFirstCheckBox* checkBoxIntervalSpeed = nullptr;
+    QLabel* labelIntervalSpeed = nullptr;
+    SvgImage* imageIntervalSpeedHelp = nullptr;
+    QFrame* listBoxItemIntervalSpeedEnd = nullptr;
+    QLabel* labelIntervalSpeedValue = nullptr;
+    QSlider* trackBarIntervalSpeed = nullptr;
 
 private:
-    void Connect();
+    void connectControls();
     void resizeEvent(QResizeEvent* event) override;
 
     ScreenContext& context_;

@@ -30,7 +30,7 @@ public:
     }
 };
 
-QStyle* Style() {
+QStyle* overlayStyle() {
     // One style for every list, freed with the application.
     static QStyle* style = [] {
         auto* made = new OverlayScrollBarStyle;
@@ -42,10 +42,10 @@ QStyle* Style() {
 
 } // namespace
 
-void UseOverlayScrollBars(QAbstractScrollArea* area) {
-    area->setStyle(Style());
-    area->verticalScrollBar()->setStyle(Style());
-    area->horizontalScrollBar()->setStyle(Style());
+void useOverlayScrollBars(QAbstractScrollArea* area) {
+    area->setStyle(overlayStyle());
+    area->verticalScrollBar()->setStyle(overlayStyle());
+    area->horizontalScrollBar()->setStyle(overlayStyle());
 }
 
 } // namespace talso::screens

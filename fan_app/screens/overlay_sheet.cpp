@@ -19,21 +19,20 @@ constexpr int kSideMargin = 20;
 constexpr int kWidestCard = 440;
 constexpr int kButtonHeight = 46;
 
-QString ButtonStyle(bool primary) {
-    return primary ? QStringLiteral(
-                         "QPushButton { background: #1A7DE3; color: #FFFFFF; border: none;"
-                         " border-radius: 8px; padding: 0 12px; }"
-                         "QPushButton:pressed { background: #045387; }"
-                         "QPushButton:focus { border: 2px solid #045387; }")
-                   : QStringLiteral(
-                         "QPushButton { background: #FFFFFF; color: #1A7DE3;"
-                         " border: 1px solid #1A7DE3; border-radius: 8px; padding: 0 12px; }"
-                         "QPushButton:pressed { background: #E3EEF9; }"
-                         "QPushButton:focus { border: 2px solid #1A7DE3; }");
+QString buttonStyle(bool primary) {
+    return primary
+               ? QStringLiteral("QPushButton { background: #1A7DE3; color: #FFFFFF; border: none;"
+                                " border-radius: 8px; padding: 0 12px; }"
+                                "QPushButton:pressed { background: #045387; }"
+                                "QPushButton:focus { border: 2px solid #045387; }")
+               : QStringLiteral("QPushButton { background: #FFFFFF; color: #1A7DE3;"
+                                " border: 1px solid #1A7DE3; border-radius: 8px; padding: 0 12px; }"
+                                "QPushButton:pressed { background: #E3EEF9; }"
+                                "QPushButton:focus { border: 2px solid #1A7DE3; }");
 }
 } // namespace
 
-bool IsSheetOpen(const QWidget* window) {
+bool isSheetOpen(const QWidget* window) {
     const QList<OverlaySheet*> sheets = window->findChildren<OverlaySheet*>();
     return std::any_of(sheets.begin(), sheets.end(),
                        [](const OverlaySheet* sheet) { return sheet->isVisible(); });
@@ -45,8 +44,7 @@ OverlaySheet::OverlaySheet(QWidget* host)
     setAttribute(Qt::WA_DeleteOnClose);
     card_->setObjectName("OverlaySheet_card");
     card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(
-        "#OverlaySheet_card { background: #FFFFFF; border-radius: 12px; }");
+    card_->setStyleSheet("#OverlaySheet_card { background: #FFFFFF; border-radius: 12px; }");
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(18, 20, 18, 16);
     column->setSpacing(18);
@@ -60,14 +58,13 @@ OverlaySheet::OverlaySheet(QWidget* host)
     hide();
 }
 
-QPushButton* OverlaySheet::AddButton(const QString& objectName, const QString& text,
-                                     bool primary) {
+QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text, bool primary) {
     auto* button = new QPushButton(text, card_);
     button->setObjectName(objectName);
-    button->setFont(AppFont(16, true));
+    button->setFont(appFont(16, true));
     button->setMinimumHeight(kButtonHeight);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(ButtonStyle(primary));
+    button->setStyleSheet(buttonStyle(primary));
     button->setCursor(Qt::PointingHandCursor);
     buttons_->addWidget(button, 1);
     if (primary)
@@ -75,8 +72,8 @@ QPushButton* OverlaySheet::AddButton(const QString& objectName, const QString& t
     return button;
 }
 
-void OverlaySheet::Open() {
-    Place();
+void OverlaySheet::open() {
+    place();
     show();
     raise();
     if (!focusProxy() && default_)
@@ -85,7 +82,7 @@ void OverlaySheet::Open() {
         setFocus();
 }
 
-void OverlaySheet::Finish(bool accepted) {
+void OverlaySheet::finish(bool accepted) {
     if (done_)
         return;
     done_ = true;
@@ -97,15 +94,14 @@ void OverlaySheet::Finish(bool accepted) {
         close();
 }
 
-void OverlaySheet::Place() {
+void OverlaySheet::place() {
     setGeometry(window_->rect());
     const int width = qMin(kWidestCard, qMax(0, window_->width() - 2 * kSideMargin));
     card_->setFixedWidth(width);
     const QLayout* column = card_->layout();
     const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(width)
                                                    : column->totalSizeHint().height();
-    const int height = qMin(wanted,
-                            qMax(0, window_->height() - 2 * kSideMargin));
+    const int height = qMin(wanted, qMax(0, window_->height() - 2 * kSideMargin));
     card_->setFixedHeight(height);
     card_->move((window_->width() - width) / 2, (window_->height() - height) / 2);
 }
@@ -120,7 +116,8 @@ void OverlaySheet::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter presses the focused button, as Space does, and otherwise the default one.
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && isAncestorOf(focused))
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused && isAncestorOf(focused))
             focused->click();
         else if (default_)
             default_->click();
@@ -135,7 +132,7 @@ void OverlaySheet::keyPressEvent(QKeyEvent* event) {
 void OverlaySheet::keyReleaseEvent(QKeyEvent* event) {
     // Closing on the release keeps that release from reaching the page as its own back key.
     if ((event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) && !event->isAutoRepeat())
-        Finish(false);
+        finish(false);
     event->accept();
 }
 
@@ -146,7 +143,7 @@ void OverlaySheet::mousePressEvent(QMouseEvent* event) {
 
 bool OverlaySheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Resize)
-        Place();
+        place();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -160,8 +157,8 @@ bool OverlaySheet::focusNextPrevChild(bool next) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == start)
             return true;
-        if (candidate != this && isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled() &&
-            (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (candidate != this && isAncestorOf(candidate) && candidate->isVisible() &&
+            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

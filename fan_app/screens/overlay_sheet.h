@@ -11,7 +11,7 @@ namespace talso::screens {
 // A modal card inside the window, as a phone app shows its dialogs and pickers: it covers the
 // whole window, dims the page, centres a white card no wider than the window and keeps taps
 // and keys from reaching the page. Escape rejects; closing deletes the sheet.
-// While one is open the window's own keys (back, menu) stay with it: see IsSheetOpen().
+// While one is open the window's own keys (back, menu) stay with it: see isSheetOpen().
 class OverlaySheet : public QWidget {
     Q_OBJECT
 public:
@@ -19,14 +19,14 @@ public:
     explicit OverlaySheet(QWidget* host);
 
     // Where the content goes, above the buttons.
-    QVBoxLayout* Body() const { return body_; }
+    QVBoxLayout* body() const { return body_; }
     // A wide button along the bottom; the last primary one is the default for Enter.
-    QPushButton* AddButton(const QString& objectName, const QString& text, bool primary);
-    QWidget* Card() const { return card_; }
+    QPushButton* addButton(const QString& objectName, const QString& text, bool primary);
+    QWidget* card() const { return card_; }
 
-    void Open();
+    void open();
     // Closes with `accepted` reported once through finished().
-    void Finish(bool accepted);
+    void finish(bool accepted);
 
 signals:
     void finished(bool accepted);
@@ -40,7 +40,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void Place();
+    void place();
 
     QWidget* window_;
     QWidget* card_;
@@ -51,6 +51,6 @@ private:
 };
 
 // True while a sheet covers the window, so that the window leaves its keys to the sheet.
-bool IsSheetOpen(const QWidget* window);
+bool isSheetOpen(const QWidget* window);
 
 } // namespace talso::screens

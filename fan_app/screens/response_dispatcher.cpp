@@ -4,11 +4,11 @@
 #include "protocol/time_of_day.h"
 #include "protocol/values.h"
 #include "screens/home_page.h"
-#include "screens/messages.h"
 #include "screens/modes_page.h"
 #include "screens/screen_state.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
+#include "texts/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +26,6 @@ namespace p = protocol::param;
 
 namespace {
 
-
 const QString kPercent = QStringLiteral(" %");
 const QString kThresholdDegrees = QStringLiteral(" \u00BA\u0421");
 const QString kRoomDegrees = QStringLiteral(" \u00B0C");
@@ -34,23 +33,23 @@ const QString kRoomDegrees = QStringLiteral(" \u00B0C");
 // An item whose value is shorter than its parameter needs: the rest of the frame is dropped.
 struct MalformedItem {};
 
-template <typename T> T Need(std::optional<T> value) {
+template <typename T> T need(std::optional<T> value) {
     if (!value)
         throw MalformedItem{};
     return *value;
 }
 
-std::uint8_t FirstByte(protocol::Bytes following) {
-    return Need(protocol::DecodeByte(following));
+std::uint8_t firstByte(protocol::Bytes following) {
+    return need(protocol::decodeByte(following));
 }
 
-QString FrameText(protocol::Bytes bytes) {
+QString frameText(protocol::Bytes bytes) {
     return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<qsizetype>(bytes.size()));
 }
 
 // Parameters whose controls the user may be changing right now.
-bool SkippedWhileEditing(std::uint8_t number) {
+bool skippedWhileEditing(std::uint8_t number) {
     switch (number) {
     case p::kPower:
     case p::k24HoursMode:
@@ -78,11 +77,11 @@ bool SkippedWhileEditing(std::uint8_t number) {
 }
 
 // Parameters that prove nothing about the selected fan's link.
-bool CountsAsLink(std::uint16_t number) {
+bool countsAsLink(std::uint16_t number) {
     return number != p::kCurrentIp && number != p::kDeviceId && number != p::kDeviceType;
 }
 
-HomePage::Status StatusFor(std::uint8_t number) {
+HomePage::Status statusFor(std::uint8_t number) {
     switch (number) {
     case p::kTimerActive:
         return HomePage::AnyTimer;
@@ -105,19 +104,19 @@ HomePage::Status StatusFor(std::uint8_t number) {
     }
 }
 
-void CheckFrom(QCheckBox* box, std::uint8_t b1) {
+void checkFrom(QCheckBox* box, std::uint8_t b1) {
     if (box)
         box->setChecked(b1 != 0);
 }
 
-void CheckOneOf(std::uint8_t b1,
+void checkOneOf(std::uint8_t b1,
                 std::initializer_list<std::pair<std::uint8_t, QRadioButton*>> map) {
     for (const auto& [value, button] : map)
         if (value == b1 && button)
             button->setChecked(true);
 }
 
-void ShowTime(QTimeEdit* editor, std::uint32_t secondsOfDay) {
+void showTime(QTimeEdit* editor, std::uint32_t secondsOfDay) {
     if (!editor)
         return;
     const int seconds = static_cast<int>(secondsOfDay % 86400);
@@ -130,20 +129,20 @@ ResponseDispatcher::ResponseDispatcher(DispatchTargets targets, const link::Link
                                        ScreenState& state, TextLookup text)
     : targets_(std::move(targets)), link_(link), state_(state), text_(std::move(text)) {}
 
-link::ReplyContent ResponseDispatcher::Dispatch(const protocol::Frame& frame) {
+link::ReplyContent ResponseDispatcher::dispatch(const protocol::Frame& frame) {
     link::ReplyContent reply;
     protocol::DataAreaWalk walk(frame);
     try {
-        while (std::optional<protocol::Item> item = walk.Next()) {
+        while (std::optional<protocol::Item> item = walk.next()) {
             reply.anyParameter = true;
-            if (CountsAsLink(item->number)) {
-                if (targets_.Rectangle_No_connection)
-                    targets_.Rectangle_No_connection->hide();
+            if (countsAsLink(item->number)) {
+                if (targets_.rectangleNoConnection)
+                    targets_.rectangleNoConnection->hide();
                 reply.ordinaryParameter = true;
             }
             if (item->number == p::kEndOfItems)
                 break;
-            ApplyItem(*item);
+            applyItem(*item);
         }
     } catch (const MalformedItem&) {
         return reply;
@@ -152,246 +151,244 @@ link::ReplyContent ResponseDispatcher::Dispatch(const protocol::Frame& frame) {
     if (walk.end() == protocol::WalkEnd::ValuePastEnd ||
         walk.end() == protocol::WalkEnd::MalformedFrame)
         return reply;
-    EndOfWalk();
+    endOfWalk();
     return reply;
 }
 
-void ResponseDispatcher::ApplyItem(const protocol::Item& item) {
+void ResponseDispatcher::applyItem(const protocol::Item& item) {
     // The application knows no parameter beyond page 0.
     if (item.number > 0xFF)
         return;
     const auto number = static_cast<std::uint8_t>(item.number);
-    if (state_.UserEditing == 1 && SkippedWhileEditing(number))
+    if (state_.userEditing == 1 && skippedWhileEditing(number))
         return;
-    if (ApplyHomeItem(number, item.following))
+    if (applyHomeItem(number, item.following))
         return;
-    if (ApplySettingsItem(number, item.following))
+    if (applySettingsItem(number, item.following))
         return;
-    ApplyWifiItem(number, item);
+    applyWifiItem(number, item);
 }
 
-bool ResponseDispatcher::ApplyHomeItem(std::uint8_t number, protocol::Bytes following) {
+bool ResponseDispatcher::applyHomeItem(std::uint8_t number, protocol::Bytes following) {
     HomePage* home = targets_.home;
     switch (number) {
     case p::kPower: {
-        const std::uint8_t b1 = FirstByte(following);
-        state_.PowerState = b1;
+        const std::uint8_t b1 = firstByte(following);
+        state_.powerState = b1;
         if (home && b1 <= 1)
-            home->ShowPower(b1 == 1);
+            home->showPower(b1 == 1);
         return true;
     }
     case p::kAlarm:
-        if (const std::uint8_t b1 = FirstByte(following); home)
-            home->status(HomePage::Alarm).Show(b1 != 0);
+        if (const std::uint8_t b1 = firstByte(following); home)
+            home->status(HomePage::Alarm).show(b1 != 0);
         return true;
     case p::kSpeedRpm:
-        if (const std::uint16_t rpm = Need(protocol::DecodeWord(following)); home)
-            home->ShowSpeedRpm(rpm);
+        if (const std::uint16_t rpm = need(protocol::decodeWord(following)); home)
+            home->showSpeedRpm(rpm);
         return true;
     case p::kBoost:
-        if (const std::uint8_t b1 = FirstByte(following); home && b1 <= 1)
-            home->ShowBoost(b1 == 1);
+        if (const std::uint8_t b1 = firstByte(following); home && b1 <= 1)
+            home->showBoost(b1 == 1);
         return true;
     case p::kBoostTimeLeft:
-        if (const std::uint32_t left = Need(protocol::DecodeSecs(following)); home)
-            home->ShowBoostTimeLeft(QString::fromStdString(protocol::FormatMinutesSeconds(left)));
+        if (const std::uint32_t left = need(protocol::decodeSecs(following)); home)
+            home->showBoostTimeLeft(QString::fromStdString(protocol::formatMinutesSeconds(left)));
         return true;
     case p::kHumidity:
-        if (const std::uint8_t b1 = FirstByte(following); home)
-            home->ShowHumidity(QString::number(b1) + kPercent);
+        if (const std::uint8_t b1 = firstByte(following); home)
+            home->showHumidity(QString::number(b1) + kPercent);
         return true;
     case p::kTemperature:
-        if (const std::uint8_t b1 = FirstByte(following); home)
-            home->ShowTemperature(QString::number(b1) + kRoomDegrees);
+        if (const std::uint8_t b1 = firstByte(following); home)
+            home->showTemperature(QString::number(b1) + kRoomDegrees);
         return true;
     default:
         break;
     }
-    const HomePage::Status status = StatusFor(number);
+    const HomePage::Status status = statusFor(number);
     if (status == HomePage::StatusCount)
         return false;
-    if (const std::uint8_t b1 = FirstByte(following); home && b1 <= 1)
-        home->status(status).Show(b1 == 1);
+    if (const std::uint8_t b1 = firstByte(following); home && b1 <= 1)
+        home->status(status).show(b1 == 1);
     return true;
 }
 
-bool ResponseDispatcher::ApplySettingsItem(std::uint8_t number, protocol::Bytes following) {
+bool ResponseDispatcher::applySettingsItem(std::uint8_t number, protocol::Bytes following) {
     SensorsPage* sensors = targets_.sensors;
     ModesPage* modes = targets_.modes;
     TimersPage* timers = targets_.timers;
 
     auto trackBar = [&](QLabel* label, QSlider* bar, const QString& suffix) {
-        const std::uint8_t b1 = FirstByte(following);
+        const std::uint8_t b1 = firstByte(following);
         if (!label || !bar)
             return true;
         label->setText(QString::number(b1) + suffix);
         if (bar->value() != b1) {
-            state_.TrackBarSetByDevice = 1;
+            state_.trackBarSetByDevice = 1;
             bar->setValue(b1);
             // A value the bar cannot take (outside its range) moves nothing, so no change
             // handler consumes the flag; it must not swallow the user's next move.
-            state_.TrackBarSetByDevice = 0;
+            state_.trackBarSetByDevice = 0;
         }
         return true;
     };
     auto time = [&](QTimeEdit* editor) {
-        ShowTime(editor, Need(protocol::DecodeTime(following)));
+        showTime(editor, need(protocol::decodeTime(following)));
         return true;
     };
 
     switch (number) {
     case p::k24HoursMode:
-        CheckFrom(modes ? modes->CheckBox_24_hours_mode : nullptr, FirstByte(following));
+        checkFrom(modes ? modes->checkBox24HoursMode : nullptr, firstByte(following));
         return true;
     case p::kHumiditySensorMode:
-        if (const std::uint8_t b1 = FirstByte(following); sensors)
-            CheckOneOf(b1, {{0, sensors->RadioButton_Humidity_sensor_disable},
-                            {1, sensors->RadioButton_Humidity_sensor_auto},
-                            {2, sensors->RadioButton_Humidity_sensor_manual}});
+        if (const std::uint8_t b1 = firstByte(following); sensors)
+            checkOneOf(b1, {{0, sensors->radioButtonHumiditySensorDisable},
+                            {1, sensors->radioButtonHumiditySensorAuto},
+                            {2, sensors->radioButtonHumiditySensorManual}});
         return true;
     case p::kLightSensor:
-        CheckFrom(sensors ? sensors->CheckBox_Light_sensor : nullptr, FirstByte(following));
+        checkFrom(sensors ? sensors->checkBoxLightSensor : nullptr, firstByte(following));
         return true;
     case p::kTemperatureSensor:
-        CheckFrom(sensors ? sensors->CheckBox_Temperature_sensor : nullptr, FirstByte(following));
+        checkFrom(sensors ? sensors->checkBoxTemperatureSensor : nullptr, firstByte(following));
         return true;
     case p::kMotionSensor:
-        CheckFrom(sensors ? sensors->CheckBox_Motion_sensor : nullptr, FirstByte(following));
+        checkFrom(sensors ? sensors->checkBoxMotionSensor : nullptr, firstByte(following));
         return true;
     case p::kExternalSwitch:
-        CheckFrom(sensors ? sensors->CheckBox_External_switch : nullptr, FirstByte(following));
+        checkFrom(sensors ? sensors->checkBoxExternalSwitch : nullptr, firstByte(following));
         return true;
     case p::kHumidityThreshold:
-        return trackBar(sensors ? sensors->Label_Humidity_sensor_value : nullptr,
-                        sensors ? sensors->TrackBar_Humidity_sensor : nullptr, kPercent);
+        return trackBar(sensors ? sensors->labelHumiditySensorValue : nullptr,
+                        sensors ? sensors->trackBarHumiditySensor : nullptr, kPercent);
     case p::kTemperatureThreshold:
-        return trackBar(sensors ? sensors->Label_Temperature_sensor_value : nullptr,
-                        sensors ? sensors->TrackBar_Temperature_sensor : nullptr,
-                        kThresholdDegrees);
+        return trackBar(sensors ? sensors->labelTemperatureSensorValue : nullptr,
+                        sensors ? sensors->trackBarTemperatureSensor : nullptr, kThresholdDegrees);
     case p::kBoostSpeed:
-        return trackBar(modes ? modes->Label_Boost_speed_value : nullptr,
-                        modes ? modes->TrackBar_Boost_speed : nullptr, kPercent);
+        return trackBar(modes ? modes->labelBoostSpeedValue : nullptr,
+                        modes ? modes->trackBarBoostSpeed : nullptr, kPercent);
     case p::kMotionLightSpeed:
-        return trackBar(modes ? modes->Label_Motion_light_speed_value : nullptr,
-                        modes ? modes->TrackBar_Motion_light_speed : nullptr, kPercent);
+        return trackBar(modes ? modes->labelMotionLightSpeedValue : nullptr,
+                        modes ? modes->trackBarMotionLightSpeed : nullptr, kPercent);
     case p::kIntervalSpeed:
-        return trackBar(modes ? modes->Label_Interval_speed_value : nullptr,
-                        modes ? modes->TrackBar_Interval_speed : nullptr, kPercent);
+        return trackBar(modes ? modes->labelIntervalSpeedValue : nullptr,
+                        modes ? modes->trackBarIntervalSpeed : nullptr, kPercent);
     case p::kIntervalVentilation:
-        CheckFrom(modes ? modes->CheckBox_Interval_speed : nullptr, FirstByte(following));
+        checkFrom(modes ? modes->checkBoxIntervalSpeed : nullptr, firstByte(following));
         return true;
     case p::kSilentMode:
-        CheckFrom(modes ? modes->CheckBox_Silent_mode : nullptr, FirstByte(following));
+        checkFrom(modes ? modes->checkBoxSilentMode : nullptr, firstByte(following));
         return true;
     case p::kSilentFrom:
-        return time(modes ? modes->TimeEdit_Silent_mode_from : nullptr);
+        return time(modes ? modes->timeEditSilentModeFrom : nullptr);
     case p::kSilentTo:
-        return time(modes ? modes->TimeEdit_Silent_mode_to : nullptr);
+        return time(modes ? modes->timeEditSilentModeTo : nullptr);
     case p::kClock:
-        return time(modes ? modes->TimeEdit_Silent_mode_current_time : nullptr);
+        return time(modes ? modes->timeEditSilentModeCurrentTime : nullptr);
     case p::kTurnOffDelay:
-        if (const std::uint8_t b1 = FirstByte(following); timers)
-            CheckOneOf(b1, {{2, timers->RadioButton_turn_off_delay_timer_5_min},
-                            {3, timers->RadioButton_turn_off_delay_timer_15_min},
-                            {4, timers->RadioButton_turn_off_delay_timer_30_min},
-                            {6, timers->RadioButton_turn_off_delay_timer_60_min}});
+        if (const std::uint8_t b1 = firstByte(following); timers)
+            checkOneOf(b1, {{2, timers->radioButtonTurnOffDelayTimer5Min},
+                            {3, timers->radioButtonTurnOffDelayTimer15Min},
+                            {4, timers->radioButtonTurnOffDelayTimer30Min},
+                            {6, timers->radioButtonTurnOffDelayTimer60Min}});
         return true;
     case p::kTurnOnDelay:
-        if (const std::uint8_t b1 = FirstByte(following); timers)
-            CheckOneOf(b1, {{0, timers->RadioButton_Turn_on_delay_timer_0_min},
-                            {1, timers->RadioButton_Turn_on_delay_timer_2_min},
-                            {2, timers->RadioButton_Turn_on_delay_timer_5_min}});
+        if (const std::uint8_t b1 = firstByte(following); timers)
+            checkOneOf(b1, {{0, timers->radioButtonTurnOnDelayTimer0Min},
+                            {1, timers->radioButtonTurnOnDelayTimer2Min},
+                            {2, timers->radioButtonTurnOnDelayTimer5Min}});
         return true;
     default:
         return false;
     }
 }
 
-bool ResponseDispatcher::ApplyWifiItem(std::uint8_t number, const protocol::Item& item) {
+bool ResponseDispatcher::applyWifiItem(std::uint8_t number, const protocol::Item& item) {
     const DispatchTargets& t = targets_;
     switch (number) {
     case p::kFirmware:
-        ApplyFirmware(item.following);
+        applyFirmware(item.following);
         return true;
     case p::kWifiMode: {
-        const std::uint8_t b1 = FirstByte(item.following);
-        if (b1 == 2 && t.RadioButton_wifi_mode_access)
-            t.RadioButton_wifi_mode_access->setChecked(true);
-        if (b1 == 1 && t.RadioButton_wifi_mode_client)
-            t.RadioButton_wifi_mode_client->setChecked(true);
+        const std::uint8_t b1 = firstByte(item.following);
+        if (b1 == 2 && t.radioButtonWifiModeAccess)
+            t.radioButtonWifiModeAccess->setChecked(true);
+        if (b1 == 1 && t.radioButtonWifiModeClient)
+            t.radioButtonWifiModeClient->setChecked(true);
         if (t.endWifiReadWait)
             t.endWifiReadWait();
         return true;
     }
     case p::kWifiName:
-        if (t.Edit_wifi_name) {
+        if (t.editWifiName) {
             const bool client =
-                t.RadioButton_wifi_mode_client && t.RadioButton_wifi_mode_client->isChecked();
-            t.Edit_wifi_name->setText(client ? FrameText(item.value) : QString());
+                t.radioButtonWifiModeClient && t.radioButtonWifiModeClient->isChecked();
+            t.editWifiName->setText(client ? frameText(item.value) : QString());
         }
         return true;
     case p::kWifiPassword:
-        if (t.Edit_wifi_password)
-            t.Edit_wifi_password->setText(FrameText(item.value));
+        if (t.editWifiPassword)
+            t.editWifiPassword->setText(frameText(item.value));
         return true;
     case p::kWifiSecurity: {
-        const int index = QStringLiteral("0234").indexOf(QChar(FirstByte(item.following)));
-        if (index >= 0 && t.ComboEdit_type_of_security)
-            t.ComboEdit_type_of_security->setCurrentIndex(index);
+        const int index = QStringLiteral("0234").indexOf(QChar(firstByte(item.following)));
+        if (index >= 0 && t.comboEditTypeOfSecurity)
+            t.comboEditTypeOfSecurity->setCurrentIndex(index);
         return true;
     }
     case p::kIpAssignment:
-        if (const std::uint8_t b1 = FirstByte(item.following);
-            b1 <= 1 && t.ComboEdit_type_IP_address)
-            t.ComboEdit_type_IP_address->setCurrentIndex(b1);
+        if (const std::uint8_t b1 = firstByte(item.following); b1 <= 1 && t.comboEditTypeIpAddress)
+            t.comboEditTypeIpAddress->setCurrentIndex(b1);
         return true;
     case p::kStaticIp: {
-        const protocol::Ipv4 address = Need(protocol::DecodeIp(item.following));
-        for (std::size_t i = 0; i < t.Edit_IP.size(); ++i)
-            if (t.Edit_IP[i])
-                t.Edit_IP[i]->setText(QString::number(address.octets[i]));
+        const protocol::Ipv4 address = need(protocol::decodeIp(item.following));
+        for (std::size_t i = 0; i < t.editIp.size(); ++i)
+            if (t.editIp[i])
+                t.editIp[i]->setText(QString::number(address.octets[i]));
         return true;
     }
     case p::kCurrentIp: {
-        const protocol::Ipv4 address = Need(protocol::DecodeIp(item.following));
+        const protocol::Ipv4 address = need(protocol::decodeIp(item.following));
         if (t.switchHost)
-            t.switchHost(QString::fromStdString(address.ToString()));
+            t.switchHost(QString::fromStdString(address.toString()));
         return true;
     }
     case p::kDeviceType: {
-        const std::uint16_t type = Need(protocol::DecodeWord(item.following));
+        const std::uint16_t type = need(protocol::decodeWord(item.following));
         if (t.discoveryDeviceType)
             t.discoveryDeviceType(type);
         return true;
     }
     case p::kDeviceId:
-        if (link_.SearchActive == 1 && t.discoveryDeviceId)
-            t.discoveryDeviceId(FrameText(item.value));
+        if (link_.searchActive == 1 && t.discoveryDeviceId)
+            t.discoveryDeviceId(frameText(item.value));
         return true;
     default:
         return false;
     }
 }
 
-void ResponseDispatcher::ApplyFirmware(protocol::Bytes following) {
-    const protocol::FirmwareVersion fw = Need(protocol::DecodeFw(following));
-    if (targets_.Label_Firmware_Version)
-        targets_.Label_Firmware_Version->setText(
+void ResponseDispatcher::applyFirmware(protocol::Bytes following) {
+    const protocol::FirmwareVersion fw = need(protocol::decodeFw(following));
+    if (targets_.labelFirmwareVersion)
+        targets_.labelFirmwareVersion->setText(
             text_(messages::FirmwareVersion) + ": " +
-            QString::fromStdString(protocol::FormatFirmwareVersion(fw)));
-    if (targets_.Label_Firmware_Date)
-        targets_.Label_Firmware_Date->setText(
+            QString::fromStdString(protocol::formatFirmwareVersion(fw)));
+    if (targets_.labelFirmwareDate)
+        targets_.labelFirmwareDate->setText(
             text_(messages::FirmwareDate) + ": " +
-            QString::fromStdString(protocol::FormatFirmwareDate(fw)));
+            QString::fromStdString(protocol::formatFirmwareDate(fw)));
 }
 
-void ResponseDispatcher::EndOfWalk() {
+void ResponseDispatcher::endOfWalk() {
     // A stopped fan (or one that has not reported its power yet) shows no speed and no boost.
-    if (state_.PowerState != 0 || !targets_.home)
+    if (state_.powerState != 0 || !targets_.home)
         return;
-    targets_.home->ShowBoost(false);
-    targets_.home->ShowBoostTimeLeft(QStringLiteral("00:00"));
-    targets_.home->ShowSpeedRpm(0);
+    targets_.home->showBoost(false);
+    targets_.home->showBoostTimeLeft(QStringLiteral("00:00"));
+    targets_.home->showSpeedRpm(0);
 }
 
 } // namespace talso::screens

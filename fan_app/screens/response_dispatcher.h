@@ -32,18 +32,18 @@ struct DispatchTargets {
     ModesPage* modes = nullptr;
     TimersPage* timers = nullptr;
 
-    QWidget* Rectangle_No_connection = nullptr;
+    QWidget* rectangleNoConnection = nullptr;
 
-    QLabel* Label_Firmware_Version = nullptr;
-    QLabel* Label_Firmware_Date = nullptr;
+    QLabel* labelFirmwareVersion = nullptr;
+    QLabel* labelFirmwareDate = nullptr;
 
-    QRadioButton* RadioButton_wifi_mode_access = nullptr;
-    QRadioButton* RadioButton_wifi_mode_client = nullptr;
-    QLineEdit* Edit_wifi_name = nullptr;
-    QLineEdit* Edit_wifi_password = nullptr;
-    QComboBox* ComboEdit_type_of_security = nullptr;
-    QComboBox* ComboEdit_type_IP_address = nullptr;
-    std::array<QLineEdit*, 4> Edit_IP{};
+    QRadioButton* radioButtonWifiModeAccess = nullptr;
+    QRadioButton* radioButtonWifiModeClient = nullptr;
+    QLineEdit* editWifiName = nullptr;
+    QLineEdit* editWifiPassword = nullptr;
+    QComboBox* comboEditTypeOfSecurity = nullptr;
+    QComboBox* comboEditTypeIpAddress = nullptr;
+    std::array<QLineEdit*, 4> editIp{};
 
     // The Wi-Fi settings arrived: the read wait and its retry timer end.
     std::function<void()> endWifiReadWait;
@@ -63,15 +63,15 @@ public:
 
     // Applies the frame's parameters in order and says what it held; the link's flags are the
     // link's to set.
-    link::ReplyContent Dispatch(const protocol::Frame& frame);
+    link::ReplyContent dispatch(const protocol::Frame& frame);
 
 private:
-    void ApplyItem(const protocol::Item& item);
-    bool ApplyHomeItem(std::uint8_t number, protocol::Bytes following);
-    bool ApplySettingsItem(std::uint8_t number, protocol::Bytes following);
-    bool ApplyWifiItem(std::uint8_t number, const protocol::Item& item);
-    void ApplyFirmware(protocol::Bytes following);
-    void EndOfWalk();
+    void applyItem(const protocol::Item& item);
+    bool applyHomeItem(std::uint8_t number, protocol::Bytes following);
+    bool applySettingsItem(std::uint8_t number, protocol::Bytes following);
+    bool applyWifiItem(std::uint8_t number, const protocol::Item& item);
+    void applyFirmware(protocol::Bytes following);
+    void endOfWalk();
 
     DispatchTargets targets_;
     const link::LinkStatus& link_;

@@ -2,10 +2,10 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
-#include "screens/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,7 +31,7 @@ constexpr int kListHeight = 450;
 constexpr int kCentreAboveHeight = 550;
 constexpr std::uint8_t kFunctionWrite = 3;
 
-QHBoxLayout* CheckRow(QWidget* layout, QCheckBox* box, QLabel* label) {
+QHBoxLayout* checkRow(QWidget* layout, QCheckBox* box, QLabel* label) {
     auto* row = new QHBoxLayout(layout);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(box);
@@ -43,248 +43,246 @@ QHBoxLayout* CheckRow(QWidget* layout, QCheckBox* box, QLabel* label) {
 
 SensorsPage::SensorsPage(ScreenContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
-    InitScreenResources();
+    initScreenResources();
     setObjectName("Layout_Sensors");
-    setStyleSheet(SettingsPageStyle());
-    Build();
-    WrapRowTexts(this);
-    Connect();
+    setStyleSheet(settingsPageStyle());
+    build();
+    wrapRowTexts(this);
+    connectControls();
 }
 
 SensorsPage::~SensorsPage() = default;
 
-void SensorsPage::Build() {
-    ListBox list = MakeListBox(this, "ListBox_Sensors");
-    ListBox_Sensors = list.area;
+void SensorsPage::build() {
+    ListBox list = makeListBox(this, "ListBox_Sensors");
+    listBoxSensors = list.area;
 
-    ListItem temperature = AddListItem(list, "ListBoxItem_Temperature_sensor", 98);
-    ListBoxItem_Temperature_sensor = temperature.item;
-    CheckBox_Temperature_sensor =
-        MakeCheckBox(temperature.layout, "CheckBox_Temperature_sensor", false);
-    Label_Temperature_sensor = MakeLabel(temperature.layout, "Label_Temperature_sensor", {}, 18);
-    Label_Temperature_sensor_value = MakeLabel(temperature.layout, "Label_Temperature_sensor_value",
-                                               QStringLiteral("23 \u00BA\u0421"), 18, true);
-    TrackBar_Temperature_sensor =
-        MakeTrackBar(temperature.layout, "TrackBar_Temperature_sensor", 18, 36, 23);
-    TrackBar_Temperature_sensor->setEnabled(false);
+    ListItem temperature = addListItem(list, "ListBoxItem_Temperature_sensor", 98);
+    listBoxItemTemperatureSensor = temperature.item;
+    checkBoxTemperatureSensor =
+        makeCheckBox(temperature.layout, "CheckBox_Temperature_sensor", false);
+    labelTemperatureSensor = makeLabel(temperature.layout, "Label_Temperature_sensor", {}, 18);
+    labelTemperatureSensorValue = makeLabel(temperature.layout, "Label_Temperature_sensor_value",
+                                            QStringLiteral("23 \u00BA\u0421"), 18, true);
+    trackBarTemperatureSensor =
+        makeTrackBar(temperature.layout, "TrackBar_Temperature_sensor", 18, 36, 23);
+    trackBarTemperatureSensor->setEnabled(false);
     {
         auto* grid = new QGridLayout(temperature.layout);
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->addWidget(CheckBox_Temperature_sensor, 0, 0);
-        grid->addWidget(Label_Temperature_sensor, 0, 1);
-        grid->addWidget(Label_Temperature_sensor_value, 0, 2, Qt::AlignRight);
-        grid->addWidget(TrackBar_Temperature_sensor, 1, 0, 1, 3);
+        grid->addWidget(checkBoxTemperatureSensor, 0, 0);
+        grid->addWidget(labelTemperatureSensor, 0, 1);
+        grid->addWidget(labelTemperatureSensorValue, 0, 2, Qt::AlignRight);
+        grid->addWidget(trackBarTemperatureSensor, 1, 0, 1, 3);
         grid->setColumnStretch(1, 1);
     }
 
-    ListItem light = AddListItem(list, "ListBoxItem_Light_sensor", 49);
-    CheckBox_Light_sensor = MakeCheckBox(light.layout, "CheckBox_Light_sensor", false);
-    Label_Light_sensor_help = MakeLabel(light.layout, "Label_Light_sensor_help", {}, 18);
-    CheckRow(light.layout, CheckBox_Light_sensor, Label_Light_sensor_help);
+    ListItem light = addListItem(list, "ListBoxItem_Light_sensor", 49);
+    checkBoxLightSensor = makeCheckBox(light.layout, "CheckBox_Light_sensor", false);
+    labelLightSensorHelp = makeLabel(light.layout, "Label_Light_sensor_help", {}, 18);
+    checkRow(light.layout, checkBoxLightSensor, labelLightSensorHelp);
 
-    ListItem motion = AddListItem(list, "ListBoxItem_Motion_sensor", 49);
-    CheckBox_Motion_sensor = MakeCheckBox(motion.layout, "CheckBox_Motion_sensor", true);
-    Label_Motion_sensor_help = MakeLabel(motion.layout, "Label_Motion_sensor_help", {}, 18);
-    CheckRow(motion.layout, CheckBox_Motion_sensor, Label_Motion_sensor_help);
+    ListItem motion = addListItem(list, "ListBoxItem_Motion_sensor", 49);
+    checkBoxMotionSensor = makeCheckBox(motion.layout, "CheckBox_Motion_sensor", true);
+    labelMotionSensorHelp = makeLabel(motion.layout, "Label_Motion_sensor_help", {}, 18);
+    checkRow(motion.layout, checkBoxMotionSensor, labelMotionSensorHelp);
 
-    ListItem external = AddListItem(list, "ListBoxItem_External_switch", 49);
-    CheckBox_External_switch = MakeCheckBox(external.layout, "CheckBox_External_switch", true);
-    Label_External_switch = MakeLabel(external.layout, "Label_External_switch", {}, 18);
-    Image_External_switch_help = MakeHelpImage(external.layout, "Image_External_switch_help");
-    CheckRow(external.layout, CheckBox_External_switch, Label_External_switch)
-        ->addWidget(Image_External_switch_help);
+    ListItem external = addListItem(list, "ListBoxItem_External_switch", 49);
+    checkBoxExternalSwitch = makeCheckBox(external.layout, "CheckBox_External_switch", true);
+    labelExternalSwitch = makeLabel(external.layout, "Label_External_switch", {}, 18);
+    imageExternalSwitchHelp = makeHelpImage(external.layout, "Image_External_switch_help");
+    checkRow(external.layout, checkBoxExternalSwitch, labelExternalSwitch)
+        ->addWidget(imageExternalSwitchHelp);
 
-    ListItem humidity = AddListItem(list, "ListBoxItem_Humidity_sensor", 199);
-    ListBoxItem_Humidity_sensor = humidity.item;
+    ListItem humidity = addListItem(list, "ListBoxItem_Humidity_sensor", 199);
+    listBoxItemHumiditySensor = humidity.item;
     auto* column = new QVBoxLayout(humidity.layout);
     column->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    Label_Humidity_sensor_help = MakeLabel(humidity.layout, "Label_Humidity_sensor_help", {}, 18);
-    Image_Humidity_sensor_help = MakeHelpImage(humidity.layout, "Image_Humidity_sensor_help");
-    header->addWidget(Label_Humidity_sensor_help, 1);
-    header->addWidget(Image_Humidity_sensor_help);
+    labelHumiditySensorHelp = makeLabel(humidity.layout, "Label_Humidity_sensor_help", {}, 18);
+    imageHumiditySensorHelp = makeHelpImage(humidity.layout, "Image_Humidity_sensor_help");
+    header->addWidget(labelHumiditySensorHelp, 1);
+    header->addWidget(imageHumiditySensorHelp);
     column->addLayout(header);
-    RadioButton_Humidity_sensor_auto =
-        MakeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_auto", true);
-    RadioButton_Humidity_sensor_manual =
-        MakeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_manual", false);
-    RadioButton_Humidity_sensor_disable =
-        MakeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_disable", false);
+    radioButtonHumiditySensorAuto =
+        makeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_auto", true);
+    radioButtonHumiditySensorManual =
+        makeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_manual", false);
+    radioButtonHumiditySensorDisable =
+        makeRadioButton(humidity.layout, "RadioButton_Humidity_sensor_disable", false);
     auto* group = new QButtonGroup(this);
     group->setObjectName("Humidity_sensor");
-    for (QRadioButton* button :
-         {RadioButton_Humidity_sensor_auto, RadioButton_Humidity_sensor_manual,
-          RadioButton_Humidity_sensor_disable}) {
+    for (QRadioButton* button : {radioButtonHumiditySensorAuto, radioButtonHumiditySensorManual,
+                                 radioButtonHumiditySensorDisable}) {
         group->addButton(button);
         column->addWidget(button);
     }
-    Grid_Humidity_sensor = new QWidget(humidity.layout);
-    Grid_Humidity_sensor->setObjectName("Grid_Humidity_sensor");
-    auto* threshold = new QHBoxLayout(Grid_Humidity_sensor);
+    gridHumiditySensor = new QWidget(humidity.layout);
+    gridHumiditySensor->setObjectName("Grid_Humidity_sensor");
+    auto* threshold = new QHBoxLayout(gridHumiditySensor);
     threshold->setContentsMargins(0, 0, 0, 0);
-    Label_Humidity_sensor_value =
-        MakeLabel(Grid_Humidity_sensor, "Label_Humidity_sensor_value", "70 %", 18, true);
-    TrackBar_Humidity_sensor =
-        MakeTrackBar(Grid_Humidity_sensor, "TrackBar_Humidity_sensor", 40, 80, 70);
-    threshold->addWidget(Label_Humidity_sensor_value);
-    threshold->addWidget(TrackBar_Humidity_sensor, 1);
-    column->addWidget(Grid_Humidity_sensor);
-    Grid_Humidity_sensor->hide();
+    labelHumiditySensorValue =
+        makeLabel(gridHumiditySensor, "Label_Humidity_sensor_value", "70 %", 18, true);
+    trackBarHumiditySensor =
+        makeTrackBar(gridHumiditySensor, "TrackBar_Humidity_sensor", 40, 80, 70);
+    threshold->addWidget(labelHumiditySensorValue);
+    threshold->addWidget(trackBarHumiditySensor, 1);
+    column->addWidget(gridHumiditySensor);
+    gridHumiditySensor->hide();
 
-    Rectangle_Sensors_gray =
+    rectangleSensorsGray =
         new ColorRect(this, "Rectangle_Sensors_gray", QColor::fromRgba(0xA6FFFFFF));
     // The veil takes the taps meant for the controls under it.
-    Rectangle_Sensors_gray->setAttribute(Qt::WA_NoMousePropagation);
-    Rectangle_Sensors_gray->hide();
+    rectangleSensorsGray->setAttribute(Qt::WA_NoMousePropagation);
+    rectangleSensorsGray->hide();
 }
 
-void SensorsPage::Connect() {
+void SensorsPage::connectControls() {
     const std::pair<ClickFirstCheckBox*, void (SensorsPage::*)()> clicks[] = {
-        {CheckBox_Temperature_sensor, &SensorsPage::CheckBox_Temperature_sensorClick},
-        {CheckBox_Light_sensor, &SensorsPage::CheckBox_Light_sensorClick},
-        {CheckBox_Motion_sensor, &SensorsPage::CheckBox_Motion_sensorClick},
-        {CheckBox_External_switch, &SensorsPage::CheckBox_External_switchClick},
+        {checkBoxTemperatureSensor, &SensorsPage::onTemperatureSensorClicked},
+        {checkBoxLightSensor, &SensorsPage::onLightSensorClicked},
+        {checkBoxMotionSensor, &SensorsPage::onMotionSensorClicked},
+        {checkBoxExternalSwitch, &SensorsPage::onExternalSwitchClicked},
     };
     for (const auto& [box, handler] : clicks)
         connect(box, &ClickFirstCheckBox::clickBeforeToggle, this, handler);
-    connect(CheckBox_Temperature_sensor, &QCheckBox::toggled, this,
-            &SensorsPage::CheckBox_Temperature_sensorChange);
+    connect(checkBoxTemperatureSensor, &QCheckBox::toggled, this,
+            &SensorsPage::onTemperatureSensorChanged);
 
     const std::tuple<QRadioButton*, void (SensorsPage::*)(), void (SensorsPage::*)()> radios[] = {
-        {RadioButton_Humidity_sensor_auto, &SensorsPage::RadioButton_Humidity_sensor_autoClick,
-         &SensorsPage::RadioButton_Humidity_sensor_autoChange},
-        {RadioButton_Humidity_sensor_manual, &SensorsPage::RadioButton_Humidity_sensor_manualClick,
-         &SensorsPage::RadioButton_Humidity_sensor_manualChange},
-        {RadioButton_Humidity_sensor_disable,
-         &SensorsPage::RadioButton_Humidity_sensor_disableClick,
-         &SensorsPage::RadioButton_Humidity_sensor_disableChange},
+        {radioButtonHumiditySensorAuto, &SensorsPage::onHumiditySensorAutoClicked,
+         &SensorsPage::onHumiditySensorAutoChanged},
+        {radioButtonHumiditySensorManual, &SensorsPage::onHumiditySensorManualClicked,
+         &SensorsPage::onHumiditySensorManualChanged},
+        {radioButtonHumiditySensorDisable, &SensorsPage::onHumiditySensorDisableClicked,
+         &SensorsPage::onHumiditySensorDisableChanged},
     };
     for (const auto& [button, click, change] : radios) {
         connect(button, &QRadioButton::clicked, this, click);
         connect(button, &QRadioButton::toggled, this, change);
     }
 
-    temperatureBar_ = std::make_unique<TrackBarControl>(
-        context_, TrackBar_Temperature_sensor, Label_Temperature_sensor_value, kDegreesSuffix,
-        p::kTemperatureThreshold, ListBox_Sensors);
-    humidityBar_ = std::make_unique<TrackBarControl>(context_, TrackBar_Humidity_sensor,
-                                                     Label_Humidity_sensor_value, kPercentSuffix,
-                                                     p::kHumidityThreshold, ListBox_Sensors);
-    BindTrackBar(*temperatureBar_, TrackBar_Temperature_sensor);
-    BindTrackBar(*humidityBar_, TrackBar_Humidity_sensor);
+    temperatureBar_ = std::make_unique<TrackBarControl>(context_, trackBarTemperatureSensor,
+                                                        labelTemperatureSensorValue, kDegreesSuffix,
+                                                        p::kTemperatureThreshold, listBoxSensors);
+    humidityBar_ = std::make_unique<TrackBarControl>(context_, trackBarHumiditySensor,
+                                                     labelHumiditySensorValue, kPercentSuffix,
+                                                     p::kHumidityThreshold, listBoxSensors);
+    bindTrackBar(*temperatureBar_, trackBarTemperatureSensor);
+    bindTrackBar(*humidityBar_, trackBarHumiditySensor);
 
-    connect(Image_External_switch_help, &SvgImage::clicked, this,
-            &SensorsPage::Image_External_switch_helpClick);
-    connect(Image_Humidity_sensor_help, &SvgImage::clicked, this,
-            &SensorsPage::Image_Humidity_sensor_helpClick);
-    context_.userChange.OnPeriodEnd([list = ListBox_Sensors] { SetTouchScrolling(list, true); });
+    connect(imageExternalSwitchHelp, &SvgImage::clicked, this,
+            &SensorsPage::onExternalSwitchHelpClicked);
+    connect(imageHumiditySensorHelp, &SvgImage::clicked, this,
+            &SensorsPage::onHumiditySensorHelpClicked);
+    context_.userChange.onPeriodEnd([list = listBoxSensors] { setTouchScrolling(list, true); });
 }
 
-void SensorsPage::CheckBox_Temperature_sensorClick() {
-    SendSwitchClick(context_, p::kTemperatureSensor, CheckBox_Temperature_sensor);
+void SensorsPage::onTemperatureSensorClicked() {
+    sendSwitchClick(context_, p::kTemperatureSensor, checkBoxTemperatureSensor);
 }
 
-void SensorsPage::CheckBox_Light_sensorClick() {
-    SendSwitchClick(context_, p::kLightSensor, CheckBox_Light_sensor);
+void SensorsPage::onLightSensorClicked() {
+    sendSwitchClick(context_, p::kLightSensor, checkBoxLightSensor);
 }
 
-void SensorsPage::CheckBox_Motion_sensorClick() {
-    SendSwitchClick(context_, p::kMotionSensor, CheckBox_Motion_sensor);
+void SensorsPage::onMotionSensorClicked() {
+    sendSwitchClick(context_, p::kMotionSensor, checkBoxMotionSensor);
 }
 
-void SensorsPage::CheckBox_External_switchClick() {
-    SendSwitchClick(context_, p::kExternalSwitch, CheckBox_External_switch);
+void SensorsPage::onExternalSwitchClicked() {
+    sendSwitchClick(context_, p::kExternalSwitch, checkBoxExternalSwitch);
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_autoClick() {
-    SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x01});
+void SensorsPage::onHumiditySensorAutoClicked() {
+    sendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x01});
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_manualClick() {
-    SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x02});
+void SensorsPage::onHumiditySensorManualClicked() {
+    sendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x02});
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_disableClick() {
-    SendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x00});
+void SensorsPage::onHumiditySensorDisableClicked() {
+    sendUserChange(context_, kFunctionWrite, {p::kHumiditySensorMode, 0x00});
 }
 
-void SensorsPage::TrackBar_Temperature_sensorChange() {
-    temperatureBar_->Change();
+void SensorsPage::onTemperatureSensorSliderChanged() {
+    temperatureBar_->change();
 }
 
-void SensorsPage::TrackBar_Temperature_sensorClick() {
-    temperatureBar_->Click();
+void SensorsPage::onTemperatureSensorSliderClicked() {
+    temperatureBar_->click();
 }
 
-void SensorsPage::TrackBar_Humidity_sensorChange() {
-    humidityBar_->Change();
+void SensorsPage::onHumiditySensorSliderChanged() {
+    humidityBar_->change();
 }
 
-void SensorsPage::TrackBar_Humidity_sensorClick() {
-    humidityBar_->Click();
+void SensorsPage::onHumiditySensorSliderClicked() {
+    humidityBar_->click();
 }
 
-void SensorsPage::Image_External_switch_helpClick() {
+void SensorsPage::onExternalSwitchHelpClicked() {
     context_.showMessage(context_.text(messages::ExternalSwitchHelp));
 }
 
-void SensorsPage::Image_Humidity_sensor_helpClick() {
+void SensorsPage::onHumiditySensorHelpClicked() {
     context_.showMessage(context_.text(messages::HumidityHelp));
 }
 
-void SensorsPage::CheckBox_Temperature_sensorChange() {
-    const bool on = CheckBox_Temperature_sensor->isChecked();
-    TrackBar_Temperature_sensor->setEnabled(on);
-    Rectangle_Sensors_gray->setVisible(on);
+void SensorsPage::onTemperatureSensorChanged() {
+    const bool on = checkBoxTemperatureSensor->isChecked();
+    trackBarTemperatureSensor->setEnabled(on);
+    rectangleSensorsGray->setVisible(on);
     if (on)
-        Rectangle_Sensors_gray->raise();
+        rectangleSensorsGray->raise();
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_autoChange() {
-    if (RadioButton_Humidity_sensor_auto->isChecked())
-        Grid_Humidity_sensor->hide();
+void SensorsPage::onHumiditySensorAutoChanged() {
+    if (radioButtonHumiditySensorAuto->isChecked())
+        gridHumiditySensor->hide();
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_manualChange() {
-    if (RadioButton_Humidity_sensor_manual->isChecked())
-        Grid_Humidity_sensor->show();
+void SensorsPage::onHumiditySensorManualChanged() {
+    if (radioButtonHumiditySensorManual->isChecked())
+        gridHumiditySensor->show();
 }
 
-void SensorsPage::RadioButton_Humidity_sensor_disableChange() {
-    if (RadioButton_Humidity_sensor_disable->isChecked())
-        Grid_Humidity_sensor->hide();
+void SensorsPage::onHumiditySensorDisableChanged() {
+    if (radioButtonHumiditySensorDisable->isChecked())
+        gridHumiditySensor->hide();
 }
 
-void SensorsPage::Layout_SensorsResize(int windowWidth, int windowHeight) {
+void SensorsPage::fitToWindow(int windowWidth, int windowHeight) {
     const QRect list =
-        SettingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight);
-    ListBox_Sensors->setGeometry(list);
+        settingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight);
+    listBoxSensors->setGeometry(list);
     // The veil hangs below the temperature item: centred under the top margin on tall windows,
     // down to the bottom otherwise.
     const int h = height();
     if (windowHeight > kCentreAboveHeight)
-        Rectangle_Sensors_gray->setGeometry(list.x(), kVeilTop + (h - kVeilTop - kVeilHeight) / 2,
-                                            list.width(), kVeilHeight);
+        rectangleSensorsGray->setGeometry(list.x(), kVeilTop + (h - kVeilTop - kVeilHeight) / 2,
+                                          list.width(), kVeilHeight);
     else
-        Rectangle_Sensors_gray->setGeometry(0, kVeilTop, width(), qMax(0, h - kVeilTop));
-    Rectangle_Sensors_gray->raise();
-    FitItemLayouts(ListBox_Sensors, windowWidth);
+        rectangleSensorsGray->setGeometry(0, kVeilTop, width(), qMax(0, h - kVeilTop));
+    rectangleSensorsGray->raise();
+    fitItemLayouts(listBoxSensors, windowWidth);
 }
 
 void SensorsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout_SensorsResize(width(), window()->height());
+    fitToWindow(width(), window()->height());
 }
 
-void SensorsPage::SetTexts() {
-    Label_Humidity_sensor_help->setText(context_.text(messages::HumiditySensorMode));
-    Label_Light_sensor_help->setText(context_.text(messages::LightSensor));
-    Label_Motion_sensor_help->setText(context_.text(messages::MotionSensor));
-    Label_Temperature_sensor->setText(context_.text(messages::TemperatureSensor));
-    Label_External_switch->setText(context_.text(messages::ExternalSwitch));
-    RadioButton_Humidity_sensor_disable->setText(" " + context_.text(messages::HumidityDisable));
-    RadioButton_Humidity_sensor_auto->setText(" " + context_.text(messages::HumidityAuto));
-    RadioButton_Humidity_sensor_manual->setText(" " + context_.text(messages::HumidityManual));
+void SensorsPage::setTexts() {
+    labelHumiditySensorHelp->setText(context_.text(messages::HumiditySensorMode));
+    labelLightSensorHelp->setText(context_.text(messages::LightSensor));
+    labelMotionSensorHelp->setText(context_.text(messages::MotionSensor));
+    labelTemperatureSensor->setText(context_.text(messages::TemperatureSensor));
+    labelExternalSwitch->setText(context_.text(messages::ExternalSwitch));
+    radioButtonHumiditySensorDisable->setText(" " + context_.text(messages::HumidityDisable));
+    radioButtonHumiditySensorAuto->setText(" " + context_.text(messages::HumidityAuto));
+    radioButtonHumiditySensorManual->setText(" " + context_.text(messages::HumidityManual));
 }
 
 } // namespace talso::screens

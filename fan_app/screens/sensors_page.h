@@ -25,59 +25,59 @@ class SensorsPage : public QWidget {
 public:
     SensorsPage(ScreenContext& context, QWidget* parent = nullptr);
     ~SensorsPage() override;
-    void SetTexts();
+    void setTexts();
 
     // Click handlers: each marks a user change and sends its write frame.
-    void CheckBox_Temperature_sensorClick();
-    void CheckBox_Light_sensorClick();
-    void CheckBox_Motion_sensorClick();
-    void CheckBox_External_switchClick();
-    void RadioButton_Humidity_sensor_autoClick();
-    void RadioButton_Humidity_sensor_manualClick();
-    void RadioButton_Humidity_sensor_disableClick();
-    void TrackBar_Temperature_sensorChange();
-    void TrackBar_Temperature_sensorClick();
-    void TrackBar_Humidity_sensorChange();
-    void TrackBar_Humidity_sensorClick();
-    void Image_External_switch_helpClick();
-    void Image_Humidity_sensor_helpClick();
+    void onTemperatureSensorClicked();
+    void onLightSensorClicked();
+    void onMotionSensorClicked();
+    void onExternalSwitchClicked();
+    void onHumiditySensorAutoClicked();
+    void onHumiditySensorManualClicked();
+    void onHumiditySensorDisableClicked();
+    void onTemperatureSensorSliderChanged();
+    void onTemperatureSensorSliderClicked();
+    void onHumiditySensorSliderChanged();
+    void onHumiditySensorSliderClicked();
+    void onExternalSwitchHelpClicked();
+    void onHumiditySensorHelpClicked();
 
     // Change handlers: follow every state change, by the user or by the dispatcher.
-    void CheckBox_Temperature_sensorChange();
-    void RadioButton_Humidity_sensor_autoChange();
-    void RadioButton_Humidity_sensor_manualChange();
-    void RadioButton_Humidity_sensor_disableChange();
+    void onTemperatureSensorChanged();
+    void onHumiditySensorAutoChanged();
+    void onHumiditySensorManualChanged();
+    void onHumiditySensorDisableChanged();
 
     // The list and the veil follow the window: centred on tall windows.
-    void Layout_SensorsResize(int windowWidth, int windowHeight);
+    void fitToWindow(int windowWidth, int windowHeight);
 
-    QScrollArea* ListBox_Sensors = nullptr;
-    ColorRect* Rectangle_Sensors_gray = nullptr;
-    QFrame* ListBoxItem_Temperature_sensor = nullptr;
-    QFrame* ListBoxItem_Humidity_sensor = nullptr;
-    ClickFirstCheckBox* CheckBox_Temperature_sensor = nullptr;
-    QLabel* Label_Temperature_sensor = nullptr;
-    QLabel* Label_Temperature_sensor_value = nullptr;
-    QSlider* TrackBar_Temperature_sensor = nullptr;
-    ClickFirstCheckBox* CheckBox_Light_sensor = nullptr;
-    QLabel* Label_Light_sensor_help = nullptr;
-    ClickFirstCheckBox* CheckBox_Motion_sensor = nullptr;
-    QLabel* Label_Motion_sensor_help = nullptr;
-    ClickFirstCheckBox* CheckBox_External_switch = nullptr;
-    QLabel* Label_External_switch = nullptr;
-    SvgImage* Image_External_switch_help = nullptr;
-    QLabel* Label_Humidity_sensor_help = nullptr;
-    SvgImage* Image_Humidity_sensor_help = nullptr;
-    QRadioButton* RadioButton_Humidity_sensor_auto = nullptr;
-    QRadioButton* RadioButton_Humidity_sensor_manual = nullptr;
-    QRadioButton* RadioButton_Humidity_sensor_disable = nullptr;
-    QWidget* Grid_Humidity_sensor = nullptr;
-    QLabel* Label_Humidity_sensor_value = nullptr;
-    QSlider* TrackBar_Humidity_sensor = nullptr;
+    QScrollArea* listBoxSensors = nullptr;
+    ColorRect* rectangleSensorsGray = nullptr;
+    QFrame* listBoxItemTemperatureSensor = nullptr;
+    QFrame* listBoxItemHumiditySensor = nullptr;
+    ClickFirstCheckBox* checkBoxTemperatureSensor = nullptr;
+    QLabel* labelTemperatureSensor = nullptr;
+    QLabel* labelTemperatureSensorValue = nullptr;
+    QSlider* trackBarTemperatureSensor = nullptr;
+    ClickFirstCheckBox* checkBoxLightSensor = nullptr;
+    QLabel* labelLightSensorHelp = nullptr;
+    ClickFirstCheckBox* checkBoxMotionSensor = nullptr;
+    QLabel* labelMotionSensorHelp = nullptr;
+    ClickFirstCheckBox* checkBoxExternalSwitch = nullptr;
+    QLabel* labelExternalSwitch = nullptr;
+    SvgImage* imageExternalSwitchHelp = nullptr;
+    QLabel* labelHumiditySensorHelp = nullptr;
+    SvgImage* imageHumiditySensorHelp = nullptr;
+    QRadioButton* radioButtonHumiditySensorAuto = nullptr;
+    QRadioButton* radioButtonHumiditySensorManual = nullptr;
+    QRadioButton* radioButtonHumiditySensorDisable = nullptr;
+    QWidget* gridHumiditySensor = nullptr;
+    QLabel* labelHumiditySensorValue = nullptr;
+    QSlider* trackBarHumiditySensor = nullptr;
 
 private:
-    void Build();
-    void Connect();
+    void build();
+    void connectControls();
     void resizeEvent(QResizeEvent* event) override;
 
     ScreenContext& context_;

@@ -35,7 +35,7 @@ protected:
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             auto* bar = static_cast<QSlider*>(watched);
             if (bar->isEnabled())
-                control_.Click();
+                control_.click();
         }
         return false;
     }
@@ -45,14 +45,14 @@ private:
 };
 } // namespace
 
-QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height) {
+QRect settingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height) {
     if (windowHeight <= centreAbove)
         return QRect(QPoint(0, 0), page);
     const int width = qBound(0, windowWidth, page.width());
     return {(page.width() - width) / 2, (page.height() - height) / 2, width, height};
 }
 
-void FitItemLayouts(QScrollArea* list, int windowWidth) {
+void fitItemLayouts(QScrollArea* list, int windowWidth) {
     constexpr int kRowMargins = 36;
     constexpr int kMaxLayoutWidth = 800;
     QWidget* content = list->widget();
@@ -67,18 +67,18 @@ void FitItemLayouts(QScrollArea* list, int windowWidth) {
             layout->setFixedWidth(width);
 }
 
-void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data) {
-    context.userChange.Mark();
+void sendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data) {
+    context.userChange.mark();
     context.queue(function, std::move(data));
 }
 
-void SendSwitchClick(ScreenContext& context, std::uint8_t parameter,
+void sendSwitchClick(ScreenContext& context, std::uint8_t parameter,
                      const ClickFirstCheckBox* box) {
     const std::uint8_t next = box->isChecked() ? 0x00 : 0x01;
-    SendUserChange(context, kFunctionWrite, {parameter, next});
+    sendUserChange(context, kFunctionWrite, {parameter, next});
 }
 
-void GrabTouchScrolling(QWidget* viewport) {
+void grabTouchScrolling(QWidget* viewport) {
     QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
     QScrollerProperties properties = QScroller::scroller(viewport)->scrollerProperties();
     properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
@@ -89,18 +89,18 @@ void GrabTouchScrolling(QWidget* viewport) {
     QScroller::scroller(viewport)->setScrollerProperties(properties);
 }
 
-void SetTouchScrolling(QScrollArea* list, bool on) {
+void setTouchScrolling(QScrollArea* list, bool on) {
     QWidget* viewport = list->viewport();
-    if (on == TouchScrolling(list))
+    if (on == touchScrolling(list))
         return;
     if (on)
-        GrabTouchScrolling(viewport);
+        grabTouchScrolling(viewport);
     else
         QScroller::ungrabGesture(viewport);
     viewport->setProperty(kTouchScrollingPaused, !on);
 }
 
-bool TouchScrolling(const QScrollArea* list) {
+bool touchScrolling(const QScrollArea* list) {
     // QScroller keeps reporting its gesture type after an ungrab, so the state is kept here.
     return !list->viewport()->property(kTouchScrollingPaused).toBool();
 }
@@ -110,36 +110,36 @@ TrackBarControl::TrackBarControl(ScreenContext& context, QSlider* bar, QLabel* l
     : context_(context), bar_(bar), label_(label), suffix_(std::move(suffix)),
       parameter_(parameter), list_(list) {}
 
-void TrackBarControl::Change() {
+void TrackBarControl::change() {
     const auto v = static_cast<int>(std::nearbyint(static_cast<double>(bar_->value())));
     label_->setText(QString::number(v) + suffix_);
-    if (context_.state.TrackBarSetByDevice == 1) {
-        context_.state.TrackBarSetByDevice = 0;
+    if (context_.state.trackBarSetByDevice == 1) {
+        context_.state.trackBarSetByDevice = 0;
         return;
     }
-    SetTouchScrolling(list_, false);
-    SendUserChange(context_, kFunctionWriteTrackBar, {parameter_, static_cast<std::uint8_t>(v)});
+    setTouchScrolling(list_, false);
+    sendUserChange(context_, kFunctionWriteTrackBar, {parameter_, static_cast<std::uint8_t>(v)});
 }
 
-void TrackBarControl::Click() {
-    context_.state.TrackBarSetByDevice = 0;
-    Change();
+void TrackBarControl::click() {
+    context_.state.trackBarSetByDevice = 0;
+    change();
 }
 
-void BindTrackBar(TrackBarControl& control, QSlider* bar) {
-    QObject::connect(bar, &QSlider::valueChanged, bar, [&control] { control.Change(); });
+void bindTrackBar(TrackBarControl& control, QSlider* bar) {
+    QObject::connect(bar, &QSlider::valueChanged, bar, [&control] { control.change(); });
     bar->installEventFilter(new TrackBarClickFilter(control, bar));
 }
 
-void SendTimeOfDay(ScreenContext& context, std::uint8_t parameter, TimeEditor* editor,
+void sendTimeOfDay(ScreenContext& context, std::uint8_t parameter, TimeEditor* editor,
                    bool dropShownSeconds) {
-    context.userChange.Mark();
-    const auto time = protocol::ParseTimeOfDay(editor->text().toStdString());
+    context.userChange.mark();
+    const auto time = protocol::parseTimeOfDay(editor->text().toStdString());
     if (!time)
         return;
     if (dropShownSeconds)
         editor->setTime(QTime(time->hours, time->minutes, 0));
-    const std::uint32_t t = protocol::WrittenSecondsOfDay(*time);
+    const std::uint32_t t = protocol::writtenSecondsOfDay(*time);
     context.queue(kFunctionWrite,
                   {0xFE, 0x03, parameter, static_cast<std::uint8_t>(t % 256),
                    static_cast<std::uint8_t>(t / 256 % 256), static_cast<std::uint8_t>(t / 65536)});

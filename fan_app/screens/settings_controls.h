@@ -24,23 +24,23 @@ inline const QString kDegreesSuffix = QStringLiteral(" \u00BA\u0421");
 
 // A settings list fills its page, unless the window is taller than `centreAbove`: then it is
 // centred, as wide as the window and `height` high.
-QRect SettingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height);
+QRect settingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height);
 
 // The rows' inner layouts take the list's width, at most 800, so their bars span the row.
-void FitItemLayouts(QScrollArea* list, int windowWidth);
+void fitItemLayouts(QScrollArea* list, int windowWidth);
 
 // Marks a user change and queues the write frame (function 2 or 3, page 0).
-void SendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data);
+void sendUserChange(ScreenContext& context, std::uint8_t function, std::vector<std::uint8_t> data);
 
 // A check box click: the box still shows its old state, so it sends the state it is about to get.
-void SendSwitchClick(ScreenContext& context, std::uint8_t parameter, const ClickFirstCheckBox* box);
+void sendSwitchClick(ScreenContext& context, std::uint8_t parameter, const ClickFirstCheckBox* box);
 
 // Touch scrolling of a list: no bounce at the ends, and taps reach the controls at once.
-void GrabTouchScrolling(QWidget* viewport);
+void grabTouchScrolling(QWidget* viewport);
 
 // Dragging a thumb must not scroll the page; the end of the debounce period switches it back on.
-void SetTouchScrolling(QScrollArea* list, bool on);
-bool TouchScrolling(const QScrollArea* list);
+void setTouchScrolling(QScrollArea* list, bool on);
+bool touchScrolling(const QScrollArea* list);
 
 // One track bar with its value label, parameter and the list that holds it.
 class TrackBarControl {
@@ -48,9 +48,9 @@ public:
     TrackBarControl(ScreenContext& context, QSlider* bar, QLabel* label, QString suffix,
                     std::uint8_t parameter, QScrollArea* list);
     // The bar's value changed (by the user or by the dispatcher).
-    void Change();
+    void change();
     // A click on the bar always sends its current value.
-    void Click();
+    void click();
 
 private:
     ScreenContext& context_;
@@ -62,11 +62,11 @@ private:
 };
 
 // Connects a bar's value changes and clicks to its control.
-void BindTrackBar(TrackBarControl& control, QSlider* bar);
+void bindTrackBar(TrackBarControl& control, QSlider* bar);
 
 // The picker of a time editor closed: sends hours and minutes as seconds since midnight.
 // The fan's clock editor drops its seconds on screen too.
-void SendTimeOfDay(ScreenContext& context, std::uint8_t parameter, TimeEditor* editor,
+void sendTimeOfDay(ScreenContext& context, std::uint8_t parameter, TimeEditor* editor,
                    bool dropShownSeconds);
 
 } // namespace talso::screens

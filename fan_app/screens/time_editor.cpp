@@ -21,12 +21,12 @@ TimeEditor::TimeEditor(QWidget* parent, const QString& objectName, const QString
     lineEdit()->setCursor(Qt::PointingHandCursor);
 }
 
-void TimeEditor::SetPickerTexts(const QString& okText, const QString& cancelText) {
+void TimeEditor::setPickerTexts(const QString& okText, const QString& cancelText) {
     okText_ = okText;
     cancelText_ = cancelText;
 }
 
-void TimeEditor::OpenPicker() {
+void TimeEditor::openPicker() {
     if (picker_ || !isEnabled())
         return;
     picker_ = new TimePicker(this, objectName() + "_picker", time(),
@@ -35,26 +35,26 @@ void TimeEditor::OpenPicker() {
         if (take)
             setTime(picker->time());
         picker_ = nullptr;
-        emit closePicker();
+        emit pickerClosed();
     });
-    picker_->Open();
+    picker_->open();
 }
 
-void TimeEditor::ClosePicker(bool take) {
+void TimeEditor::closePicker(bool take) {
     if (picker_)
-        picker_->Finish(take);
+        picker_->finish(take);
 }
 
 void TimeEditor::mouseReleaseEvent(QMouseEvent* event) {
     QTimeEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        OpenPicker();
+        openPicker();
 }
 
 void TimeEditor::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Space) {
-        OpenPicker();
+        openPicker();
         return;
     }
     QTimeEdit::keyPressEvent(event);
@@ -65,7 +65,7 @@ bool TimeEditor::eventFilter(QObject* watched, QEvent* event) {
         const auto* release = static_cast<QMouseEvent*>(event);
         if (release->button() == Qt::LeftButton &&
             lineEdit()->rect().contains(release->position().toPoint())) {
-            OpenPicker();
+            openPicker();
             return true;
         }
     }

@@ -9,7 +9,7 @@ namespace talso::screens {
 
 // A time editor that shows its time ("H:mm" or "H:mm:ss") and is changed through a picker
 // inside the window: a tap anywhere on it opens the picker, OK takes the picked time, and
-// every closing of the picker — also without a change — reports closePicker(). Received values
+// every closing of the picker — also without a change — reports pickerClosed(). Received values
 // never open or close the picker.
 class TimeEditor : public QTimeEdit {
     Q_OBJECT
@@ -17,16 +17,16 @@ public:
     TimeEditor(QWidget* parent, const QString& objectName, const QString& format);
 
     // The picker's two buttons in the chosen language.
-    void SetPickerTexts(const QString& okText, const QString& cancelText);
-    void OpenPicker();
+    void setPickerTexts(const QString& okText, const QString& cancelText);
+    void openPicker();
     // Closes an open picker; `take` keeps the time chosen in it.
-    void ClosePicker(bool take);
-    bool PickerOpen() const { return !picker_.isNull(); }
+    void closePicker(bool take);
+    bool pickerOpen() const { return !picker_.isNull(); }
     // The open picker, for tests; null while closed.
-    TimePicker* Picker() const { return picker_; }
+    TimePicker* picker() const { return picker_; }
 
 signals:
-    void closePicker();
+    void pickerClosed();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -17,8 +17,8 @@ constexpr int kNarrowestWheel = 56;
 const QColor kBand = QColor::fromRgba(0xFFE3EEF9);
 const QColor kNeighbour = QColor::fromRgba(0xFF8A99A8);
 
-QLabel* Colon(QWidget* parent) {
-    auto* colon = MakeLabel(parent, {}, ":", 32, true, kBrandBlue);
+QLabel* colon(QWidget* parent) {
+    auto* colon = makeLabel(parent, {}, ":", 32, true, kBrandBlue);
     colon->setAlignment(Qt::AlignCenter);
     return colon;
 }
@@ -39,7 +39,7 @@ void TimeWheel::setValue(int value) {
     update();
 }
 
-void TimeWheel::Turn(int steps) {
+void TimeWheel::turn(int steps) {
     setValue(value_ + steps);
 }
 
@@ -54,17 +54,19 @@ QSize TimeWheel::minimumSizeHint() const {
 void TimeWheel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int row = RowHeight();
+    const int row = rowHeight();
     const QRect middle(0, row, width(), row);
     painter.setPen(hasFocus() ? QPen(kBrandBlue, 2) : Qt::NoPen);
     painter.setBrush(kBand);
     painter.drawRoundedRect(middle.adjusted(1, 1, -1, -1), 8, 8);
     const auto number = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    painter.setFont(AppFont(24));
+    painter.setFont(appFont(24));
     painter.setPen(kNeighbour);
-    painter.drawText(QRect(0, 0, width(), row), Qt::AlignCenter, number((value_ + count_ - 1) % count_));
-    painter.drawText(QRect(0, 2 * row, width(), row), Qt::AlignCenter, number((value_ + 1) % count_));
-    painter.setFont(AppFont(34, true));
+    painter.drawText(QRect(0, 0, width(), row), Qt::AlignCenter,
+                     number((value_ + count_ - 1) % count_));
+    painter.drawText(QRect(0, 2 * row, width(), row), Qt::AlignCenter,
+                     number((value_ + 1) % count_));
+    painter.setFont(appFont(34, true));
     painter.setPen(kBrandBlue);
     painter.drawText(middle, Qt::AlignCenter, number(value_));
 }
@@ -72,16 +74,16 @@ void TimeWheel::paintEvent(QPaintEvent*) {
 void TimeWheel::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
-        Turn(-1);
+        turn(-1);
         break;
     case Qt::Key_Down:
-        Turn(1);
+        turn(1);
         break;
     case Qt::Key_PageUp:
-        Turn(-10);
+        turn(-10);
         break;
     case Qt::Key_PageDown:
-        Turn(10);
+        turn(10);
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -100,9 +102,9 @@ void TimeWheel::mouseMoveEvent(QMouseEvent* event) {
     if (pressY_ < 0)
         return;
     // A swipe up brings the next values into the middle, one per row.
-    const int rows = (pressY_ - event->position().toPoint().y()) / qMax(1, RowHeight());
+    const int rows = (pressY_ - event->position().toPoint().y()) / qMax(1, rowHeight());
     if (rows != dragged_) {
-        Turn(rows - dragged_);
+        turn(rows - dragged_);
         dragged_ = rows;
     }
 }
@@ -110,17 +112,17 @@ void TimeWheel::mouseMoveEvent(QMouseEvent* event) {
 void TimeWheel::mouseReleaseEvent(QMouseEvent* event) {
     const int y = event->position().toPoint().y();
     if (pressY_ >= 0 && dragged_ == 0) {
-        if (y < RowHeight())
-            Turn(-1);
-        else if (y >= 2 * RowHeight())
-            Turn(1);
+        if (y < rowHeight())
+            turn(-1);
+        else if (y >= 2 * rowHeight())
+            turn(1);
     }
     pressY_ = -1;
 }
 
 void TimeWheel::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y() / 120;
-    Turn(-steps);
+    turn(-steps);
     event->accept();
 }
 
@@ -131,22 +133,22 @@ TimePicker::TimePicker(QWidget* host, const QString& objectName, QTime time, boo
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     row->addStretch(1);
-    hours_ = new TimeWheel(Card(), objectName + "_hours", 24, time.hour());
-    minutes_ = new TimeWheel(Card(), objectName + "_minutes", 60, time.minute());
+    hours_ = new TimeWheel(card(), objectName + "_hours", 24, time.hour());
+    minutes_ = new TimeWheel(card(), objectName + "_minutes", 60, time.minute());
     row->addWidget(hours_, 2);
-    row->addWidget(Colon(Card()));
+    row->addWidget(colon(card()));
     row->addWidget(minutes_, 2);
     if (withSeconds) {
-        seconds_ = new TimeWheel(Card(), objectName + "_seconds", 60, time.second());
-        row->addWidget(Colon(Card()));
+        seconds_ = new TimeWheel(card(), objectName + "_seconds", 60, time.second());
+        row->addWidget(colon(card()));
         row->addWidget(seconds_, 2);
     }
     row->addStretch(1);
-    Body()->addLayout(row);
-    auto* cancel = AddButton(objectName + "_cancel", cancelText, false);
-    auto* ok = AddButton(objectName + "_ok", okText, true);
-    connect(cancel, &QPushButton::clicked, this, [this] { Finish(false); });
-    connect(ok, &QPushButton::clicked, this, [this] { Finish(true); });
+    body()->addLayout(row);
+    auto* cancel = addButton(objectName + "_cancel", cancelText, false);
+    auto* ok = addButton(objectName + "_ok", okText, true);
+    connect(cancel, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(ok, &QPushButton::clicked, this, [this] { finish(true); });
     // Keyboard users start on the hours.
     setFocusProxy(hours_);
 }

@@ -16,7 +16,7 @@ public:
     int value() const { return value_; }
     void setValue(int value);
     // Turns by `steps` places, forwards for positive steps.
-    void Turn(int steps);
+    void turn(int steps);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -29,7 +29,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    int RowHeight() const { return height() / 3; }
+    int rowHeight() const { return height() / 3; }
 
     int count_;
     int value_;
@@ -47,10 +47,10 @@ public:
 
     QTime time() const;
     void setTime(QTime time);
-    TimeWheel* Hours() const { return hours_; }
-    TimeWheel* Minutes() const { return minutes_; }
+    TimeWheel* hours() const { return hours_; }
+    TimeWheel* minutes() const { return minutes_; }
     // Null unless the picker shows seconds.
-    TimeWheel* Seconds() const { return seconds_; }
+    TimeWheel* seconds() const { return seconds_; }
 
 private:
     TimeWheel* hours_;

@@ -2,15 +2,15 @@
 
 #include "protocol/parameters.h"
 #include "screens/list_widgets.h"
-#include "screens/messages.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
+#include "texts/messages.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -24,126 +24,119 @@ constexpr std::uint8_t kTurnOnDelay = protocol::param::kTurnOnDelay;
 
 TimersPage::TimersPage(ScreenContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
-    InitScreenResources();
+    initScreenResources();
     setObjectName("Layout_Timers");
-    setStyleSheet(SettingsPageStyle());
+    setStyleSheet(settingsPageStyle());
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    ListBox list = MakeListBox(this, "ListBox_Timers");
-    ListBox_Timers = list.area;
+    ListBox list = makeListBox(this, "ListBox_Timers");
+    listBoxTimers = list.area;
     page->addWidget(list.area);
 
     auto addGroup = [&](const char* item, int height, const char* layout, const char* label,
                         const char* groupName, std::initializer_list<QRadioButton**> buttons,
                         std::initializer_list<const char*> names) {
-        ListItem row = AddListItem(list, item, height, layout);
+        ListItem row = addListItem(list, item, height, layout);
         auto* column = new QVBoxLayout(row.layout);
         column->setContentsMargins(0, 4, 0, 4);
-        auto* title = MakeLabel(row.layout, label, {}, 18);
+        auto* title = makeLabel(row.layout, label, {}, 18);
         column->addWidget(title);
         auto* group = new QButtonGroup(this);
         group->setObjectName(groupName);
         auto name = names.begin();
         for (QRadioButton** button : buttons) {
-            *button = MakeRadioButton(row.layout, *name++, false);
+            *button = makeRadioButton(row.layout, *name++, false);
             group->addButton(*button);
             column->addWidget(*button);
         }
         return title;
     };
-    Label_Turn_off_delay_timer = addGroup(
+    labelTurnOffDelayTimer = addGroup(
         "ListBoxItem_Turn_off_delay_timer", 185, "Layout_Turn_off_delay_timer",
         "Label_Turn_off_delay_timer", "Turn off delay timer",
-        {&RadioButton_turn_off_delay_timer_5_min, &RadioButton_turn_off_delay_timer_15_min,
-         &RadioButton_turn_off_delay_timer_30_min, &RadioButton_turn_off_delay_timer_60_min},
+        {&radioButtonTurnOffDelayTimer5Min, &radioButtonTurnOffDelayTimer15Min,
+         &radioButtonTurnOffDelayTimer30Min, &radioButtonTurnOffDelayTimer60Min},
         {"RadioButton_turn_off_delay_timer_5_min", "RadioButton_turn_off_delay_timer_15_min",
          "RadioButton_turn_off_delay_timer_30_min", "RadioButton_turn_off_delay_timer_60_min"});
-    Label_Turn_on_delay_timer =
+    labelTurnOnDelayTimer =
         addGroup("ListBoxItem_Turn_on_delay_timer", 150, "Layout_Turn_on_delay_timer",
                  "Label_Turn_on_delay_timer", "Switch delay timer",
-                 {&RadioButton_Turn_on_delay_timer_2_min, &RadioButton_Turn_on_delay_timer_5_min,
-                  &RadioButton_Turn_on_delay_timer_0_min},
+                 {&radioButtonTurnOnDelayTimer2Min, &radioButtonTurnOnDelayTimer5Min,
+                  &radioButtonTurnOnDelayTimer0Min},
                  {"RadioButton_Turn_on_delay_timer_2_min", "RadioButton_Turn_on_delay_timer_5_min",
                   "RadioButton_Turn_on_delay_timer_0_min"});
-    RadioButton_turn_off_delay_timer_5_min->setChecked(true);
-    RadioButton_Turn_on_delay_timer_0_min->setChecked(true);
-    WrapRowTexts(this);
+    radioButtonTurnOffDelayTimer5Min->setChecked(true);
+    radioButtonTurnOnDelayTimer0Min->setChecked(true);
+    wrapRowTexts(this);
 
     const std::pair<QRadioButton*, void (TimersPage::*)()> clicks[] = {
-        {RadioButton_turn_off_delay_timer_5_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_5_minClick},
-        {RadioButton_turn_off_delay_timer_15_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_15_minClick},
-        {RadioButton_turn_off_delay_timer_30_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_30_minClick},
-        {RadioButton_turn_off_delay_timer_60_min,
-         &TimersPage::RadioButton_turn_off_delay_timer_60_minClick},
-        {RadioButton_Turn_on_delay_timer_0_min,
-         &TimersPage::RadioButton_Turn_on_delay_timer_0_minClick},
-        {RadioButton_Turn_on_delay_timer_2_min,
-         &TimersPage::RadioButton_Turn_on_delay_timer_2_minClick},
-        {RadioButton_Turn_on_delay_timer_5_min,
-         &TimersPage::RadioButton_Turn_on_delay_timer_5_minClick},
+        {radioButtonTurnOffDelayTimer5Min, &TimersPage::onTurnOffDelayTimer5MinClicked},
+        {radioButtonTurnOffDelayTimer15Min, &TimersPage::onTurnOffDelayTimer15MinClicked},
+        {radioButtonTurnOffDelayTimer30Min, &TimersPage::onTurnOffDelayTimer30MinClicked},
+        {radioButtonTurnOffDelayTimer60Min, &TimersPage::onTurnOffDelayTimer60MinClicked},
+        {radioButtonTurnOnDelayTimer0Min, &TimersPage::onTurnOnDelayTimer0MinClicked},
+        {radioButtonTurnOnDelayTimer2Min, &TimersPage::onTurnOnDelayTimer2MinClicked},
+        {radioButtonTurnOnDelayTimer5Min, &TimersPage::onTurnOnDelayTimer5MinClicked},
     };
     for (const auto& [button, handler] : clicks)
         connect(button, &QRadioButton::clicked, this, handler);
 }
 
-void TimersPage::Layout_TimersResize(int windowWidth) {
-    FitItemLayouts(ListBox_Timers, windowWidth);
+void TimersPage::fitToWindow(int windowWidth) {
+    fitItemLayouts(listBoxTimers, windowWidth);
 }
 
 void TimersPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The list takes its new width first.
     layout()->activate();
-    Layout_TimersResize(width());
+    fitToWindow(width());
 }
 
-void TimersPage::Send(std::uint8_t parameter, std::uint8_t value) {
-    SendUserChange(context_, kFunctionWrite, {parameter, value});
+void TimersPage::send(std::uint8_t parameter, std::uint8_t value) {
+    sendUserChange(context_, kFunctionWrite, {parameter, value});
 }
 
-void TimersPage::RadioButton_turn_off_delay_timer_5_minClick() {
-    Send(kTurnOffDelay, 2);
+void TimersPage::onTurnOffDelayTimer5MinClicked() {
+    send(kTurnOffDelay, 2);
 }
 
-void TimersPage::RadioButton_turn_off_delay_timer_15_minClick() {
-    Send(kTurnOffDelay, 3);
+void TimersPage::onTurnOffDelayTimer15MinClicked() {
+    send(kTurnOffDelay, 3);
 }
 
-void TimersPage::RadioButton_turn_off_delay_timer_30_minClick() {
-    Send(kTurnOffDelay, 4);
+void TimersPage::onTurnOffDelayTimer30MinClicked() {
+    send(kTurnOffDelay, 4);
 }
 
 // The fan's code for an hour is 6, not 5.
-void TimersPage::RadioButton_turn_off_delay_timer_60_minClick() {
-    Send(kTurnOffDelay, 6);
+void TimersPage::onTurnOffDelayTimer60MinClicked() {
+    send(kTurnOffDelay, 6);
 }
 
-void TimersPage::RadioButton_Turn_on_delay_timer_0_minClick() {
-    Send(kTurnOnDelay, 0);
+void TimersPage::onTurnOnDelayTimer0MinClicked() {
+    send(kTurnOnDelay, 0);
 }
 
-void TimersPage::RadioButton_Turn_on_delay_timer_2_minClick() {
-    Send(kTurnOnDelay, 1);
+void TimersPage::onTurnOnDelayTimer2MinClicked() {
+    send(kTurnOnDelay, 1);
 }
 
-void TimersPage::RadioButton_Turn_on_delay_timer_5_minClick() {
-    Send(kTurnOnDelay, 2);
+void TimersPage::onTurnOnDelayTimer5MinClicked() {
+    send(kTurnOnDelay, 2);
 }
 
-void TimersPage::SetTexts() {
+void TimersPage::setTexts() {
     const QString minutes = context_.text(messages::Minutes);
-    Label_Turn_off_delay_timer->setText(context_.text(messages::TurnOffDelayTimer));
-    Label_Turn_on_delay_timer->setText(context_.text(messages::TurnOnDelayTimer));
-    RadioButton_turn_off_delay_timer_5_min->setText("5 " + minutes);
-    RadioButton_turn_off_delay_timer_15_min->setText("15 " + minutes);
-    RadioButton_turn_off_delay_timer_30_min->setText("30 " + minutes);
-    RadioButton_turn_off_delay_timer_60_min->setText("60 " + minutes);
-    RadioButton_Turn_on_delay_timer_2_min->setText("2 " + minutes);
-    RadioButton_Turn_on_delay_timer_5_min->setText("5 " + minutes);
-    RadioButton_Turn_on_delay_timer_0_min->setText(context_.text(messages::NoDelay));
+    labelTurnOffDelayTimer->setText(context_.text(messages::TurnOffDelayTimer));
+    labelTurnOnDelayTimer->setText(context_.text(messages::TurnOnDelayTimer));
+    radioButtonTurnOffDelayTimer5Min->setText("5 " + minutes);
+    radioButtonTurnOffDelayTimer15Min->setText("15 " + minutes);
+    radioButtonTurnOffDelayTimer30Min->setText("30 " + minutes);
+    radioButtonTurnOffDelayTimer60Min->setText("60 " + minutes);
+    radioButtonTurnOnDelayTimer2Min->setText("2 " + minutes);
+    radioButtonTurnOnDelayTimer5Min->setText("5 " + minutes);
+    radioButtonTurnOnDelayTimer0Min->setText(context_.text(messages::NoDelay));
 }
 
 } // namespace talso::screens

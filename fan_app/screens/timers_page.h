@@ -17,34 +17,34 @@ class TimersPage : public QWidget {
     Q_OBJECT
 public:
     TimersPage(ScreenContext& context, QWidget* parent = nullptr);
-    void SetTexts();
+    void setTexts();
 
     // Click handlers: each marks a user change and sends the button's fixed value.
-    void RadioButton_turn_off_delay_timer_5_minClick();
-    void RadioButton_turn_off_delay_timer_15_minClick();
-    void RadioButton_turn_off_delay_timer_30_minClick();
-    void RadioButton_turn_off_delay_timer_60_minClick();
-    void RadioButton_Turn_on_delay_timer_0_minClick();
-    void RadioButton_Turn_on_delay_timer_2_minClick();
-    void RadioButton_Turn_on_delay_timer_5_minClick();
+    void onTurnOffDelayTimer5MinClicked();
+    void onTurnOffDelayTimer15MinClicked();
+    void onTurnOffDelayTimer30MinClicked();
+    void onTurnOffDelayTimer60MinClicked();
+    void onTurnOnDelayTimer0MinClicked();
+    void onTurnOnDelayTimer2MinClicked();
+    void onTurnOnDelayTimer5MinClicked();
 
-    QScrollArea* ListBox_Timers = nullptr;
-    QLabel* Label_Turn_off_delay_timer = nullptr;
-    QRadioButton* RadioButton_turn_off_delay_timer_5_min = nullptr;
-    QRadioButton* RadioButton_turn_off_delay_timer_15_min = nullptr;
-    QRadioButton* RadioButton_turn_off_delay_timer_30_min = nullptr;
-    QRadioButton* RadioButton_turn_off_delay_timer_60_min = nullptr;
-    QLabel* Label_Turn_on_delay_timer = nullptr;
-    QRadioButton* RadioButton_Turn_on_delay_timer_2_min = nullptr;
-    QRadioButton* RadioButton_Turn_on_delay_timer_5_min = nullptr;
-    QRadioButton* RadioButton_Turn_on_delay_timer_0_min = nullptr;
+    QScrollArea* listBoxTimers = nullptr;
+    QLabel* labelTurnOffDelayTimer = nullptr;
+    QRadioButton* radioButtonTurnOffDelayTimer5Min = nullptr;
+    QRadioButton* radioButtonTurnOffDelayTimer15Min = nullptr;
+    QRadioButton* radioButtonTurnOffDelayTimer30Min = nullptr;
+    QRadioButton* radioButtonTurnOffDelayTimer60Min = nullptr;
+    QLabel* labelTurnOnDelayTimer = nullptr;
+    QRadioButton* radioButtonTurnOnDelayTimer2Min = nullptr;
+    QRadioButton* radioButtonTurnOnDelayTimer5Min = nullptr;
+    QRadioButton* radioButtonTurnOnDelayTimer0Min = nullptr;
 
     // The rows follow the window: W wide, at most 800.
-    void Layout_TimersResize(int windowWidth);
+    void fitToWindow(int windowWidth);
 
 private:
     void resizeEvent(QResizeEvent* event) override;
-    void Send(std::uint8_t parameter, std::uint8_t value);
+    void send(std::uint8_t parameter, std::uint8_t value);
 
     ScreenContext& context_;
 };

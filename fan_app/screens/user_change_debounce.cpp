@@ -9,26 +9,26 @@ constexpr int kDebounceMs = 1000;
 }
 
 UserChangeDebounce::UserChangeDebounce(ScreenState& state, QObject* parent)
-    : QObject(parent), state_(state), timer_track_bar(this) {
-    timer_track_bar.setObjectName("timer_track_bar");
-    timer_track_bar.setInterval(kDebounceMs);
-    connect(&timer_track_bar, &QTimer::timeout, this, &UserChangeDebounce::timer_track_barTimer);
+    : QObject(parent), state_(state), timerTrackBar_(this) {
+    timerTrackBar_.setObjectName("timer_track_bar");
+    timerTrackBar_.setInterval(kDebounceMs);
+    connect(&timerTrackBar_, &QTimer::timeout, this, &UserChangeDebounce::onTrackBarTimeout);
 }
 
-void UserChangeDebounce::Mark() {
-    state_.UserEditing = 1;
-    timer_track_bar.stop();
-    timer_track_bar.start();
+void UserChangeDebounce::mark() {
+    state_.userEditing = 1;
+    timerTrackBar_.stop();
+    timerTrackBar_.start();
 }
 
-void UserChangeDebounce::timer_track_barTimer() {
-    state_.UserEditing = 0;
-    timer_track_bar.stop();
+void UserChangeDebounce::onTrackBarTimeout() {
+    state_.userEditing = 0;
+    timerTrackBar_.stop();
     for (const auto& handler : periodEndHandlers_)
         handler();
 }
 
-void UserChangeDebounce::OnPeriodEnd(std::function<void()> handler) {
+void UserChangeDebounce::onPeriodEnd(std::function<void()> handler) {
     periodEndHandlers_.push_back(std::move(handler));
 }
 

@@ -17,17 +17,17 @@ public:
     explicit UserChangeDebounce(ScreenState& state, QObject* parent = nullptr);
 
     // Sets UserEditing and restarts timer_track_bar.
-    void Mark();
+    void mark();
     // The debounce period is over: UserEditing drops and the settings pages are told.
-    void timer_track_barTimer();
+    void onTrackBarTimeout();
     // Pages register what has to happen when the period ends (scrolling switched back on).
-    void OnPeriodEnd(std::function<void()> handler);
+    void onPeriodEnd(std::function<void()> handler);
 
-    QTimer& timer() { return timer_track_bar; }
+    QTimer& timer() { return timerTrackBar_; }
 
 private:
     ScreenState& state_;
-    QTimer timer_track_bar;
+    QTimer timerTrackBar_;
     std::vector<std::function<void()>> periodEndHandlers_;
 };
 

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-inline void InitFanScreenResources() {
+inline void initFanScreenResources() {
     Q_INIT_RESOURCE(fan_screens);
 }
 
@@ -14,12 +14,12 @@ namespace {
 
 const char* const kRingProperty = "keyboardRing";
 
-bool IsActivationKey(const QKeyEvent* event) {
+bool isActivationKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
            event->key() == Qt::Key_Enter;
 }
 
-void PaintFocusRing(QWidget* control, QPainter& painter) {
+void paintFocusRing(QWidget* control, QPainter& painter) {
     if (!control->hasFocus())
         return;
     painter.setPen(QPen(control->property(kRingProperty).value<QColor>(), 2));
@@ -29,14 +29,14 @@ void PaintFocusRing(QWidget* control, QPainter& painter) {
 
 } // namespace
 
-void MakeKeyboardButton(QWidget* control, const QString& name, const QColor& ring) {
+void makeKeyboardButton(QWidget* control, const QString& name, const QColor& ring) {
     // A tap should not leave a ring behind; only Tab gives the focus.
     control->setFocusPolicy(Qt::TabFocus);
     control->setAccessibleName(name);
     control->setProperty(kRingProperty, ring);
 }
 
-QFont AppFont(int pixelSize, bool bold) {
+QFont appFont(int pixelSize, bool bold) {
     QFont font;
     font.setFamilies({"Fira Sans", "Open Sans", "Noto Sans CJK SC", "DejaVu Sans", "sans-serif"});
     font.setPixelSize(pixelSize);
@@ -44,23 +44,23 @@ QFont AppFont(int pixelSize, bool bold) {
     return font;
 }
 
-void InitScreenResources() {
-    InitFanScreenResources();
+void initScreenResources() {
+    initFanScreenResources();
 }
 
-void SetTextColour(QLabel* label, const QColor& colour) {
+void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     label->setPalette(palette);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text, int pixelSize,
+QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text, int pixelSize,
                   bool bold, const QColor& colour) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
-    label->setFont(AppFont(pixelSize, bold));
-    SetTextColour(label, colour);
+    label->setFont(appFont(pixelSize, bold));
+    setTextColour(label, colour);
     return label;
 }
 
@@ -70,7 +70,7 @@ SvgImage::SvgImage(QWidget* parent, const QString& objectName, const QString& re
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void SvgImage::SetResource(const QString& resource) {
+void SvgImage::setResource(const QString& resource) {
     renderer_.load(resource);
     update();
 }
@@ -89,11 +89,11 @@ void SvgImage::paintEvent(QPaintEvent*) {
     const QRectF target((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0,
                         picture.width(), picture.height());
     renderer_.render(&painter, target);
-    PaintFocusRing(this, painter);
+    paintFocusRing(this, painter);
 }
 
 void SvgImage::keyPressEvent(QKeyEvent* event) {
-    if (focusPolicy() != Qt::NoFocus && IsActivationKey(event))
+    if (focusPolicy() != Qt::NoFocus && isActivationKey(event))
         emit clicked();
     else
         QWidget::keyPressEvent(event);
@@ -116,7 +116,7 @@ ColorRect::ColorRect(QWidget* parent, const QString& objectName, const QColor& f
     setObjectName(objectName);
 }
 
-void ColorRect::SetFill(const QColor& fill) {
+void ColorRect::setFill(const QColor& fill) {
     fill_ = fill;
     update();
 }
@@ -130,11 +130,11 @@ void ColorRect::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(rect(), radius_, radius_);
     else
         painter.drawRect(rect());
-    PaintFocusRing(this, painter);
+    paintFocusRing(this, painter);
 }
 
 void ColorRect::keyPressEvent(QKeyEvent* event) {
-    if (focusPolicy() != Qt::NoFocus && IsActivationKey(event))
+    if (focusPolicy() != Qt::NoFocus && isActivationKey(event))
         emit clicked();
     else
         QWidget::keyPressEvent(event);

@@ -18,19 +18,19 @@ inline const QColor kTextDark = QColor::fromRgba(0xFF25323F);
 inline const QColor kWarning = QColor::fromRgba(0xFFE8590C);
 
 // The app's face: Fira Sans where present, Open Sans otherwise, Noto CJK for Chinese.
-QFont AppFont(int pixelSize, bool bold = false);
+QFont appFont(int pixelSize, bool bold = false);
 
 // Makes the icons and pictures of the fan screens available as ":/fan/...".
-void InitScreenResources();
+void initScreenResources();
 
 // Sets a label's font colour through its palette, so tests and styles read the same value.
-void SetTextColour(QLabel* label, const QColor& colour);
+void setTextColour(QLabel* label, const QColor& colour);
 
 // Makes a clickable picture or rectangle a control of its own for the keyboard and screen
 // readers: Tab reaches it, Space or Enter clicks it, it says `name` and shows a ring in focus.
-void MakeKeyboardButton(QWidget* control, const QString& name, const QColor& ring = kBrandBlue);
+void makeKeyboardButton(QWidget* control, const QString& name, const QColor& ring = kBrandBlue);
 
-QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text, int pixelSize,
+QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text, int pixelSize,
                   bool bold = false, const QColor& colour = kTextDark);
 
 // A picture drawn from an SVG resource, scaled to fit while keeping its shape; clickable.
@@ -38,7 +38,7 @@ class SvgImage : public QWidget {
     Q_OBJECT
 public:
     SvgImage(QWidget* parent, const QString& objectName, const QString& resource);
-    void SetResource(const QString& resource);
+    void setResource(const QString& resource);
     QSize sizeHint() const override;
 
 signals:
@@ -60,7 +60,7 @@ class ColorRect : public QWidget {
     Q_OBJECT
 public:
     ColorRect(QWidget* parent, const QString& objectName, const QColor& fill, int radius = 0);
-    void SetFill(const QColor& fill);
+    void setFill(const QColor& fill);
     QColor fill() const { return fill_; }
 
 signals:

@@ -1,6 +1,6 @@
 #include "shell/button_texts.h"
 
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ namespace {
 using Words = std::array<std::u8string_view, 4>; // Ok, Cancel, Yes, No
 
 // In the text table's column order.
-constexpr std::array<Words, LanguageCount> Table = {{
+constexpr std::array<Words, texts::LanguageCount> Table = {{
     {u8"ОК", u8"Отмена", u8"Да", u8"Нет"},
     {u8"OK", u8"Cancel", u8"Yes", u8"No"},
     {u8"确定", u8"取消", u8"是", u8"否"},
@@ -23,7 +23,7 @@ constexpr std::array<Words, LanguageCount> Table = {{
 
 using IconWords = std::array<std::u8string_view, 6>; // Back, Search, Edit, Delete, Power, Help
 
-constexpr std::array<IconWords, LanguageCount> IconTable = {{
+constexpr std::array<IconWords, texts::LanguageCount> IconTable = {{
     {u8"Назад", u8"Поиск", u8"Изменить", u8"Удалить", u8"Питание", u8"Справка"},
     {u8"Back", u8"Search", u8"Edit", u8"Delete", u8"Power", u8"Help"},
     {u8"返回", u8"搜索", u8"编辑", u8"删除", u8"电源", u8"帮助"},
@@ -33,30 +33,30 @@ constexpr std::array<IconWords, LanguageCount> IconTable = {{
     {u8"Wstecz", u8"Szukaj", u8"Edytuj", u8"Usuń", u8"Zasilanie", u8"Pomoc"},
 }};
 
-QString FromUtf8(std::u8string_view word) {
+QString fromUtf8(std::u8string_view word) {
     return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
 }
 
-std::uint8_t Known(std::uint8_t language) {
-    return language < LanguageCount ? language : std::uint8_t{LanguageEnglish};
+std::uint8_t known(std::uint8_t language) {
+    return language < texts::LanguageCount ? language : std::uint8_t{texts::LanguageEnglish};
 }
 
 } // namespace
 
-QString IconText(IconName icon) {
-    return IconText(icon, LanguageIndex());
+QString iconText(IconName icon) {
+    return iconText(icon, texts::languageIndex());
 }
 
-QString IconText(IconName icon, std::uint8_t language) {
-    return FromUtf8(IconTable[Known(language)][static_cast<std::size_t>(icon)]);
+QString iconText(IconName icon, std::uint8_t language) {
+    return fromUtf8(IconTable[known(language)][static_cast<std::size_t>(icon)]);
 }
 
-QString ButtonText(StandardButton button) {
-    return ButtonText(button, LanguageIndex());
+QString buttonText(StandardButton button) {
+    return buttonText(button, texts::languageIndex());
 }
 
-QString ButtonText(StandardButton button, std::uint8_t language) {
-    return FromUtf8(Table[Known(language)][static_cast<std::size_t>(button)]);
+QString buttonText(StandardButton button, std::uint8_t language) {
+    return fromUtf8(Table[known(language)][static_cast<std::size_t>(button)]);
 }
 
 } // namespace talso::shell

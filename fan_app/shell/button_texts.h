@@ -10,13 +10,13 @@ namespace talso::shell {
 enum class StandardButton : std::uint8_t { Ok, Cancel, Yes, No };
 
 // The button's word in the chosen language, or in the given one (English for an unknown one).
-QString ButtonText(StandardButton button);
-QString ButtonText(StandardButton button, std::uint8_t language);
+QString buttonText(StandardButton button);
+QString buttonText(StandardButton button, std::uint8_t language);
 
 // What icon-only controls say to screen readers where the text table has no word for them.
 enum class IconName : std::uint8_t { Back, Search, Edit, Delete, Power, Help };
 
-QString IconText(IconName icon);
-QString IconText(IconName icon, std::uint8_t language);
+QString iconText(IconName icon);
+QString iconText(IconName icon, std::uint8_t language);
 
 } // namespace talso::shell

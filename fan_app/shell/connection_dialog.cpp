@@ -1,9 +1,9 @@
 #include "shell/connection_dialog.h"
 
-#include "screens/messages.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "shell/form_fields.h"
 #include "shell/layout_rules.h"
+#include "texts/messages.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ constexpr int kDialogHeight = 260;
 const QColor kCancelGrey = QColor::fromRgba(0xFF8C9AA8);
 
 // A row of Cancel and a confirming button.
-QWidget* ButtonRow(QWidget* parent, const QString& gridName, const QString& cancelName,
+QWidget* buttonRow(QWidget* parent, const QString& gridName, const QString& cancelName,
                    const QString& confirmName, ColorRect*& cancel, ColorRect*& confirm,
                    QLabel*& cancelLabel, QLabel*& confirmLabel) {
     auto* grid = new QWidget(parent);
@@ -36,7 +36,7 @@ QWidget* ButtonRow(QWidget* parent, const QString& gridName, const QString& canc
         button->setMinimumHeight(44);
         button->setCursor(Qt::PointingHandCursor);
         auto* inside = new QHBoxLayout(button);
-        *label = screens::MakeLabel(button, button->objectName().replace("Rectangle_", "Label_"),
+        *label = screens::makeLabel(button, button->objectName().replace("Rectangle_", "Label_"),
                                     {}, 17, true, screens::kWhite);
         (*label)->setAlignment(Qt::AlignCenter);
         inside->addWidget(*label);
@@ -50,80 +50,80 @@ QWidget* ButtonRow(QWidget* parent, const QString& gridName, const QString& canc
 ConnectionDialog::ConnectionDialog(QWidget* veil)
     : ColorRect(veil, "Rectangle_add_edit_conn", screens::kWhite, 12) {
     setFixedHeight(kDialogHeight);
-    Rectangle_minorResize();
+    fitToWindow();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(6);
-    Label_name_conn = screens::MakeLabel(this, "Label_name_conn", {}, 16);
-    Edit_name_conn = MakeEdit(this, "Edit_name_conn", MaxConnectionNameLength);
-    Label_ID_device = screens::MakeLabel(this, "Label_ID_device", {}, 16);
+    labelNameConn = screens::makeLabel(this, "Label_name_conn", {}, 16);
+    editNameConn = makeEdit(this, "Edit_name_conn", settings::MaxConnectionNameLength);
+    labelIdDevice = screens::makeLabel(this, "Label_ID_device", {}, 16);
     // A paste may be longer than an ID: the confirm then reports it.
-    Edit_ID_device = MakeEdit(this, "Edit_ID_device", 32767);
-    connect(Edit_ID_device, &QLineEdit::textEdited, this, &ConnectionDialog::Edit_ID_deviceTyping);
-    column->addWidget(Label_name_conn);
-    column->addWidget(Edit_name_conn);
-    column->addWidget(Label_ID_device);
-    column->addWidget(Edit_ID_device);
+    editIdDevice = makeEdit(this, "Edit_ID_device", 32767);
+    connect(editIdDevice, &QLineEdit::textEdited, this, &ConnectionDialog::onDeviceIdTyped);
+    column->addWidget(labelNameConn);
+    column->addWidget(editNameConn);
+    column->addWidget(labelIdDevice);
+    column->addWidget(editIdDevice);
     column->addStretch(1);
-    Grid_buttons_add_conn = ButtonRow(this, "Grid_buttons_add_conn", "Rectangle_cancel_add_conn",
-                                      "Rectangle_confirm_add_conn", Rectangle_cancel_add_conn,
-                                      Rectangle_confirm_add_conn, cancelAdd_, confirmAdd_);
-    Grid_buttons_edit_conn = ButtonRow(this, "Grid_buttons_edit_conn", "Rectangle_cancel_edit_conn",
-                                       "Rectangle_confirm_edit_conn", Rectangle_cancel_edit_conn,
-                                       Rectangle_confirm_edit_conn, cancelEdit_, confirmEdit_);
-    column->addWidget(Grid_buttons_add_conn);
-    column->addWidget(Grid_buttons_edit_conn);
+    gridButtonsAddConn = buttonRow(this, "Grid_buttons_add_conn", "Rectangle_cancel_add_conn",
+                                   "Rectangle_confirm_add_conn", rectangleCancelAddConn,
+                                   rectangleConfirmAddConn, cancelAdd_, confirmAdd_);
+    gridButtonsEditConn = buttonRow(this, "Grid_buttons_edit_conn", "Rectangle_cancel_edit_conn",
+                                    "Rectangle_confirm_edit_conn", rectangleCancelEditConn,
+                                    rectangleConfirmEditConn, cancelEdit_, confirmEdit_);
+    column->addWidget(gridButtonsAddConn);
+    column->addWidget(gridButtonsEditConn);
     veil->installEventFilter(this);
     hide();
 }
 
-void ConnectionDialog::SetTexts(const screens::TextLookup& text) {
-    Label_name_conn->setText(text(messages::Name));
-    Label_ID_device->setText(text(messages::Id));
+void ConnectionDialog::setTexts(const screens::TextLookup& text) {
+    labelNameConn->setText(text(messages::Name));
+    labelIdDevice->setText(text(messages::Id));
     cancelAdd_->setText(text(messages::Cancel));
     cancelEdit_->setText(text(messages::Cancel));
     confirmAdd_->setText(text(messages::Add));
     confirmEdit_->setText(text(messages::Save));
 }
 
-void ConnectionDialog::Open(bool editing, const QString& name, const QString& deviceId) {
-    Grid_buttons_add_conn->setVisible(!editing);
-    Grid_buttons_edit_conn->setVisible(editing);
-    Edit_name_conn->setText(name);
-    Edit_ID_device->setText(deviceId);
+void ConnectionDialog::open(bool editing, const QString& name, const QString& deviceId) {
+    gridButtonsAddConn->setVisible(!editing);
+    gridButtonsEditConn->setVisible(editing);
+    editNameConn->setText(name);
+    editIdDevice->setText(deviceId);
     parentWidget()->show();
     parentWidget()->raise();
-    Centre();
+    centre();
     show();
     raise();
-    Edit_name_conn->setFocus();
+    editNameConn->setFocus();
 }
 
-bool ConnectionDialog::Editing() const {
-    return !Grid_buttons_edit_conn->isHidden();
+bool ConnectionDialog::editing() const {
+    return !gridButtonsEditConn->isHidden();
 }
 
-void ConnectionDialog::Edit_ID_deviceTyping() {
-    const FilteredText filtered =
-        FilterDeviceIdInput(Edit_ID_device->text(), Edit_ID_device->cursorPosition());
-    if (filtered.text == Edit_ID_device->text())
+void ConnectionDialog::onDeviceIdTyped() {
+    const settings::FilteredText filtered =
+        settings::filterDeviceIdInput(editIdDevice->text(), editIdDevice->cursorPosition());
+    if (filtered.text == editIdDevice->text())
         return;
-    Edit_ID_device->setText(filtered.text);
-    Edit_ID_device->setCursorPosition(filtered.cursor);
+    editIdDevice->setText(filtered.text);
+    editIdDevice->setCursorPosition(filtered.cursor);
 }
 
 bool ConnectionDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        Rectangle_minorResize();
+        fitToWindow();
     return ColorRect::eventFilter(watched, event);
 }
 
-void ConnectionDialog::Rectangle_minorResize() {
-    setFixedWidth(ConnectionDialogWidth(parentWidget()->width()));
-    Centre();
+void ConnectionDialog::fitToWindow() {
+    setFixedWidth(connectionDialogWidth(parentWidget()->width()));
+    centre();
 }
 
-void ConnectionDialog::Centre() {
+void ConnectionDialog::centre() {
     const QWidget* veil = parentWidget();
     move((veil->width() - width()) / 2, (veil->height() - height()) / 3);
 }

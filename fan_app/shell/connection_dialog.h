@@ -14,29 +14,29 @@ class ConnectionDialog : public screens::ColorRect {
     Q_OBJECT
 public:
     explicit ConnectionDialog(QWidget* veil);
-    void SetTexts(const screens::TextLookup& text);
+    void setTexts(const screens::TextLookup& text);
     // Shows the veil and the dialog with the add or the edit buttons and the given values.
-    void Open(bool editing, const QString& name, const QString& deviceId);
-    bool Editing() const;
+    void open(bool editing, const QString& name, const QString& deviceId);
+    bool editing() const;
 
     // Places the dialog in its overlay again (also after the on-screen keyboard hid).
-    void Centre();
+    void centre();
     // The overlay covers the window: the dialog takes its width from it and is centred again.
-    void Rectangle_minorResize();
+    void fitToWindow();
 
-    // Edit_ID_deviceTyping: hexadecimal digits only, upper case, at most 16.
-    void Edit_ID_deviceTyping();
+    // Hexadecimal digits only, upper case, at most 16.
+    void onDeviceIdTyped();
 
-    QLabel* Label_name_conn = nullptr;
-    QLineEdit* Edit_name_conn = nullptr;
-    QLabel* Label_ID_device = nullptr;
-    QLineEdit* Edit_ID_device = nullptr;
-    QWidget* Grid_buttons_add_conn = nullptr;
-    screens::ColorRect* Rectangle_cancel_add_conn = nullptr;
-    screens::ColorRect* Rectangle_confirm_add_conn = nullptr;
-    QWidget* Grid_buttons_edit_conn = nullptr;
-    screens::ColorRect* Rectangle_cancel_edit_conn = nullptr;
-    screens::ColorRect* Rectangle_confirm_edit_conn = nullptr;
+    QLabel* labelNameConn = nullptr;
+    QLineEdit* editNameConn = nullptr;
+    QLabel* labelIdDevice = nullptr;
+    QLineEdit* editIdDevice = nullptr;
+    QWidget* gridButtonsAddConn = nullptr;
+    screens::ColorRect* rectangleCancelAddConn = nullptr;
+    screens::ColorRect* rectangleConfirmAddConn = nullptr;
+    QWidget* gridButtonsEditConn = nullptr;
+    screens::ColorRect* rectangleCancelEditConn = nullptr;
+    screens::ColorRect* rectangleConfirmEditConn = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

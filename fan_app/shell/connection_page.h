@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/discovery.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "shell/dialogs.h"
 
 #include <QTimer>
@@ -38,67 +38,67 @@ public:
         std::function<void()> barTapped;
     };
 
-    ConnectionListPage(ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
+    ConnectionListPage(settings::ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
                        Hooks hooks, QWidget* parent = nullptr);
-    void SetTexts();
+    void setTexts();
 
-    // Load_connection_list: the file's fans, the chosen one selected (and the file rewritten).
-    void Load_connection_list();
+    // The file's fans, the chosen one selected (and the file rewritten).
+    void loadConnectionList();
     // Writes the whole file; -1 records the current selection. A failed write leaves the old
     // file and the list on screen as they are and tells the user.
-    bool Save_connection_list(int chosen);
+    bool saveConnectionList(int chosen);
     // The click handler of every item: saves, resets the link, enables edit/remove for user fans.
-    void ListBoxItem_default_connectionClick(int index);
+    void onDefaultConnectionClicked(int index);
 
-    void Image_AddClick();
-    void Image_Edit_OFFClick();
-    void Image_Remove_OFFClick();
-    void Rectangle_confirm_add_connClick();
-    void Rectangle_cancel_add_connClick();
-    void Rectangle_confirm_edit_connClick();
-    void Rectangle_cancel_edit_connClick();
-    void Image_default_conn_helpClick();
+    void onAddClicked();
+    void onEditOffClicked();
+    void onRemoveOffClicked();
+    void onConfirmAddConnClicked();
+    void onCancelAddConnClicked();
+    void onConfirmEditConnClicked();
+    void onCancelEditConnClicked();
+    void onDefaultConnHelpClicked();
 
     // Device search.
-    void Image_searchClick();
-    void Timer_Search_fanTimer();
-    void DiscoveredDeviceType(std::uint16_t type) { discovery_.SetDeviceType(type); }
-    void AddDiscoveredDevice(const QString& deviceId);
-    const link::DeviceDiscovery& Discovery() const { return discovery_; }
+    void onSearchClicked();
+    void onSearchFanTimeout();
+    void discoveredDeviceType(std::uint16_t type) { discovery_.setDeviceType(type); }
+    void addDiscoveredDevice(const QString& deviceId);
+    const link::DeviceDiscovery& discovery() const { return discovery_; }
 
-    QListWidget* ListBox_Connection = nullptr;
-    screens::SvgImage* Image_default_conn_help = nullptr;
-    screens::ColorRect* Rectangle_List_connection_bottom = nullptr;
-    screens::SvgImage* Image_Add = nullptr;
-    screens::SvgImage* Image_search = nullptr;
-    screens::SvgImage* Image_Edit_OFF = nullptr;
-    screens::SvgImage* Image_Edit_disable = nullptr;
-    screens::SvgImage* Image_Remove_OFF = nullptr;
-    screens::SvgImage* Image_Remove_disable = nullptr;
-    QWidget* Grid_List_buttons = nullptr;
-    ConnectionDialog* Rectangle_add_edit_conn = nullptr;
-    QTimer Timer_Search_fan;
+    QListWidget* listBoxConnection = nullptr;
+    screens::SvgImage* imageDefaultConnHelp = nullptr;
+    screens::ColorRect* rectangleListConnectionBottom = nullptr;
+    screens::SvgImage* imageAdd = nullptr;
+    screens::SvgImage* imageSearch = nullptr;
+    screens::SvgImage* imageEditOff = nullptr;
+    screens::SvgImage* imageEditDisable = nullptr;
+    screens::SvgImage* imageRemoveOff = nullptr;
+    screens::SvgImage* imageRemoveDisable = nullptr;
+    QWidget* gridListButtons = nullptr;
+    ConnectionDialog* rectangleAddEditConn = nullptr;
+    QTimer timerSearchFan;
 
     // The button grid follows the window, at most 450 wide (the reset page shares the cell).
-    void Layout_ListResize(int windowWidth);
+    void fitToWindow(int windowWidth);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildList();
-    void BuildBottomBar();
+    void buildList();
+    void buildBottomBar();
     // Rebuilds the rows from the connection list (never from inside a row's click).
-    void ShowRows();
+    void showRows();
     // Highlights the selected item; edit and remove only for user fans.
-    void ShowSelection();
-    void SelectConnection(int index, bool save);
-    void AppendAndSelect(ConnectionItem item);
-    bool Listed(const QString& deviceId) const;
-    void SendDiscoveryRequest();
-    void CloseDialog();
+    void showSelection();
+    void selectConnection(int index, bool save);
+    void appendAndSelect(settings::ConnectionItem item);
+    bool listed(const QString& deviceId) const;
+    void sendDiscoveryRequest();
+    void closeDialog();
 
-    ConnectionList& connections_;
+    settings::ConnectionList& connections_;
     link::FanLink& link_;
     Dialogs dialogs_;
     Hooks hooks_;

@@ -1,48 +1,47 @@
 // The device search of the connection-list page.
 #include "link/fan_link.h"
 #include "shell/connection_dialog.h"
-#include "screens/messages.h"
 #include "shell/connection_page.h"
-#include "shell/text_table.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 namespace talso::shell {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
-void ConnectionListPage::Image_searchClick() {
-    if (discovery_.Active())
+void ConnectionListPage::onSearchClicked() {
+    if (discovery_.active())
         return;
-    discovery_.Start();
-    SendDiscoveryRequest();
-    Rectangle_add_edit_conn->hide();
+    discovery_.start();
+    sendDiscoveryRequest();
+    rectangleAddEditConn->hide();
     if (hooks_.showWait)
         hooks_.showWait();
-    Timer_Search_fan.start();
+    timerSearchFan.start();
 }
 
-void ConnectionListPage::Timer_Search_fanTimer() {
-    if (discovery_.Tick() == link::DeviceDiscovery::TickOutcome::Resend) {
-        SendDiscoveryRequest();
+void ConnectionListPage::onSearchFanTimeout() {
+    if (discovery_.tick() == link::DeviceDiscovery::TickOutcome::Resend) {
+        sendDiscoveryRequest();
         return;
     }
-    Timer_Search_fan.stop();
+    timerSearchFan.stop();
     if (hooks_.hideWait)
         hooks_.hideWait();
-    Save_connection_list(-1);
-    dialogs_.showMessage(Text(messages::NewDevicesDetected) + ": " +
-                         QString::number(discovery_.FoundDeviceCount));
+    saveConnectionList(-1);
+    dialogs_.showMessage(texts::text(messages::NewDevicesDetected) + ": " +
+                         QString::number(discovery_.foundDeviceCount));
 }
 
-void ConnectionListPage::AddDiscoveredDevice(const QString& deviceId) {
-    if (!discovery_.TakeDevice(deviceId.toStdString(), Listed(deviceId)))
+void ConnectionListPage::addDiscoveredDevice(const QString& deviceId) {
+    if (!discovery_.takeDevice(deviceId.toStdString(), listed(deviceId)))
         return;
-    AppendAndSelect({Text(messages::NewConnection), deviceId});
+    appendAndSelect({texts::text(messages::NewConnection), deviceId});
 }
 
-void ConnectionListPage::SendDiscoveryRequest() {
-    link_.SwitchHost(link_.Config().broadcastHost);
-    link_.QueueFrame(link::DiscoveryRequest());
+void ConnectionListPage::sendDiscoveryRequest() {
+    link_.switchHost(link_.config().broadcastHost);
+    link_.queueFrame(link::discoveryRequest());
 }
 
 } // namespace talso::shell

@@ -13,45 +13,46 @@ namespace talso::shell {
 
 namespace {
 
-screens::OverlaySheet* TextSheet(QWidget* window, const QString& text) {
+screens::OverlaySheet* textSheet(QWidget* window, const QString& text) {
     auto* sheet = new screens::OverlaySheet(window);
-    auto* label = screens::MakeLabel(sheet->Card(), "OverlaySheet_text", DialogText(text), 17);
+    auto* label = screens::makeLabel(sheet->card(), "OverlaySheet_text", dialogText(text), 17);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setAccessibleName(label->text());
-    sheet->Body()->addWidget(label);
+    sheet->body()->addWidget(label);
     return sheet;
 }
 
 } // namespace
 
-QString DialogText(const QString& text) {
+QString dialogText(const QString& text) {
     static const QRegularExpression indentation(QStringLiteral("^[ \\t]+"),
                                                 QRegularExpression::MultilineOption);
     return QString(text).remove(indentation);
 }
 
-Dialogs InWindowDialogs(QWidget* window) {
+Dialogs inWindowDialogs(QWidget* window) {
     Dialogs dialogs;
     dialogs.showMessage = [window](const QString& text) {
-        screens::OverlaySheet* sheet = TextSheet(window, text);
-        QPushButton* ok = sheet->AddButton("OverlaySheet_ok", ButtonText(StandardButton::Ok), true);
-        QObject::connect(ok, &QPushButton::clicked, sheet, [sheet] { sheet->Finish(true); });
-        sheet->Open();
+        screens::OverlaySheet* sheet = textSheet(window, text);
+        QPushButton* ok = sheet->addButton("OverlaySheet_ok", buttonText(StandardButton::Ok), true);
+        QObject::connect(ok, &QPushButton::clicked, sheet, [sheet] { sheet->finish(true); });
+        sheet->open();
     };
     dialogs.confirm = [window](const QString& text, std::function<void()> onYes) {
-        screens::OverlaySheet* sheet = TextSheet(window, text);
-        QPushButton* no = sheet->AddButton("OverlaySheet_no", ButtonText(StandardButton::No), false);
+        screens::OverlaySheet* sheet = textSheet(window, text);
+        QPushButton* no =
+            sheet->addButton("OverlaySheet_no", buttonText(StandardButton::No), false);
         QPushButton* yes =
-            sheet->AddButton("OverlaySheet_yes", ButtonText(StandardButton::Yes), true);
-        QObject::connect(no, &QPushButton::clicked, sheet, [sheet] { sheet->Finish(false); });
-        QObject::connect(yes, &QPushButton::clicked, sheet, [sheet] { sheet->Finish(true); });
+            sheet->addButton("OverlaySheet_yes", buttonText(StandardButton::Yes), true);
+        QObject::connect(no, &QPushButton::clicked, sheet, [sheet] { sheet->finish(false); });
+        QObject::connect(yes, &QPushButton::clicked, sheet, [sheet] { sheet->finish(true); });
         QObject::connect(sheet, &screens::OverlaySheet::finished, window,
                          [onYes = std::move(onYes)](bool accepted) {
                              if (accepted)
                                  onYes();
                          });
-        sheet->Open();
+        sheet->open();
     };
     return dialogs;
 }

@@ -21,9 +21,9 @@ struct Dialogs {
 
 // Dialogs inside the window, over the dimmed page, with buttons in the chosen language; the
 // question waits for the user without blocking the fan link.
-Dialogs InWindowDialogs(QWidget* window);
+Dialogs inWindowDialogs(QWidget* window);
 
 // The text as a dialog shows it: the table's leading indentation of each line left out.
-QString DialogText(const QString& text);
+QString dialogText(const QString& text);
 
 } // namespace talso::shell

@@ -105,13 +105,13 @@ const RowDesign kRows[kMenuItemCount] = {
      false},
 };
 
-QString Icon(const QString& name) {
+QString icon(const QString& name) {
     return QStringLiteral(":/fan/icons/%1.svg").arg(name);
 }
 
 } // namespace
 
-std::vector<MenuItem> GroupItems(MenuItem header) {
+std::vector<MenuItem> groupItems(MenuItem header) {
     if (header == MenuItem::Settings)
         return {MenuItem::Sensors, MenuItem::Modes, MenuItem::Timers, MenuItem::Reset};
     if (header == MenuItem::Connection)
@@ -120,69 +120,69 @@ std::vector<MenuItem> GroupItems(MenuItem header) {
 }
 
 DrawerMenu::DrawerMenu(QWidget* window) : QWidget(window), window_(window), slide_(this, "pos") {
-    screens::InitScreenResources();
+    screens::initScreenResources();
     setObjectName("MultiView_Menu");
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
-    Shade = new ColorRect(window, "MultiView_Menu_shade", QColor::fromRgba(0x66000000));
-    Shade->hide();
-    connect(Shade, &ColorRect::clicked, this, &DrawerMenu::Close);
-    EdgeSwipe = new QWidget(window);
-    EdgeSwipe->setObjectName("MultiView_Menu_edge");
-    EdgeSwipe->installEventFilter(this);
+    shade = new ColorRect(window, "MultiView_Menu_shade", QColor::fromRgba(0x66000000));
+    shade->hide();
+    connect(shade, &ColorRect::clicked, this, &DrawerMenu::closeDrawer);
+    edgeSwipe = new QWidget(window);
+    edgeSwipe->setObjectName("MultiView_Menu_edge");
+    edgeSwipe->installEventFilter(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* top = new ColorRect(this, "Layout_Top_Menu", screens::kBrandBlue);
-    Layout_Top_Menu = top;
-    Label_menu = screens::MakeLabel(top, "Label_menu", {}, 20, false, screens::kWhite);
-    Image_back = new SvgImage(top, "Image_back", Icon("back"));
-    Image_back->setFixedSize(30, 30);
-    Image_back->setCursor(Qt::PointingHandCursor);
+    layoutTopMenu = top;
+    labelMenu = screens::makeLabel(top, "Label_menu", {}, 20, false, screens::kWhite);
+    imageBack = new SvgImage(top, "Image_back", icon("back"));
+    imageBack->setFixedSize(30, 30);
+    imageBack->setCursor(Qt::PointingHandCursor);
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(22, 0, 16, 0);
-    topRow->addWidget(Image_back);
+    topRow->addWidget(imageBack);
     topRow->addSpacing(18);
-    topRow->addWidget(Label_menu, 1);
+    topRow->addWidget(labelMenu, 1);
     column->addWidget(top);
-    connect(Image_back, &SvgImage::clicked, this, &DrawerMenu::Close);
+    connect(imageBack, &SvgImage::clicked, this, &DrawerMenu::closeDrawer);
 
-    ListBox_Menu = new QScrollArea(this);
-    ListBox_Menu->setObjectName("ListBox_Menu");
-    ListBox_Menu->setFrameShape(QFrame::NoFrame);
-    ListBox_Menu->setWidgetResizable(true);
-    ListBox_Menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    screens::GrabTouchScrolling(ListBox_Menu->viewport());
-    screens::UseOverlayScrollBars(ListBox_Menu);
-    column->addWidget(ListBox_Menu, 1);
-    connect(ListBox_Menu->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &DrawerMenu::ListBox_MenuViewportPositionChange);
-    BuildRows();
+    listBoxMenu = new QScrollArea(this);
+    listBoxMenu->setObjectName("ListBox_Menu");
+    listBoxMenu->setFrameShape(QFrame::NoFrame);
+    listBoxMenu->setWidgetResizable(true);
+    listBoxMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    screens::grabTouchScrolling(listBoxMenu->viewport());
+    screens::useOverlayScrollBars(listBoxMenu);
+    column->addWidget(listBoxMenu, 1);
+    connect(listBoxMenu->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &DrawerMenu::onMenuScrolled);
+    buildRows();
 
     slide_.setDuration(kSlideMs);
     slide_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&slide_, &QPropertyAnimation::finished, this, [this] {
         if (opening_) {
-            emit MultiView_MenuShown();
+            emit onMenuShown();
             return;
         }
         hide();
-        Shade->hide();
-        emit MultiView_MenuHidden();
+        shade->hide();
+        emit onMenuHidden();
     });
     opacity_ = new QGraphicsOpacityEffect(this);
     opacity_->setOpacity(1.0);
     setGraphicsEffect(opacity_);
     hide();
-    FormResize(window->width(), window->height());
+    fitToWindow(window->width(), window->height());
 }
 
-void DrawerMenu::BuildRows() {
-    auto* content = new QWidget(ListBox_Menu);
+void DrawerMenu::buildRows() {
+    auto* content = new QWidget(listBoxMenu);
     content->setObjectName("ListBox_Menu_content");
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +201,7 @@ void DrawerMenu::BuildRows() {
         auto* line = new QHBoxLayout(row.rectangle);
         line->setContentsMargins(18 + (design.subItem ? kSubItemIndent : 0), 0, 18, 0);
         line->setSpacing(14);
-        row.label = screens::MakeLabel(row.rectangle, design.label, {}, 17);
+        row.label = screens::makeLabel(row.rectangle, design.label, {}, 17);
         row.label->setAttribute(Qt::WA_TransparentForMouseEvents);
         // Long translations take a second line instead of running past the drawer's edge.
         row.label->setWordWrap(true);
@@ -209,9 +209,9 @@ void DrawerMenu::BuildRows() {
         int n = 0;
         for (const char* name : design.images) {
             const bool arrow = QString(name).contains("arrow");
-            const QString picture = !arrow                           ? Icon(design.icon)
-                                    : QString(name).endsWith("down") ? Icon("arrow_down")
-                                                                     : Icon("arrow_up");
+            const QString picture = !arrow                           ? icon(design.icon)
+                                    : QString(name).endsWith("down") ? icon("arrow_down")
+                                                                     : icon("arrow_up");
             auto* image = new SvgImage(row.rectangle, name, picture);
             image->setFixedSize(26, 26);
             row.tapTargets.push_back(image);
@@ -231,26 +231,26 @@ void DrawerMenu::BuildRows() {
         list->addWidget(row.item);
     }
     list->addStretch(1);
-    ListBox_Menu->setWidget(content);
-    Image_settings_m_arrow_down = findChild<SvgImage*>("Image_settings_m_arrow_down");
-    Image_settings_m_arrow_up = findChild<SvgImage*>("Image_settings_m_arrow_up");
-    Image_m_Connection_arrow_down = findChild<SvgImage*>("Image_m_Connection_arrow_down");
-    Image_m_Connection_arrow_up = findChild<SvgImage*>("Image_m_Connection_arrow_up");
+    listBoxMenu->setWidget(content);
+    imageSettingsMArrowDown = findChild<SvgImage*>("Image_settings_m_arrow_down");
+    imageSettingsMArrowUp = findChild<SvgImage*>("Image_settings_m_arrow_up");
+    imageMConnectionArrowDown = findChild<SvgImage*>("Image_m_Connection_arrow_down");
+    imageMConnectionArrowUp = findChild<SvgImage*>("Image_m_Connection_arrow_up");
 }
 
-void DrawerMenu::SetTexts(const std::array<QString, kMenuItemCount>& labels, const QString& title) {
+void DrawerMenu::setTexts(const std::array<QString, kMenuItemCount>& labels, const QString& title) {
     for (int i = 0; i < kMenuItemCount; ++i)
         rows_[i].label->setText(labels[i]);
-    Label_menu->setText(title);
+    labelMenu->setText(title);
 }
 
-void DrawerMenu::Open() {
+void DrawerMenu::openDrawer() {
     if (opening_)
         return;
     opening_ = true;
-    Shade->setGeometry(window_->rect());
-    Shade->setVisible(shadeOn_);
-    Shade->raise();
+    shade->setGeometry(window_->rect());
+    shade->setVisible(shadeOn_);
+    shade->raise();
     show();
     raise();
     slide_.stop();
@@ -259,7 +259,7 @@ void DrawerMenu::Open() {
     slide_.start();
 }
 
-void DrawerMenu::Close() {
+void DrawerMenu::closeDrawer() {
     if (!opening_)
         return;
     opening_ = false;
@@ -269,64 +269,63 @@ void DrawerMenu::Close() {
     slide_.start();
 }
 
-void DrawerMenu::FinishSlide() {
+void DrawerMenu::finishSlide() {
     if (slide_.state() == QAbstractAnimation::Running)
         slide_.setCurrentTime(slide_.totalDuration());
 }
 
-void DrawerMenu::SetFirstShowLook(bool hidden) {
+void DrawerMenu::setFirstShowLook(bool hidden) {
     opacity_->setOpacity(hidden ? 0.0 : 1.0);
     shadeOn_ = !hidden;
 }
 
-void DrawerMenu::FormResize(int windowWidth, int windowHeight) {
-    setFixedSize(DrawerWidth(windowWidth), windowHeight);
-    Layout_Top_Menu->setFixedHeight(qRound(windowHeight * 0.12));
+void DrawerMenu::fitToWindow(int windowWidth, int windowHeight) {
+    setFixedSize(drawerWidth(windowWidth), windowHeight);
+    layoutTopMenu->setFixedHeight(qRound(windowHeight * 0.12));
     if (!opening_ && slide_.state() != QAbstractAnimation::Running)
-        PlaceOutside();
-    Shade->setGeometry(window_->rect());
-    EdgeSwipe->setGeometry(0, 0, kEdgeWidth, windowHeight);
-    EdgeSwipe->raise();
+        placeOutside();
+    shade->setGeometry(window_->rect());
+    edgeSwipe->setGeometry(0, 0, kEdgeWidth, windowHeight);
+    edgeSwipe->raise();
     if (isVisible())
         raise();
 }
 
-void DrawerMenu::PlaceOutside() {
+void DrawerMenu::placeOutside() {
     move(-width(), 0);
 }
 
-void DrawerMenu::SetSelected(int index, bool selected) {
+void DrawerMenu::setSelected(int index, bool selected) {
     if (index < 0 || index >= kMenuItemCount)
         return;
     rows_[index].selected = selected;
-    rows_[index].rectangle->SetFill(selected ? kSelectedFill : kRowFill);
+    rows_[index].rectangle->setFill(selected ? kSelectedFill : kRowFill);
 }
 
-int DrawerMenu::SelectedIndex() const {
+int DrawerMenu::selectedIndex() const {
     for (int i = 0; i < kMenuItemCount; ++i)
         if (rows_[i].selected)
             return i;
     return -1;
 }
 
-void DrawerMenu::ShowGroup(MenuItem header, bool unfolded) {
-    for (MenuItem item : GroupItems(header))
-        Row(item).item->setVisible(unfolded);
+void DrawerMenu::showGroup(MenuItem header, bool unfolded) {
+    for (MenuItem item : groupItems(header))
+        row(item).item->setVisible(unfolded);
     SvgImage* down =
-        header == MenuItem::Settings ? Image_settings_m_arrow_down : Image_m_Connection_arrow_down;
-    SvgImage* up =
-        header == MenuItem::Settings ? Image_settings_m_arrow_up : Image_m_Connection_arrow_up;
+        header == MenuItem::Settings ? imageSettingsMArrowDown : imageMConnectionArrowDown;
+    SvgImage* up = header == MenuItem::Settings ? imageSettingsMArrowUp : imageMConnectionArrowUp;
     down->setVisible(!unfolded);
     up->setVisible(unfolded);
 }
 
-bool DrawerMenu::GroupUnfolded(MenuItem header) const {
-    const std::vector<MenuItem> items = GroupItems(header);
-    return !items.empty() && !Row(items.front()).item->isHidden();
+bool DrawerMenu::groupUnfolded(MenuItem header) const {
+    const std::vector<MenuItem> items = groupItems(header);
+    return !items.empty() && !row(items.front()).item->isHidden();
 }
 
 bool DrawerMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != EdgeSwipe)
+    if (watched != edgeSwipe)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -337,7 +336,7 @@ bool DrawerMenu::eventFilter(QObject* watched, QEvent* event) {
         const int x = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x();
         if (swipeStartX_ >= 0 && x - swipeStartX_ >= kSwipeDistance) {
             swipeStartX_ = -1;
-            Open();
+            openDrawer();
         }
         if (event->type() == QEvent::MouseButtonRelease)
             swipeStartX_ = -1;

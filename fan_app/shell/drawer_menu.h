@@ -50,57 +50,57 @@ class DrawerMenu : public QWidget {
 public:
     explicit DrawerMenu(QWidget* window);
 
-    void SetTexts(const std::array<QString, kMenuItemCount>& labels, const QString& title);
+    void setTexts(const std::array<QString, kMenuItemCount>& labels, const QString& title);
 
-    void Open();
-    void Close();
+    void openDrawer();
+    void closeDrawer();
     // The slide is running or the drawer is out.
-    bool IsOpenOrOpening() const { return opening_; }
+    bool isOpenOrOpening() const { return opening_; }
     // Ends a running slide at once (its shown or hidden notification follows).
-    void FinishSlide();
-    QPropertyAnimation& Slide() { return slide_; }
+    void finishSlide();
+    QPropertyAnimation& slide() { return slide_; }
 
     // The normal look (opaque, with the shade) comes only after the hidden first opening.
-    void SetFirstShowLook(bool hidden);
+    void setFirstShowLook(bool hidden);
 
-    // FormResize: the drawer's width follows the window.
-    void FormResize(int windowWidth, int windowHeight);
+    // The drawer's width follows the window.
+    void fitToWindow(int windowWidth, int windowHeight);
 
-    MenuRow& Row(MenuItem item) { return rows_[static_cast<int>(item)]; }
-    const MenuRow& Row(MenuItem item) const { return rows_[static_cast<int>(item)]; }
-    void SetSelected(int index, bool selected);
+    MenuRow& row(MenuItem item) { return rows_[static_cast<int>(item)]; }
+    const MenuRow& row(MenuItem item) const { return rows_[static_cast<int>(item)]; }
+    void setSelected(int index, bool selected);
     // Index of a selected item, -1 if none.
-    int SelectedIndex() const;
+    int selectedIndex() const;
 
     // The foldable groups: the header's arrows and whether its items are shown.
-    void ShowGroup(MenuItem header, bool unfolded);
-    bool GroupUnfolded(MenuItem header) const;
+    void showGroup(MenuItem header, bool unfolded);
+    bool groupUnfolded(MenuItem header) const;
 
-    QWidget* Layout_Top_Menu = nullptr;
-    QLabel* Label_menu = nullptr;
-    screens::SvgImage* Image_back = nullptr;
-    QScrollArea* ListBox_Menu = nullptr;
-    screens::SvgImage* Image_settings_m_arrow_down = nullptr;
-    screens::SvgImage* Image_settings_m_arrow_up = nullptr;
-    screens::SvgImage* Image_m_Connection_arrow_down = nullptr;
-    screens::SvgImage* Image_m_Connection_arrow_up = nullptr;
+    QWidget* layoutTopMenu = nullptr;
+    QLabel* labelMenu = nullptr;
+    screens::SvgImage* imageBack = nullptr;
+    QScrollArea* listBoxMenu = nullptr;
+    screens::SvgImage* imageSettingsMArrowDown = nullptr;
+    screens::SvgImage* imageSettingsMArrowUp = nullptr;
+    screens::SvgImage* imageMConnectionArrowDown = nullptr;
+    screens::SvgImage* imageMConnectionArrowUp = nullptr;
     // The shade over the window while the drawer is out; a tap on it closes the drawer.
-    screens::ColorRect* Shade = nullptr;
+    screens::ColorRect* shade = nullptr;
     // The strip at the left edge that takes the opening swipe.
-    QWidget* EdgeSwipe = nullptr;
+    QWidget* edgeSwipe = nullptr;
 
 signals:
     void itemTapped(int index);
-    void MultiView_MenuShown();
-    void MultiView_MenuHidden();
-    void ListBox_MenuViewportPositionChange();
+    void onMenuShown();
+    void onMenuHidden();
+    void onMenuScrolled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildRows();
-    void PlaceOutside();
+    void buildRows();
+    void placeOutside();
 
     QWidget* window_;
     std::array<MenuRow, kMenuItemCount> rows_{};
@@ -112,6 +112,6 @@ private:
 };
 
 // Items of each foldable group.
-std::vector<MenuItem> GroupItems(MenuItem header);
+std::vector<MenuItem> groupItems(MenuItem header);
 
 } // namespace talso::shell

@@ -14,9 +14,9 @@ FirmwarePage::FirmwarePage(QWidget* parent) : QWidget(parent) {
     box->setObjectName("Layout_Engineer_Firmware_");
     box->setFixedSize(319, 117);
     auto* column = new QVBoxLayout(box);
-    Label_Firmware_Version = screens::MakeLabel(box, "Label_Firmware_Version", {}, 18);
-    Label_Firmware_Date = screens::MakeLabel(box, "Label_Firmware_Date", {}, 18);
-    for (QLabel* label : {Label_Firmware_Version, Label_Firmware_Date}) {
+    labelFirmwareVersion = screens::makeLabel(box, "Label_Firmware_Version", {}, 18);
+    labelFirmwareDate = screens::makeLabel(box, "Label_Firmware_Date", {}, 18);
+    for (QLabel* label : {labelFirmwareVersion, labelFirmwareDate}) {
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
@@ -27,9 +27,9 @@ FirmwarePage::FirmwarePage(QWidget* parent) : QWidget(parent) {
     page->addStretch(1);
 }
 
-void FirmwarePage::SetTexts(const QString& versionCaption, const QString& dateCaption) {
-    Label_Firmware_Version->setText(versionCaption + ": --");
-    Label_Firmware_Date->setText(dateCaption + ": --");
+void FirmwarePage::setTexts(const QString& versionCaption, const QString& dateCaption) {
+    labelFirmwareVersion->setText(versionCaption + ": --");
+    labelFirmwareDate->setText(dateCaption + ": --");
 }
 
 } // namespace talso::shell

@@ -12,10 +12,10 @@ class FirmwarePage : public QWidget {
 public:
     explicit FirmwarePage(QWidget* parent = nullptr);
     // "--" until the fan reports its firmware.
-    void SetTexts(const QString& versionCaption, const QString& dateCaption);
+    void setTexts(const QString& versionCaption, const QString& dateCaption);
 
-    QLabel* Label_Firmware_Version = nullptr;
-    QLabel* Label_Firmware_Date = nullptr;
+    QLabel* labelFirmwareVersion = nullptr;
+    QLabel* labelFirmwareDate = nullptr;
 };
 
 } // namespace talso::shell

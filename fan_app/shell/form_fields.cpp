@@ -11,21 +11,21 @@ namespace {
 constexpr int kFieldFontSize = 17;
 } // namespace
 
-QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, int maxLength) {
+QLineEdit* makeEdit(QWidget* parent, const QString& objectName, int maxLength) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setMaxLength(maxLength);
-    edit->setFont(screens::AppFont(kFieldFontSize));
+    edit->setFont(screens::appFont(kFieldFontSize));
     edit->setStyleSheet("QLineEdit { border: 1px solid #D5DEE7; border-radius: 6px;"
                         " padding: 4px 8px; min-height: 26px; }");
     return edit;
 }
 
-QComboBox* MakeComboBox(QWidget* parent, const QString& objectName, const QStringList& items,
+QComboBox* makeComboBox(QWidget* parent, const QString& objectName, const QStringList& items,
                         int current) {
     auto* box = new QComboBox(parent);
     box->setObjectName(objectName);
-    box->setFont(screens::AppFont(kFieldFontSize));
+    box->setFont(screens::appFont(kFieldFontSize));
     box->addItems(items);
     box->setCurrentIndex(current);
     return box;

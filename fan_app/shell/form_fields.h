@@ -9,8 +9,8 @@ class QWidget;
 namespace talso::shell {
 
 // The text fields and choice boxes of the dialogs and the Wi-Fi page, in one look.
-QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, int maxLength);
-QComboBox* MakeComboBox(QWidget* parent, const QString& objectName, const QStringList& items,
+QLineEdit* makeEdit(QWidget* parent, const QString& objectName, int maxLength);
+QComboBox* makeComboBox(QWidget* parent, const QString& objectName, const QStringList& items,
                         int current);
 
 } // namespace talso::shell

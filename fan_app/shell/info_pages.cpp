@@ -2,11 +2,11 @@
 
 #include "link/link_state.h"
 #include "protocol/frame.h"
-#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
-#include "shell/start_page.h"
-#include "shell/text_table.h"
+#include "shell/splash_page.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint8_t kFactoryReset = 0x25;
 
 // Centres a block 60 above the page's centre line.
-void CentreAboveMiddle(QVBoxLayout* page, QWidget* block) {
+void centreAboveMiddle(QVBoxLayout* page, QWidget* block) {
     page->addStretch(1);
     page->addWidget(block, 0, Qt::AlignHCenter);
     page->addSpacing(120);
@@ -33,69 +33,69 @@ FactoryResetPage::FactoryResetPage(const link::LinkStatus& link, screens::QueueC
     : QWidget(parent), link_(link), queue_(std::move(queue)), dialogs_(std::move(dialogs)) {
     setObjectName("Layout_Restore_to_factory");
     auto* page = new QVBoxLayout(this);
-    Rectangle_Restore_to_factory =
+    rectangleRestoreToFactory =
         new screens::ColorRect(this, "Rectangle_Restore_to_factory", screens::kBrandBlue, 10);
-    Rectangle_Restore_to_factory->setFixedSize(253, 70);
-    Rectangle_Restore_to_factory->setCursor(Qt::PointingHandCursor);
-    auto* inside = new QHBoxLayout(Rectangle_Restore_to_factory);
-    Label_Restore_to_factory = screens::MakeLabel(
-        Rectangle_Restore_to_factory, "Label_Restore_to_factory", {}, 18, false, screens::kWhite);
-    Label_Restore_to_factory->setAlignment(Qt::AlignCenter);
-    Label_Restore_to_factory->setWordWrap(true);
-    inside->addWidget(Label_Restore_to_factory);
+    rectangleRestoreToFactory->setFixedSize(253, 70);
+    rectangleRestoreToFactory->setCursor(Qt::PointingHandCursor);
+    auto* inside = new QHBoxLayout(rectangleRestoreToFactory);
+    labelRestoreToFactory = screens::makeLabel(
+        rectangleRestoreToFactory, "Label_Restore_to_factory", {}, 18, false, screens::kWhite);
+    labelRestoreToFactory->setAlignment(Qt::AlignCenter);
+    labelRestoreToFactory->setWordWrap(true);
+    inside->addWidget(labelRestoreToFactory);
     page->addStretch(1);
-    page->addWidget(Rectangle_Restore_to_factory, 0, Qt::AlignCenter);
+    page->addWidget(rectangleRestoreToFactory, 0, Qt::AlignCenter);
     page->addStretch(1);
-    connect(Rectangle_Restore_to_factory, &screens::ColorRect::clicked, this,
-            &FactoryResetPage::Rectangle_Restore_to_factoryClick);
+    connect(rectangleRestoreToFactory, &screens::ColorRect::clicked, this,
+            &FactoryResetPage::onRestoreToFactoryClicked);
 }
 
-void FactoryResetPage::SetTexts() {
-    Label_Restore_to_factory->setText(Text(messages::ResetButton));
+void FactoryResetPage::setTexts() {
+    labelRestoreToFactory->setText(texts::text(messages::ResetButton));
 }
 
-void FactoryResetPage::Rectangle_Restore_to_factoryClick() {
-    if (link_.LinkUp != 1)
+void FactoryResetPage::onRestoreToFactoryClicked() {
+    if (link_.linkUp != 1)
         return;
-    dialogs_.confirm(Text(messages::ResetQuestion), [this] {
+    dialogs_.confirm(texts::text(messages::ResetQuestion), [this] {
         queue_(protocol::kFunctionWrite, {kFactoryReset, 0x00});
-        dialogs_.showMessage(Text(messages::ResetDone));
+        dialogs_.showMessage(texts::text(messages::ResetDone));
     });
 }
 
 AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
-    screens::InitScreenResources();
+    screens::initScreenResources();
     setObjectName("Layout_Information");
     auto* page = new QVBoxLayout(this);
     auto* block = new QWidget(this);
     block->setObjectName("Layout_Information_");
-    Layout_Information_ = block;
+    layoutInformation = block;
     auto* column = new QVBoxLayout(block);
     column->setSpacing(10);
-    Image73 = new screens::SvgImage(block, "Image73", ":/fan/logo.svg");
-    Image73->setFixedSize(120, 120);
-    column->addWidget(Image73, 0, Qt::AlignHCenter);
-    Label_Versio_of_program = screens::MakeLabel(block, "Label_Versio_of_program", {}, 18);
-    Label_Created_By = screens::MakeLabel(block, "Label_Created_By", {}, 18);
-    for (QLabel* label : {Label_Versio_of_program, Label_Created_By}) {
+    image73 = new screens::SvgImage(block, "Image73", ":/fan/logo.svg");
+    image73->setFixedSize(120, 120);
+    column->addWidget(image73, 0, Qt::AlignHCenter);
+    labelVersioOfProgram = screens::makeLabel(block, "Label_Versio_of_program", {}, 18);
+    labelCreatedBy = screens::makeLabel(block, "Label_Created_By", {}, 18);
+    for (QLabel* label : {labelVersioOfProgram, labelCreatedBy}) {
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
-    CentreAboveMiddle(page, block);
+    centreAboveMiddle(page, block);
 }
 
-void AboutPage::Layout_Information_Resize(int windowWidth) {
-    Layout_Information_->setFixedWidth(InformationWidth(windowWidth));
+void AboutPage::fitToWindow(int windowWidth) {
+    layoutInformation->setFixedWidth(informationWidth(windowWidth));
 }
 
 void AboutPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout_Information_Resize(width());
+    fitToWindow(width());
 }
 
-void AboutPage::SetTexts() {
-    Label_Versio_of_program->setText(Text(messages::Version) + ": " + ProgramVersion());
-    Label_Created_By->setText(Text(messages::DevelopedBy) + ": TALSO");
+void AboutPage::setTexts() {
+    labelVersioOfProgram->setText(texts::text(messages::Version) + ": " + programVersion());
+    labelCreatedBy->setText(texts::text(messages::DevelopedBy) + ": TALSO");
 }
 
 } // namespace talso::shell

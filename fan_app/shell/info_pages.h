@@ -22,12 +22,12 @@ class FactoryResetPage : public QWidget {
 public:
     FactoryResetPage(const link::LinkStatus& link, screens::QueueCommand queue, Dialogs dialogs,
                      QWidget* parent = nullptr);
-    void SetTexts();
+    void setTexts();
     // Only with the link up: confirmation 70, then the write 25 00 and message 77.
-    void Rectangle_Restore_to_factoryClick();
+    void onRestoreToFactoryClicked();
 
-    screens::ColorRect* Rectangle_Restore_to_factory = nullptr;
-    QLabel* Label_Restore_to_factory = nullptr;
+    screens::ColorRect* rectangleRestoreToFactory = nullptr;
+    QLabel* labelRestoreToFactory = nullptr;
 
 private:
     const link::LinkStatus& link_;
@@ -40,15 +40,15 @@ class AboutPage : public QWidget {
     Q_OBJECT
 public:
     explicit AboutPage(QWidget* parent = nullptr);
-    void SetTexts();
+    void setTexts();
 
     // The information block follows the window, 30 narrower.
-    void Layout_Information_Resize(int windowWidth);
+    void fitToWindow(int windowWidth);
 
-    QWidget* Layout_Information_ = nullptr;
-    screens::SvgImage* Image73 = nullptr;
-    QLabel* Label_Versio_of_program = nullptr;
-    QLabel* Label_Created_By = nullptr;
+    QWidget* layoutInformation = nullptr;
+    screens::SvgImage* image73 = nullptr;
+    QLabel* labelVersioOfProgram = nullptr;
+    QLabel* labelCreatedBy = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,10 +1,10 @@
 #include "shell/keyboard_controls.h"
 
-#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/button_texts.h"
 #include "shell/drawer_menu.h"
-#include "shell/text_table.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +19,7 @@ namespace talso::shell {
 namespace {
 
 using screens::ColorRect;
-using screens::MakeKeyboardButton;
+using screens::makeKeyboardButton;
 using screens::SvgImage;
 
 // Pictures on the blue bars get a white ring, the rest the brand blue.
@@ -28,24 +28,24 @@ struct IconControl {
     bool onBlue;
 };
 
-QString NameOf(const char* objectName) {
+QString nameOf(const char* objectName) {
     const QString name = QString::fromLatin1(objectName);
     if (name == "Image_main_menu")
-        return Text(messages::Menu);
+        return texts::text(messages::Menu);
     if (name == "Image_main_back" || name == "Image_back")
-        return IconText(IconName::Back);
+        return iconText(IconName::Back);
     if (name == "Image_Add")
-        return Text(messages::Add);
+        return texts::text(messages::Add);
     if (name == "Image_search")
-        return IconText(IconName::Search);
+        return iconText(IconName::Search);
     if (name == "Image_Edit_OFF")
-        return IconText(IconName::Edit);
-    return IconText(IconName::Delete);
+        return iconText(IconName::Edit);
+    return iconText(IconName::Delete);
 }
 
 constexpr IconControl kIcons[] = {
-    {"Image_main_menu", true}, {"Image_main_back", true}, {"Image_back", true},
-    {"Image_Add", false},      {"Image_search", false},   {"Image_Edit_OFF", false},
+    {"Image_main_menu", true},   {"Image_main_back", true}, {"Image_back", true},
+    {"Image_Add", false},        {"Image_search", false},   {"Image_Edit_OFF", false},
     {"Image_Remove_OFF", false},
 };
 
@@ -62,13 +62,13 @@ protected:
         switch (key) {
         case Qt::Key_Up:
         case Qt::Key_Down:
-            MoveFrame(current + (key == Qt::Key_Up ? -1 : 1));
+            moveFrame(current + (key == Qt::Key_Up ? -1 : 1));
             return true;
         case Qt::Key_Home:
         case Qt::Key_End:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            MoveFrame(key == Qt::Key_Home || key == Qt::Key_PageUp ? 0 : list_->count() - 1);
+            moveFrame(key == Qt::Key_Home || key == Qt::Key_PageUp ? 0 : list_->count() - 1);
             return true;
         case Qt::Key_Space:
         case Qt::Key_Return:
@@ -82,7 +82,7 @@ protected:
     }
 
 private:
-    void MoveFrame(int row) {
+    void moveFrame(int row) {
         if (list_->count() == 0)
             return;
         const int clamped = qBound(0, row, list_->count() - 1);
@@ -96,19 +96,19 @@ private:
 
 } // namespace
 
-void LetKeysChooseFromList(QListWidget* list) {
+void letKeysChooseFromList(QListWidget* list) {
     list->setFocusPolicy(Qt::TabFocus);
     list->installEventFilter(new ListKeys(list));
 }
 
-void MakeControlsKeyboardReady(QWidget* window) {
+void makeControlsKeyboardReady(QWidget* window) {
     for (const IconControl& icon : kIcons)
         if (auto* image = window->findChild<SvgImage*>(QString::fromLatin1(icon.objectName)))
-            MakeKeyboardButton(image, NameOf(icon.objectName),
+            makeKeyboardButton(image, nameOf(icon.objectName),
                                icon.onBlue ? screens::kWhite : screens::kBrandBlue);
     static const QRegularExpression help(QStringLiteral("_help$"));
     for (SvgImage* image : window->findChildren<SvgImage*>(help))
-        MakeKeyboardButton(image, IconText(IconName::Help));
+        makeKeyboardButton(image, iconText(IconName::Help));
     // Rectangles that act as buttons say what their own label says.
     static const QRegularExpression buttons(QStringLiteral(
         "^(Rectangle(m)?_m_.*|Rectangle_Restore_to_factory|Rectangle_Setup_step_3_(Get|Apply)|"
@@ -116,29 +116,27 @@ void MakeControlsKeyboardReady(QWidget* window) {
         "Rectangle_List_connection_bottom)$"));
     for (ColorRect* rectangle : window->findChildren<ColorRect*>(buttons)) {
         const auto* label = rectangle->findChild<QLabel*>();
-        MakeKeyboardButton(rectangle, label ? label->text() : QString());
+        makeKeyboardButton(rectangle, label ? label->text() : QString());
     }
 }
 
-void LeadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton) {
+void leadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton) {
     auto fromKeyboard = std::make_shared<bool>(false);
-    QObject::connect(drawer, &DrawerMenu::MultiView_MenuShown, drawer,
-                     [drawer, menuButton, fromKeyboard] {
-                         *fromKeyboard = menuButton->hasFocus();
-                         if (!*fromKeyboard)
-                             return;
-                         static const QRegularExpression items(QStringLiteral("^Rectangle(m)?_m_"));
-                         for (ColorRect* item : drawer->findChildren<ColorRect*>(items))
-                             if (item->isVisible()) {
-                                 item->setFocus(Qt::TabFocusReason);
-                                 return;
-                             }
-                     });
-    QObject::connect(drawer, &DrawerMenu::MultiView_MenuHidden, drawer,
-                     [menuButton, fromKeyboard] {
-                         if (std::exchange(*fromKeyboard, false) && menuButton->isVisible())
-                             menuButton->setFocus(Qt::TabFocusReason);
-                     });
+    QObject::connect(drawer, &DrawerMenu::onMenuShown, drawer, [drawer, menuButton, fromKeyboard] {
+        *fromKeyboard = menuButton->hasFocus();
+        if (!*fromKeyboard)
+            return;
+        static const QRegularExpression items(QStringLiteral("^Rectangle(m)?_m_"));
+        for (ColorRect* item : drawer->findChildren<ColorRect*>(items))
+            if (item->isVisible()) {
+                item->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    });
+    QObject::connect(drawer, &DrawerMenu::onMenuHidden, drawer, [menuButton, fromKeyboard] {
+        if (std::exchange(*fromKeyboard, false) && menuButton->isVisible())
+            menuButton->setFocus(Qt::TabFocusReason);
+    });
 }
 
 } // namespace talso::shell

@@ -6,38 +6,38 @@
 namespace talso::shell {
 
 namespace {
-int AtMost(int value, int cap) {
+int atMost(int value, int cap) {
     return std::max(0, std::min(value, cap));
 }
 } // namespace
 
-int DrawerWidth(int windowWidth) {
+int drawerWidth(int windowWidth) {
     int width = static_cast<int>(std::lround(windowWidth * 0.8));
     if (width > 400)
         width = 400;
     else if (width < 250)
         width = 250;
-    return AtMost(width, windowWidth);
+    return atMost(width, windowWidth);
 }
 
-int ItemLayoutWidth(int windowWidth) {
-    return AtMost(windowWidth, 800);
+int itemLayoutWidth(int windowWidth) {
+    return atMost(windowWidth, 800);
 }
 
-int ListButtonsWidth(int windowWidth) {
-    return AtMost(windowWidth, 450);
+int listButtonsWidth(int windowWidth) {
+    return atMost(windowWidth, 450);
 }
 
-int InformationWidth(int windowWidth) {
+int informationWidth(int windowWidth) {
     return std::max(0, windowWidth - 30);
 }
 
-int ConnectionDialogWidth(int windowWidth) {
-    return AtMost(windowWidth - 30, 400);
+int connectionDialogWidth(int windowWidth) {
+    return atMost(windowWidth - 30, 400);
 }
 
-int NoConnectionBoxWidth(int windowWidth) {
-    return AtMost(windowWidth - 40, 600);
+int noConnectionBoxWidth(int windowWidth) {
+    return atMost(windowWidth - 40, 600);
 }
 
 } // namespace talso::shell

@@ -2,7 +2,6 @@
 
 #include "protocol/parameters.h"
 #include "screens/home_page.h"
-#include "screens/messages.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
@@ -15,11 +14,12 @@
 #include "shell/keyboard_controls.h"
 #include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
-#include "shell/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wait_animation.h"
 #include "shell/wifi_setup_page.h"
 #include "shell/wifi_wizard.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -32,94 +32,96 @@ namespace {
 constexpr int kWatchdogMs = 1000;
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), userChange_(state_), showMessage_(InWindowDialogs(this).showMessage),
-      confirm_(InWindowDialogs(this).confirm),
-      context_{[](int k) { return Text(k); },
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent), userChange_(state_), showMessage_(inWindowDialogs(this).showMessage),
+      confirm_(inWindowDialogs(this).confirm),
+      context_{[](int k) { return texts::text(k); },
                [this](std::uint8_t function, std::vector<std::uint8_t> data) {
-                   QueueCommand(function, std::move(data));
+                   queueCommand(function, std::move(data));
                },
-               [this](const QString& text) { showMessage_(text); }, state_, userChange_,
-               {ButtonText(StandardButton::Ok), ButtonText(StandardButton::Cancel),
-                IconText(IconName::Power)}} {
-    screens::InitScreenResources();
+               [this](const QString& text) { showMessage_(text); },
+               state_,
+               userChange_,
+               {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
+                iconText(IconName::Power)}} {
+    screens::initScreenResources();
     setObjectName("Form1");
     setWindowTitle("Talso Fan");
     resize(360, 640);
-    BuildFrameOfWindow();
-    BuildPages();
-    BuildNavigation();
-    SetTexts();
-    Load_connection_list();
-    ConnectDispatcher();
-    link_.Start();
-    ShowStartPage();
+    buildFrameOfWindow();
+    buildPages();
+    buildNavigation();
+    setTexts();
+    loadConnectionList();
+    connectDispatcher();
+    link_.start();
+    showStartPage();
     watchdogTimer_.setObjectName("Timer1");
     watchdogTimer_.setInterval(kWatchdogMs);
-    connect(&watchdogTimer_, &QTimer::timeout, this, &TForm1::WatchdogTick);
+    connect(&watchdogTimer_, &QTimer::timeout, this, &MainWindow::watchdogTick);
     watchdogTimer_.start();
-    QueueCommand(protocol::kFunctionRead,
+    queueCommand(protocol::kFunctionRead,
                  {protocol::HomeReadSet.begin(), protocol::HomeReadSet.end()});
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::BuildFrameOfWindow() {
+void MainWindow::buildFrameOfWindow() {
     auto* grid = new QVBoxLayout(this);
     grid->setObjectName("Grid_Main");
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     topBar_ = new TopBar(this);
-    Rectangle_Main = new screens::ColorRect(this, "Rectangle_Main", screens::kWhite);
+    pageArea_ = new screens::ColorRect(this, "Rectangle_Main", screens::kWhite);
     grid->addWidget(topBar_, 12);
-    grid->addWidget(Rectangle_Main, 88);
+    grid->addWidget(pageArea_, 88);
     // The bar's shadow falls on the page area.
     topBar_->raise();
 
-    Rectangle_minor = new screens::ColorRect(this, "Rectangle_minor", QColor::fromRgba(0x78000000));
-    waitAnimation_ = new WaitAnimation(Rectangle_minor);
+    waitShade_ = new screens::ColorRect(this, "Rectangle_minor", QColor::fromRgba(0x78000000));
+    waitAnimation_ = new WaitAnimation(waitShade_);
     waitAnimation_->hide();
-    Rectangle_minor->hide();
+    waitShade_->hide();
 }
 
-void TForm1::BuildPages() {
-    auto* pages = new QGridLayout(Rectangle_Main);
+void MainWindow::buildPages() {
+    auto* pages = new QGridLayout(pageArea_);
     pages->setContentsMargins(0, 0, 0, 0);
-    home_ = new screens::HomePage(context_, Rectangle_Main);
-    sensors_ = new screens::SensorsPage(context_, Rectangle_Main);
-    modes_ = new screens::ModesPage(context_, Rectangle_Main);
-    timers_ = new screens::TimersPage(context_, Rectangle_Main);
-    firmware_ = new FirmwarePage(Rectangle_Main);
-    wifi_ = new WifiSetupPage(Rectangle_Main);
+    home_ = new screens::HomePage(context_, pageArea_);
+    sensors_ = new screens::SensorsPage(context_, pageArea_);
+    modes_ = new screens::ModesPage(context_, pageArea_);
+    timers_ = new screens::TimersPage(context_, pageArea_);
+    firmware_ = new FirmwarePage(pageArea_);
+    wifi_ = new WifiSetupPage(pageArea_);
     for (QWidget* page :
          std::initializer_list<QWidget*>{home_, sensors_, modes_, timers_, firmware_, wifi_}) {
         pages->addWidget(page, 0, 0);
         page->hide();
     }
-    noConnection_ = new NoConnectionOverlay(Rectangle_Main);
-    BuildShellPages(pages);
+    noConnection_ = new NoConnectionOverlay(pageArea_);
+    buildShellPages(pages);
     // The overlay lies over every page.
     noConnection_->raise();
-    wifi_->OnWaitEnded([this] { HideWait(); });
+    wifi_->onWaitEnded([this] { hideWait(); });
 }
 
-void TForm1::BuildShellPages(QGridLayout* pages) {
+void MainWindow::buildShellPages(QGridLayout* pages) {
     // The pages reach the current handlers, so a test may replace them at any time.
     const Dialogs dialogs{[this](const QString& text) { showMessage_(text); },
                           [this](const QString& text, std::function<void()> onYes) {
                               confirm_(text, std::move(onYes));
                           }};
     ConnectionListPage::Hooks listHooks;
-    listHooks.veil = Rectangle_minor;
-    listHooks.showWait = [this] { ShowWait(); };
-    listHooks.hideWait = [this] { HideWait(); };
-    listHooks.barTapped = [this] { wifiWizard_->Rectangle_Setup_step_1_bottomClick(); };
+    listHooks.veil = waitShade_;
+    listHooks.showWait = [this] { showWait(); };
+    listHooks.hideWait = [this] { hideWait(); };
+    listHooks.barTapped = [this] { wifiWizard_->onSetupStep1BottomClicked(); };
     connectionList_ =
-        new ConnectionListPage(connections_, link_, dialogs, std::move(listHooks), Rectangle_Main);
-    wifiStep1_ = new QuickSetupStep(1, Rectangle_Main);
-    wifiStep2_ = new QuickSetupStep(2, Rectangle_Main);
-    factoryReset_ = new FactoryResetPage(link_.Status(), context_.queue, dialogs, Rectangle_Main);
-    about_ = new AboutPage(Rectangle_Main);
+        new ConnectionListPage(connections_, link_, dialogs, std::move(listHooks), pageArea_);
+    wifiStep1_ = new QuickSetupStep(1, pageArea_);
+    wifiStep2_ = new QuickSetupStep(2, pageArea_);
+    factoryReset_ = new FactoryResetPage(link_.status(), context_.queue, dialogs, pageArea_);
+    about_ = new AboutPage(pageArea_);
     for (QWidget* page : std::initializer_list<QWidget*>{connectionList_, wifiStep1_, wifiStep2_,
                                                          factoryReset_, about_}) {
         pages->addWidget(page, 0, 0);
@@ -127,45 +129,45 @@ void TForm1::BuildShellPages(QGridLayout* pages) {
     }
     WifiWizard::Hooks wizardHooks;
     wizardHooks.topBar = topBar_;
-    wizardHooks.Rectangle_No_connection = noConnection_;
-    wizardHooks.showWait = [this] { ShowWait(); };
-    wizardHooks.hideWait = [this] { HideWait(); };
-    wizardHooks.goHome = [this] { GoHome(); };
+    wizardHooks.rectangleNoConnection = noConnection_;
+    wizardHooks.showWait = [this] { showWait(); };
+    wizardHooks.hideWait = [this] { hideWait(); };
+    wizardHooks.goHome = [this] { goHome(); };
     wizardHooks.selectDefaultConnection = [this] {
-        connectionList_->ListBoxItem_default_connectionClick(0);
+        connectionList_->onDefaultConnectionClicked(0);
     };
     wizardHooks.selectedDeviceId = [this] {
         return connections_.deviceId(connections_.selected());
     };
-    wizardHooks.pageShown = [this](link::Page page) { link_.SetVisiblePage(page); };
-    wifiWizard_ = new WifiWizard(*wifi_, *wifiStep1_, *wifiStep2_, link_.Status(), context_.queue,
+    wizardHooks.pageShown = [this](link::Page page) { link_.setVisiblePage(page); };
+    wifiWizard_ = new WifiWizard(*wifi_, *wifiStep1_, *wifiStep2_, link_.status(), context_.queue,
                                  dialogs, std::move(wizardHooks), this);
 }
 
-void TForm1::ShowWait() {
-    connectionList_->Rectangle_add_edit_conn->hide();
-    Rectangle_minor->show();
-    Rectangle_minor->raise();
+void MainWindow::showWait() {
+    connectionList_->rectangleAddEditConn->hide();
+    waitShade_->show();
+    waitShade_->raise();
     waitAnimation_->show();
-    waitAnimation_->Start();
+    waitAnimation_->start();
 }
 
-void TForm1::HideWait() {
+void MainWindow::hideWait() {
     waitAnimation_->hide();
-    waitAnimation_->Stop();
-    Rectangle_minor->hide();
+    waitAnimation_->stop();
+    waitShade_->hide();
 }
 
-void TForm1::GoHome() {
-    navigation_->GoHome();
+void MainWindow::goHome() {
+    navigation_->goHome();
 }
 
-void TForm1::BuildNavigation() {
+void MainWindow::buildNavigation() {
     NavigationTargets targets;
     targets.window = this;
     targets.topBar = topBar_;
-    targets.Rectangle_No_connection = noConnection_;
-    targets.Rectangle_minor = Rectangle_minor;
+    targets.rectangleNoConnection = noConnection_;
+    targets.waitShade = waitShade_;
     auto page = [&targets](Page which, QWidget* widget) {
         targets.pages[static_cast<int>(which)] = widget;
     };
@@ -183,111 +185,112 @@ void TForm1::BuildNavigation() {
     targets.sensors = sensors_;
     targets.modes = modes_;
     targets.scrollConnectionList = [this] {
-        if (QListWidgetItem* item = connectionList_->ListBox_Connection->currentItem())
-            connectionList_->ListBox_Connection->scrollToItem(item);
+        if (QListWidgetItem* item = connectionList_->listBoxConnection->currentItem())
+            connectionList_->listBoxConnection->scrollToItem(item);
     };
-    targets.resetWifiSetup = [this] { wifiWizard_->ResetSettingsPage(); };
-    targets.applyWifiRowVisibility = [this] { wifiWizard_->ApplyRowVisibility(); };
-    targets.centreConnectionDialog = [this] { connectionList_->Rectangle_add_edit_conn->Centre(); };
-    targets.text = [](int k) { return Text(k); };
+    targets.resetWifiSetup = [this] { wifiWizard_->resetSettingsPage(); };
+    targets.applyWifiRowVisibility = [this] { wifiWizard_->applyRowVisibility(); };
+    targets.centreConnectionDialog = [this] { connectionList_->rectangleAddEditConn->centre(); };
+    targets.text = [](int k) { return texts::text(k); };
     targets.queue = context_.queue;
     targets.confirm = [this](const QString& text, std::function<void()> onYes) {
         confirm_(text, std::move(onYes));
     };
     targets.closeWindow = [this] { close(); };
     navigation_ = new Navigation(std::move(targets), link_, this);
-    LeadFocusThroughDrawer(navigation_->Menu(), topBar_->Image_main_menu);
+    leadFocusThroughDrawer(navigation_->menu(), topBar_->imageMainMenu);
 }
 
-void TForm1::SetTexts() {
-    topBar_->Label_Top_location->setText(Text(messages::HomePage));
-    home_->SetTexts();
-    sensors_->SetTexts();
-    modes_->SetTexts();
-    timers_->SetTexts();
-    firmware_->SetTexts(Text(messages::FirmwareVersion), Text(messages::FirmwareDate));
-    wifi_->SetTexts([](int k) { return Text(k); });
-    connectionList_->SetTexts();
-    navigation_->SetTexts();
-    wifiWizard_->SetTexts();
-    factoryReset_->SetTexts();
-    about_->SetTexts();
-    noConnection_->SetTexts(Text(messages::Warning), Text(messages::NoCommunication));
-    MakeControlsKeyboardReady(this);
-    LetKeysChooseFromList(connectionList_->ListBox_Connection);
+void MainWindow::setTexts() {
+    topBar_->labelTopLocation->setText(texts::text(messages::HomePage));
+    home_->setTexts();
+    sensors_->setTexts();
+    modes_->setTexts();
+    timers_->setTexts();
+    firmware_->setTexts(texts::text(messages::FirmwareVersion),
+                        texts::text(messages::FirmwareDate));
+    wifi_->setTexts([](int k) { return texts::text(k); });
+    connectionList_->setTexts();
+    navigation_->setTexts();
+    wifiWizard_->setTexts();
+    factoryReset_->setTexts();
+    about_->setTexts();
+    noConnection_->setTexts(texts::text(messages::Warning), texts::text(messages::NoCommunication));
+    makeControlsKeyboardReady(this);
+    letKeysChooseFromList(connectionList_->listBoxConnection);
 }
 
-void TForm1::Load_connection_list() {
+void MainWindow::loadConnectionList() {
     // Selecting the loaded choice writes the file back, which also repairs a damaged file.
-    connectionList_->Load_connection_list();
+    connectionList_->loadConnectionList();
 }
 
-void TForm1::ConnectDispatcher() {
+void MainWindow::connectDispatcher() {
     screens::DispatchTargets targets;
     targets.home = home_;
     targets.sensors = sensors_;
     targets.modes = modes_;
     targets.timers = timers_;
-    targets.Rectangle_No_connection = noConnection_;
-    targets.Label_Firmware_Version = firmware_->Label_Firmware_Version;
-    targets.Label_Firmware_Date = firmware_->Label_Firmware_Date;
-    targets.RadioButton_wifi_mode_access = wifi_->RadioButton_wifi_mode_access;
-    targets.RadioButton_wifi_mode_client = wifi_->RadioButton_wifi_mode_client;
-    targets.Edit_wifi_name = wifi_->Edit_wifi_name;
-    targets.Edit_wifi_password = wifi_->Edit_wifi_password;
-    targets.ComboEdit_type_of_security = wifi_->ComboEdit_type_of_security;
-    targets.ComboEdit_type_IP_address = wifi_->ComboEdit_type_IP_address;
-    targets.Edit_IP = wifi_->Edit_IP;
-    targets.endWifiReadWait = [this] { wifi_->EndWifiReadWait(); };
-    targets.switchHost = [this](const QString& address) { link_.SwitchHost(address); };
+    targets.rectangleNoConnection = noConnection_;
+    targets.labelFirmwareVersion = firmware_->labelFirmwareVersion;
+    targets.labelFirmwareDate = firmware_->labelFirmwareDate;
+    targets.radioButtonWifiModeAccess = wifi_->radioButtonWifiModeAccess;
+    targets.radioButtonWifiModeClient = wifi_->radioButtonWifiModeClient;
+    targets.editWifiName = wifi_->editWifiName;
+    targets.editWifiPassword = wifi_->editWifiPassword;
+    targets.comboEditTypeOfSecurity = wifi_->comboEditTypeOfSecurity;
+    targets.comboEditTypeIpAddress = wifi_->comboEditTypeIpAddress;
+    targets.editIp = wifi_->editIp;
+    targets.endWifiReadWait = [this] { wifi_->endWifiReadWait(); };
+    targets.switchHost = [this](const QString& address) { link_.switchHost(address); };
     targets.discoveryDeviceType = [this](std::uint16_t type) {
-        connectionList_->DiscoveredDeviceType(type);
+        connectionList_->discoveredDeviceType(type);
     };
     targets.discoveryDeviceId = [this](const QString& id) {
-        connectionList_->AddDiscoveredDevice(id);
+        connectionList_->addDiscoveredDevice(id);
     };
     dispatcher_ = std::make_unique<screens::ResponseDispatcher>(
-        std::move(targets), link_.Status(), state_, [](int k) { return Text(k); });
-    link_.SetDispatcher(
-        [this](const protocol::Frame& frame) { return dispatcher_->Dispatch(frame); });
+        std::move(targets), link_.status(), state_, [](int k) { return texts::text(k); });
+    link_.setDispatcher(
+        [this](const protocol::Frame& frame) { return dispatcher_->dispatch(frame); });
 }
 
-void TForm1::ShowStartPage() {
-    navigation_->ShowPage(Page::Home);
+void MainWindow::showStartPage() {
+    navigation_->showPage(Page::Home);
     noConnection_->show();
     noConnection_->raise();
-    navigation_->StartUp();
+    navigation_->startUp();
 }
 
-int TForm1::LastMenuIndex() const {
-    return navigation_->State().LastMenuIndex;
+int MainWindow::lastMenuIndex() const {
+    return navigation_->state().lastMenuIndex;
 }
 
-void TForm1::WatchdogTick() {
-    if (link_.WatchdogTick() == link::WatchdogOutcome::ShowNoConnection) {
+void MainWindow::watchdogTick() {
+    if (link_.watchdogTick() == link::WatchdogOutcome::ShowNoConnection) {
         noConnection_->show();
         noConnection_->raise();
     }
 }
 
-void TForm1::QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data) {
+void MainWindow::queueCommand(std::uint8_t function, std::vector<std::uint8_t> data) {
     const std::string selectedId = connections_.deviceId(connections_.selected()).toStdString();
-    link_.QueueFrame(protocol::BuildFrame(function, data, 0, {}, {}, selectedId));
+    link_.queueFrame(protocol::buildFrame(function, data, 0, {}, {}, selectedId));
 }
 
-void TForm1::SetMessageHandler(screens::ShowMessage handler) {
+void MainWindow::setMessageHandler(screens::ShowMessage handler) {
     showMessage_ = std::move(handler);
 }
 
-void TForm1::SetConfirmHandler(AskConfirmation handler) {
+void MainWindow::setConfirmHandler(AskConfirmation handler) {
     confirm_ = std::move(handler);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    home_->Layout_HomeResize(height());
-    navigation_->FormResize(width(), height());
-    Rectangle_minor->setGeometry(rect());
+    home_->fitToWindow(height());
+    navigation_->fitToWindow(width(), height());
+    waitShade_->setGeometry(rect());
     waitAnimation_->move((width() - waitAnimation_->width()) / 2,
                          (height() - waitAnimation_->height()) / 2);
 }

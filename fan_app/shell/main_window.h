@@ -5,7 +5,7 @@
 #include "screens/screen_context.h"
 #include "screens/screen_state.h"
 #include "screens/user_change_debounce.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "shell/dialogs.h"
 
 #include <QTimer>
@@ -37,30 +37,30 @@ class WaitAnimation;
 class WifiSetupPage;
 class WifiWizard;
 
-// Form1: the phone-style main window. It owns the screen state, the link and the pages,
-// and composes them; each page's controls and handlers live in the page's own class.
-class TForm1 : public QWidget {
+// The phone-style main window (widget object "Form1"). It owns the screen state, the link and the
+// pages, and composes them; each page's controls and handlers live in the page's own class.
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The link watchdog's one-second step.
-    void WatchdogTick();
+    void watchdogTick();
     // Builds a frame for the selected fan and places it in the outbox.
-    void QueueCommand(std::uint8_t function, std::vector<std::uint8_t> data);
+    void queueCommand(std::uint8_t function, std::vector<std::uint8_t> data);
 
     // Message boxes go through here; tests replace it so that nothing blocks.
-    void SetMessageHandler(screens::ShowMessage handler);
+    void setMessageHandler(screens::ShowMessage handler);
     // Yes/No questions go through here; tests answer them at once.
-    void SetConfirmHandler(AskConfirmation handler);
+    void setConfirmHandler(AskConfirmation handler);
 
-    screens::ScreenState& State() { return state_; }
-    screens::UserChangeDebounce& UserChange() { return userChange_; }
-    screens::ResponseDispatcher& Dispatcher() { return *dispatcher_; }
-    link::FanLink& Link() { return link_; }
-    const ConnectionList& Connections() const { return connections_; }
-    int LastMenuIndex() const;
+    screens::ScreenState& state() { return state_; }
+    screens::UserChangeDebounce& userChange() { return userChange_; }
+    screens::ResponseDispatcher& dispatcher() { return *dispatcher_; }
+    link::FanLink& link() { return link_; }
+    const settings::ConnectionList& connections() const { return connections_; }
+    int lastMenuIndex() const;
     Navigation* navigation() const { return navigation_; }
 
     screens::HomePage* home() const { return home_; }
@@ -82,17 +82,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildFrameOfWindow();
-    void BuildPages();
-    void SetTexts();
-    void Load_connection_list();
-    void ShowStartPage();
-    void ConnectDispatcher();
-    void BuildShellPages(QGridLayout* pages);
-    void ShowWait();
-    void HideWait();
-    void GoHome();
-    void BuildNavigation();
+    void buildFrameOfWindow();
+    void buildPages();
+    void setTexts();
+    void loadConnectionList();
+    void showStartPage();
+    void connectDispatcher();
+    void buildShellPages(QGridLayout* pages);
+    void showWait();
+    void hideWait();
+    void goHome();
+    void buildNavigation();
 
     screens::ScreenState state_;
     screens::UserChangeDebounce userChange_;
@@ -100,13 +100,13 @@ private:
     AskConfirmation confirm_;
     screens::ScreenContext context_;
     link::FanLink link_;
-    ConnectionList connections_;
+    settings::ConnectionList connections_;
     QTimer watchdogTimer_;
 
     TopBar* topBar_ = nullptr;
-    screens::ColorRect* Rectangle_Main = nullptr;
+    screens::ColorRect* pageArea_ = nullptr;
     NoConnectionOverlay* noConnection_ = nullptr;
-    screens::ColorRect* Rectangle_minor = nullptr;
+    screens::ColorRect* waitShade_ = nullptr;
     WaitAnimation* waitAnimation_ = nullptr;
     screens::HomePage* home_ = nullptr;
     screens::SensorsPage* sensors_ = nullptr;

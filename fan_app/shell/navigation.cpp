@@ -3,12 +3,12 @@
 #include "link/fan_link.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "screens/messages.h"
 #include "screens/modes_page.h"
 #include "screens/overlay_sheet.h"
 #include "screens/sensors_page.h"
 #include "screens/widgets.h"
 #include "shell/top_bar.h"
+#include "texts/messages.h"
 
 #include <QApplication>
 #include <QInputMethod>
@@ -28,27 +28,32 @@ struct MenuText {
     int message;
 };
 constexpr MenuText kMenuTexts[kMenuItemCount] = {
-    {MenuItem::Home, messages::HomePage},         {MenuItem::Settings, messages::Settings},
-    {MenuItem::Sensors, messages::Sensors},      {MenuItem::Modes, messages::Modes},
-    {MenuItem::Timers, messages::Timers},       {MenuItem::Reset, messages::SettingReset},
-    {MenuItem::Connection, messages::Connection},   {MenuItem::List, messages::ConnectionList},
-    {MenuItem::WifiSetup, messages::WifiSetup},    {MenuItem::EngineerFirmware, messages::FirmwareMenu},
+    {MenuItem::Home, messages::HomePage},
+    {MenuItem::Settings, messages::Settings},
+    {MenuItem::Sensors, messages::Sensors},
+    {MenuItem::Modes, messages::Modes},
+    {MenuItem::Timers, messages::Timers},
+    {MenuItem::Reset, messages::SettingReset},
+    {MenuItem::Connection, messages::Connection},
+    {MenuItem::List, messages::ConnectionList},
+    {MenuItem::WifiSetup, messages::WifiSetup},
+    {MenuItem::EngineerFirmware, messages::FirmwareMenu},
     {MenuItem::Information, messages::AboutApp},
 };
 
-int TitleOf(MenuItem item) {
+int titleOf(MenuItem item) {
     return kMenuTexts[static_cast<int>(item)].message;
 }
 
-template <std::size_t N> std::vector<std::uint8_t> ReadSet(const std::array<std::uint8_t, N>& set) {
+template <std::size_t N> std::vector<std::uint8_t> readSet(const std::array<std::uint8_t, N>& set) {
     return {set.begin(), set.end()};
 }
 
-bool IsBackKey(int key) {
+bool isBackKey(int key) {
     return key == Qt::Key_Escape || key == Qt::Key_Back;
 }
 
-bool IsMenuKey(int key) {
+bool isMenuKey(int key) {
     return key == Qt::Key_Alt || key == Qt::Key_Menu;
 }
 
@@ -57,262 +62,260 @@ bool IsMenuKey(int key) {
 Navigation::Navigation(NavigationTargets targets, link::FanLink& link, QObject* parent)
     : QObject(parent), targets_(std::move(targets)), link_(link),
       menu_(new DrawerMenu(targets_.window)) {
-    Timer_scroll.setObjectName("Timer_scroll");
-    Timer_scroll.setInterval(kScrollSettleMs);
-    connect(&Timer_scroll, &QTimer::timeout, this, &Navigation::EndMenuScroll);
-    Timer_close_keyboard.setObjectName("Timer_close_keyboard");
-    Timer_close_keyboard.setInterval(kKeyboardSettleMs);
-    connect(&Timer_close_keyboard, &QTimer::timeout, this, &Navigation::RelayoutAfterKeyboard);
+    timerScroll_.setObjectName("Timer_scroll");
+    timerScroll_.setInterval(kScrollSettleMs);
+    connect(&timerScroll_, &QTimer::timeout, this, &Navigation::endMenuScroll);
+    timerCloseKeyboard_.setObjectName("Timer_close_keyboard");
+    timerCloseKeyboard_.setInterval(kKeyboardSettleMs);
+    connect(&timerCloseKeyboard_, &QTimer::timeout, this, &Navigation::relayoutAfterKeyboard);
 
-    connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::OnItemTapped);
-    connect(menu_, &DrawerMenu::MultiView_MenuShown, this, &Navigation::MultiView_MenuShown);
-    connect(menu_, &DrawerMenu::MultiView_MenuHidden, this, &Navigation::MultiView_MenuHidden);
-    connect(menu_, &DrawerMenu::ListBox_MenuViewportPositionChange, this,
-            &Navigation::ListBox_MenuViewportPositionChange);
+    connect(menu_, &DrawerMenu::itemTapped, this, &Navigation::onItemTapped);
+    connect(menu_, &DrawerMenu::onMenuShown, this, &Navigation::onMenuShown);
+    connect(menu_, &DrawerMenu::onMenuHidden, this, &Navigation::onMenuHidden);
+    connect(menu_, &DrawerMenu::onMenuScrolled, this, &Navigation::onMenuScrolled);
     if (targets_.topBar) {
-        connect(targets_.topBar->Image_main_menu, &screens::SvgImage::clicked, this,
-                &Navigation::Image_main_menuClick);
-        connect(targets_.topBar->Image_main_back, &screens::SvgImage::clicked, this,
-                &Navigation::Image_main_backClick);
+        connect(targets_.topBar->imageMainMenu, &screens::SvgImage::clicked, this,
+                &Navigation::onMainMenuClicked);
+        connect(targets_.topBar->imageMainBack, &screens::SvgImage::clicked, this,
+                &Navigation::onMainBackClicked);
     }
     if (QInputMethod* keyboard = QGuiApplication::inputMethod())
         connect(keyboard, &QInputMethod::visibleChanged, this, [this, keyboard] {
             if (keyboard->isVisible())
-                FormVirtualKeyboardShown();
+                formVirtualKeyboardShown();
             else
-                FormVirtualKeyboardHidden();
+                formVirtualKeyboardHidden();
         });
     qApp->installEventFilter(this);
 }
 
-void Navigation::SetTexts() {
+void Navigation::setTexts() {
     std::array<QString, kMenuItemCount> labels;
     for (const MenuText& entry : kMenuTexts)
         labels[static_cast<int>(entry.item)] = targets_.text(entry.message);
-    menu_->SetTexts(labels, targets_.text(messages::Menu));
+    menu_->setTexts(labels, targets_.text(messages::Menu));
 }
 
-void Navigation::StartUp() {
-    Clear_menu_selection();
-    menu_->SetSelected(static_cast<int>(MenuItem::Home), true);
-    state_.LastMenuIndex = static_cast<int>(MenuItem::Home);
-    menu_->ShowGroup(MenuItem::Settings, false);
-    menu_->ShowGroup(MenuItem::Connection, true);
-    state_.MenuFirstShow = 1;
-    menu_->SetFirstShowLook(true);
-    menu_->Open();
+void Navigation::startUp() {
+    clearMenuSelection();
+    menu_->setSelected(static_cast<int>(MenuItem::Home), true);
+    state_.lastMenuIndex = static_cast<int>(MenuItem::Home);
+    menu_->showGroup(MenuItem::Settings, false);
+    menu_->showGroup(MenuItem::Connection, true);
+    state_.menuFirstShow = 1;
+    menu_->setFirstShowLook(true);
+    menu_->openDrawer();
 }
 
-void Navigation::OnItemTapped(int index) {
+void Navigation::onItemTapped(int index) {
     switch (static_cast<MenuItem>(index)) {
     case MenuItem::Home:
-        return OpenHomePage();
+        return openHomePage();
     case MenuItem::Settings:
-        return FoldSettingsGroup();
+        return foldSettingsGroup();
     case MenuItem::Sensors:
-        return OpenSensorsPage();
+        return openSensorsPage();
     case MenuItem::Modes:
-        return OpenModesPage();
+        return openModesPage();
     case MenuItem::Timers:
-        return OpenTimersPage();
+        return openTimersPage();
     case MenuItem::Reset:
-        return OpenResetPage();
+        return openResetPage();
     case MenuItem::Connection:
-        return FoldConnectionGroup();
+        return foldConnectionGroup();
     case MenuItem::List:
-        return OpenConnectionList();
+        return openConnectionList();
     case MenuItem::WifiSetup:
-        return OpenWifiSetup();
+        return openWifiSetup();
     case MenuItem::EngineerFirmware:
-        return OpenFirmwarePage();
+        return openFirmwarePage();
     case MenuItem::Information:
-        return OpenAboutPage();
+        return openAboutPage();
     }
 }
 
-void Navigation::TapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet) {
+void Navigation::tapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet) {
     // A tap that ends a scroll of the menu opens nothing.
-    if (state_.MenuScrolling == 1)
+    if (state_.menuScrolling == 1)
         return;
-    OpenFromMenu(item, page, TitleOf(item), std::move(readSet));
+    openFromMenu(item, page, titleOf(item), std::move(readSet));
 }
 
-void Navigation::GoHome() {
-    OpenFromMenu(MenuItem::Home, Page::Home, TitleOf(MenuItem::Home),
-                 ReadSet(protocol::HomeReadSet));
+void Navigation::goHome() {
+    openFromMenu(MenuItem::Home, Page::Home, titleOf(MenuItem::Home),
+                 readSet(protocol::HomeReadSet));
 }
 
-void Navigation::OpenFromMenu(MenuItem item, Page page, int title,
+void Navigation::openFromMenu(MenuItem item, Page page, int title,
                               std::vector<std::uint8_t> readSet) {
-    Clear_menu_selection();
-    menu_->SetSelected(static_cast<int>(item), true);
-    state_.LastMenuIndex = static_cast<int>(item);
-    Hide_all_pages();
-    ShowPage(page);
+    clearMenuSelection();
+    menu_->setSelected(static_cast<int>(item), true);
+    state_.lastMenuIndex = static_cast<int>(item);
+    hideAllPages();
+    showPage(page);
     if (page == Page::Sensors && targets_.sensors)
-        targets_.sensors->ListBox_Sensors->ensureWidgetVisible(
-            targets_.sensors->ListBoxItem_Humidity_sensor);
+        targets_.sensors->listBoxSensors->ensureWidgetVisible(
+            targets_.sensors->listBoxItemHumiditySensor);
     if (page == Page::Modes && targets_.modes)
-        targets_.modes->ListBox_Modes->ensureWidgetVisible(
-            targets_.modes->ListBoxItem_24_hours_mode);
+        targets_.modes->listBoxModes->ensureWidgetVisible(targets_.modes->listBoxItem24HoursMode);
     if (page == Page::List && targets_.scrollConnectionList)
         // The list lays itself out first.
         QTimer::singleShot(0, this, [this] { targets_.scrollConnectionList(); });
     if (targets_.topBar)
-        targets_.topBar->Label_Top_location->setText(targets_.text(title));
+        targets_.topBar->labelTopLocation->setText(targets_.text(title));
     if (!readSet.empty())
         targets_.queue(protocol::kFunctionRead, std::move(readSet));
 }
 
-void Navigation::OpenHomePage() {
-    TapPageItem(MenuItem::Home, Page::Home, ReadSet(protocol::HomeReadSet));
+void Navigation::openHomePage() {
+    tapPageItem(MenuItem::Home, Page::Home, readSet(protocol::HomeReadSet));
 }
 
-void Navigation::OpenSensorsPage() {
-    TapPageItem(MenuItem::Sensors, Page::Sensors, ReadSet(protocol::SensorsReadSet));
+void Navigation::openSensorsPage() {
+    tapPageItem(MenuItem::Sensors, Page::Sensors, readSet(protocol::SensorsReadSet));
 }
 
-void Navigation::OpenModesPage() {
-    TapPageItem(MenuItem::Modes, Page::Modes, ReadSet(protocol::ModesReadSet));
+void Navigation::openModesPage() {
+    tapPageItem(MenuItem::Modes, Page::Modes, readSet(protocol::ModesReadSet));
 }
 
-void Navigation::OpenTimersPage() {
-    TapPageItem(MenuItem::Timers, Page::Timers, ReadSet(protocol::TimersReadSet));
+void Navigation::openTimersPage() {
+    tapPageItem(MenuItem::Timers, Page::Timers, readSet(protocol::TimersReadSet));
 }
 
-void Navigation::OpenResetPage() {
-    TapPageItem(MenuItem::Reset, Page::RestoreToFactory, {});
+void Navigation::openResetPage() {
+    tapPageItem(MenuItem::Reset, Page::RestoreToFactory, {});
 }
 
-void Navigation::OpenConnectionList() {
-    TapPageItem(MenuItem::List, Page::List, {});
+void Navigation::openConnectionList() {
+    tapPageItem(MenuItem::List, Page::List, {});
 }
 
-void Navigation::OpenWifiSetup() {
-    if (state_.MenuScrolling == 1)
+void Navigation::openWifiSetup() {
+    if (state_.menuScrolling == 1)
         return;
-    TapPageItem(MenuItem::WifiSetup, Page::QuickSetupStep3, {});
+    tapPageItem(MenuItem::WifiSetup, Page::QuickSetupStep3, {});
     if (targets_.resetWifiSetup)
         targets_.resetWifiSetup();
 }
 
-void Navigation::OpenFirmwarePage() {
-    TapPageItem(MenuItem::EngineerFirmware, Page::EngineerFirmware,
-                ReadSet(protocol::FirmwareReadSet));
+void Navigation::openFirmwarePage() {
+    tapPageItem(MenuItem::EngineerFirmware, Page::EngineerFirmware,
+                readSet(protocol::FirmwareReadSet));
 }
 
-void Navigation::OpenAboutPage() {
-    TapPageItem(MenuItem::Information, Page::Information, {});
+void Navigation::openAboutPage() {
+    tapPageItem(MenuItem::Information, Page::Information, {});
 }
 
-void Navigation::FoldSettingsGroup() {
-    FoldGroup(MenuItem::Settings);
+void Navigation::foldSettingsGroup() {
+    foldGroup(MenuItem::Settings);
 }
 
-void Navigation::FoldConnectionGroup() {
-    FoldGroup(MenuItem::Connection);
+void Navigation::foldConnectionGroup() {
+    foldGroup(MenuItem::Connection);
 }
 
-void Navigation::FoldGroup(MenuItem header) {
-    if (state_.MenuScrolling == 1)
+void Navigation::foldGroup(MenuItem header) {
+    if (state_.menuScrolling == 1)
         return;
-    if (const int selected = menu_->SelectedIndex(); selected >= 0)
-        state_.LastMenuIndex = selected;
+    if (const int selected = menu_->selectedIndex(); selected >= 0)
+        state_.lastMenuIndex = selected;
     // Items that go out of sight lose their selection, as list items do.
     auto fold = [this](MenuItem group) {
-        menu_->ShowGroup(group, false);
-        for (MenuItem item : GroupItems(group))
-            menu_->SetSelected(static_cast<int>(item), false);
+        menu_->showGroup(group, false);
+        for (MenuItem item : groupItems(group))
+            menu_->setSelected(static_cast<int>(item), false);
     };
-    if (menu_->GroupUnfolded(header)) {
+    if (menu_->groupUnfolded(header)) {
         fold(header);
         return;
     }
     fold(header == MenuItem::Settings ? MenuItem::Connection : MenuItem::Settings);
-    menu_->ShowGroup(header, true);
-    if (menu_->SelectedIndex() < 0) {
-        Clear_menu_selection();
-        if (state_.LastMenuIndex >= 0)
-            menu_->SetSelected(state_.LastMenuIndex, true);
+    menu_->showGroup(header, true);
+    if (menu_->selectedIndex() < 0) {
+        clearMenuSelection();
+        if (state_.lastMenuIndex >= 0)
+            menu_->setSelected(state_.lastMenuIndex, true);
     }
 }
 
-void Navigation::Clear_menu_selection() {
+void Navigation::clearMenuSelection() {
     for (int i = 0; i < kMenuItemCount; ++i)
-        menu_->SetSelected(i, false);
+        menu_->setSelected(i, false);
 }
 
-void Navigation::Hide_all_pages() {
+void Navigation::hideAllPages() {
     for (QWidget* page : targets_.pages)
         if (page)
             page->hide();
-    menu_->Close();
+    menu_->closeDrawer();
     if (targets_.topBar) {
-        targets_.topBar->Image_main_back->hide();
-        targets_.topBar->Image_main_menu->show();
+        targets_.topBar->imageMainBack->hide();
+        targets_.topBar->imageMainMenu->show();
     }
 }
 
-void Navigation::ShowPage(Page page) {
-    QWidget* widget = PageWidget(page);
+void Navigation::showPage(Page page) {
+    QWidget* widget = pageWidget(page);
     if (!widget)
         return;
     widget->show();
     // The poll reads this copy to choose its read set.
-    link_.SetVisiblePage(page);
+    link_.setVisiblePage(page);
 }
 
-bool Navigation::PageVisible(Page page) const {
-    const QWidget* widget = PageWidget(page);
+bool Navigation::pageVisible(Page page) const {
+    const QWidget* widget = pageWidget(page);
     return widget && !widget->isHidden();
 }
 
-void Navigation::Image_main_menuClick() {
-    menu_->Open();
+void Navigation::onMainMenuClicked() {
+    menu_->openDrawer();
 }
 
-void Navigation::Image_backClick() {
-    menu_->Close();
+void Navigation::onBackClicked() {
+    menu_->closeDrawer();
 }
 
-void Navigation::Image_main_backClick() {
-    if (PageVisible(Page::QuickSetupStep2)) {
-        PageWidget(Page::QuickSetupStep2)->hide();
-        ShowPage(Page::QuickSetupStep1);
+void Navigation::onMainBackClicked() {
+    if (pageVisible(Page::QuickSetupStep2)) {
+        pageWidget(Page::QuickSetupStep2)->hide();
+        showPage(Page::QuickSetupStep1);
         if (targets_.topBar) {
-            targets_.topBar->Image_main_back->hide();
-            targets_.topBar->Image_main_menu->show();
+            targets_.topBar->imageMainBack->hide();
+            targets_.topBar->imageMainMenu->show();
         }
-    } else if (PageVisible(Page::QuickSetupStep3)) {
-        PageWidget(Page::QuickSetupStep3)->hide();
-        ShowPage(Page::QuickSetupStep2);
-        if (targets_.Rectangle_No_connection)
-            targets_.Rectangle_No_connection->hide();
+    } else if (pageVisible(Page::QuickSetupStep3)) {
+        pageWidget(Page::QuickSetupStep3)->hide();
+        showPage(Page::QuickSetupStep2);
+        if (targets_.rectangleNoConnection)
+            targets_.rectangleNoConnection->hide();
     }
 }
 
-void Navigation::MultiView_MenuShown() {
-    state_.MenuShown = 1;
-    if (state_.MenuFirstShow == 1) {
-        state_.MenuFirstShow = 2;
-        menu_->Close();
+void Navigation::onMenuShown() {
+    state_.menuShown = 1;
+    if (state_.menuFirstShow == 1) {
+        state_.menuFirstShow = 2;
+        menu_->closeDrawer();
     }
 }
 
-void Navigation::MultiView_MenuHidden() {
-    state_.MenuShown = 0;
-    if (state_.MenuFirstShow == 2) {
-        state_.MenuFirstShow = 0;
-        menu_->SetFirstShowLook(false);
+void Navigation::onMenuHidden() {
+    state_.menuShown = 0;
+    if (state_.menuFirstShow == 2) {
+        state_.menuFirstShow = 0;
+        menu_->setFirstShowLook(false);
     }
-    QWidget* overlay = targets_.Rectangle_No_connection;
+    QWidget* overlay = targets_.rectangleNoConnection;
     if (!overlay)
         return;
     bool fanPageShown = false;
     for (Page page : {Page::Home, Page::Sensors, Page::Modes, Page::Timers, Page::QuickSetupStep3,
                       Page::RestoreToFactory, Page::EngineerFirmware})
-        fanPageShown = fanPageShown || PageVisible(page);
-    if (link_.Status().LinkUp == 0 && fanPageShown) {
+        fanPageShown = fanPageShown || pageVisible(page);
+    if (link_.status().linkUp == 0 && fanPageShown) {
         overlay->show();
         overlay->raise();
     } else {
@@ -320,11 +323,11 @@ void Navigation::MultiView_MenuHidden() {
     }
 }
 
-void Navigation::UpdateOverlayForLink() {
-    QWidget* overlay = targets_.Rectangle_No_connection;
+void Navigation::updateOverlayForLink() {
+    QWidget* overlay = targets_.rectangleNoConnection;
     if (!overlay)
         return;
-    if (link_.Status().LinkUp == 0) {
+    if (link_.status().linkUp == 0) {
         overlay->show();
         overlay->raise();
     } else {
@@ -332,48 +335,48 @@ void Navigation::UpdateOverlayForLink() {
     }
 }
 
-void Navigation::ListBox_MenuViewportPositionChange() {
-    state_.MenuScrolling = 1;
-    Timer_scroll.start();
+void Navigation::onMenuScrolled() {
+    state_.menuScrolling = 1;
+    timerScroll_.start();
 }
 
-void Navigation::EndMenuScroll() {
-    state_.MenuScrolling = 0;
-    Timer_scroll.stop();
+void Navigation::endMenuScroll() {
+    state_.menuScrolling = 0;
+    timerScroll_.stop();
 }
 
-bool Navigation::FormKeyUp(int key) {
-    if (IsMenuKey(key)) {
-        if (state_.MenuShown == 1)
-            Image_backClick();
+bool Navigation::formKeyUp(int key) {
+    if (isMenuKey(key)) {
+        if (state_.menuShown == 1)
+            onBackClicked();
         else
-            Image_main_menuClick();
+            onMainMenuClicked();
         return true;
     }
-    if (!IsBackKey(key))
+    if (!isBackKey(key))
         return false;
-    if (state_.KeyboardShown == 1)
+    if (state_.keyboardShown == 1)
         return false; // the platform closes the keyboard
-    if (state_.MenuShown == 1) {
-        Image_backClick();
+    if (state_.menuShown == 1) {
+        onBackClicked();
         return true;
     }
-    if (PageVisible(Page::QuickSetupStep2) || PageVisible(Page::QuickSetupStep3)) {
-        if (targets_.topBar && !targets_.topBar->Image_main_back->isHidden()) {
-            Image_main_backClick();
+    if (pageVisible(Page::QuickSetupStep2) || pageVisible(Page::QuickSetupStep3)) {
+        if (targets_.topBar && !targets_.topBar->imageMainBack->isHidden()) {
+            onMainBackClicked();
         } else {
-            GoHome();
-            UpdateOverlayForLink();
+            goHome();
+            updateOverlayForLink();
         }
         return true;
     }
-    if (targets_.Rectangle_minor && !targets_.Rectangle_minor->isHidden()) {
-        targets_.Rectangle_minor->hide();
+    if (targets_.waitShade && !targets_.waitShade->isHidden()) {
+        targets_.waitShade->hide();
         return true;
     }
-    if (!PageVisible(Page::Home)) {
-        GoHome();
-        UpdateOverlayForLink();
+    if (!pageVisible(Page::Home)) {
+        goHome();
+        updateOverlayForLink();
         return true;
     }
     if (targets_.confirm)
@@ -384,27 +387,27 @@ bool Navigation::FormKeyUp(int key) {
     return true;
 }
 
-void Navigation::FormVirtualKeyboardShown() {
-    state_.KeyboardShown = 1;
-    Timer_close_keyboard.stop();
+void Navigation::formVirtualKeyboardShown() {
+    state_.keyboardShown = 1;
+    timerCloseKeyboard_.stop();
 }
 
-void Navigation::FormVirtualKeyboardHidden() {
-    state_.KeyboardShown = 0;
-    Timer_close_keyboard.start();
+void Navigation::formVirtualKeyboardHidden() {
+    state_.keyboardShown = 0;
+    timerCloseKeyboard_.start();
 }
 
-void Navigation::RelayoutAfterKeyboard() {
+void Navigation::relayoutAfterKeyboard() {
     // The keyboard may have pushed rows out of the way.
     if (targets_.applyWifiRowVisibility)
         targets_.applyWifiRowVisibility();
     if (targets_.centreConnectionDialog)
         targets_.centreConnectionDialog();
-    Timer_close_keyboard.stop();
+    timerCloseKeyboard_.stop();
 }
 
-void Navigation::FormResize(int windowWidth, int windowHeight) {
-    menu_->FormResize(windowWidth, windowHeight);
+void Navigation::fitToWindow(int windowWidth, int windowHeight) {
+    menu_->fitToWindow(windowWidth, windowHeight);
 }
 
 bool Navigation::eventFilter(QObject* watched, QEvent* event) {
@@ -416,9 +419,9 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
     if (watched != first || first->window() != targets_.window || keyEvent->isAutoRepeat())
         return false;
     // An open dialog or picker answers the back key itself.
-    if (screens::IsSheetOpen(targets_.window))
+    if (screens::isSheetOpen(targets_.window))
         return false;
-    return FormKeyUp(keyEvent->key());
+    return formKeyUp(keyEvent->key());
 }
 
 } // namespace talso::shell

@@ -25,25 +25,25 @@ namespace talso::shell {
 
 class TopBar;
 
-// The window's page layouts, in the order Hide_all_pages walks them.
-using link::Page;
+// The window's page layouts, in the order hideAllPages walks them.
 using link::kPageCount;
+using link::Page;
 
 // Navigation state, on the UI thread only.
 struct NavigationState {
-    std::int32_t LastMenuIndex = -1;
-    std::uint8_t MenuScrolling = 0;
-    std::uint8_t MenuShown = 0;
-    std::uint8_t MenuFirstShow = 0;
-    std::uint8_t KeyboardShown = 0;
+    std::int32_t lastMenuIndex = -1;
+    std::uint8_t menuScrolling = 0;
+    std::uint8_t menuShown = 0;
+    std::uint8_t menuFirstShow = 0;
+    std::uint8_t keyboardShown = 0;
 };
 
 // What the navigation moves between and reaches. Pages left empty are skipped.
 struct NavigationTargets {
     QWidget* window = nullptr;
     TopBar* topBar = nullptr;
-    QWidget* Rectangle_No_connection = nullptr;
-    QWidget* Rectangle_minor = nullptr;
+    QWidget* rectangleNoConnection = nullptr;
+    QWidget* waitShade = nullptr;
     std::array<QWidget*, kPageCount> pages{};
     screens::SensorsPage* sensors = nullptr;
     screens::ModesPage* modes = nullptr;
@@ -69,70 +69,70 @@ class Navigation : public QObject {
 public:
     Navigation(NavigationTargets targets, link::FanLink& link, QObject* parent = nullptr);
 
-    void SetTexts();
+    void setTexts();
     // At start-up: the drawer opens once unseen and closes again; the connection group unfolded.
-    void StartUp();
+    void startUp();
 
     // Menu item handlers.
-    void OpenHomePage();
-    void FoldSettingsGroup();
-    void OpenSensorsPage();
-    void OpenModesPage();
-    void OpenTimersPage();
-    void OpenResetPage();
-    void FoldConnectionGroup();
-    void OpenConnectionList();
-    void OpenWifiSetup();
-    void OpenFirmwarePage();
-    void OpenAboutPage();
+    void openHomePage();
+    void foldSettingsGroup();
+    void openSensorsPage();
+    void openModesPage();
+    void openTimersPage();
+    void openResetPage();
+    void foldConnectionGroup();
+    void openConnectionList();
+    void openWifiSetup();
+    void openFirmwarePage();
+    void openAboutPage();
 
-    void Image_main_menuClick();
-    void Image_backClick();
-    void Image_main_backClick();
-    void MultiView_MenuShown();
-    void MultiView_MenuHidden();
-    void ListBox_MenuViewportPositionChange();
-    void EndMenuScroll();
+    void onMainMenuClicked();
+    void onBackClicked();
+    void onMainBackClicked();
+    void onMenuShown();
+    void onMenuHidden();
+    void onMenuScrolled();
+    void endMenuScroll();
     // Returns true when the key was handled (the platform must not act on it).
-    bool FormKeyUp(int key);
-    void FormVirtualKeyboardShown();
-    void FormVirtualKeyboardHidden();
-    void RelayoutAfterKeyboard();
-    void FormResize(int windowWidth, int windowHeight);
+    bool formKeyUp(int key);
+    void formVirtualKeyboardShown();
+    void formVirtualKeyboardHidden();
+    void relayoutAfterKeyboard();
+    void fitToWindow(int windowWidth, int windowHeight);
 
     // Opens the home page whatever the menu is doing (the wizard's Apply, start-up).
-    void GoHome();
+    void goHome();
 
-    void Clear_menu_selection();
-    void Hide_all_pages();
+    void clearMenuSelection();
+    void hideAllPages();
 
-    // Shows the page (after Hide_all_pages) and tells the link which page is visible.
-    void ShowPage(Page page);
-    QWidget* PageWidget(Page page) const { return targets_.pages[static_cast<int>(page)]; }
-    bool PageVisible(Page page) const;
+    // Shows the page (after hideAllPages) and tells the link which page is visible.
+    void showPage(Page page);
+    QWidget* pageWidget(Page page) const { return targets_.pages[static_cast<int>(page)]; }
+    bool pageVisible(Page page) const;
 
-    const NavigationState& State() const { return state_; }
-    DrawerMenu* Menu() const { return menu_; }
-    QTimer& ScrollTimer() { return Timer_scroll; }
-    QTimer& CloseKeyboardTimer() { return Timer_close_keyboard; }
+    const NavigationState& state() const { return state_; }
+    DrawerMenu* menu() const { return menu_; }
+    QTimer& scrollTimer() { return timerScroll_; }
+    QTimer& closeKeyboardTimer() { return timerCloseKeyboard_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A tap on a page item; nothing while the menu list moves.
-    void TapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet);
-    void OpenFromMenu(MenuItem item, Page page, int title, std::vector<std::uint8_t> readSet);
-    void FoldGroup(MenuItem header);
-    void UpdateOverlayForLink();
-    void OnItemTapped(int index);
+    void tapPageItem(MenuItem item, Page page, std::vector<std::uint8_t> readSet);
+    void openFromMenu(MenuItem item, Page page, int title, std::vector<std::uint8_t> readSet);
+    void foldGroup(MenuItem header);
+    void updateOverlayForLink();
+    void onItemTapped(int index);
 
     NavigationTargets targets_;
     link::FanLink& link_;
     NavigationState state_;
     DrawerMenu* menu_;
-    QTimer Timer_scroll;
-    QTimer Timer_close_keyboard;
+    QTimer timerScroll_;
+    QTimer timerCloseKeyboard_;
 };
 
 } // namespace talso::shell

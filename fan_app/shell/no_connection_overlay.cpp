@@ -15,16 +15,16 @@ constexpr int kBoxHeight = 165;
 
 NoConnectionOverlay::NoConnectionOverlay(QWidget* parent)
     : ColorRect(parent, "Rectangle_No_connection", QColor::fromRgba(0x83000000)) {
-    Rectangle_no_connection_text = new screens::ColorRect(this, "Rectangle_no_connection_text",
-                                                          QColor::fromRgba(0xF0FFFFFF), 14);
-    auto* column = new QVBoxLayout(Rectangle_no_connection_text);
+    rectangleNoConnectionText = new screens::ColorRect(this, "Rectangle_no_connection_text",
+                                                       QColor::fromRgba(0xF0FFFFFF), 14);
+    auto* column = new QVBoxLayout(rectangleNoConnectionText);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
-    Label_Warning = screens::MakeLabel(Rectangle_no_connection_text, "Label_Warning", {}, 20, true,
-                                       screens::kWarning);
-    Label_no_connection =
-        screens::MakeLabel(Rectangle_no_connection_text, "Label_no_connection", {}, 17);
-    for (QLabel* label : {Label_Warning, Label_no_connection}) {
+    labelWarning = screens::makeLabel(rectangleNoConnectionText, "Label_Warning", {}, 20, true,
+                                      screens::kWarning);
+    labelNoConnection =
+        screens::makeLabel(rectangleNoConnectionText, "Label_no_connection", {}, 17);
+    for (QLabel* label : {labelWarning, labelNoConnection}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         column->addWidget(label);
@@ -36,11 +36,11 @@ NoConnectionOverlay::NoConnectionOverlay(QWidget* parent)
 
 bool NoConnectionOverlay::event(QEvent* event) {
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-        GreyThePages(event->type() == QEvent::ShowToParent);
+        greyThePages(event->type() == QEvent::ShowToParent);
     return ColorRect::event(event);
 }
 
-void NoConnectionOverlay::GreyThePages(bool grey) {
+void NoConnectionOverlay::greyThePages(bool grey) {
     if (!parentWidget())
         return;
     // The last values stay readable but no longer look live.
@@ -64,20 +64,20 @@ bool NoConnectionOverlay::eventFilter(QObject* watched, QEvent* event) {
     return ColorRect::eventFilter(watched, event);
 }
 
-void NoConnectionOverlay::SetTexts(const QString& warning, const QString& noConnection) {
-    Label_Warning->setText(warning);
-    Label_no_connection->setText(noConnection);
+void NoConnectionOverlay::setTexts(const QString& warning, const QString& noConnection) {
+    labelWarning->setText(warning);
+    labelNoConnection->setText(noConnection);
 }
 
-void NoConnectionOverlay::Rectangle_No_connectionResize() {
-    const int boxWidth = NoConnectionBoxWidth(width());
-    Rectangle_no_connection_text->setGeometry((width() - boxWidth) / 2, (height() - kBoxHeight) / 2,
-                                              boxWidth, kBoxHeight);
+void NoConnectionOverlay::fitToWindow() {
+    const int boxWidth = noConnectionBoxWidth(width());
+    rectangleNoConnectionText->setGeometry((width() - boxWidth) / 2, (height() - kBoxHeight) / 2,
+                                           boxWidth, kBoxHeight);
 }
 
 void NoConnectionOverlay::resizeEvent(QResizeEvent* event) {
     ColorRect::resizeEvent(event);
-    Rectangle_No_connectionResize();
+    fitToWindow();
 }
 
 } // namespace talso::shell

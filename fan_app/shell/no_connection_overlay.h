@@ -12,13 +12,13 @@ class NoConnectionOverlay : public screens::ColorRect {
     Q_OBJECT
 public:
     explicit NoConnectionOverlay(QWidget* parent = nullptr);
-    void SetTexts(const QString& warning, const QString& noConnection);
-    // Rectangle_No_connectionResize: the message box stays centred, W - 40 wide, at most 600.
-    void Rectangle_No_connectionResize();
+    void setTexts(const QString& warning, const QString& noConnection);
+    // The message box stays centred, W - 40 wide, at most 600.
+    void fitToWindow();
 
-    screens::ColorRect* Rectangle_no_connection_text = nullptr;
-    QLabel* Label_Warning = nullptr;
-    QLabel* Label_no_connection = nullptr;
+    screens::ColorRect* rectangleNoConnectionText = nullptr;
+    QLabel* labelWarning = nullptr;
+    QLabel* labelNoConnection = nullptr;
 
 protected:
     bool event(QEvent* event) override;
@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void GreyThePages(bool grey);
+    void greyThePages(bool grey);
 };
 
 } // namespace talso::shell

@@ -19,20 +19,20 @@ public:
     explicit TopBar(QWidget* parent = nullptr);
 
     // The face the bar draws its title in: the largest that shows it whole, on one line or two.
-    QFont TitleFont() const;
+    QFont titleFont() const;
 
-    screens::ColorRect* Rectangle_Top_Main = nullptr;
-    screens::SvgImage* Image_main_menu = nullptr;
-    screens::SvgImage* Image_main_back = nullptr;
-    screens::SvgImage* Image_Brand = nullptr;
-    QLabel* Label_Top_location = nullptr;
+    screens::ColorRect* rectangleTopMain = nullptr;
+    screens::SvgImage* imageMainMenu = nullptr;
+    screens::SvgImage* imageMainBack = nullptr;
+    screens::SvgImage* imageBrand = nullptr;
+    QLabel* labelTopLocation = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void LayOut();
+    void layOut();
 };
 
 } // namespace talso::shell

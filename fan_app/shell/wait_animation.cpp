@@ -14,19 +14,19 @@ constexpr int kFrameMs = 80;
 WaitAnimation::WaitAnimation(QWidget* parent) : QWidget(parent) {
     setObjectName("Image_animation_Wait");
     setFixedSize(72, 72);
-    BitmapListAnimation_Wait.setObjectName("BitmapListAnimation_Wait");
-    BitmapListAnimation_Wait.setInterval(kFrameMs);
-    connect(&BitmapListAnimation_Wait, &QTimer::timeout, this, [this] {
+    bitmapListAnimationWait_.setObjectName("BitmapListAnimation_Wait");
+    bitmapListAnimationWait_.setInterval(kFrameMs);
+    connect(&bitmapListAnimationWait_, &QTimer::timeout, this, [this] {
         step_ = (step_ + 1) % kFrames;
         update();
     });
 }
 
-void WaitAnimation::Start() {
-    BitmapListAnimation_Wait.start();
+void WaitAnimation::start() {
+    bitmapListAnimationWait_.start();
 }
-void WaitAnimation::Stop() {
-    BitmapListAnimation_Wait.stop();
+void WaitAnimation::stop() {
+    bitmapListAnimationWait_.stop();
 }
 
 void WaitAnimation::paintEvent(QPaintEvent*) {

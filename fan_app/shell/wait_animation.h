@@ -10,15 +10,15 @@ class WaitAnimation : public QWidget {
     Q_OBJECT
 public:
     explicit WaitAnimation(QWidget* parent = nullptr);
-    void Start();
-    void Stop();
-    bool Running() const { return BitmapListAnimation_Wait.isActive(); }
+    void start();
+    void stop();
+    bool running() const { return bitmapListAnimationWait_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer BitmapListAnimation_Wait;
+    QTimer bitmapListAnimationWait_;
     int step_ = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "screens/messages.h"
+#include "texts/messages.h"
 
 namespace talso::shell {
 
@@ -15,15 +15,15 @@ constexpr std::uint8_t kModeAccessPoint = 2;
 constexpr std::array<std::uint8_t, 4> kAccessPointAddress{192, 168, 4, 1};
 constexpr std::array<std::uint8_t, 4> kNetworkMask{255, 255, 255, 0};
 
-void AppendText(std::vector<std::uint8_t>& data, std::uint8_t number, const QString& text) {
-    const protocol::Frame bytes = protocol::EncodeText(text.toStdU32String());
+void appendText(std::vector<std::uint8_t>& data, std::uint8_t number, const QString& text) {
+    const protocol::Frame bytes = protocol::encodeText(text.toStdU32String());
     data.push_back(protocol::kMarkerSize);
     data.push_back(static_cast<std::uint8_t>(bytes.size()));
     data.push_back(number);
     data.insert(data.end(), bytes.begin(), bytes.end());
 }
 
-void AppendAddress(std::vector<std::uint8_t>& data, std::uint8_t number,
+void appendAddress(std::vector<std::uint8_t>& data, std::uint8_t number,
                    const std::array<std::uint8_t, 4>& address) {
     data.push_back(protocol::kMarkerSize);
     data.push_back(static_cast<std::uint8_t>(address.size()));
@@ -33,7 +33,7 @@ void AppendAddress(std::vector<std::uint8_t>& data, std::uint8_t number,
 
 } // namespace
 
-std::optional<int> WifiSettingsProblem(const WifiSettings& settings) {
+std::optional<int> wifiSettingsProblem(const WifiSettings& settings) {
     const auto length = settings.password.size();
     if (settings.accessPoint) {
         if (length < kMinimumPasswordLength && settings.security != SecurityOpen)
@@ -47,25 +47,25 @@ std::optional<int> WifiSettingsProblem(const WifiSettings& settings) {
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> WifiWriteData(const WifiSettings& settings) {
+std::vector<std::uint8_t> wifiWriteData(const WifiSettings& settings) {
     namespace p = protocol::param;
     std::vector<std::uint8_t> data;
     if (settings.accessPoint) {
         data.insert(data.end(), {p::kWifiMode, kModeAccessPoint, p::kIpAssignment, AddressDhcp,
                                  p::kWifiSecurity, static_cast<std::uint8_t>(settings.security)});
         if (settings.security != SecurityOpen)
-            AppendText(data, p::kWifiPassword, settings.password);
-        AppendAddress(data, p::kStaticIp, kAccessPointAddress);
-        AppendAddress(data, p::kNetmask, kNetworkMask);
+            appendText(data, p::kWifiPassword, settings.password);
+        appendAddress(data, p::kStaticIp, kAccessPointAddress);
+        appendAddress(data, p::kNetmask, kNetworkMask);
     } else {
         data.insert(data.end(), {p::kWifiMode, kModeClient});
-        AppendText(data, p::kWifiName, settings.name);
-        AppendText(data, p::kWifiPassword, settings.password);
+        appendText(data, p::kWifiName, settings.name);
+        appendText(data, p::kWifiPassword, settings.password);
         data.insert(data.end(),
                     {p::kIpAssignment, static_cast<std::uint8_t>(settings.addressAssignment)});
         if (settings.addressAssignment == AddressStatic) {
-            AppendAddress(data, p::kStaticIp, settings.staticAddress);
-            AppendAddress(data, p::kNetmask, kNetworkMask);
+            appendAddress(data, p::kStaticIp, settings.staticAddress);
+            appendAddress(data, p::kNetmask, kNetworkMask);
         }
     }
     data.insert(data.end(), {p::kWifiApply, 0x00});

@@ -9,7 +9,6 @@
 
 namespace talso::shell {
 
-
 // Items of ComboEdit_type_of_security and ComboEdit_type_IP_address.
 inline constexpr int SecurityOpen = 0;
 inline constexpr int AddressStatic = 0;
@@ -26,9 +25,9 @@ struct WifiSettings {
 };
 
 // The message that stops "Apply" (385, 420 or 392), or nothing when the settings can be sent.
-std::optional<int> WifiSettingsProblem(const WifiSettings& settings);
+std::optional<int> wifiSettingsProblem(const WifiSettings& settings);
 
 // The data area of the write frame (function 2) for the settings.
-std::vector<std::uint8_t> WifiWriteData(const WifiSettings& settings);
+std::vector<std::uint8_t> wifiWriteData(const WifiSettings& settings);
 
 } // namespace talso::shell

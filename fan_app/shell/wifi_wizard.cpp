@@ -3,13 +3,13 @@
 #include "link/link_state.h"
 #include "protocol/frame.h"
 #include "protocol/parameters.h"
-#include "screens/messages.h"
 #include "screens/widgets.h"
-#include "shell/connection_settings.h"
-#include "shell/text_table.h"
+#include "settings/connection_settings.h"
 #include "shell/top_bar.h"
 #include "shell/wifi_frames.h"
 #include "shell/wifi_setup_page.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ constexpr std::uint8_t kReadTries = 5;
 // the fan keeps answering.
 constexpr std::uint8_t kSilenceAfterApply = 8;
 
-std::uint8_t AddressOctet(const QLineEdit* edit) {
+std::uint8_t addressOctet(const QLineEdit* edit) {
     bool ok = false;
     const int value = edit->text().toInt(&ok);
     return ok && value >= 0 && value <= 255 ? static_cast<std::uint8_t>(value) : 0;
@@ -37,9 +37,10 @@ std::uint8_t AddressOctet(const QLineEdit* edit) {
 
 // The fan's network is "FAN: " and its device ID; the default connection's placeholder ID is
 // not that, so the word "ID" stands in for it.
-QString SetupDoneText(const QString& deviceId) {
-    const bool known = !deviceId.isEmpty() && deviceId != QLatin1String(DefaultDeviceId);
-    return Text(messages::AccessPointSetupDone).arg(known ? deviceId : Text(messages::Id));
+QString setupDoneText(const QString& deviceId) {
+    const bool known = !deviceId.isEmpty() && deviceId != QLatin1String(settings::DefaultDeviceId);
+    return texts::text(messages::AccessPointSetupDone)
+        .arg(known ? deviceId : texts::text(messages::Id));
 }
 
 } // namespace
@@ -52,28 +53,28 @@ QuickSetupStep::QuickSetupStep(int step, QWidget* parent) : QWidget(parent) {
     setPalette(background);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    Label_Quick_setup_step =
-        screens::MakeLabel(this, QStringLiteral("Label_Quick_setup_step_%1").arg(step), {}, 18);
-    Label_Quick_setup_step->setWordWrap(true);
-    Label_Quick_setup_step->setAlignment(Qt::AlignCenter);
-    Label_Quick_setup_step->setMargin(18);
-    page->addWidget(Label_Quick_setup_step, 1);
-    Rectangle_Setup_step_bottom = new screens::ColorRect(
+    labelQuickSetupStep =
+        screens::makeLabel(this, QStringLiteral("Label_Quick_setup_step_%1").arg(step), {}, 18);
+    labelQuickSetupStep->setWordWrap(true);
+    labelQuickSetupStep->setAlignment(Qt::AlignCenter);
+    labelQuickSetupStep->setMargin(18);
+    page->addWidget(labelQuickSetupStep, 1);
+    rectangleSetupStepBottom = new screens::ColorRect(
         this, QStringLiteral("Rectangle_Setup_step_%1_bottom").arg(step), screens::kBrandBlue);
-    Rectangle_Setup_step_bottom->setMinimumHeight(56);
-    Rectangle_Setup_step_bottom->setCursor(Qt::PointingHandCursor);
-    auto* inside = new QHBoxLayout(Rectangle_Setup_step_bottom);
-    Label_Setup_step_next = screens::MakeLabel(Rectangle_Setup_step_bottom,
-                                               QStringLiteral("Label_Setup_step_%1_next").arg(step),
-                                               {}, 18, true, screens::kWhite);
-    Label_Setup_step_next->setAlignment(Qt::AlignCenter);
-    inside->addWidget(Label_Setup_step_next);
-    page->addWidget(Rectangle_Setup_step_bottom);
+    rectangleSetupStepBottom->setMinimumHeight(56);
+    rectangleSetupStepBottom->setCursor(Qt::PointingHandCursor);
+    auto* inside = new QHBoxLayout(rectangleSetupStepBottom);
+    labelSetupStepNext = screens::makeLabel(rectangleSetupStepBottom,
+                                            QStringLiteral("Label_Setup_step_%1_next").arg(step),
+                                            {}, 18, true, screens::kWhite);
+    labelSetupStepNext->setAlignment(Qt::AlignCenter);
+    inside->addWidget(labelSetupStepNext);
+    page->addWidget(rectangleSetupStepBottom);
 }
 
-void QuickSetupStep::SetTexts(const QString& instruction, const QString& next) {
-    Label_Quick_setup_step->setText(instruction);
-    Label_Setup_step_next->setText(next);
+void QuickSetupStep::setTexts(const QString& instruction, const QString& next) {
+    labelQuickSetupStep->setText(instruction);
+    labelSetupStepNext->setText(next);
 }
 
 WifiWizard::WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupStep& step2,
@@ -81,146 +82,146 @@ WifiWizard::WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupSte
                        Hooks hooks, QObject* parent)
     : QObject(parent), page_(page), step1_(step1), step2_(step2), link_(link),
       queue_(std::move(queue)), dialogs_(std::move(dialogs)), hooks_(std::move(hooks)) {
-    connect(step1_.Rectangle_Setup_step_bottom, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_1_bottomClick);
-    connect(step2_.Rectangle_Setup_step_bottom, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_2_bottomClick);
-    connect(page_.RadioButton_wifi_mode_access, &QRadioButton::toggled, this, [this](bool on) {
+    connect(step1_.rectangleSetupStepBottom, &screens::ColorRect::clicked, this,
+            &WifiWizard::onSetupStep1BottomClicked);
+    connect(step2_.rectangleSetupStepBottom, &screens::ColorRect::clicked, this,
+            &WifiWizard::onSetupStep2BottomClicked);
+    connect(page_.radioButtonWifiModeAccess, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioButton_wifi_mode_accessChange();
+            onWifiModeAccessChanged();
     });
-    connect(page_.RadioButton_wifi_mode_client, &QRadioButton::toggled, this, [this](bool on) {
+    connect(page_.radioButtonWifiModeClient, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioButton_wifi_mode_clientChange();
+            onWifiModeClientChanged();
     });
-    connect(page_.ComboEdit_type_of_security, &QComboBox::currentIndexChanged, this,
-            &WifiWizard::ComboEdit_type_of_securityChange);
-    connect(page_.Image_wifi_mode_help, &screens::SvgImage::clicked, this,
-            &WifiWizard::Image_wifi_mode_helpClick);
-    connect(page_.Rectangle_Setup_step_3_Get, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_3_GetClick);
-    connect(page_.Rectangle_Setup_step_3_Apply, &screens::ColorRect::clicked, this,
-            &WifiWizard::Rectangle_Setup_step_3_ApplyClick);
-    connect(&page_.Timer_Cancel_wait, &QTimer::timeout, this, &WifiWizard::Timer_Cancel_waitTimer);
+    connect(page_.comboEditTypeOfSecurity, &QComboBox::currentIndexChanged, this,
+            &WifiWizard::onTypeOfSecurityChanged);
+    connect(page_.imageWifiModeHelp, &screens::SvgImage::clicked, this,
+            &WifiWizard::onWifiModeHelpClicked);
+    connect(page_.rectangleSetupStep3Get, &screens::ColorRect::clicked, this,
+            &WifiWizard::onSetupStep3GetClicked);
+    connect(page_.rectangleSetupStep3Apply, &screens::ColorRect::clicked, this,
+            &WifiWizard::onSetupStep3ApplyClicked);
+    connect(&page_.timerCancelWait, &QTimer::timeout, this, &WifiWizard::onCancelWaitTimeout);
 }
 
-void WifiWizard::SetTexts() {
-    step1_.SetTexts(Text(messages::WifiStep1), Text(messages::Next));
-    step2_.SetTexts(Text(messages::WifiStep2), Text(messages::Next));
+void WifiWizard::setTexts() {
+    step1_.setTexts(texts::text(messages::WifiStep1), texts::text(messages::Next));
+    step2_.setTexts(texts::text(messages::WifiStep2), texts::text(messages::Next));
 }
 
-void WifiWizard::ResetSettingsPage() {
-    page_.RadioButton_wifi_mode_access->setChecked(true);
-    page_.ComboEdit_type_of_security->setCurrentIndex(kSecurityWpaWpa2);
-    page_.Edit_wifi_name->clear();
-    page_.Edit_wifi_password->clear();
-    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ApPasswordPrompt));
-    page_.ComboEdit_type_IP_address->setCurrentIndex(AddressDhcp);
-    ApplyRowVisibility();
+void WifiWizard::resetSettingsPage() {
+    page_.radioButtonWifiModeAccess->setChecked(true);
+    page_.comboEditTypeOfSecurity->setCurrentIndex(kSecurityWpaWpa2);
+    page_.editWifiName->clear();
+    page_.editWifiPassword->clear();
+    page_.editWifiPassword->setPlaceholderText(texts::text(messages::ApPasswordPrompt));
+    page_.comboEditTypeIpAddress->setCurrentIndex(AddressDhcp);
+    applyRowVisibility();
 }
 
-void WifiWizard::ApplyRowVisibility() {
-    const bool accessPoint = page_.RadioButton_wifi_mode_access->isChecked();
-    page_.ListBoxItem_wifi_mode->show();
-    page_.ListBoxItem_wifi_name->setVisible(!accessPoint);
-    page_.ListBoxItem_IP_address->hide();
-    page_.ListBoxItem_IP_address_end->hide();
-    page_.ListBoxItem_type_of_security->setVisible(accessPoint);
-    page_.ListBoxItem_wifi_password->setVisible(
-        !accessPoint || page_.ComboEdit_type_of_security->currentIndex() != SecurityOpen);
+void WifiWizard::applyRowVisibility() {
+    const bool accessPoint = page_.radioButtonWifiModeAccess->isChecked();
+    page_.listBoxItemWifiMode->show();
+    page_.listBoxItemWifiName->setVisible(!accessPoint);
+    page_.listBoxItemIpAddress->hide();
+    page_.listBoxItemIpAddressEnd->hide();
+    page_.listBoxItemTypeOfSecurity->setVisible(accessPoint);
+    page_.listBoxItemWifiPassword->setVisible(
+        !accessPoint || page_.comboEditTypeOfSecurity->currentIndex() != SecurityOpen);
 }
 
-void WifiWizard::Rectangle_Setup_step_1_bottomClick() {
+void WifiWizard::onSetupStep1BottomClicked() {
     step1_.hide();
     step2_.show();
     step2_.raise();
     if (hooks_.pageShown)
         hooks_.pageShown(link::Page::QuickSetupStep2);
-    hooks_.topBar->Image_main_back->show();
-    hooks_.topBar->Image_main_menu->hide();
+    hooks_.topBar->imageMainBack->show();
+    hooks_.topBar->imageMainMenu->hide();
 }
 
-void WifiWizard::Rectangle_Setup_step_2_bottomClick() {
+void WifiWizard::onSetupStep2BottomClicked() {
     step2_.hide();
     page_.show();
     page_.raise();
     if (hooks_.pageShown)
         hooks_.pageShown(link::Page::QuickSetupStep3);
-    ResetSettingsPage();
-    hooks_.Rectangle_No_connection->setVisible(link_.LinkUp == 0);
-    if (link_.LinkUp == 0)
-        hooks_.Rectangle_No_connection->raise();
+    resetSettingsPage();
+    hooks_.rectangleNoConnection->setVisible(link_.linkUp == 0);
+    if (link_.linkUp == 0)
+        hooks_.rectangleNoConnection->raise();
 }
 
-void WifiWizard::RadioButton_wifi_mode_accessChange() {
-    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ApPasswordPrompt));
-    ApplyRowVisibility();
+void WifiWizard::onWifiModeAccessChanged() {
+    page_.editWifiPassword->setPlaceholderText(texts::text(messages::ApPasswordPrompt));
+    applyRowVisibility();
 }
 
-void WifiWizard::RadioButton_wifi_mode_clientChange() {
-    page_.Edit_wifi_password->setPlaceholderText(Text(messages::ClientPasswordPrompt));
-    ApplyRowVisibility();
+void WifiWizard::onWifiModeClientChanged() {
+    page_.editWifiPassword->setPlaceholderText(texts::text(messages::ClientPasswordPrompt));
+    applyRowVisibility();
 }
 
-void WifiWizard::ComboEdit_type_of_securityChange() {
-    ApplyRowVisibility();
+void WifiWizard::onTypeOfSecurityChanged() {
+    applyRowVisibility();
 }
 
-void WifiWizard::Image_wifi_mode_helpClick() {
-    dialogs_.showMessage(Text(messages::WifiModesHelp));
+void WifiWizard::onWifiModeHelpClicked() {
+    dialogs_.showMessage(texts::text(messages::WifiModesHelp));
 }
 
-void WifiWizard::QueueWifiRead() {
+void WifiWizard::queueWifiRead() {
     queue_(protocol::kFunctionRead, {protocol::WifiReadSet.begin(), protocol::WifiReadSet.end()});
 }
 
-void WifiWizard::Rectangle_Setup_step_3_GetClick() {
-    QueueWifiRead();
+void WifiWizard::onSetupStep3GetClicked() {
+    queueWifiRead();
     if (hooks_.showWait)
         hooks_.showWait();
-    page_.WifiReadWait = 1;
-    page_.Timer_Cancel_wait.start();
+    page_.wifiReadWait = 1;
+    page_.timerCancelWait.start();
 }
 
-void WifiWizard::Timer_Cancel_waitTimer() {
-    if (page_.WifiReadWait == 0)
+void WifiWizard::onCancelWaitTimeout() {
+    if (page_.wifiReadWait == 0)
         return;
-    if (page_.WifiReadWait < kReadTries) {
-        ++page_.WifiReadWait;
-        QueueWifiRead();
+    if (page_.wifiReadWait < kReadTries) {
+        ++page_.wifiReadWait;
+        queueWifiRead();
         return;
     }
-    page_.EndWifiReadWait();
-    dialogs_.showMessage(Text(messages::Failure));
+    page_.endWifiReadWait();
+    dialogs_.showMessage(texts::text(messages::Failure));
 }
 
-void WifiWizard::Rectangle_Setup_step_3_ApplyClick() {
+void WifiWizard::onSetupStep3ApplyClicked() {
     WifiSettings settings;
-    settings.accessPoint = page_.RadioButton_wifi_mode_access->isChecked();
-    settings.security = page_.ComboEdit_type_of_security->currentIndex();
-    settings.name = page_.Edit_wifi_name->text();
-    settings.password = page_.Edit_wifi_password->text();
-    settings.addressAssignment = page_.ComboEdit_type_IP_address->currentIndex();
+    settings.accessPoint = page_.radioButtonWifiModeAccess->isChecked();
+    settings.security = page_.comboEditTypeOfSecurity->currentIndex();
+    settings.name = page_.editWifiName->text();
+    settings.password = page_.editWifiPassword->text();
+    settings.addressAssignment = page_.comboEditTypeIpAddress->currentIndex();
     for (std::size_t i = 0; i < settings.staticAddress.size(); ++i)
-        settings.staticAddress[i] = AddressOctet(page_.Edit_IP[i]);
-    if (const auto problem = WifiSettingsProblem(settings)) {
-        dialogs_.showMessage(Text(*problem));
+        settings.staticAddress[i] = addressOctet(page_.editIp[i]);
+    if (const auto problem = wifiSettingsProblem(settings)) {
+        dialogs_.showMessage(texts::text(*problem));
         return;
     }
     // What is sent is what was on the page when the user said Apply.
-    dialogs_.confirm(Text(messages::ApplyQuestion), [this, settings] {
+    dialogs_.confirm(texts::text(messages::ApplyQuestion), [this, settings] {
         if (hooks_.goHome)
             hooks_.goHome();
-        queue_(protocol::kFunctionWrite, WifiWriteData(settings));
-        link_.SilenceTicks = kSilenceAfterApply;
+        queue_(protocol::kFunctionWrite, wifiWriteData(settings));
+        link_.silenceTicks = kSilenceAfterApply;
         if (!settings.accessPoint)
             return;
         const QString done =
-            SetupDoneText(hooks_.selectedDeviceId ? hooks_.selectedDeviceId() : QString());
+            setupDoneText(hooks_.selectedDeviceId ? hooks_.selectedDeviceId() : QString());
         if (hooks_.selectDefaultConnection)
             hooks_.selectDefaultConnection();
-        hooks_.Rectangle_No_connection->show();
-        hooks_.Rectangle_No_connection->raise();
+        hooks_.rectangleNoConnection->show();
+        hooks_.rectangleNoConnection->raise();
         dialogs_.showMessage(done);
     });
 }

@@ -23,11 +23,11 @@ class QuickSetupStep : public QWidget {
     Q_OBJECT
 public:
     QuickSetupStep(int step, QWidget* parent = nullptr);
-    void SetTexts(const QString& instruction, const QString& next);
+    void setTexts(const QString& instruction, const QString& next);
 
-    QLabel* Label_Quick_setup_step = nullptr;
-    screens::ColorRect* Rectangle_Setup_step_bottom = nullptr;
-    QLabel* Label_Setup_step_next = nullptr;
+    QLabel* labelQuickSetupStep = nullptr;
+    screens::ColorRect* rectangleSetupStepBottom = nullptr;
+    QLabel* labelSetupStepNext = nullptr;
 };
 
 // The Wi-Fi setup: the two instruction steps and the handlers of the settings page.
@@ -36,7 +36,7 @@ class WifiWizard : public QObject {
 public:
     struct Hooks {
         TopBar* topBar = nullptr;
-        QWidget* Rectangle_No_connection = nullptr;
+        QWidget* rectangleNoConnection = nullptr;
         std::function<void()> showWait;
         std::function<void()> hideWait;
         // Apply: the home page becomes the visible page.
@@ -54,26 +54,26 @@ public:
     WifiWizard(WifiSetupPage& page, QuickSetupStep& step1, QuickSetupStep& step2,
                link::LinkStatus& link, screens::QueueCommand queue, Dialogs dialogs, Hooks hooks,
                QObject* parent = nullptr);
-    void SetTexts();
+    void setTexts();
 
     // Puts the settings page into its opening state (access point, WPA/WPA2 PSK, DHCP).
-    void ResetSettingsPage();
+    void resetSettingsPage();
     // Shows and hides the rows for the checked mode and the chosen security.
-    void ApplyRowVisibility();
+    void applyRowVisibility();
 
-    void Rectangle_Setup_step_1_bottomClick();
-    void Rectangle_Setup_step_2_bottomClick();
-    void RadioButton_wifi_mode_accessChange();
-    void RadioButton_wifi_mode_clientChange();
-    void ComboEdit_type_of_securityChange();
-    void Image_wifi_mode_helpClick();
-    void Rectangle_Setup_step_3_GetClick();
-    void Timer_Cancel_waitTimer();
-    void Rectangle_Setup_step_3_ApplyClick();
+    void onSetupStep1BottomClicked();
+    void onSetupStep2BottomClicked();
+    void onWifiModeAccessChanged();
+    void onWifiModeClientChanged();
+    void onTypeOfSecurityChanged();
+    void onWifiModeHelpClicked();
+    void onSetupStep3GetClicked();
+    void onCancelWaitTimeout();
+    void onSetupStep3ApplyClicked();
 
 private:
-    void QueueWifiRead();
-    void Apply();
+    void queueWifiRead();
+    void apply();
 
     WifiSetupPage& page_;
     QuickSetupStep& step1_;

@@ -19,7 +19,7 @@ struct FaultOptions {
     int delayMs = 0;        // every reply waits this long before it leaves
     std::uint32_t seed = 1;
 
-    bool Any() const {
+    bool any() const {
         return drop > 0 || duplicate > 0 || corrupt > 0 || reorder > 0 || delayMs > 0;
     }
 };
@@ -30,9 +30,9 @@ class DatagramFaults {
 public:
     explicit DatagramFaults(FaultOptions options = {});
 
-    const FaultOptions& Options() const { return options_; }
+    const FaultOptions& options() const { return options_; }
 
-    std::vector<QByteArray> Shape(QByteArray reply);
+    std::vector<QByteArray> shape(QByteArray reply);
 
     struct Counts {
         int dropped = 0;
@@ -40,10 +40,10 @@ public:
         int corrupted = 0;
         int reordered = 0;
     };
-    const Counts& Injected() const { return counts_; }
+    const Counts& injected() const { return counts_; }
 
 private:
-    bool Chance(double probability);
+    bool chance(double probability);
 
     FaultOptions options_;
     std::mt19937 random_;

@@ -49,7 +49,7 @@ const std::set<std::uint8_t> kWritable{
     param::kWifiApply,
 };
 
-Frame LittleEndian(std::uint32_t value, std::size_t width) {
+Frame littleEndian(std::uint32_t value, std::size_t width) {
     Frame bytes;
     for (std::size_t i = 0; i < width; ++i) {
         bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -57,7 +57,7 @@ Frame LittleEndian(std::uint32_t value, std::size_t width) {
     return bytes;
 }
 
-std::uint32_t ReadLittleEndian(const Frame& bytes) {
+std::uint32_t readLittleEndian(const Frame& bytes) {
     std::uint32_t value = 0;
     for (std::size_t i = bytes.size(); i-- > 0;) {
         value = (value << 8) | bytes[i];
@@ -65,7 +65,7 @@ std::uint32_t ReadLittleEndian(const Frame& bytes) {
     return value;
 }
 
-bool SameId(Bytes id, std::string_view text) {
+bool sameId(Bytes id, std::string_view text) {
     return std::ranges::equal(
         id, text, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
 }
@@ -104,9 +104,9 @@ void FanModel::factoryReset() {
         {param::kPower, {1}},
         {param::kAlarm, {0}},
         {param::k24HoursMode, {0}},
-        {param::kSpeedRpm, LittleEndian(kRunningRpm, 2)},
+        {param::kSpeedRpm, littleEndian(kRunningRpm, 2)},
         {param::kBoost, {0}},
-        {param::kBoostTimeLeft, LittleEndian(0, 3)},
+        {param::kBoostTimeLeft, littleEndian(0, 3)},
         {param::kTimerActive, {0}},
         {param::kHumiditySensorActive, {0}},
         {param::kLightSensorActive, {0}},
@@ -127,9 +127,9 @@ void FanModel::factoryReset() {
         {param::kIntervalSpeed, {40}},
         {param::kIntervalVentilation, {0}},
         {param::kSilentMode, {1}},
-        {param::kSilentFrom, LittleEndian(22 * 3600, 3)},
-        {param::kSilentTo, LittleEndian(6 * 3600, 3)},
-        {param::kClock, LittleEndian(12 * 3600, 3)},
+        {param::kSilentFrom, littleEndian(22 * 3600, 3)},
+        {param::kSilentTo, littleEndian(6 * 3600, 3)},
+        {param::kClock, littleEndian(12 * 3600, 3)},
         {param::kTurnOffDelay, {3}},
         {param::kTurnOnDelay, {0}},
         {param::kFactoryReset, {0}},
@@ -147,7 +147,7 @@ void FanModel::factoryReset() {
         {param::kNetmask, {255, 255, 255, 0}},
         {param::kWifiApply, {0}},
         {param::kCurrentIp, Frame(ip.begin(), ip.end())},
-        {param::kDeviceType, LittleEndian(config_.deviceType, 2)},
+        {param::kDeviceType, littleEndian(config_.deviceType, 2)},
     };
     refreshDerived();
 }
@@ -171,11 +171,11 @@ void FanModel::setValue(std::uint8_t number, Frame bytes) {
 }
 
 std::optional<Frame> FanModel::handle(Bytes datagram) {
-    const auto view = ParseFrame(datagram);
-    if (!view || !std::ranges::equal(FrameChecksum(view->body), view->checksum)) {
+    const auto view = parseFrame(datagram);
+    if (!view || !std::ranges::equal(frameChecksum(view->body), view->checksum)) {
         return std::nullopt;
     }
-    if (!SameId(view->deviceId, config_.deviceId) && !SameId(view->deviceId, kDefaultDeviceId)) {
+    if (!sameId(view->deviceId, config_.deviceId) && !sameId(view->deviceId, kDefaultDeviceId)) {
         return std::nullopt;
     }
     bool reading = view->function == kFunctionRead;
@@ -242,15 +242,15 @@ std::optional<Frame> FanModel::handle(Bytes datagram) {
     if (reply.data.empty()) {
         return std::nullopt;
     }
-    return BuildFrame(kFunctionResponse, reply.data, 0, config_.deviceId, {});
+    return buildFrame(kFunctionResponse, reply.data, 0, config_.deviceId, {});
 }
 
 bool FanModel::applyWrite(std::uint8_t number, Bytes value) {
     if (!kWritable.contains(number)) {
         return false;
     }
-    const auto encoding = EncodingOf(number);
-    const auto width = encoding ? FixedWidth(*encoding) : std::nullopt;
+    const auto encoding = encodingOf(number);
+    const auto width = encoding ? fixedWidth(*encoding) : std::nullopt;
     if (width && value.size() != *width) {
         return false;
     }
@@ -266,7 +266,7 @@ bool FanModel::applyWrite(std::uint8_t number, Bytes value) {
     case param::kSilentFrom:
     case param::kSilentTo:
     case param::kClock:
-        if (ReadLittleEndian(stored) >= kSecondsPerDay) {
+        if (readLittleEndian(stored) >= kSecondsPerDay) {
             return false;
         }
         break;
@@ -274,12 +274,12 @@ bool FanModel::applyWrite(std::uint8_t number, Bytes value) {
         factoryReset();
         return true;
     case param::kBoost:
-        values_[param::kBoostTimeLeft] = LittleEndian(value[0] ? config_.boostSeconds : 0, 3);
+        values_[param::kBoostTimeLeft] = littleEndian(value[0] ? config_.boostSeconds : 0, 3);
         break;
     case param::kPower:
         if (value[0] == 0) {
             values_[param::kBoost] = {0};
-            values_[param::kBoostTimeLeft] = LittleEndian(0, 3);
+            values_[param::kBoostTimeLeft] = littleEndian(0, 3);
         }
         break;
     default:
@@ -292,7 +292,7 @@ bool FanModel::applyWrite(std::uint8_t number, Bytes value) {
 
 void FanModel::appendValue(Frame& reply, std::uint8_t number) const {
     const Frame& bytes = values_.at(number);
-    const auto encoding = EncodingOf(number);
+    const auto encoding = encodingOf(number);
     const bool plainByte = bytes.size() == 1 && encoding != Encoding::Text;
     if (!plainByte) {
         reply.push_back(kMarkerSize);
@@ -306,11 +306,11 @@ void FanModel::appendValue(Frame& reply, std::uint8_t number) const {
 
 void FanModel::advance(std::uint32_t seconds) {
     const auto clock = number(param::kClock);
-    values_[param::kClock] = LittleEndian((clock + seconds % kSecondsPerDay) % kSecondsPerDay, 3);
+    values_[param::kClock] = littleEndian((clock + seconds % kSecondsPerDay) % kSecondsPerDay, 3);
     if (firstByte(param::kBoost) == 1) {
         const auto left = number(param::kBoostTimeLeft);
         const auto remaining = left > seconds ? left - seconds : 0;
-        values_[param::kBoostTimeLeft] = LittleEndian(remaining, 3);
+        values_[param::kBoostTimeLeft] = littleEndian(remaining, 3);
         if (remaining == 0) {
             values_[param::kBoost] = {0};
         }
@@ -325,7 +325,7 @@ std::uint8_t FanModel::firstByte(std::uint8_t number) const {
 
 std::uint32_t FanModel::number(std::uint8_t parameter) const {
     const auto found = values_.find(parameter);
-    return found == values_.end() ? 0 : ReadLittleEndian(found->second);
+    return found == values_.end() ? 0 : readLittleEndian(found->second);
 }
 
 // Values the fan works out itself from its settings.
@@ -335,7 +335,7 @@ void FanModel::refreshDerived() {
     const auto rpm = !running   ? 0u
                      : boosting ? firstByte(param::kBoostSpeed) * kRpmPerBoostPercent
                                 : kRunningRpm;
-    values_[param::kSpeedRpm] = LittleEndian(rpm, 2);
+    values_[param::kSpeedRpm] = littleEndian(rpm, 2);
     values_[param::kTimerActive] = {static_cast<std::uint8_t>(boosting ? 1 : 0)};
 
     const auto now = number(param::kClock);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kClockIntervalMs = 1000;
 
-QHostAddress MatchingBroadcast(const QHostAddress& address) {
+QHostAddress matchingBroadcast(const QHostAddress& address) {
     if (address.isLoopback()) {
         return QHostAddress(QStringLiteral("127.255.255.255"));
     }
@@ -19,7 +19,7 @@ QHostAddress MatchingBroadcast(const QHostAddress& address) {
     return QHostAddress(QHostAddress::Broadcast);
 }
 
-protocol::Ipv4 ToIpv4(const QHostAddress& address) {
+protocol::Ipv4 toIpv4(const QHostAddress& address) {
     const quint32 value = address.toIPv4Address();
     return protocol::Ipv4{
         {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
@@ -48,9 +48,9 @@ bool FanSimulator::start(const QHostAddress& address, quint16 port, bool reportA
     }
     if (!reportAddressGiven && address.protocol() == QAbstractSocket::IPv4Protocol &&
         address != QHostAddress::AnyIPv4) {
-        model_.setReportAddress(ToIpv4(address));
+        model_.setReportAddress(toIpv4(address));
     }
-    const QHostAddress broadcast = broadcastOverride_.value_or(MatchingBroadcast(address));
+    const QHostAddress broadcast = broadcastOverride_.value_or(matchingBroadcast(address));
     if (!broadcast.isNull() &&
         !broadcast_.bind(broadcast, unicast_.localPort(),
                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
@@ -92,9 +92,9 @@ void FanSimulator::readPending(QUdpSocket* socket) {
 }
 
 void FanSimulator::sendReply(const QByteArray& reply, const QHostAddress& to, quint16 port) {
-    for (const QByteArray& datagram : faults_.Shape(reply)) {
-        if (faults_.Options().delayMs > 0) {
-            QTimer::singleShot(faults_.Options().delayMs, this, [this, datagram, to, port] {
+    for (const QByteArray& datagram : faults_.shape(reply)) {
+        if (faults_.options().delayMs > 0) {
+            QTimer::singleShot(faults_.options().delayMs, this, [this, datagram, to, port] {
                 unicast_.writeDatagram(datagram, to, port);
             });
         } else {

@@ -10,7 +10,7 @@ namespace {
 using talso::simulator::FanConfig;
 using talso::simulator::FanSimulator;
 
-std::optional<talso::protocol::Ipv4> ParseIpv4(const QString& text) {
+std::optional<talso::protocol::Ipv4> parseIpv4(const QString& text) {
     QHostAddress address;
     if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol) {
         return std::nullopt;
@@ -21,12 +21,12 @@ std::optional<talso::protocol::Ipv4> ParseIpv4(const QString& text) {
                                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}};
 }
 
-int Fail(const QString& message) {
+int fail(const QString& message) {
     QTextStream(stderr) << "fan_simulator: " << message << '\n';
     return 2;
 }
 
-std::optional<double> ParseProbability(const QString& text) {
+std::optional<double> parseProbability(const QString& text) {
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !(value >= 0.0 && value <= 1.0)) {
@@ -105,28 +105,28 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(idOption)) {
         const QByteArray id = parser.value(idOption).toLatin1();
         if (id.isEmpty() || id.size() > 255) {
-            return Fail(QStringLiteral("--id must have 1 to 255 characters"));
+            return fail(QStringLiteral("--id must have 1 to 255 characters"));
         }
         config.deviceId = id.toStdString();
     }
     bool ok = false;
     const uint type = parser.value(typeOption).toUInt(&ok);
     if (!ok || type > 0xFFFF) {
-        return Fail(QStringLiteral("--type must be a number from 0 to 65535"));
+        return fail(QStringLiteral("--type must be a number from 0 to 65535"));
     }
     config.deviceType = static_cast<std::uint16_t>(type);
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 0xFFFF) {
-        return Fail(QStringLiteral("--port must be a number from 0 to 65535"));
+        return fail(QStringLiteral("--port must be a number from 0 to 65535"));
     }
     const QHostAddress address(parser.value(addressOption));
     if (address.isNull()) {
-        return Fail(QStringLiteral("--address is not an IP address"));
+        return fail(QStringLiteral("--address is not an IP address"));
     }
     if (parser.isSet(reportOption)) {
-        const auto reported = ParseIpv4(parser.value(reportOption));
+        const auto reported = parseIpv4(parser.value(reportOption));
         if (!reported) {
-            return Fail(QStringLiteral("--report-address must be an IPv4 address"));
+            return fail(QStringLiteral("--report-address must be an IPv4 address"));
         }
         config.reportAddress = *reported;
     }
@@ -138,21 +138,21 @@ int main(int argc, char* argv[]) {
         {&corruptOption, &faults.corrupt},
         {&reorderOption, &faults.reorder}};
     for (const auto& [option, target] : probabilities) {
-        const auto value = ParseProbability(parser.value(*option));
+        const auto value = parseProbability(parser.value(*option));
         if (!value) {
-            return Fail(
+            return fail(
                 QStringLiteral("--%1 must be a number from 0 to 1").arg(option->names()[0]));
         }
         *target = *value;
     }
     const int delay = parser.value(delayOption).toInt(&ok);
     if (!ok || delay < 0 || delay > 60000) {
-        return Fail(QStringLiteral("--delay must be a number of milliseconds from 0 to 60000"));
+        return fail(QStringLiteral("--delay must be a number of milliseconds from 0 to 60000"));
     }
     faults.delayMs = delay;
     faults.seed = parser.value(seedOption).toUInt(&ok);
     if (!ok) {
-        return Fail(QStringLiteral("--seed must be a number from 0 to 4294967295"));
+        return fail(QStringLiteral("--seed must be a number from 0 to 4294967295"));
     }
 
     FanSimulator simulator(config);
@@ -162,12 +162,12 @@ int main(int argc, char* argv[]) {
         const QHostAddress broadcast =
             text == QStringLiteral("none") ? QHostAddress() : QHostAddress(text);
         if (broadcast.isNull() && text != QStringLiteral("none")) {
-            return Fail(QStringLiteral("--broadcast-address is not an IP address"));
+            return fail(QStringLiteral("--broadcast-address is not an IP address"));
         }
         simulator.setBroadcastAddress(broadcast);
     }
     if (!simulator.start(address, static_cast<quint16>(port), parser.isSet(reportOption))) {
-        return Fail(QStringLiteral("cannot listen on %1:%2: %3")
+        return fail(QStringLiteral("cannot listen on %1:%2: %3")
                         .arg(address.toString())
                         .arg(port)
                         .arg(simulator.errorString()));

@@ -1,5 +1,5 @@
 #include "protocol/parameters.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 #include "simulator/fan_simulator.h"
 
 #include <QCoreApplication>
@@ -350,7 +350,8 @@ TEST_F(FanCliTest, NoRouteSaysTheNetworkIsUnreachable) {
           args({"set", "power", "on"})}) {
         const CliRun result = run(arguments, std::nullopt, true);
         EXPECT_EQ(result.exitCode, 7) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.err.startsWith(QStringLiteral("talso_fan_cli: the network is unreachable")))
+        EXPECT_TRUE(
+            result.err.startsWith(QStringLiteral("talso_fan_cli: the network is unreachable")))
             << result.err.toStdString();
         EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
     }
@@ -370,10 +371,10 @@ TEST_F(FanCliTest, DiscoverListsFansOfTypeSixWithTheirAddresses) {
 }
 
 TEST_F(FanCliTest, NameFromTheWindowsConnectionListPicksThatFan) {
-    talso::shell::ConnectionList list;
+    talso::settings::ConnectionList list;
     list.append({QStringLiteral("Bathroom"), QString::fromLatin1(UserFanId)});
-    ASSERT_TRUE(talso::shell::SaveConnectionList(
-        list, -1, dir.filePath(QString::fromLatin1(talso::shell::SettingsFileName))));
+    ASSERT_TRUE(talso::settings::saveConnectionList(
+        list, -1, dir.filePath(QString::fromLatin1(talso::settings::SettingsFileName))));
     const CliRun result = run(args({"--name", "Bathroom", "get", "current_ip"}));
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("current_ip: 127.0.0.2")));

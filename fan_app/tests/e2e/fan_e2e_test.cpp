@@ -7,14 +7,14 @@
 #include "protocol/values.h"
 #include "screens/home_page.h"
 #include "screens/widgets.h"
+#include "settings/connection_settings.h"
 #include "shell/connection_page.h"
-#include "shell/connection_settings.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "shell/wifi_wizard.h"
 #include "simulator/fan_simulator.h"
+#include "texts/text_table.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -58,7 +58,7 @@ struct NetworkSpec {
     const char* appAddress;
 };
 
-NetworkSpec Addresses(Network network) {
+NetworkSpec addressesOf(Network network) {
     if (network == Network::AccessPoint)
         return {"192.168.4.1", "192.168.4.77", "192.168.4.2"};
     return {kHomeFans[kChosenHomeFan].address, "192.168.50.99", "192.168.50.10"};
@@ -71,11 +71,11 @@ struct FanState {
     std::uint8_t humidity = 47;
 };
 
-QByteArray ToQt(const Frame& frame) {
+QByteArray toQt(const Frame& frame) {
     return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
 }
 
-Frame Concat(std::initializer_list<Frame> items) {
+Frame concat(std::initializer_list<Frame> items) {
     Frame all;
     for (const Frame& item : items)
         all.insert(all.end(), item.begin(), item.end());
@@ -89,7 +89,7 @@ Q_DECLARE_METATYPE(Network)
 namespace {
 
 // One row per network the app can reach its fan on.
-void NetworkRows() {
+void networkRows() {
     QTest::addColumn<Network>("network");
     QTest::newRow("access point") << Network::AccessPoint;
     QTest::newRow("home fan") << Network::Home;
@@ -118,16 +118,16 @@ private slots:
     void wifiApplyInClientMode_showsTheOverlayTwoTicksLater();
 
 private:
-    void StartWindow(Network network);
-    simulator::FanSimulator* StartFan(const e2e::NetworkNamespace& where, const FanSpec& spec);
-    std::unique_ptr<QUdpSocket> SocketAt(const e2e::NetworkNamespace& where, const char* address);
-    simulator::FanSimulator& Fan(Network network);
-    void SetFanState(simulator::FanSimulator& fan, const FanState& state);
-    bool Shows(const simulator::FanSimulator& fan) const;
-    QString Text(const char* label) const;
-    bool Visible(const char* widget) const;
-    void SilenceAndLetTheLastReplyLand(simulator::FanSimulator& fan);
-    void ShowPage(QWidget* page);
+    void startWindow(Network network);
+    simulator::FanSimulator* startFan(const e2e::NetworkNamespace& where, const FanSpec& spec);
+    std::unique_ptr<QUdpSocket> socketAt(const e2e::NetworkNamespace& where, const char* address);
+    simulator::FanSimulator& fanOf(Network network);
+    void setFanState(simulator::FanSimulator& fan, const FanState& state);
+    bool shows(const simulator::FanSimulator& fan) const;
+    QString text(const char* label) const;
+    bool visible(const char* widget) const;
+    void silenceAndLetTheLastReplyLand(simulator::FanSimulator& fan);
+    void showPage(QWidget* page);
 
     QStringList messages_;
 
@@ -137,7 +137,7 @@ private:
     std::unique_ptr<QTemporaryDir> documents_;
     std::unique_ptr<simulator::FanSimulator> apFan_;
     std::vector<std::unique_ptr<simulator::FanSimulator>> homeFans_;
-    std::unique_ptr<shell::TForm1> window_;
+    std::unique_ptr<shell::MainWindow> window_;
 };
 
 void FanEndToEnd::initTestCase() {
@@ -145,22 +145,22 @@ void FanEndToEnd::initTestCase() {
     apNs_ = std::make_unique<e2e::NetworkNamespace>(qEnvironmentVariable("TALSO_E2E_NS_AP"));
     homeNs_ = std::make_unique<e2e::NetworkNamespace>(qEnvironmentVariable("TALSO_E2E_NS_HOME"));
     // Outside the harness the app would talk to the real 192.168.4.1: refuse to start.
-    if (!appNs_->IsCurrent() || !apNs_->IsOpen() || !homeNs_->IsOpen())
+    if (!appNs_->isCurrent() || !apNs_->isOpen() || !homeNs_->isOpen())
         QFAIL("not inside the namespaces of namespaces.sh; run this program through it");
     for (const char* name : {"TALSO_FAN_AP_HOST", "TALSO_FAN_BROADCAST_HOST", "TALSO_FAN_PORT"})
         QVERIFY2(qEnvironmentVariableIsEmpty(name), name);
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    texts::setLanguageIndex(texts::LanguageEnglish);
 }
 
 void FanEndToEnd::init() {
-    apFan_.reset(StartFan(*apNs_, {"192.168.4.1", protocol::kDefaultDeviceId.data(), 6}));
+    apFan_.reset(startFan(*apNs_, {"192.168.4.1", protocol::kDefaultDeviceId.data(), 6}));
     QVERIFY(apFan_);
     for (const FanSpec& spec : kHomeFans) {
-        homeFans_.emplace_back(StartFan(*homeNs_, spec));
+        homeFans_.emplace_back(startFan(*homeNs_, spec));
         QVERIFY(homeFans_.back());
     }
-    SetFanState(*apFan_, {.power = true, .rpm = 1111, .humidity = 41});
-    SetFanState(*homeFans_[kChosenHomeFan], {.power = true, .rpm = 2222, .humidity = 52});
+    setFanState(*apFan_, {.power = true, .rpm = 1111, .humidity = 41});
+    setFanState(*homeFans_[kChosenHomeFan], {.power = true, .rpm = 2222, .humidity = 52});
 }
 
 void FanEndToEnd::cleanup() {
@@ -170,82 +170,82 @@ void FanEndToEnd::cleanup() {
     documents_.reset();
 }
 
-simulator::FanSimulator* FanEndToEnd::StartFan(const e2e::NetworkNamespace& where,
+simulator::FanSimulator* FanEndToEnd::startFan(const e2e::NetworkNamespace& where,
                                                const FanSpec& spec) {
     simulator::FanConfig config;
     config.deviceId = spec.deviceId;
     config.deviceType = spec.deviceType;
     auto fan = std::make_unique<simulator::FanSimulator>(config);
     bool started = false;
-    where.Within([&] { started = fan->start(QHostAddress(spec.address), kFanPort, false, false); });
+    where.within([&] { started = fan->start(QHostAddress(spec.address), kFanPort, false, false); });
     if (!started)
         qWarning() << "fan at" << spec.address << "did not start:" << fan->errorString();
     return started ? fan.release() : nullptr;
 }
 
-std::unique_ptr<QUdpSocket> FanEndToEnd::SocketAt(const e2e::NetworkNamespace& where,
+std::unique_ptr<QUdpSocket> FanEndToEnd::socketAt(const e2e::NetworkNamespace& where,
                                                   const char* address) {
     auto socket = std::make_unique<QUdpSocket>();
     bool bound = false;
-    where.Within([&] { bound = socket->bind(QHostAddress(address), 0); });
+    where.within([&] { bound = socket->bind(QHostAddress(address), 0); });
     return bound ? std::move(socket) : nullptr;
 }
 
-void FanEndToEnd::StartWindow(Network network) {
+void FanEndToEnd::startWindow(Network network) {
     documents_ = std::make_unique<QTemporaryDir>();
     QVERIFY(documents_->isValid());
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_->path().toUtf8());
     if (network == Network::Home) {
-        shell::ConnectionList list;
+        settings::ConnectionList list;
         const int chosen = list.append({"Kitchen", kHomeFans[kChosenHomeFan].deviceId});
         list.select(chosen);
-        QVERIFY(shell::SaveConnectionList(list, chosen, shell::SettingsFilePath()));
+        QVERIFY(settings::saveConnectionList(list, chosen, settings::settingsFilePath()));
     }
-    window_ = std::make_unique<shell::TForm1>();
+    window_ = std::make_unique<shell::MainWindow>();
     messages_.clear();
-    window_->SetMessageHandler([this](const QString& text) { messages_ << text; });
-    window_->SetConfirmHandler([](const QString&, std::function<void()> onYes) { onYes(); });
+    window_->setMessageHandler([this](const QString& text) { messages_ << text; });
+    window_->setConfirmHandler([](const QString&, std::function<void()> onYes) { onYes(); });
     window_->show();
 }
 
-simulator::FanSimulator& FanEndToEnd::Fan(Network network) {
+simulator::FanSimulator& FanEndToEnd::fanOf(Network network) {
     return network == Network::AccessPoint ? *apFan_ : *homeFans_[kChosenHomeFan];
 }
 
-void FanEndToEnd::SetFanState(simulator::FanSimulator& fan, const FanState& state) {
+void FanEndToEnd::setFanState(simulator::FanSimulator& fan, const FanState& state) {
     fan.model().setValue(protocol::param::kPower, {std::uint8_t(state.power)});
     fan.model().setValue(protocol::param::kSpeedRpm,
                          {std::uint8_t(state.rpm & 0xFF), std::uint8_t(state.rpm >> 8)});
     fan.model().setValue(protocol::param::kHumidity, {state.humidity});
 }
 
-QString FanEndToEnd::Text(const char* label) const {
+QString FanEndToEnd::text(const char* label) const {
     auto* widget = window_->findChild<QLabel*>(label);
     return widget ? widget->text() : QString("<no %1>").arg(label);
 }
 
-bool FanEndToEnd::Visible(const char* widget) const {
+bool FanEndToEnd::visible(const char* widget) const {
     auto* found = window_->findChild<QWidget*>(widget);
     return found && found->isVisible();
 }
 
 // The home page as the fan's values would draw it.
-bool FanEndToEnd::Shows(const simulator::FanSimulator& fan) const {
+bool FanEndToEnd::shows(const simulator::FanSimulator& fan) const {
     const auto power = fan.model().value(protocol::param::kPower);
     const auto rpm = fan.model().value(protocol::param::kSpeedRpm);
     const auto humidity = fan.model().value(protocol::param::kHumidity);
     if (!power || !rpm || !humidity)
         return false;
     const bool on = power->at(0) != 0;
-    if (Visible(on ? "Image_Button_power_on" : "Image_Button_power_off") == false)
+    if (visible(on ? "Image_Button_power_on" : "Image_Button_power_off") == false)
         return false;
-    if (Text("Label_humidity_value") != QString("%1 %").arg(humidity->at(0)))
+    if (text("Label_humidity_value") != QString("%1 %").arg(humidity->at(0)))
         return false;
-    return !on || Text("Label_Speed_RPM") ==
+    return !on || text("Label_Speed_RPM") ==
                       QString("Current speed: %1 RPM").arg(rpm->at(0) | rpm->at(1) << 8);
 }
 
-void FanEndToEnd::SilenceAndLetTheLastReplyLand(simulator::FanSimulator& fan) {
+void FanEndToEnd::silenceAndLetTheLastReplyLand(simulator::FanSimulator& fan) {
     fan.setFaults({.drop = 1.0});
     // The next request the fan gets goes unanswered; by then every earlier reply has arrived
     // (they left a poll period before it) and is dispatched here.
@@ -255,24 +255,24 @@ void FanEndToEnd::SilenceAndLetTheLastReplyLand(simulator::FanSimulator& fan) {
 }
 
 // Makes a page the visible one, as the drawer menu does.
-void FanEndToEnd::ShowPage(QWidget* page) {
+void FanEndToEnd::showPage(QWidget* page) {
     for (QWidget* sibling :
          page->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         sibling->setVisible(sibling == page);
     for (int shown = 0; shown < link::kPageCount; ++shown)
-        if (window_->navigation()->PageWidget(static_cast<link::Page>(shown)) == page)
-            window_->Link().SetVisiblePage(static_cast<link::Page>(shown));
+        if (window_->navigation()->pageWidget(static_cast<link::Page>(shown)) == page)
+            window_->link().setVisiblePage(static_cast<link::Page>(shown));
 }
 
 void FanEndToEnd::defaultConnection_pollsTheAccessPointAndShowsItsState() {
-    StartWindow(Network::AccessPoint);
+    startWindow(Network::AccessPoint);
     QSignalSpy requests(apFan_.get(), &simulator::FanSimulator::requestHandled);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
-    QVERIFY(!Visible("Rectangle_No_connection"));
-    QCOMPARE(window_->Link().RemoteHost(), QString("192.168.4.1"));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(*apFan_), kConvergeMs);
+    QVERIFY(!visible("Rectangle_No_connection"));
+    QCOMPARE(window_->link().remoteHost(), QString("192.168.4.1"));
 
-    SetFanState(*apFan_, {.power = false, .rpm = 0, .humidity = 63});
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
+    setFanState(*apFan_, {.power = false, .rpm = 0, .humidity = 63});
+    QTRY_VERIFY_WITH_TIMEOUT(shows(*apFan_), kConvergeMs);
     // Only the access-point fan was asked; the home network heard nothing.
     QVERIFY(requests.count() > 0);
     for (const auto& fan : homeFans_)
@@ -285,10 +285,10 @@ void FanEndToEnd::userFan_isFoundByBroadcastThenPolledAtItsOwnAddress() {
         heard.push_back(
             std::make_unique<QSignalSpy>(fan.get(), &simulator::FanSimulator::requestHandled));
     QSignalSpy accessPoint(apFan_.get(), &simulator::FanSimulator::requestHandled);
-    StartWindow(Network::Home);
+    startWindow(Network::Home);
 
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(*homeFans_[kChosenHomeFan]), kConvergeMs);
-    QCOMPARE(window_->Link().RemoteHost(), QString(kHomeFans[kChosenHomeFan].address));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(*homeFans_[kChosenHomeFan]), kConvergeMs);
+    QCOMPARE(window_->link().remoteHost(), QString(kHomeFans[kChosenHomeFan].address));
 
     const Frame addressRead{protocol::param::kCurrentIp};
     const Frame homeRead(protocol::HomeReadSet.begin(), protocol::HomeReadSet.end());
@@ -296,7 +296,7 @@ void FanEndToEnd::userFan_isFoundByBroadcastThenPolledAtItsOwnAddress() {
         int count = 0;
         for (const QList<QVariant>& call : spy) {
             const QByteArray bytes = call.at(0).toByteArray();
-            const QByteArray wanted = ToQt(data);
+            const QByteArray wanted = toQt(data);
             // The data area is followed only by the two checksum bytes.
             count += bytes.size() > wanted.size() + 2 &&
                      bytes.sliced(bytes.size() - 2 - wanted.size(), wanted.size()) == wanted;
@@ -317,79 +317,79 @@ void FanEndToEnd::userFan_isFoundByBroadcastThenPolledAtItsOwnAddress() {
 }
 
 void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt_data() {
-    NetworkRows();
+    networkRows();
 }
 
 void FanEndToEnd::silentFan_showsTheOverlayAfterTenTicksAndItsReturnRemovesIt() {
     QFETCH(Network, network);
-    StartWindow(network);
-    simulator::FanSimulator& fan = Fan(network);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
-    QVERIFY(!Visible("Rectangle_No_connection"));
+    startWindow(network);
+    simulator::FanSimulator& fan = fanOf(network);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
+    QVERIFY(!visible("Rectangle_No_connection"));
 
-    SilenceAndLetTheLastReplyLand(fan);
+    silenceAndLetTheLastReplyLand(fan);
     // The ticks run here, back to back; the window's own timer may have added one while the
     // fan fell silent, and the first tick after an answer only notes it.
-    if (window_->Link().Status().LinkState == 2)
-        window_->WatchdogTick();
-    for (int tick = 1 + window_->Link().Status().SilenceTicks; tick < 10; ++tick) {
-        window_->WatchdogTick();
-        QVERIFY2(!Visible("Rectangle_No_connection"), qPrintable(QString::number(tick)));
+    if (window_->link().status().linkState == 2)
+        window_->watchdogTick();
+    for (int tick = 1 + window_->link().status().silenceTicks; tick < 10; ++tick) {
+        window_->watchdogTick();
+        QVERIFY2(!visible("Rectangle_No_connection"), qPrintable(QString::number(tick)));
     }
-    window_->WatchdogTick();
-    QVERIFY(Visible("Rectangle_No_connection"));
+    window_->watchdogTick();
+    QVERIFY(visible("Rectangle_No_connection"));
 
     fan.setFaults({});
-    SetFanState(fan, {.power = true, .rpm = 3333, .humidity = 35});
-    QTRY_VERIFY_WITH_TIMEOUT(!Visible("Rectangle_No_connection"), kConvergeMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
-    QCOMPARE(window_->Link().RemoteHost(), QString(Addresses(network).fanAddress));
+    setFanState(fan, {.power = true, .rpm = 3333, .humidity = 35});
+    QTRY_VERIFY_WITH_TIMEOUT(!visible("Rectangle_No_connection"), kConvergeMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
+    QCOMPARE(window_->link().remoteHost(), QString(addressesOf(network).fanAddress));
 }
 
 void FanEndToEnd::stranger_withTheRightIdChangesNothing_data() {
-    NetworkRows();
+    networkRows();
 }
 
 void FanEndToEnd::stranger_withTheRightIdChangesNothing() {
     QFETCH(Network, network);
-    const NetworkSpec addresses = Addresses(network);
+    const NetworkSpec addresses = addressesOf(network);
     const e2e::NetworkNamespace& where = network == Network::AccessPoint ? *apNs_ : *homeNs_;
-    StartWindow(network);
-    simulator::FanSimulator& fan = Fan(network);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
-    const QString firmwareBefore = Text("Label_Firmware_Version");
-    const std::uint16_t appPort = window_->Link().LocalPort();
+    startWindow(network);
+    simulator::FanSimulator& fan = fanOf(network);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
+    const QString firmwareBefore = text("Label_Firmware_Version");
+    const std::uint16_t appPort = window_->link().localPort();
     QVERIFY(appPort != 0);
 
     // A well-formed reply with the fan's own ID: another humidity, a firmware version the home
     // page never polls (so it would stay), and an address that would take the link away.
     const std::string id = fan.model().config().deviceId;
-    const Frame forged = protocol::BuildFrame(
+    const Frame forged = protocol::buildFrame(
         protocol::kFunctionResponse,
-        Concat({protocol::EncodeByte(protocol::param::kHumidity, 99),
-                protocol::EncodeFw(protocol::param::kFirmware, {9, 9, 1, 1, 2030}),
-                protocol::EncodeIp(protocol::param::kCurrentIp, {{192, 168, 50, 99}})}),
+        concat({protocol::encodeByte(protocol::param::kHumidity, 99),
+                protocol::encodeFw(protocol::param::kFirmware, {9, 9, 1, 1, 2030}),
+                protocol::encodeIp(protocol::param::kCurrentIp, {{192, 168, 50, 99}})}),
         0, id, {});
-    auto stranger = SocketAt(where, addresses.strangerAddress);
+    auto stranger = socketAt(where, addresses.strangerAddress);
     QVERIFY(stranger);
     for (int copy = 0; copy < 20; ++copy)
-        stranger->writeDatagram(ToQt(forged), QHostAddress(addresses.appAddress), appPort);
+        stranger->writeDatagram(toQt(forged), QHostAddress(addresses.appAddress), appPort);
 
     // The fan's next answer comes later over the same link; once it shows, the forged frames
     // have had their chance.
-    SetFanState(fan, {.power = true, .rpm = 1500, .humidity = 44});
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
-    QCOMPARE(Text("Label_Firmware_Version"), firmwareBefore);
-    QCOMPARE(window_->Link().RemoteHost(), QString(addresses.fanAddress));
+    setFanState(fan, {.power = true, .rpm = 1500, .humidity = 44});
+    QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
+    QCOMPARE(text("Label_Firmware_Version"), firmwareBefore);
+    QCOMPARE(window_->link().remoteHost(), QString(addresses.fanAddress));
 
     // The same frame from the fan's address is taken: the stranger was refused for its address.
-    auto fromFan = SocketAt(where, addresses.fanAddress);
+    auto fromFan = socketAt(where, addresses.fanAddress);
     QVERIFY(fromFan);
-    const Frame genuine = protocol::BuildFrame(
+    const Frame genuine = protocol::buildFrame(
         protocol::kFunctionResponse,
-        protocol::EncodeFw(protocol::param::kFirmware, {9, 9, 1, 1, 2030}), 0, id, {});
-    fromFan->writeDatagram(ToQt(genuine), QHostAddress(addresses.appAddress), appPort);
-    QTRY_COMPARE_WITH_TIMEOUT(Text("Label_Firmware_Version"), QString("Firmware version: 9.9"),
+        protocol::encodeFw(protocol::param::kFirmware, {9, 9, 1, 1, 2030}), 0, id, {});
+    fromFan->writeDatagram(toQt(genuine), QHostAddress(addresses.appAddress), appPort);
+    QTRY_COMPARE_WITH_TIMEOUT(text("Label_Firmware_Version"), QString("Firmware version: 9.9"),
                               kConvergeMs);
 }
 
@@ -407,14 +407,14 @@ void FanEndToEnd::faultyLink_screensStillConvergeToTheFanState_data() {
 void FanEndToEnd::faultyLink_screensStillConvergeToTheFanState() {
     QFETCH(Network, network);
     QFETCH(simulator::FaultOptions, faults);
-    simulator::FanSimulator& fan = Fan(network);
+    simulator::FanSimulator& fan = fanOf(network);
     fan.setFaults(faults);
-    StartWindow(network);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    startWindow(network);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
 
     // New fan states until every kind of fault has struck at least once, each one reaching
     // the screens in the end.
-    const auto& injected = fan.faults().Injected();
+    const auto& injected = fan.faults().injected();
     auto everyKindStruck = [&] {
         return (faults.drop == 0 || injected.dropped > 0) &&
                (faults.duplicate == 0 || injected.duplicated > 0) &&
@@ -422,30 +422,30 @@ void FanEndToEnd::faultyLink_screensStillConvergeToTheFanState() {
                (faults.reorder == 0 || injected.reordered > 0);
     };
     for (int round = 0; round < 40 && !everyKindStruck(); ++round) {
-        SetFanState(fan, {.power = round % 3 != 2,
+        setFanState(fan, {.power = round % 3 != 2,
                           .rpm = std::uint16_t(800 + 50 * round),
                           .humidity = std::uint8_t(30 + round)});
-        QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
     }
     QVERIFY(everyKindStruck());
     // A tap whose write may itself be lost: whatever the fan ends up with is what shows.
-    SetFanState(fan, {.power = true, .rpm = 1700, .humidity = 50});
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    setFanState(fan, {.power = true, .rpm = 1700, .humidity = 50});
+    QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
     QTest::mouseClick(window_->findChild<QWidget*>("Image_Button_power_on"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(fan), kConvergeMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(fan), kConvergeMs);
     qInfo() << "faults injected: dropped" << injected.dropped << "duplicated" << injected.duplicated
             << "corrupted" << injected.corrupted << "reordered" << injected.reordered;
 }
 
 void FanEndToEnd::discovery_addsExactlyTheType6FansAndReportsTheCount() {
-    StartWindow(Network::AccessPoint);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
+    startWindow(Network::AccessPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(*apFan_), kConvergeMs);
     shell::ConnectionListPage* list = window_->connectionList();
-    ShowPage(list);
-    list->Image_searchClick();
+    showPage(list);
+    list->onSearchClicked();
     QTRY_COMPARE_WITH_TIMEOUT(messages_, QStringList{"New devices detected: 3"}, kConvergeMs);
 
-    const shell::ConnectionList& connections = window_->Connections();
+    const settings::ConnectionList& connections = window_->connections();
     QStringList added;
     for (int item = 1; item < connections.count(); ++item)
         added << connections.deviceId(item);
@@ -455,7 +455,7 @@ void FanEndToEnd::discovery_addsExactlyTheType6FansAndReportsTheCount() {
         if (spec.deviceType == 6)
             type6 << spec.deviceId;
     QCOMPARE(added, type6);
-    const shell::LoadResult saved = shell::LoadConnectionList(shell::SettingsFilePath());
+    const settings::LoadResult saved = settings::loadConnectionList(settings::settingsFilePath());
     QCOMPARE(saved.list.count(), 4);
 
     // The last fan added is the chosen one: found by broadcast, then polled at its address.
@@ -464,26 +464,26 @@ void FanEndToEnd::discovery_addsExactlyTheType6FansAndReportsTheCount() {
         std::find_if(std::begin(kHomeFans), std::end(kHomeFans),
                      [&](const FanSpec& spec) { return chosenId == spec.deviceId; });
     QVERIFY(chosen != std::end(kHomeFans));
-    QTRY_COMPARE_WITH_TIMEOUT(window_->Link().RemoteHost(), QString(chosen->address), kConvergeMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->link().remoteHost(), QString(chosen->address), kConvergeMs);
 }
 
 void FanEndToEnd::wifiApplyInClientMode_showsTheOverlayTwoTicksLater() {
-    StartWindow(Network::AccessPoint);
-    QTRY_VERIFY_WITH_TIMEOUT(Shows(*apFan_), kConvergeMs);
+    startWindow(Network::AccessPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(*apFan_), kConvergeMs);
     shell::WifiSetupPage* page = window_->wifi();
-    ShowPage(page);
-    window_->wifiWizard()->ResetSettingsPage();
-    QTest::mouseClick(page->RadioButton_wifi_mode_client, Qt::LeftButton, {}, QPoint(8, 8));
-    page->ComboEdit_type_of_security->setCurrentIndex(3);
-    QTest::keyClicks(page->Edit_wifi_name, "Kotinetti");
-    QTest::keyClicks(page->Edit_wifi_password, "salasana1");
+    showPage(page);
+    window_->wifiWizard()->resetSettingsPage();
+    QTest::mouseClick(page->radioButtonWifiModeClient, Qt::LeftButton, {}, QPoint(8, 8));
+    page->comboEditTypeOfSecurity->setCurrentIndex(3);
+    QTest::keyClicks(page->editWifiName, "Kotinetti");
+    QTest::keyClicks(page->editWifiPassword, "salasana1");
 
     // The fan goes on answering until the write arrives; a tick notes its last answer.
-    SilenceAndLetTheLastReplyLand(*apFan_);
-    window_->WatchdogTick();
-    QVERIFY(!Visible("Rectangle_No_connection"));
+    silenceAndLetTheLastReplyLand(*apFan_);
+    window_->watchdogTick();
+    QVERIFY(!visible("Rectangle_No_connection"));
     QSignalSpy handled(apFan_.get(), &simulator::FanSimulator::requestHandled);
-    QTest::mouseClick(page->Rectangle_Setup_step_3_Apply, Qt::LeftButton);
+    QTest::mouseClick(page->rectangleSetupStep3Apply, Qt::LeftButton);
     // The fan at 192.168.4.1 took the settings and has left its access point for the home
     // network, so no answer comes back.
     QTRY_VERIFY_WITH_TIMEOUT(apFan_->model().value(protocol::param::kWifiName) ==
@@ -491,9 +491,9 @@ void FanEndToEnd::wifiApplyInClientMode_showsTheOverlayTwoTicksLater() {
                              kConvergeMs);
     QVERIFY(window_->home()->isVisible());
     // The apply preset the silence count to 8; the window's own timer may have ticked since.
-    int ticks = Visible("Rectangle_No_connection") ? 2 : window_->Link().Status().SilenceTicks - 8;
-    while (!Visible("Rectangle_No_connection") && ticks < 12) {
-        window_->WatchdogTick();
+    int ticks = visible("Rectangle_No_connection") ? 2 : window_->link().status().silenceTicks - 8;
+    while (!visible("Rectangle_No_connection") && ticks < 12) {
+        window_->watchdogTick();
         ++ticks;
     }
     QCOMPARE(ticks, 2);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kOwnNamespace = "/proc/thread-self/ns/net";
 
-bool SameFile(int fd, const char* path) {
+bool sameFile(int fd, const char* path) {
     struct stat a {};
     struct stat b {};
     return fstat(fd, &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev &&
@@ -32,11 +32,11 @@ NetworkNamespace::~NetworkNamespace() {
     }
 }
 
-bool NetworkNamespace::IsCurrent() const {
-    return fd_ >= 0 && SameFile(fd_, kOwnNamespace);
+bool NetworkNamespace::isCurrent() const {
+    return fd_ >= 0 && sameFile(fd_, kOwnNamespace);
 }
 
-bool NetworkNamespace::Within(const std::function<void()>& create) const {
+bool NetworkNamespace::within(const std::function<void()>& create) const {
     if (fd_ < 0) {
         return false;
     }

@@ -16,15 +16,15 @@ public:
     NetworkNamespace(const NetworkNamespace&) = delete;
     NetworkNamespace& operator=(const NetworkNamespace&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    const QString& Name() const { return name_; }
+    bool isOpen() const { return fd_ >= 0; }
+    const QString& name() const { return name_; }
 
     // True when the calling thread already runs in this namespace.
-    bool IsCurrent() const;
+    bool isCurrent() const;
 
     // Runs `create` with the calling thread inside this namespace, then moves it back.
     // False (and `create` not run) when either move fails.
-    bool Within(const std::function<void()>& create) const;
+    bool within(const std::function<void()>& create) const;
 
 private:
     QString name_;

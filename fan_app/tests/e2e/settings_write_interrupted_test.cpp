@@ -1,5 +1,5 @@
 // A settings save that the disk refuses, or that dies half-way, leaves the earlier file whole.
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
-ConnectionList ManyFans(int count) {
+ConnectionList manyFans(int count) {
     ConnectionList list;
     for (int n = 0; n < count; ++n)
         list.append({QStringLiteral("Fan %1").arg(n),
@@ -27,7 +27,7 @@ ConnectionList ManyFans(int count) {
     return list;
 }
 
-QByteArray Bytes(const QString& path) {
+QByteArray bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -45,7 +45,7 @@ void PrintTo(const Interruption& how, std::ostream* out) {
 
 // Runs `save` in a child process that may not write files past the limit. Returns the child's
 // wait status.
-int SaveInLimitedChild(const Interruption& how, const std::function<bool()>& save) {
+int saveInLimitedChild(const Interruption& how, const std::function<bool()>& save) {
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGXFSZ, how.killed ? SIG_DFL : SIG_IGN);
@@ -65,13 +65,14 @@ TEST_P(InterruptedSettingsSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
     QTemporaryDir documents;
     ASSERT_TRUE(documents.isValid());
     const QString path = documents.filePath(SettingsFileName);
-    const ConnectionList earlier = ManyFans(2);
-    ASSERT_TRUE(SaveConnectionList(earlier, -1, path));
-    const QByteArray earlierBytes = Bytes(path);
-    const ConnectionList larger = ManyFans(how.fans);
-    ASSERT_GT(SerializeConnectionList(larger).size(), qsizetype(how.fileSizeLimit));
+    const ConnectionList earlier = manyFans(2);
+    ASSERT_TRUE(saveConnectionList(earlier, -1, path));
+    const QByteArray earlierBytes = bytes(path);
+    const ConnectionList larger = manyFans(how.fans);
+    ASSERT_GT(serializeConnectionList(larger).size(), qsizetype(how.fileSizeLimit));
 
-    const int status = SaveInLimitedChild(how, [&] { return SaveConnectionList(larger, -1, path); });
+    const int status =
+        saveInLimitedChild(how, [&] { return saveConnectionList(larger, -1, path); });
     if (how.killed) {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
@@ -79,13 +80,13 @@ TEST_P(InterruptedSettingsSave, keepsTheEarlierFileWholeAndTheNextSaveWorks) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1) << "the refused save was reported as done";
     }
-    EXPECT_EQ(Bytes(path), earlierBytes);
-    const LoadResult loaded = LoadConnectionList(path);
+    EXPECT_EQ(bytes(path), earlierBytes);
+    const LoadResult loaded = loadConnectionList(path);
     EXPECT_EQ(loaded.status, LoadStatus::Loaded);
     EXPECT_EQ(loaded.list, earlier);
 
-    ASSERT_TRUE(SaveConnectionList(larger, -1, path));
-    EXPECT_EQ(LoadConnectionList(path).list, larger);
+    ASSERT_TRUE(saveConnectionList(larger, -1, path));
+    EXPECT_EQ(loadConnectionList(path).list, larger);
 }
 
 // Three fans make a file of about 200 bytes, far below any write buffer.
@@ -109,25 +110,25 @@ enum FullDiskOutcome {
 
 // In a mount namespace of its own: a tiny tmpfs holding a good file, filled to the last byte,
 // then a save of three fans.
-FullDiskOutcome SaveOnFullTmpfs(const QString& folder) {
+FullDiskOutcome saveOnFullTmpfs(const QString& folder) {
     if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return FullDiskNoMount;
     const QByteArray where = QFile::encodeName(folder);
     if (mount("talso-fan-test", where.constData(), "tmpfs", 0, "size=64k") != 0)
         return FullDiskNoMount;
     const QString path = QDir(folder).filePath(SettingsFileName);
-    if (!SaveConnectionList(ManyFans(1), -1, path))
+    if (!saveConnectionList(manyFans(1), -1, path))
         return FullDiskSetupFailed;
-    const QByteArray before = Bytes(path);
+    const QByteArray before = bytes(path);
     QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FullDiskSetupFailed;
     const QByteArray block(512, 'x');
     while (filler.write(block) > 0) {
     }
-    if (SaveConnectionList(ManyFans(3), -1, path))
+    if (saveConnectionList(manyFans(3), -1, path))
         return FullDiskSaveReportedDone;
-    return Bytes(path) == before ? FullDiskKept : FullDiskFileChanged;
+    return bytes(path) == before ? FullDiskKept : FullDiskFileChanged;
 }
 
 TEST(FullDiskSettingsSave, reportsTheFailureAndKeepsTheFileByteForByte) {
@@ -135,7 +136,7 @@ TEST(FullDiskSettingsSave, reportsTheFailureAndKeepsTheFileByteForByte) {
     ASSERT_TRUE(folder.isValid());
     const pid_t child = fork();
     if (child == 0)
-        _exit(SaveOnFullTmpfs(folder.path()));
+        _exit(saveOnFullTmpfs(folder.path()));
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
@@ -147,4 +148,4 @@ TEST(FullDiskSettingsSave, reportsTheFailureAndKeepsTheFileByteForByte) {
 }
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::settings

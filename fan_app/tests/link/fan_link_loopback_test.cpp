@@ -14,13 +14,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <std::size_t N> protocol::Frame Data(const std::array<std::uint8_t, N>& set) {
+template <std::size_t N> protocol::Frame data(const std::array<std::uint8_t, N>& set) {
     return protocol::Frame(set.begin(), set.end());
 }
 
-protocol::Frame Command(std::uint8_t number, std::uint8_t value) {
+protocol::Frame command(std::uint8_t number, std::uint8_t value) {
     const protocol::Frame data{number, value};
-    return protocol::BuildFrame(protocol::kFunctionWrite, data, 0, protocol::kDefaultDeviceId, {});
+    return protocol::buildFrame(protocol::kFunctionWrite, data, 0, protocol::kDefaultDeviceId, {});
 }
 
 struct PageCase {
@@ -36,13 +36,13 @@ void PrintTo(const PageCase& c, std::ostream* os) {
 class PollOnLoopback : public LoopbackLink, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(PollOnLoopback, PollsTheVisiblePageAtTheAccessPointAndDispatchesTheAnswer) {
-    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    FanLink& link = MakeLink(Config(fan.port()));
-    link.SetVisiblePage(GetParam().page);
-    link.Start();
+    auto& fan = startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = makeLink(configFor(fan.port()));
+    link.setVisiblePage(GetParam().page);
+    link.start();
 
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests(GetParam().readSet) >= 2; }));
-    ASSERT_TRUE(WaitUntil([&] { return !dispatched_.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return countRequests(GetParam().readSet) >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !dispatched_.empty(); }));
     EXPECT_EQ(requests_.front().function, protocol::kFunctionRead);
     EXPECT_EQ(requests_.front().deviceId, protocol::kDefaultDeviceId);
     EXPECT_EQ(dispatched_.front().number, GetParam().readSet.front());
@@ -50,9 +50,10 @@ TEST_P(PollOnLoopback, PollsTheVisiblePageAtTheAccessPointAndDispatchesTheAnswer
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PollOnLoopback,
-    ::testing::Values(PageCase{"Home", Page::Home, Data(protocol::HomeReadSet)},
-                      PageCase{"Sensors", Page::Sensors, Data(protocol::SensorsReadSet)},
-                      PageCase{"Firmware", Page::EngineerFirmware, Data(protocol::FirmwareReadSet)}));
+    ::testing::Values(PageCase{"Home", Page::Home, data(protocol::HomeReadSet)},
+                      PageCase{"Sensors", Page::Sensors, data(protocol::SensorsReadSet)},
+                      PageCase{"Firmware", Page::EngineerFirmware,
+                               data(protocol::FirmwareReadSet)}));
 
 struct CadenceCase {
     const char* name;
@@ -71,117 +72,117 @@ TEST_P(PollCadence, SearchRunsOnTheSearchPeriodAndPagePollingOnThePollPeriod) {
     const CadenceCase& c = GetParam();
     const bool searching = c.item != 0;
     // A fan with another ID hears the broadcast but never answers it.
-    auto& fan = StartFan(searching ? "127.0.0.2" : "127.0.0.1",
+    auto& fan = startFan(searching ? "127.0.0.2" : "127.0.0.1",
                          searching ? "FFFFFFFFFFFFFFFF" : std::string(protocol::kDefaultDeviceId));
-    LinkConfig config = Config(fan.port());
+    LinkConfig config = configFor(fan.port());
     config.pollInterval = searching ? std::chrono::milliseconds(1h) : 10ms;
     config.searchPollInterval = searching ? 10ms : std::chrono::milliseconds(1h);
-    FanLink& link = MakeLink(config);
-    link.SetSelectedConnection(
+    FanLink& link = makeLink(config);
+    link.setSelectedConnection(
         {c.item, searching ? kUserFanId : std::string(protocol::kDefaultDeviceId)});
-    link.Start();
+    link.start();
 
-    EXPECT_TRUE(WaitUntil([&] { return CountRequests(c.readSet) >= 3; }));
+    EXPECT_TRUE(waitUntil([&] { return countRequests(c.readSet) >= 3; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Connections, PollCadence,
-    ::testing::Values(CadenceCase{"UserConnection", 1, Data(protocol::AddressReadSet)},
-                      CadenceCase{"DefaultConnection", 0, Data(protocol::HomeReadSet)}),
+    ::testing::Values(CadenceCase{"UserConnection", 1, data(protocol::AddressReadSet)},
+                      CadenceCase{"DefaultConnection", 0, data(protocol::HomeReadSet)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class LinkOnLoopback : public LoopbackLink {};
 
 TEST_F(LinkOnLoopback, OfTwoCommandsWithinTheSendIntervalOnlyTheSecondIsSent) {
-    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    LinkConfig config = Config(fan.port());
+    auto& fan = startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    LinkConfig config = configFor(fan.port());
     config.pollInterval = 1h;
-    FanLink& link = MakeLink(config);
-    link.Start();
+    FanLink& link = makeLink(config);
+    link.start();
 
-    link.QueueFrame(Command(0x02, 1));
-    link.QueueFrame(Command(0x02, 2));
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests({0x02, 2}) == 1; }));
-    link.QueueFrame(Command(0x02, 3));
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests({0x02, 3}) == 1; }));
+    link.queueFrame(command(0x02, 1));
+    link.queueFrame(command(0x02, 2));
+    ASSERT_TRUE(waitUntil([&] { return countRequests({0x02, 2}) == 1; }));
+    link.queueFrame(command(0x02, 3));
+    ASSERT_TRUE(waitUntil([&] { return countRequests({0x02, 3}) == 1; }));
 
-    EXPECT_EQ(CountRequests({0x02, 1}), 0);
-    EXPECT_EQ(CountRequests({0x02, 2}), 1);
+    EXPECT_EQ(countRequests({0x02, 1}), 0);
+    EXPECT_EQ(countRequests({0x02, 2}), 1);
 }
 
 TEST_F(LinkOnLoopback, UserFanIsFoundByBroadcastThenPolledAtItsReportedAddress) {
-    auto& fan = StartFan("127.0.0.2", kUserFanId);
-    FanLink& link = MakeLink(Config(fan.port()));
-    link.SetSelectedConnection({1, kUserFanId});
-    link.Start();
+    auto& fan = startFan("127.0.0.2", kUserFanId);
+    FanLink& link = makeLink(configFor(fan.port()));
+    link.setSelectedConnection({1, kUserFanId});
+    link.start();
 
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests(Data(protocol::HomeReadSet)) >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return countRequests(data(protocol::HomeReadSet)) >= 1; }));
     ASSERT_FALSE(requests_.empty());
-    EXPECT_EQ(requests_.front().data, Data(protocol::AddressReadSet));
+    EXPECT_EQ(requests_.front().data, data(protocol::AddressReadSet));
     EXPECT_EQ(requests_.front().deviceId, kUserFanId);
     ASSERT_FALSE(dispatched_.empty());
     EXPECT_EQ(dispatched_.front().number, protocol::param::kCurrentIp);
     EXPECT_EQ(dispatched_.front().hostWhenDispatched, "127.255.255.255");
-    EXPECT_EQ(link.RemoteHost().toStdString(), "127.0.0.2");
+    EXPECT_EQ(link.remoteHost().toStdString(), "127.0.0.2");
 }
 
 TEST_F(LinkOnLoopback, DefaultConnectionGoesBackToTheAccessPointAfterARetarget) {
-    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    FanLink& link = MakeLink(Config(fan.port()));
-    link.SwitchHost("127.0.0.5");
-    link.Start();
+    auto& fan = startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = makeLink(configFor(fan.port()));
+    link.switchHost("127.0.0.5");
+    link.start();
 
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests(Data(protocol::HomeReadSet)) >= 1; }));
-    EXPECT_EQ(link.RemoteHost().toStdString(), "127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return countRequests(data(protocol::HomeReadSet)) >= 1; }));
+    EXPECT_EQ(link.remoteHost().toStdString(), "127.0.0.1");
 }
 
 TEST_F(LinkOnLoopback, NothingIsPolledWhileDiscoveryRunsAndPollingResumesAfter) {
-    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    FanLink& link = MakeLink(Config(fan.port()));
-    link.Status().SearchActive = 1;
-    link.Start();
+    auto& fan = startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = makeLink(configFor(fan.port()));
+    link.status().searchActive = 1;
+    link.start();
 
     // The command goes out a send interval later, after several poll cycles have passed.
-    link.QueueFrame(protocol::BuildFrame(protocol::kFunctionRead, protocol::DiscoveryReadSet, 0,
+    link.queueFrame(protocol::buildFrame(protocol::kFunctionRead, protocol::DiscoveryReadSet, 0,
                                          protocol::kDefaultDeviceId, {}));
-    ASSERT_TRUE(WaitUntil([&] { return !requests_.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !requests_.empty(); }));
     EXPECT_EQ(requests_.size(), 1u);
-    EXPECT_EQ(requests_.front().data, Data(protocol::DiscoveryReadSet));
+    EXPECT_EQ(requests_.front().data, data(protocol::DiscoveryReadSet));
 
-    link.Status().SearchActive = 0;
-    EXPECT_TRUE(WaitUntil([&] { return CountRequests(Data(protocol::HomeReadSet)) >= 1; }));
+    link.status().searchActive = 0;
+    EXPECT_TRUE(waitUntil([&] { return countRequests(data(protocol::HomeReadSet)) >= 1; }));
 }
 
 TEST_F(LinkOnLoopback, FailedRetargetDropsCommandsUntilTheNextSwitchHost) {
-    auto& fan = StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    FanLink& link = MakeLink(Config(fan.port()));
-    link.Start();
-    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+    auto& fan = startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    FanLink& link = makeLink(configFor(fan.port()));
+    link.start();
+    ASSERT_TRUE(waitUntil([&] { return link.localPort() != 0; }));
 
-    link.SwitchHost("fan.example");
-    EXPECT_FALSE(link.EndpointActive());
-    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() == 0; }));
-    link.QueueFrame(Command(0x02, 1));
-    ASSERT_TRUE(WaitUntil([&] { return !link.SendPending(); }));
+    link.switchHost("fan.example");
+    EXPECT_FALSE(link.endpointActive());
+    ASSERT_TRUE(waitUntil([&] { return link.localPort() == 0; }));
+    link.queueFrame(command(0x02, 1));
+    ASSERT_TRUE(waitUntil([&] { return !link.sendPending(); }));
 
-    link.SwitchHost("127.0.0.1");
-    link.QueueFrame(Command(0x02, 2));
-    ASSERT_TRUE(WaitUntil([&] { return CountRequests({0x02, 2}) == 1; }));
-    EXPECT_EQ(CountRequests({0x02, 1}), 0);
-    EXPECT_TRUE(link.EndpointActive());
+    link.switchHost("127.0.0.1");
+    link.queueFrame(command(0x02, 2));
+    ASSERT_TRUE(waitUntil([&] { return countRequests({0x02, 2}) == 1; }));
+    EXPECT_EQ(countRequests({0x02, 1}), 0);
+    EXPECT_TRUE(link.endpointActive());
 }
 
 TEST_F(LinkOnLoopback, FailedSendsReopenTheEndpointAndDropTheCommand) {
     // Port 0 cannot be sent to: every poll and command fails.
-    FanLink& link = MakeLink(Config(0));
-    link.Start();
-    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
-    const std::uint16_t firstPort = link.LocalPort();
+    FanLink& link = makeLink(configFor(0));
+    link.start();
+    ASSERT_TRUE(waitUntil([&] { return link.localPort() != 0; }));
+    const std::uint16_t firstPort = link.localPort();
 
-    link.QueueFrame(Command(0x02, 1));
-    EXPECT_TRUE(WaitUntil([&] { return !link.SendPending(); }));
-    EXPECT_TRUE(WaitUntil([&] { return link.LocalPort() != 0 && link.LocalPort() != firstPort; }));
-    EXPECT_TRUE(link.EndpointActive());
+    link.queueFrame(command(0x02, 1));
+    EXPECT_TRUE(waitUntil([&] { return !link.sendPending(); }));
+    EXPECT_TRUE(waitUntil([&] { return link.localPort() != 0 && link.localPort() != firstPort; }));
+    EXPECT_TRUE(link.endpointActive());
 }
 
 struct LivenessCase {
@@ -200,37 +201,36 @@ class LinkLiveness : public LoopbackLink, public ::testing::WithParamInterface<L
 // The link marks itself alive from what the dispatcher found in an answer, and only then.
 TEST_P(LinkLiveness, FollowsWhatTheDispatcherFound) {
     RawPeer fan("127.0.0.1");
-    LinkConfig config = Config(fan.Port());
+    LinkConfig config = configFor(fan.port());
     config.pollInterval = 1h;
-    FanLink& link = MakeLink(config);
+    FanLink& link = makeLink(config);
     int dispatched = 0;
-    link.SetDispatcher([&](const protocol::Frame&) {
+    link.setDispatcher([&](const protocol::Frame&) {
         ++dispatched;
         return GetParam().found;
     });
-    link.Start();
-    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
-    fan.SendTo(link.LocalPort(), Response(std::string(protocol::kDefaultDeviceId), 0x02, 1));
-    ASSERT_TRUE(WaitUntil([&] { return dispatched == 1; }));
-    EXPECT_EQ(link.Status().LinkState, GetParam().linkState);
-    EXPECT_EQ(link.Status().LinkUp, GetParam().linkUp);
+    link.start();
+    ASSERT_TRUE(waitUntil([&] { return link.localPort() != 0; }));
+    fan.sendTo(link.localPort(), response(std::string(protocol::kDefaultDeviceId), 0x02, 1));
+    ASSERT_TRUE(waitUntil([&] { return dispatched == 1; }));
+    EXPECT_EQ(link.status().linkState, GetParam().linkState);
+    EXPECT_EQ(link.status().linkUp, GetParam().linkUp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LinkLiveness,
-    ::testing::Values(LivenessCase{"Ordinary", {true, true}, 2, 1},
-                      LivenessCase{"AddressOnly", {true, false}, 2, 0},
-                      LivenessCase{"NothingApplied", {false, false}, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Answers, LinkLiveness,
+                         ::testing::Values(LivenessCase{"Ordinary", {true, true}, 2, 1},
+                                           LivenessCase{"AddressOnly", {true, false}, 2, 0},
+                                           LivenessCase{"NothingApplied", {false, false}, 0, 0}));
 
 TEST_F(LinkOnLoopback, FramesReachTheDispatcherOneAtATimeInArrivalOrder) {
     RawPeer fan("127.0.0.1");
-    LinkConfig config = Config(fan.Port());
+    LinkConfig config = configFor(fan.port());
     config.pollInterval = 1h;
-    FanLink& link = MakeLink(config);
+    FanLink& link = makeLink(config);
     int depth = 0;
     int deepest = 0;
     std::vector<int> order;
-    link.SetDispatcher([&](const protocol::Frame& frame) {
+    link.setDispatcher([&](const protocol::Frame& frame) {
         deepest = std::max(deepest, ++depth);
         order.push_back(frame[frame.size() - 3]);
         // A dispatcher that runs a nested event loop (a dialog, say) must not be re-entered.
@@ -242,15 +242,15 @@ TEST_F(LinkOnLoopback, FramesReachTheDispatcherOneAtATimeInArrivalOrder) {
         --depth;
         return ReplyContent{};
     });
-    link.Start();
-    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+    link.start();
+    ASSERT_TRUE(waitUntil([&] { return link.localPort() != 0; }));
 
     constexpr int kFrames = 40;
     for (int i = 0; i < kFrames; ++i) {
-        fan.SendTo(link.LocalPort(), Response(std::string(protocol::kDefaultDeviceId), 0x02,
+        fan.sendTo(link.localPort(), response(std::string(protocol::kDefaultDeviceId), 0x02,
                                               static_cast<std::uint8_t>(i)));
     }
-    ASSERT_TRUE(WaitUntil([&] { return order.size() == kFrames; }));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == kFrames; }));
     for (int i = 0; i < kFrames; ++i) {
         EXPECT_EQ(order[i], i);
     }

@@ -15,12 +15,12 @@ namespace {
 
 TEST(Outbox, NewerFrameReplacesOneNotYetTaken) {
     Outbox outbox;
-    outbox.Put({1, 1});
-    outbox.Put({2, 2});
-    EXPECT_TRUE(outbox.SendPending());
-    EXPECT_EQ(outbox.Take(), (protocol::Frame{2, 2}));
-    EXPECT_FALSE(outbox.SendPending());
-    EXPECT_EQ(outbox.Take(), std::nullopt);
+    outbox.put({1, 1});
+    outbox.put({2, 2});
+    EXPECT_TRUE(outbox.sendPending());
+    EXPECT_EQ(outbox.take(), (protocol::Frame{2, 2}));
+    EXPECT_FALSE(outbox.sendPending());
+    EXPECT_EQ(outbox.take(), std::nullopt);
 }
 
 TEST(Outbox, TakerNeverSeesAHalfReplacedFrame) {
@@ -29,14 +29,14 @@ TEST(Outbox, TakerNeverSeesAHalfReplacedFrame) {
     std::thread producer([&] {
         for (int i = 0; i < 20000; ++i) {
             const auto fill = static_cast<std::uint8_t>(i);
-            outbox.Put(protocol::Frame(64 + fill % 64, fill));
+            outbox.put(protocol::Frame(64 + fill % 64, fill));
         }
         done = true;
     });
     int mixed = 0;
     int taken = 0;
-    while (!done || outbox.SendPending()) {
-        if (auto frame = outbox.Take()) {
+    while (!done || outbox.sendPending()) {
+        if (auto frame = outbox.take()) {
             ++taken;
             const bool uniform = std::all_of(frame->begin(), frame->end(),
                                              [&](std::uint8_t b) { return b == frame->front(); });
@@ -94,7 +94,7 @@ TEST_P(LinkConfigFromEnvironment, OverridesOrKeepsDefaults) {
     ScopedEnv ap("TALSO_FAN_AP_HOST", c.apHost);
     ScopedEnv broadcast("TALSO_FAN_BROADCAST_HOST", c.broadcastHost);
     ScopedEnv port("TALSO_FAN_PORT", c.port);
-    const LinkConfig config = LinkConfig::FromEnvironment();
+    const LinkConfig config = LinkConfig::fromEnvironment();
     EXPECT_EQ(config.apHost, c.wantAp);
     EXPECT_EQ(config.broadcastHost, c.wantBroadcast);
     EXPECT_EQ(config.port, c.wantPort);

@@ -12,11 +12,11 @@ namespace talso::link::testing {
 
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& condition) {
+bool waitUntil(const std::function<bool()>& condition) {
     return QTest::qWaitFor([&] { return condition(); }, 5000);
 }
 
-LinkConfig LoopbackLink::Config(std::uint16_t port) const {
+LinkConfig LoopbackLink::configFor(std::uint16_t port) const {
     LinkConfig config;
     config.apHost = QStringLiteral("127.0.0.1");
     config.broadcastHost = QStringLiteral("127.255.255.255");
@@ -26,7 +26,7 @@ LinkConfig LoopbackLink::Config(std::uint16_t port) const {
     return config;
 }
 
-simulator::FanSimulator& LoopbackLink::StartFan(const char* address, const std::string& deviceId,
+simulator::FanSimulator& LoopbackLink::startFan(const char* address, const std::string& deviceId,
                                                 std::uint16_t port) {
     simulator::FanConfig config;
     config.deviceId = deviceId;
@@ -36,7 +36,7 @@ simulator::FanSimulator& LoopbackLink::StartFan(const char* address, const std::
     QObject::connect(fan.get(), &simulator::FanSimulator::requestHandled,
                      [this](const QByteArray& request, const QByteArray&) {
                          const protocol::Frame bytes(request.begin(), request.end());
-                         if (const auto view = protocol::ParseFrame(bytes)) {
+                         if (const auto view = protocol::parseFrame(bytes)) {
                              requests_.push_back(
                                  {view->function,
                                   std::string(view->deviceId.begin(), view->deviceId.end()),
@@ -47,15 +47,15 @@ simulator::FanSimulator& LoopbackLink::StartFan(const char* address, const std::
     return *fans_.back();
 }
 
-FanLink& LoopbackLink::MakeLink(LinkConfig config) {
+FanLink& LoopbackLink::makeLink(LinkConfig config) {
     link_ = std::make_unique<FanLink>(std::move(config));
-    link_->SetDispatcher([this](const protocol::Frame& frame) {
+    link_->setDispatcher([this](const protocol::Frame& frame) {
         Dispatched record;
-        record.hostWhenDispatched = link_->RemoteHost().toStdString();
-        const protocol::WalkResult walk = protocol::WalkFrame(frame);
+        record.hostWhenDispatched = link_->remoteHost().toStdString();
+        const protocol::WalkResult walk = protocol::walkFrame(frame);
         for (const protocol::Item& item : walk.items) {
             if (item.number == protocol::param::kCurrentIp && item.following.size() >= 4) {
-                link_->SwitchHost(QStringLiteral("%1.%2.%3.%4")
+                link_->switchHost(QStringLiteral("%1.%2.%3.%4")
                                       .arg(item.following[0])
                                       .arg(item.following[1])
                                       .arg(item.following[2])
@@ -72,7 +72,7 @@ FanLink& LoopbackLink::MakeLink(LinkConfig config) {
     return *link_;
 }
 
-int LoopbackLink::CountRequests(const protocol::Frame& data) const {
+int LoopbackLink::countRequests(const protocol::Frame& data) const {
     return static_cast<int>(std::count_if(requests_.begin(), requests_.end(),
                                           [&](const Request& r) { return r.data == data; }));
 }
@@ -81,14 +81,14 @@ RawPeer::RawPeer(const char* address) {
     EXPECT_TRUE(socket_.bind(QHostAddress(QString::fromLatin1(address)), 0));
 }
 
-void RawPeer::SendTo(std::uint16_t port, const protocol::Frame& frame) {
+void RawPeer::sendTo(std::uint16_t port, const protocol::Frame& frame) {
     socket_.writeDatagram(reinterpret_cast<const char*>(frame.data()),
                           static_cast<qint64>(frame.size()), QHostAddress::LocalHost, port);
 }
 
-protocol::Frame Response(const std::string& deviceId, std::uint8_t number, std::uint8_t value) {
+protocol::Frame response(const std::string& deviceId, std::uint8_t number, std::uint8_t value) {
     const protocol::Frame data{number, value};
-    return protocol::BuildFrame(protocol::kFunctionResponse, data, 0, deviceId, {});
+    return protocol::buildFrame(protocol::kFunctionResponse, data, 0, deviceId, {});
 }
 
 } // namespace talso::link::testing

@@ -33,23 +33,23 @@ struct Dispatched {
 };
 
 // Waits for a condition while the owner thread's events run; false if it never came.
-bool WaitUntil(const std::function<bool()>& condition);
+bool waitUntil(const std::function<bool()>& condition);
 
 // A link on loopback: access point 127.0.0.1, broadcast 127.255.255.255, fast timers.
 class LoopbackLink : public ::testing::Test {
 protected:
-    LinkConfig Config(std::uint16_t port) const;
+    LinkConfig configFor(std::uint16_t port) const;
 
     // A fan listening on address (and its loopback broadcast); records every request.
-    simulator::FanSimulator& StartFan(const char* address, const std::string& deviceId,
+    simulator::FanSimulator& startFan(const char* address, const std::string& deviceId,
                                       std::uint16_t port = 0);
 
     // Creates the link with a dispatcher that records frames and, like the real dispatcher,
     // marks the link alive and follows the fan's reported address (0xA3).
-    FanLink& MakeLink(LinkConfig config);
+    FanLink& makeLink(LinkConfig config);
 
     // Requests a fan received whose data area equals data.
-    int CountRequests(const protocol::Frame& data) const;
+    int countRequests(const protocol::Frame& data) const;
 
     std::vector<std::unique_ptr<simulator::FanSimulator>> fans_;
     std::vector<Request> requests_;
@@ -61,14 +61,14 @@ protected:
 class RawPeer {
 public:
     explicit RawPeer(const char* address);
-    std::uint16_t Port() const { return socket_.localPort(); }
-    void SendTo(std::uint16_t port, const protocol::Frame& frame);
+    std::uint16_t port() const { return socket_.localPort(); }
+    void sendTo(std::uint16_t port, const protocol::Frame& frame);
 
 private:
     QUdpSocket socket_;
 };
 
 // A response frame carrying one parameter, addressed from the fan with deviceId.
-protocol::Frame Response(const std::string& deviceId, std::uint8_t number, std::uint8_t value);
+protocol::Frame response(const std::string& deviceId, std::uint8_t number, std::uint8_t value);
 
 } // namespace talso::link::testing

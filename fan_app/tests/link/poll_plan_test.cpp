@@ -28,12 +28,12 @@ void PrintTo(const Request& r, std::ostream* os) {
     }
 }
 
-std::optional<Request> Decode(const std::optional<protocol::Frame>& frame) {
+std::optional<Request> decode(const std::optional<protocol::Frame>& frame) {
     if (!frame) {
         return std::nullopt;
     }
-    const auto view = protocol::ParseFrame(*frame);
-    if (!view || !protocol::IsAccepted(*frame, 0, protocol::kDefaultDeviceId, true)) {
+    const auto view = protocol::parseFrame(*frame);
+    if (!view || !protocol::isAccepted(*frame, 0, protocol::kDefaultDeviceId, true)) {
         ADD_FAILURE() << "the poll built an unsound frame";
         return std::nullopt;
     }
@@ -41,7 +41,7 @@ std::optional<Request> Decode(const std::optional<protocol::Frame>& frame) {
                    protocol::Frame(view->data.begin(), view->data.end())};
 }
 
-template <std::size_t N> protocol::Frame Data(const std::array<std::uint8_t, N>& set) {
+template <std::size_t N> protocol::Frame data(const std::array<std::uint8_t, N>& set) {
     return protocol::Frame(set.begin(), set.end());
 }
 
@@ -57,7 +57,7 @@ void PrintTo(const PlanCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-PollInputs Inputs(bool active, const char* host, int search, int linkState, int item,
+PollInputs inputs(bool active, const char* host, int search, int linkState, int item,
                   std::optional<std::string> id, Page page = Page::Home) {
     return PollInputs{active, host, search, linkState, SelectedConnection{item, std::move(id)},
                       page};
@@ -69,42 +69,42 @@ class PollCycle : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PollCycle, ChoosesTargetRequestAndPeriod) {
     const PlanCase& c = GetParam();
-    const PollPlan plan = PlanPollCycle(c.inputs, LinkConfig{});
+    const PollPlan plan = planPollCycle(c.inputs, LinkConfig{});
     EXPECT_EQ(plan.period.count(), c.periodMs);
     EXPECT_EQ(plan.switchHostTo, c.switchHostTo);
-    EXPECT_EQ(Decode(plan.request), c.request);
+    EXPECT_EQ(decode(plan.request), c.request);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PollCycle,
     ::testing::Values(
-        PlanCase{"ClosedEndpointSendsNothing", Inputs(false, "192.168.4.1", 0, 1, 0, kDefaultId),
+        PlanCase{"ClosedEndpointSendsNothing", inputs(false, "192.168.4.1", 0, 1, 0, kDefaultId),
                  1000, std::nullopt, std::nullopt},
-        PlanCase{"DiscoverySendsNothing", Inputs(true, "255.255.255.255", 1, 0, 3, kUserId), 1000,
+        PlanCase{"DiscoverySendsNothing", inputs(true, "255.255.255.255", 1, 0, 3, kUserId), 1000,
                  std::nullopt, std::nullopt},
         PlanCase{"UserFanNotFoundBroadcastsAddressRead",
-                 Inputs(true, "192.168.4.1", 0, 0, 2, kUserId), 500, QString("255.255.255.255"),
-                 Request{1, kUserId, Data(protocol::AddressReadSet)}},
+                 inputs(true, "192.168.4.1", 0, 0, 2, kUserId), 500, QString("255.255.255.255"),
+                 Request{1, kUserId, data(protocol::AddressReadSet)}},
         PlanCase{"UserFanSearchKeepsBroadcastTarget",
-                 Inputs(true, "255.255.255.255", 0, 0, 2, kUserId), 500, std::nullopt,
-                 Request{1, kUserId, Data(protocol::AddressReadSet)}},
+                 inputs(true, "255.255.255.255", 0, 0, 2, kUserId), 500, std::nullopt,
+                 Request{1, kUserId, data(protocol::AddressReadSet)}},
         PlanCase{"UserFanFoundIsPolledAtItsAddress",
-                 Inputs(true, kFanHost, 0, 1, 2, kUserId, Page::Modes), 1000, std::nullopt,
-                 Request{1, kUserId, Data(protocol::ModesReadSet)}},
+                 inputs(true, kFanHost, 0, 1, 2, kUserId, Page::Modes), 1000, std::nullopt,
+                 Request{1, kUserId, data(protocol::ModesReadSet)}},
         PlanCase{"UserFanAnsweredButStillBroadcastTargetIsNotPolled",
-                 Inputs(true, "255.255.255.255", 0, 2, 2, kUserId), 1000, std::nullopt,
+                 inputs(true, "255.255.255.255", 0, 2, 2, kUserId), 1000, std::nullopt,
                  std::nullopt},
         PlanCase{"UserFanWithoutReadableIdIsNotPolled",
-                 Inputs(true, kFanHost, 0, 0, 2, std::nullopt), 1000, std::nullopt, std::nullopt},
+                 inputs(true, kFanHost, 0, 0, 2, std::nullopt), 1000, std::nullopt, std::nullopt},
         PlanCase{"DefaultConnectionPollsAccessPoint",
-                 Inputs(true, "192.168.4.1", 0, 0, 0, kDefaultId), 1000, std::nullopt,
-                 Request{1, kDefaultId, Data(protocol::HomeReadSet)}},
+                 inputs(true, "192.168.4.1", 0, 0, 0, kDefaultId), 1000, std::nullopt,
+                 Request{1, kDefaultId, data(protocol::HomeReadSet)}},
         PlanCase{"DefaultConnectionReturnsToAccessPointAfterRetarget",
-                 Inputs(true, kFanHost, 0, 1, 0, kDefaultId, Page::Timers), 1000,
-                 QString("192.168.4.1"), Request{1, kDefaultId, Data(protocol::TimersReadSet)}},
+                 inputs(true, kFanHost, 0, 1, 0, kDefaultId, Page::Timers), 1000,
+                 QString("192.168.4.1"), Request{1, kDefaultId, data(protocol::TimersReadSet)}},
         PlanCase{"DefaultConnectionReturnsToAccessPointAfterDiscovery",
-                 Inputs(true, "255.255.255.255", 0, 0, 0, kDefaultId), 1000, QString("192.168.4.1"),
-                 Request{1, kDefaultId, Data(protocol::HomeReadSet)}}),
+                 inputs(true, "255.255.255.255", 0, 0, 0, kDefaultId), 1000, QString("192.168.4.1"),
+                 Request{1, kDefaultId, data(protocol::HomeReadSet)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PageCase {
@@ -120,19 +120,20 @@ void PrintTo(const PageCase& c, std::ostream* os) {
 class PageReadSet : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(PageReadSet, PollsTheVisiblePagesParameters) {
-    EXPECT_EQ(ReadSetForPage(GetParam().page), GetParam().readSet);
+    EXPECT_EQ(readSetForPage(GetParam().page), GetParam().readSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageReadSet,
-    ::testing::Values(PageCase{"Modes", Page::Modes, Data(protocol::ModesReadSet)},
-                      PageCase{"Sensors", Page::Sensors, Data(protocol::SensorsReadSet)},
-                      PageCase{"Timers", Page::Timers, Data(protocol::TimersReadSet)},
-                      PageCase{"Firmware", Page::EngineerFirmware, Data(protocol::FirmwareReadSet)},
-                      PageCase{"Home", Page::Home, Data(protocol::HomeReadSet)},
-                      PageCase{"List", Page::List, Data(protocol::HomeReadSet)},
-                      PageCase{"Information", Page::Information, Data(protocol::HomeReadSet)},
-                      PageCase{"WifiSettings", Page::QuickSetupStep3, Data(protocol::HomeReadSet)}));
+    ::testing::Values(PageCase{"Modes", Page::Modes, data(protocol::ModesReadSet)},
+                      PageCase{"Sensors", Page::Sensors, data(protocol::SensorsReadSet)},
+                      PageCase{"Timers", Page::Timers, data(protocol::TimersReadSet)},
+                      PageCase{"Firmware", Page::EngineerFirmware, data(protocol::FirmwareReadSet)},
+                      PageCase{"Home", Page::Home, data(protocol::HomeReadSet)},
+                      PageCase{"List", Page::List, data(protocol::HomeReadSet)},
+                      PageCase{"Information", Page::Information, data(protocol::HomeReadSet)},
+                      PageCase{"WifiSettings", Page::QuickSetupStep3,
+                               data(protocol::HomeReadSet)}));
 
 } // namespace
 } // namespace talso::link

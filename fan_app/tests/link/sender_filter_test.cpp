@@ -28,19 +28,19 @@ TEST_P(SenderFilter, AcceptsOnlyTheTargetedHostUnlessBroadcastingOrDiscovering) 
     const SenderCase& c = GetParam();
     RawPeer fan("127.0.0.2");
     RawPeer stranger("127.0.0.3");
-    LinkConfig config = Config(fan.Port());
+    LinkConfig config = configFor(fan.port());
     config.pollInterval = 1h;
-    FanLink& link = MakeLink(config);
-    link.SetSelectedConnection({1, kUserFanId});
-    link.Status().LinkState = 2;
-    link.Status().SearchActive = c.searchActive;
-    link.SwitchHost(c.target);
-    link.Start();
-    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
+    FanLink& link = makeLink(config);
+    link.setSelectedConnection({1, kUserFanId});
+    link.status().linkState = 2;
+    link.status().searchActive = c.searchActive;
+    link.switchHost(c.target);
+    link.start();
+    ASSERT_TRUE(waitUntil([&] { return link.localPort() != 0; }));
 
-    stranger.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x33));
-    fan.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x22));
-    ASSERT_TRUE(WaitUntil(
+    stranger.sendTo(link.localPort(), response(kUserFanId, 0x02, 0x33));
+    fan.sendTo(link.localPort(), response(kUserFanId, 0x02, 0x22));
+    ASSERT_TRUE(waitUntil(
         [&] { return !dispatched_.empty() && dispatched_.back().value == protocol::Frame{0x22}; }));
 
     EXPECT_EQ(dispatched_.size(), c.strangerDispatched ? 2u : 1u);
@@ -67,22 +67,22 @@ class SenderFilterAfterRetarget : public LoopbackLink {};
 TEST_F(SenderFilterAfterRetarget, FrameFromAnotherHostQueuedBehindTheAddressReplyIsDropped) {
     RawPeer fan("127.0.0.2");
     RawPeer stranger("127.0.0.3");
-    LinkConfig config = Config(fan.Port());
+    LinkConfig config = configFor(fan.port());
     config.searchPollInterval = std::chrono::hours(1);
-    FanLink& link = MakeLink(config);
-    link.SetSelectedConnection({1, kUserFanId});
-    link.Start();
-    ASSERT_TRUE(WaitUntil([&] { return link.LocalPort() != 0; }));
-    ASSERT_TRUE(WaitUntil([&] { return link.RemoteHost() == "127.255.255.255"; }));
+    FanLink& link = makeLink(config);
+    link.setSelectedConnection({1, kUserFanId});
+    link.start();
+    ASSERT_TRUE(waitUntil([&] { return link.localPort() != 0; }));
+    ASSERT_TRUE(waitUntil([&] { return link.remoteHost() == "127.255.255.255"; }));
 
     const protocol::Frame address{0xFE, 0x04, 0xA3, 127, 0, 0, 2};
-    fan.SendTo(link.LocalPort(),
-               protocol::BuildFrame(protocol::kFunctionResponse, address, 0, kUserFanId, {}));
-    stranger.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x33));
-    fan.SendTo(link.LocalPort(), Response(kUserFanId, 0x02, 0x22));
-    ASSERT_TRUE(WaitUntil([&] { return dispatched_.size() >= 2; }));
+    fan.sendTo(link.localPort(),
+               protocol::buildFrame(protocol::kFunctionResponse, address, 0, kUserFanId, {}));
+    stranger.sendTo(link.localPort(), response(kUserFanId, 0x02, 0x33));
+    fan.sendTo(link.localPort(), response(kUserFanId, 0x02, 0x22));
+    ASSERT_TRUE(waitUntil([&] { return dispatched_.size() >= 2; }));
 
-    EXPECT_EQ(link.RemoteHost().toStdString(), "127.0.0.2");
+    EXPECT_EQ(link.remoteHost().toStdString(), "127.0.0.2");
     ASSERT_EQ(dispatched_.size(), 2u);
     EXPECT_EQ(dispatched_[0].number, 0xA3);
     EXPECT_EQ(dispatched_[1].value, protocol::Frame{0x22});

@@ -1,7 +1,7 @@
 #include "bridge_fixture.h"
 
 #include "protocol/frame.h"
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,7 +17,7 @@ constexpr int PollMs = 200;
 
 } // namespace
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
     // What the broker's clients see arrives on their own threads, not as events here, so a
     // short timer wakes the loop to look again.
     QTimer wake;
@@ -31,7 +31,7 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
     return true;
 }
 
-QJsonObject JsonOf(const QByteArray& payload) {
+QJsonObject jsonOf(const QByteArray& payload) {
     return QJsonDocument::fromJson(payload).object();
 }
 
@@ -39,11 +39,11 @@ void BridgeTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     QString error;
     if (overTls()) {
-        tls = MakeTlsFiles(dir.path(), error);
+        tls = makeTlsFiles(dir.path(), error);
         ASSERT_TRUE(tls) << error.toStdString();
     }
     broker = std::make_unique<Broker>(dir.path(), credentials(), tls);
-    ASSERT_TRUE(broker->Start(error)) << error.toStdString();
+    ASSERT_TRUE(broker->start(error)) << error.toStdString();
     ASSERT_TRUE(kitchen.start(QHostAddress(QStringLiteral("127.0.0.2")), 0, false, false))
         << kitchen.errorString().toStdString();
     ASSERT_TRUE(bath.start(QHostAddress(QStringLiteral("127.0.0.3")), kitchen.port(), false, false))
@@ -52,7 +52,7 @@ void BridgeTest::SetUp() {
         QObject::connect(fan, &simulator::FanSimulator::requestHandled, fan,
                          [this, fan](const QByteArray& request, const QByteArray&) {
                              const protocol::Frame frame(request.begin(), request.end());
-                             const auto view = protocol::ParseFrame({frame.data(), frame.size()});
+                             const auto view = protocol::parseFrame({frame.data(), frame.size()});
                              if (view && (view->function == protocol::kFunctionWrite ||
                                           view->function == protocol::kFunctionWriteThenRead))
                                  writes[fan].push_back(
@@ -60,29 +60,29 @@ void BridgeTest::SetUp() {
                                                 qsizetype(view->data.size())));
                          });
     }
-    WriteFanList(true);
+    writeFanList(true);
     if (!credentials()) {
-        ASSERT_TRUE(home.Connect(broker->Port(), error, {}, {}, tls ? tls->caFile : QString()))
+        ASSERT_TRUE(home.connect(broker->port(), error, {}, {}, tls ? tls->caFile : QString()))
             << error.toStdString();
-        ASSERT_TRUE(WaitUntil([&] { return home.Subscribed(); }));
+        ASSERT_TRUE(waitUntil([&] { return home.subscribed(); }));
     }
 }
 
 void BridgeTest::TearDown() {
     if (bridge.state() != QProcess::NotRunning)
-        StopBridge();
+        stopBridge();
     broker.reset();
 }
 
-void BridgeTest::WriteFanList(bool withBath) {
-    shell::ConnectionList list;
+void BridgeTest::writeFanList(bool withBath) {
+    settings::ConnectionList list;
     if (withBath)
         list.append({QStringLiteral("Bathroom"), QString::fromLatin1(BathId)});
     ASSERT_TRUE(
-        shell::SaveConnectionList(list, -1, dir.path() + QStringLiteral("/Welo config.ini")));
+        settings::saveConnectionList(list, -1, dir.path() + QStringLiteral("/Welo config.ini")));
 }
 
-QProcessEnvironment BridgeTest::FanEnvironment() const {
+QProcessEnvironment BridgeTest::fanEnvironment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TALSO_FAN_AP_HOST"), QStringLiteral("127.0.0.1"));
     environment.insert(QStringLiteral("TALSO_FAN_BROADCAST_HOST"),
@@ -92,10 +92,10 @@ QProcessEnvironment BridgeTest::FanEnvironment() const {
     return environment;
 }
 
-void BridgeTest::StartBridge(const QStringList& extra, bool withKitchen) {
-    bridgeLog.clear();
-    bridge.setProcessEnvironment(FanEnvironment());
-    QStringList arguments{QStringLiteral("--broker"), broker->Address(),
+void BridgeTest::startBridge(const QStringList& extra, bool withKitchen) {
+    bridgeStderr.clear();
+    bridge.setProcessEnvironment(fanEnvironment());
+    QStringList arguments{QStringLiteral("--broker"), broker->address(),
                           QStringLiteral("--poll-ms"), QString::number(PollMs)};
     if (withKitchen)
         arguments << QStringLiteral("--fan") << QStringLiteral("%1@127.0.0.2").arg(KitchenId);
@@ -103,32 +103,32 @@ void BridgeTest::StartBridge(const QStringList& extra, bool withKitchen) {
     ASSERT_TRUE(bridge.waitForStarted(10000));
 }
 
-int BridgeTest::StopBridge() {
+int BridgeTest::stopBridge() {
     bridge.terminate();
-    EXPECT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(waitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
     return bridge.exitCode();
 }
 
-std::pair<int, QString> BridgeTest::RunBridgeToEnd(const QStringList& arguments) {
-    StartBridge(arguments);
-    EXPECT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
-    return {bridge.exitStatus() == QProcess::NormalExit ? bridge.exitCode() : -1, BridgeLog()};
+std::pair<int, QString> BridgeTest::runBridgeToEnd(const QStringList& arguments) {
+    startBridge(arguments);
+    EXPECT_TRUE(waitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+    return {bridge.exitStatus() == QProcess::NormalExit ? bridge.exitCode() : -1, bridgeLog()};
 }
 
-QString BridgeTest::BridgeLog() {
-    bridgeLog += QString::fromUtf8(bridge.readAllStandardError());
-    return bridgeLog;
+QString BridgeTest::bridgeLog() {
+    bridgeStderr += QString::fromUtf8(bridge.readAllStandardError());
+    return bridgeStderr;
 }
 
-QString BridgeTest::Topic(const char* id, const QString& rest) const {
+QString BridgeTest::topic(const char* id, const QString& rest) const {
     return QStringLiteral("talso_fan/%1/%2").arg(QLatin1String(id), rest);
 }
 
-std::optional<Message> BridgeTest::Await(const QString& topic,
+std::optional<Message> BridgeTest::await(const QString& topic,
                                          const std::function<bool(const Message&)>& accept) {
     std::optional<Message> found;
-    WaitUntil([&] {
-        found = home.Last(topic);
+    waitUntil([&] {
+        found = home.last(topic);
         return found && (!accept || accept(*found));
     });
     if (found && accept && !accept(*found))
@@ -136,7 +136,7 @@ std::optional<Message> BridgeTest::Await(const QString& topic,
     return found;
 }
 
-std::vector<QByteArray> BridgeTest::WritesAt(const simulator::FanSimulator& fan) const {
+std::vector<QByteArray> BridgeTest::writesAt(const simulator::FanSimulator& fan) const {
     const auto it = writes.find(&fan);
     return it == writes.end() ? std::vector<QByteArray>() : it->second;
 }

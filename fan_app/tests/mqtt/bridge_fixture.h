@@ -22,9 +22,9 @@ inline constexpr char BathId[] = "0123456789ABCDEF";
 
 // Runs the event loop of this thread (the simulated fans answer on it) until `condition`
 // holds or a generous deadline passes.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
 
-QJsonObject JsonOf(const QByteArray& payload);
+QJsonObject jsonOf(const QByteArray& payload);
 
 // A broker, two simulated fans on loopback (the kitchen fan given by --fan with its address,
 // the bath fan from the window's list and found by broadcast), the bridge as its own process
@@ -37,22 +37,22 @@ protected:
     virtual bool overTls() const { return false; }
 
     // Starts talso_fan_mqtt; `extra` comes after the broker, fan and poll options.
-    void StartBridge(const QStringList& extra = {}, bool withKitchen = true);
+    void startBridge(const QStringList& extra = {}, bool withKitchen = true);
     // SIGTERM, then waits for the exit; the exit code.
-    int StopBridge();
+    int stopBridge();
     // Runs the bridge to its end; exit code and what it wrote to stderr.
-    std::pair<int, QString> RunBridgeToEnd(const QStringList& arguments);
-    void WriteFanList(bool withBath);
+    std::pair<int, QString> runBridgeToEnd(const QStringList& arguments);
+    void writeFanList(bool withBath);
     // What the bridge has written to stderr so far.
-    QString BridgeLog();
+    QString bridgeLog();
 
-    QString Topic(const char* id, const QString& rest) const;
+    QString topic(const char* id, const QString& rest) const;
     // The newest message on a topic, waited for until `accept` takes it.
-    std::optional<Message> Await(const QString& topic,
+    std::optional<Message> await(const QString& topic,
                                  const std::function<bool(const Message&)>& accept = {});
     // The data areas of the writes (functions 2 and 3) that reached a fan, in order.
-    std::vector<QByteArray> WritesAt(const simulator::FanSimulator& fan) const;
-    QProcessEnvironment FanEnvironment() const;
+    std::vector<QByteArray> writesAt(const simulator::FanSimulator& fan) const;
+    QProcessEnvironment fanEnvironment() const;
 
     QTemporaryDir dir;
     std::optional<TlsFiles> tls;
@@ -62,7 +62,7 @@ protected:
     HomeSide home;
     QProcess bridge;
     std::map<const simulator::FanSimulator*, std::vector<QByteArray>> writes;
-    QString bridgeLog;
+    QString bridgeStderr;
 };
 
 } // namespace talso::mqtt::test

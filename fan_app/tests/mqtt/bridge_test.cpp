@@ -39,17 +39,17 @@ struct EntityCase {
 } // namespace
 
 TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
-    StartBridge();
-    ASSERT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    startBridge();
+    ASSERT_TRUE(await(topic(KitchenId, QStringLiteral("state"))));
     // Home Assistant reads the configs when it starts, long after the bridge sent them.
     const QString fanTopic = configTopic("fan", KitchenId, "fan");
-    ASSERT_TRUE(Await(fanTopic, [](const Message& m) {
-        return JsonOf(m.payload)[QStringLiteral("device")].toObject().contains(
+    ASSERT_TRUE(await(fanTopic, [](const Message& m) {
+        return jsonOf(m.payload)[QStringLiteral("device")].toObject().contains(
             QStringLiteral("sw_version"));
     }));
     HomeSide later;
     QString error;
-    ASSERT_TRUE(later.Connect(broker->Port(), error)) << error.toStdString();
+    ASSERT_TRUE(later.connect(broker->port(), error)) << error.toStdString();
 
     const QString k = QString::fromLatin1(KitchenId);
     const QString set = QStringLiteral("talso_fan/%1/set/").arg(k);
@@ -80,11 +80,11 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
     std::set<QString> uniqueIds;
     for (const EntityCase& entity : entities) {
         SCOPED_TRACE(entity.object);
-        const QString topic = configTopic(entity.component, KitchenId, entity.object);
-        ASSERT_TRUE(WaitUntil([&] { return later.Last(topic).has_value(); }));
-        const Message message = *later.Last(topic);
+        const QString entityTopic = configTopic(entity.component, KitchenId, entity.object);
+        ASSERT_TRUE(waitUntil([&] { return later.last(entityTopic).has_value(); }));
+        const Message message = *later.last(entityTopic);
         EXPECT_TRUE(message.retained);
-        const QJsonObject config = JsonOf(message.payload);
+        const QJsonObject config = jsonOf(message.payload);
         const QString uniqueId = config[QStringLiteral("unique_id")].toString();
         EXPECT_TRUE(uniqueId.contains(k)) << uniqueId.toStdString();
         uniqueIds.insert(uniqueId);
@@ -115,7 +115,7 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
                                  ? config[QStringLiteral("value_template")].toString()
                                  : config[QStringLiteral("state_value_template")].toString();
         const QJsonObject state =
-            JsonOf(home.Last(Topic(KitchenId, QStringLiteral("state")))->payload);
+            jsonOf(home.last(topic(KitchenId, QStringLiteral("state")))->payload);
         const qsizetype at = tmpl.indexOf(QStringLiteral("value_json."));
         ASSERT_GE(at, 0) << tmpl.toStdString();
         const QString key = tmpl.mid(at + 11).section(QLatin1Char(' '), 0, 0);
@@ -124,39 +124,39 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
     EXPECT_EQ(uniqueIds.size(), entities.size());
     // The fan of the window's list has its own set.
     EXPECT_TRUE(
-        WaitUntil([&] { return later.Last(configTopic("fan", BathId, "fan")).has_value(); }));
+        waitUntil([&] { return later.last(configTopic("fan", BathId, "fan")).has_value(); }));
 }
 
 TEST_F(BridgeTest, StateIsTheCommandLinesStatusAndIsPublishedOnlyWhenItChanges) {
-    StartBridge();
-    const QString stateTopic = Topic(KitchenId, QStringLiteral("state"));
-    const auto first = Await(stateTopic);
+    startBridge();
+    const QString stateTopic = topic(KitchenId, QStringLiteral("state"));
+    const auto first = await(stateTopic);
     ASSERT_TRUE(first);
 
     QProcess cli;
-    cli.setProcessEnvironment(FanEnvironment());
+    cli.setProcessEnvironment(fanEnvironment());
     cli.start(QStringLiteral(TALSO_FAN_CLI_PATH),
               {QStringLiteral("--host"), QStringLiteral("127.0.0.2"), QStringLiteral("--id"),
                QLatin1String(KitchenId), QStringLiteral("status"), QStringLiteral("--json")});
-    ASSERT_TRUE(WaitUntil([&] { return cli.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    EXPECT_EQ(JsonOf(first->payload), JsonOf(cli.readAllStandardOutput()));
+    EXPECT_EQ(jsonOf(first->payload), jsonOf(cli.readAllStandardOutput()));
 
     // Polls go on without a new state message while nothing changes.
     int polls = 0;
     QObject::connect(&kitchen, &FanSimulator::requestHandled, [&] { ++polls; });
-    ASSERT_TRUE(WaitUntil([&] { return polls >= 6; }));
+    ASSERT_TRUE(waitUntil([&] { return polls >= 6; }));
     auto stateMessages = [&] {
         int count = 0;
-        for (const Message& m : home.Messages())
+        for (const Message& m : home.messages())
             count += m.topic == stateTopic;
         return count;
     };
     EXPECT_EQ(stateMessages(), 1);
 
     kitchen.model().setValue(param::kHumidity, {61});
-    const auto changed = Await(stateTopic, [](const Message& m) {
-        return JsonOf(m.payload)[QStringLiteral("humidity")].toInt() == 61;
+    const auto changed = await(stateTopic, [](const Message& m) {
+        return jsonOf(m.payload)[QStringLiteral("humidity")].toInt() == 61;
     });
     ASSERT_TRUE(changed);
     EXPECT_EQ(stateMessages(), 2);
@@ -170,9 +170,9 @@ struct CommandCase {
 };
 
 TEST_F(BridgeTest, CommandsAreWrittenReadBackAndTheNewStatePublished) {
-    StartBridge();
-    const QString stateTopic = Topic(KitchenId, QStringLiteral("state"));
-    ASSERT_TRUE(Await(stateTopic));
+    startBridge();
+    const QString stateTopic = topic(KitchenId, QStringLiteral("state"));
+    ASSERT_TRUE(await(stateTopic));
     const std::vector<CommandCase> cases{
         {"boost", "on", param::kBoost, {1}},
         {"power", "off", param::kPower, {0}},
@@ -182,15 +182,15 @@ TEST_F(BridgeTest, CommandsAreWrittenReadBackAndTheNewStatePublished) {
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.param);
-        home.Clear();
-        home.Publish(Topic(KitchenId, QStringLiteral("set/%1").arg(QLatin1String(c.param))),
+        home.clear();
+        home.publish(topic(KitchenId, QStringLiteral("set/%1").arg(QLatin1String(c.param))),
                      c.payload);
-        ASSERT_TRUE(WaitUntil([&] { return kitchen.model().value(c.number) == c.held; }));
+        ASSERT_TRUE(waitUntil([&] { return kitchen.model().value(c.number) == c.held; }));
         // Once read back, the state goes out again even when the write is not part of it.
-        ASSERT_TRUE(Await(stateTopic));
-        EXPECT_FALSE(home.Last(Topic(KitchenId, QStringLiteral("error"))));
+        ASSERT_TRUE(await(stateTopic));
+        EXPECT_FALSE(home.last(topic(KitchenId, QStringLiteral("error"))));
     }
-    const QJsonObject state = JsonOf(home.Last(stateTopic)->payload);
+    const QJsonObject state = jsonOf(home.last(stateTopic)->payload);
     EXPECT_EQ(state[QStringLiteral("power")], QJsonValue(false));
 }
 
@@ -202,8 +202,8 @@ struct BadCommand {
 };
 
 TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan) {
-    StartBridge();
-    ASSERT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    startBridge();
+    ASSERT_TRUE(await(topic(KitchenId, QStringLiteral("state"))));
     const std::vector<BadCommand> cases{
         {"NotUtf8", QStringLiteral("power"), QByteArray("o\xff\xfe", 3), "not UTF-8"},
         {"Huge", QStringLiteral("humidity_threshold"), QByteArray(256 * 1024, '6'), "longer than"},
@@ -215,14 +215,14 @@ TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan)
         {"ReadOnly", QStringLiteral("speed"), "900", "cannot be written"},
         {"Empty", QStringLiteral("power"), "", "on or off"},
     };
-    const QString errorTopic = Topic(KitchenId, QStringLiteral("error"));
+    const QString errorTopic = topic(KitchenId, QStringLiteral("error"));
     for (const BadCommand& c : cases) {
         SCOPED_TRACE(c.name);
-        home.Clear();
-        home.Publish(Topic(KitchenId, QStringLiteral("set/") + c.param), c.payload);
-        const auto error = Await(errorTopic);
+        home.clear();
+        home.publish(topic(KitchenId, QStringLiteral("set/") + c.param), c.payload);
+        const auto error = await(errorTopic);
         ASSERT_TRUE(error);
-        const QJsonObject json = JsonOf(error->payload);
+        const QJsonObject json = jsonOf(error->payload);
         EXPECT_EQ(json[QStringLiteral("param")].toString(), c.param);
         EXPECT_TRUE(json[QStringLiteral("value")].isString());
         EXPECT_LE(json[QStringLiteral("value")].toString().size(), 64);
@@ -230,38 +230,38 @@ TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan)
             << json[QStringLiteral("reason")].toString().toStdString();
     }
     // A good command after them: once the fan holds it, anything sent before has arrived.
-    home.Publish(Topic(KitchenId, QStringLiteral("set/humidity_threshold")), "55");
-    ASSERT_TRUE(WaitUntil(
+    home.publish(topic(KitchenId, QStringLiteral("set/humidity_threshold")), "55");
+    ASSERT_TRUE(waitUntil(
         [&] { return kitchen.model().value(param::kHumidityThreshold) == protocol::Frame{55}; }));
-    for (const QByteArray& write : WritesAt(kitchen))
+    for (const QByteArray& write : writesAt(kitchen))
         EXPECT_EQ(write, QByteArray("\x14\x37", 2));
 }
 
 TEST_F(BridgeTest, RefusedAndUnconfirmedCommandsAreReportedWithTheirReason) {
-    StartBridge();
-    const QString stateTopic = Topic(KitchenId, QStringLiteral("state"));
-    ASSERT_TRUE(Await(stateTopic));
-    const QString errorTopic = Topic(KitchenId, QStringLiteral("error"));
+    startBridge();
+    const QString stateTopic = topic(KitchenId, QStringLiteral("state"));
+    ASSERT_TRUE(await(stateTopic));
+    const QString errorTopic = topic(KitchenId, QStringLiteral("error"));
 
-    home.Publish(Topic(KitchenId, QStringLiteral("set/power")), "off");
-    ASSERT_TRUE(Await(stateTopic, [](const Message& m) {
-        return JsonOf(m.payload)[QStringLiteral("power")] == QJsonValue(false);
+    home.publish(topic(KitchenId, QStringLiteral("set/power")), "off");
+    ASSERT_TRUE(await(stateTopic, [](const Message& m) {
+        return jsonOf(m.payload)[QStringLiteral("power")] == QJsonValue(false);
     }));
-    const std::size_t writesBefore = WritesAt(kitchen).size();
-    home.Publish(Topic(KitchenId, QStringLiteral("set/boost")), "on");
-    const auto refused = Await(errorTopic);
+    const std::size_t writesBefore = writesAt(kitchen).size();
+    home.publish(topic(KitchenId, QStringLiteral("set/boost")), "on");
+    const auto refused = await(errorTopic);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(JsonOf(refused->payload)[QStringLiteral("reason")].toString(),
+    EXPECT_EQ(jsonOf(refused->payload)[QStringLiteral("reason")].toString(),
               QStringLiteral("the fan is off: boost starts only while it runs"));
-    EXPECT_EQ(WritesAt(kitchen).size(), writesBefore);
+    EXPECT_EQ(writesAt(kitchen).size(), writesBefore);
 
     // The fan takes the write but none of its answers comes back.
-    home.Clear();
+    home.clear();
     kitchen.setFaults(FaultOptions{.drop = 1.0});
-    home.Publish(Topic(KitchenId, QStringLiteral("set/power")), "on");
-    const auto unconfirmed = Await(errorTopic);
+    home.publish(topic(KitchenId, QStringLiteral("set/power")), "on");
+    const auto unconfirmed = await(errorTopic);
     ASSERT_TRUE(unconfirmed);
-    const QJsonObject json = JsonOf(unconfirmed->payload);
+    const QJsonObject json = jsonOf(unconfirmed->payload);
     EXPECT_EQ(json[QStringLiteral("param")].toString(), QStringLiteral("power"));
     EXPECT_EQ(json[QStringLiteral("value")].toString(), QStringLiteral("on"));
     EXPECT_EQ(json[QStringLiteral("reason")].toString(),
@@ -269,88 +269,88 @@ TEST_F(BridgeTest, RefusedAndUnconfirmedCommandsAreReportedWithTheirReason) {
 }
 
 TEST_F(BridgeTest, ASilentFanTurnsOfflineAndComesBackByItself) {
-    StartBridge();
+    startBridge();
     for (FanSimulator* fan : {&kitchen, &bath}) {
         const char* id = fan == &kitchen ? KitchenId : BathId;
         SCOPED_TRACE(id);
-        const QString availability = Topic(id, QStringLiteral("availability"));
-        ASSERT_TRUE(Await(availability, isOnline));
+        const QString availability = topic(id, QStringLiteral("availability"));
+        ASSERT_TRUE(await(availability, isOnline));
         fan->setFaults(FaultOptions{.drop = 1.0});
-        ASSERT_TRUE(Await(availability, isOffline));
+        ASSERT_TRUE(await(availability, isOffline));
         fan->setFaults(FaultOptions{});
-        ASSERT_TRUE(Await(availability, isOnline));
+        ASSERT_TRUE(await(availability, isOnline));
     }
 }
 
 TEST_F(BridgeTest, AfterABrokerRestartTheBridgeRepublishesAndTakesCommandsAgain) {
-    StartBridge();
-    ASSERT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
-    const int subscriptions = home.Subscriptions();
+    startBridge();
+    ASSERT_TRUE(await(topic(KitchenId, QStringLiteral("state"))));
+    const int subscriptions = home.subscriptions();
     // Without persistence the broker comes back knowing nothing retained.
-    broker->Stop();
+    broker->stop();
     kitchen.model().setValue(param::kHumidity, {70});
-    home.Clear();
+    home.clear();
     QString error;
-    ASSERT_TRUE(broker->Start(error)) << error.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return home.Subscriptions() > subscriptions; }));
+    ASSERT_TRUE(broker->start(error)) << error.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return home.subscriptions() > subscriptions; }));
 
-    EXPECT_TRUE(Await(QStringLiteral("talso_fan/bridge/availability"), isOnline));
-    EXPECT_TRUE(Await(configTopic("switch", KitchenId, "boost")));
-    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("availability")), isOnline));
-    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state")), [](const Message& m) {
-        return JsonOf(m.payload)[QStringLiteral("humidity")].toInt() == 70;
+    EXPECT_TRUE(await(QStringLiteral("talso_fan/bridge/availability"), isOnline));
+    EXPECT_TRUE(await(configTopic("switch", KitchenId, "boost")));
+    EXPECT_TRUE(await(topic(KitchenId, QStringLiteral("availability")), isOnline));
+    EXPECT_TRUE(await(topic(KitchenId, QStringLiteral("state")), [](const Message& m) {
+        return jsonOf(m.payload)[QStringLiteral("humidity")].toInt() == 70;
     }));
-    home.Publish(Topic(KitchenId, QStringLiteral("set/power")), "off");
+    home.publish(topic(KitchenId, QStringLiteral("set/power")), "off");
     EXPECT_TRUE(
-        WaitUntil([&] { return kitchen.model().value(param::kPower) == protocol::Frame{0}; }));
+        waitUntil([&] { return kitchen.model().value(param::kPower) == protocol::Frame{0}; }));
 }
 
 TEST_F(BridgeTest, ABrokerNotYetUpWhenTheBridgeStartsIsTriedUntilItIs) {
     // As when the service starts before the broker on the same machine.
-    broker->Stop();
-    StartBridge();
-    ASSERT_TRUE(WaitUntil([&] { return BridgeLog().contains(QStringLiteral("cannot reach")); }))
-        << BridgeLog().toStdString();
+    broker->stop();
+    startBridge();
+    ASSERT_TRUE(waitUntil([&] { return bridgeLog().contains(QStringLiteral("cannot reach")); }))
+        << bridgeLog().toStdString();
     QString error;
-    ASSERT_TRUE(broker->Start(error)) << error.toStdString();
-    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
-    EXPECT_TRUE(Await(QStringLiteral("talso_fan/bridge/availability"), isOnline));
+    ASSERT_TRUE(broker->start(error)) << error.toStdString();
+    EXPECT_TRUE(await(topic(KitchenId, QStringLiteral("state"))));
+    EXPECT_TRUE(await(QStringLiteral("talso_fan/bridge/availability"), isOnline));
 }
 
 TEST_F(BridgeTest, TheBrokerTurnsTheBridgeOfflineThroughItsWillWhenItDies) {
     const QString bridgeTopic = QStringLiteral("talso_fan/bridge/availability");
-    StartBridge();
-    ASSERT_TRUE(Await(bridgeTopic, isOnline));
+    startBridge();
+    ASSERT_TRUE(await(bridgeTopic, isOnline));
     bridge.kill();
-    EXPECT_TRUE(Await(bridgeTopic, isOffline));
+    EXPECT_TRUE(await(bridgeTopic, isOffline));
 }
 
 TEST_F(BridgeTest, AStopSaysOfflineAndGoodbyeSoTheWillIsNotNeeded) {
     const QString bridgeTopic = QStringLiteral("talso_fan/bridge/availability");
-    const qsizetype before = broker->Log().size();
-    StartBridge();
-    ASSERT_TRUE(Await(bridgeTopic, isOnline));
-    EXPECT_EQ(StopBridge(), 0);
-    EXPECT_TRUE(Await(bridgeTopic, isOffline));
+    const qsizetype before = broker->log().size();
+    startBridge();
+    ASSERT_TRUE(await(bridgeTopic, isOnline));
+    EXPECT_EQ(stopBridge(), 0);
+    EXPECT_TRUE(await(bridgeTopic, isOffline));
     // The home side stays, so the bridge is the one client that leaves: cleanly, or the broker
     // says it closed its connection and publishes the will.
-    auto since = [&] { return broker->Log().mid(before); };
-    EXPECT_TRUE(WaitUntil([&] { return since().contains(QStringLiteral(" disconnected.")); }))
+    auto since = [&] { return broker->log().mid(before); };
+    EXPECT_TRUE(waitUntil([&] { return since().contains(QStringLiteral(" disconnected.")); }))
         << since().toStdString();
     EXPECT_FALSE(since().contains(QStringLiteral("closed its connection")))
         << since().toStdString();
 }
 
 TEST_F(BridgeTest, AFanTakenOffTheListLosesItsDiscoveryAndItsTopics) {
-    StartBridge();
-    ASSERT_TRUE(Await(configTopic("fan", BathId, "fan")));
-    ASSERT_TRUE(Await(Topic(BathId, QStringLiteral("availability")), isOnline));
-    ASSERT_EQ(StopBridge(), 0);
-    WriteFanList(false);
-    home.Clear();
-    StartBridge();
+    startBridge();
+    ASSERT_TRUE(await(configTopic("fan", BathId, "fan")));
+    ASSERT_TRUE(await(topic(BathId, QStringLiteral("availability")), isOnline));
+    ASSERT_EQ(stopBridge(), 0);
+    writeFanList(false);
+    home.clear();
+    startBridge();
     auto emptied = [&](const QString& topic) {
-        return Await(topic, [](const Message& m) { return m.payload.isEmpty(); }).has_value();
+        return await(topic, [](const Message& m) { return m.payload.isEmpty(); }).has_value();
     };
     for (const auto& [component, object] :
          std::vector<std::pair<const char*, const char*>>{{"fan", "fan"},
@@ -360,32 +360,32 @@ TEST_F(BridgeTest, AFanTakenOffTheListLosesItsDiscoveryAndItsTopics) {
                                                           {"binary_sensor", "alarm"},
                                                           {"switch", "boost"}})
         EXPECT_TRUE(emptied(configTopic(component, BathId, object))) << object;
-    EXPECT_TRUE(emptied(Topic(BathId, QStringLiteral("state"))));
-    EXPECT_TRUE(emptied(Topic(BathId, QStringLiteral("availability"))));
+    EXPECT_TRUE(emptied(topic(BathId, QStringLiteral("state"))));
+    EXPECT_TRUE(emptied(topic(BathId, QStringLiteral("availability"))));
     // The fan that stays keeps its own.
-    EXPECT_TRUE(Await(configTopic("fan", KitchenId, "fan"),
+    EXPECT_TRUE(await(configTopic("fan", KitchenId, "fan"),
                       [](const Message& m) { return !m.payload.isEmpty(); }));
 }
 
 TEST_F(BridgeTest, TheWindowsListChangingWhileTheBridgeRunsTakesFansOffAndOnAtOnce) {
-    StartBridge();
-    const QString availability = Topic(BathId, QStringLiteral("availability"));
-    ASSERT_TRUE(Await(availability, isOnline));
-    home.Clear();
-    WriteFanList(false);
-    EXPECT_TRUE(Await(configTopic("switch", BathId, "boost"),
+    startBridge();
+    const QString availability = topic(BathId, QStringLiteral("availability"));
+    ASSERT_TRUE(await(availability, isOnline));
+    home.clear();
+    writeFanList(false);
+    EXPECT_TRUE(await(configTopic("switch", BathId, "boost"),
                       [](const Message& m) { return m.payload.isEmpty(); }));
-    EXPECT_TRUE(Await(availability, [](const Message& m) { return m.payload.isEmpty(); }));
+    EXPECT_TRUE(await(availability, [](const Message& m) { return m.payload.isEmpty(); }));
     // The fan given by --fan is not touched.
-    EXPECT_FALSE(home.Last(configTopic("switch", KitchenId, "boost")));
+    EXPECT_FALSE(home.last(configTopic("switch", KitchenId, "boost")));
 
-    home.Clear();
-    WriteFanList(true);
-    EXPECT_TRUE(Await(configTopic("fan", BathId, "fan"), [](const Message& m) {
-        return JsonOf(m.payload)[QStringLiteral("device")][QStringLiteral("name")] ==
+    home.clear();
+    writeFanList(true);
+    EXPECT_TRUE(await(configTopic("fan", BathId, "fan"), [](const Message& m) {
+        return jsonOf(m.payload)[QStringLiteral("device")][QStringLiteral("name")] ==
                QJsonValue(QStringLiteral("Bathroom"));
     }));
-    EXPECT_TRUE(Await(availability, isOnline));
+    EXPECT_TRUE(await(availability, isOnline));
 }
 
 struct StartCase {
@@ -419,19 +419,19 @@ TEST_F(BridgeTest, ArgumentsItCannotRunWithEndItWithItsStatus) {
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFanList(!c.emptyList);
+        writeFanList(!c.emptyList);
         QStringList arguments = c.arguments;
         if (c.emptyList) {
-            bridgeLog.clear();
-            bridge.setProcessEnvironment(FanEnvironment());
+            bridgeStderr.clear();
+            bridge.setProcessEnvironment(fanEnvironment());
             bridge.start(QStringLiteral(TALSO_FAN_MQTT_PATH),
-                         {QStringLiteral("--broker"), broker->Address()});
-            ASSERT_TRUE(WaitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
+                         {QStringLiteral("--broker"), broker->address()});
+            ASSERT_TRUE(waitUntil([&] { return bridge.state() == QProcess::NotRunning; }));
             EXPECT_EQ(bridge.exitCode(), c.exitCode);
-            EXPECT_TRUE(BridgeLog().contains(QLatin1String(c.says)));
+            EXPECT_TRUE(bridgeLog().contains(QLatin1String(c.says)));
             continue;
         }
-        const auto [code, err] = RunBridgeToEnd(arguments);
+        const auto [code, err] = runBridgeToEnd(arguments);
         EXPECT_EQ(code, c.exitCode) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
     }
@@ -453,7 +453,7 @@ protected:
 
 TEST_F(BridgeWithPasswordTest, AWrongPasswordIsRefusedWithAClearMessage) {
     const auto [code, err] =
-        RunBridgeToEnd({QStringLiteral("--username"), QStringLiteral("house"),
+        runBridgeToEnd({QStringLiteral("--username"), QStringLiteral("house"),
                         QStringLiteral("--password-file"), passwordFile("not-the-password")});
     EXPECT_EQ(code, 4);
     EXPECT_TRUE(err.contains(QStringLiteral("refused the connection as user \"house\"")))
@@ -464,14 +464,14 @@ TEST_F(BridgeWithPasswordTest, AWrongPasswordIsRefusedWithAClearMessage) {
 
 TEST_F(BridgeWithPasswordTest, TheRightPasswordGetsTheFansOnTheBroker) {
     QString error;
-    ASSERT_TRUE(home.Connect(broker->Port(), error, QStringLiteral("house"),
+    ASSERT_TRUE(home.connect(broker->port(), error, QStringLiteral("house"),
                              QStringLiteral("s3cret-of-the-house")))
         << error.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return home.Subscribed(); }));
-    StartBridge({QStringLiteral("--username"), QStringLiteral("house"),
+    ASSERT_TRUE(waitUntil([&] { return home.subscribed(); }));
+    startBridge({QStringLiteral("--username"), QStringLiteral("house"),
                  QStringLiteral("--password-file"), passwordFile("s3cret-of-the-house")});
-    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
-    EXPECT_FALSE(BridgeLog().contains(QStringLiteral("s3cret"))) << BridgeLog().toStdString();
+    EXPECT_TRUE(await(topic(KitchenId, QStringLiteral("state"))));
+    EXPECT_FALSE(bridgeLog().contains(QStringLiteral("s3cret"))) << bridgeLog().toStdString();
 }
 
 class BridgeOverTlsTest : public BridgeTest {
@@ -480,12 +480,12 @@ protected:
 };
 
 TEST_F(BridgeOverTlsTest, TheBridgeTalksTlsToABrokerItsCaVouchesFor) {
-    StartBridge({QStringLiteral("--cafile"), tls->caFile});
-    EXPECT_TRUE(Await(Topic(KitchenId, QStringLiteral("state"))));
+    startBridge({QStringLiteral("--cafile"), tls->caFile});
+    EXPECT_TRUE(await(topic(KitchenId, QStringLiteral("state"))));
 }
 
 TEST_F(BridgeOverTlsTest, ABrokerCertificateFromAnotherCaEndsTheBridgeWithItsStatus) {
-    const auto [code, err] = RunBridgeToEnd({QStringLiteral("--cafile"), tls->otherCaFile});
+    const auto [code, err] = runBridgeToEnd({QStringLiteral("--cafile"), tls->otherCaFile});
     EXPECT_EQ(code, 7);
     EXPECT_TRUE(err.contains(QStringLiteral("certificate verify failed"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("--cafile"))) << err.toStdString();

@@ -72,7 +72,7 @@ bool certificate(const QString& dir, const QString& name, const QString& subject
 
 } // namespace
 
-std::optional<TlsFiles> MakeTlsFiles(const QString& dir, QString& error) {
+std::optional<TlsFiles> makeTlsFiles(const QString& dir, QString& error) {
     if (!certificate(dir, QStringLiteral("ca"), QStringLiteral("/CN=Test CA"), {}, error) ||
         !certificate(dir, QStringLiteral("broker"), QStringLiteral("/CN=127.0.0.1"),
                      QStringLiteral("ca"), error) ||
@@ -88,7 +88,7 @@ Broker::Broker(QString dir, std::optional<Credentials> credentials, std::optiona
 }
 
 Broker::~Broker() {
-    Stop();
+    stop();
 }
 
 bool Broker::writeFiles(QString& error) {
@@ -133,7 +133,7 @@ bool Broker::writeFiles(QString& error) {
     return true;
 }
 
-bool Broker::Start(QString& error) {
+bool Broker::start(QString& error) {
     if (port_ == 0) {
         port_ = freeLoopbackPort();
         if (port_ == 0 || !writeFiles(error)) {
@@ -163,12 +163,12 @@ bool Broker::Start(QString& error) {
     return false;
 }
 
-QString Broker::Log() {
+QString Broker::log() {
     log_ += process_.readAll();
     return QString::fromUtf8(log_);
 }
 
-void Broker::Stop() {
+void Broker::stop() {
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();

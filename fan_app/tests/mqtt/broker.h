@@ -21,7 +21,7 @@ struct TlsFiles {
     QString otherCaFile;
 };
 // Made with openssl in `dir`.
-std::optional<TlsFiles> MakeTlsFiles(const QString& dir, QString& error);
+std::optional<TlsFiles> makeTlsFiles(const QString& dir, QString& error);
 
 // Debian's mosquitto on a free loopback port, with a configuration file of its own in `dir`;
 // with credentials it takes only that user and password; with TLS files it talks only TLS.
@@ -32,12 +32,12 @@ public:
     ~Broker();
 
     // Starts it and waits until it takes connections; the same port again after Stop().
-    bool Start(QString& error);
-    void Stop();
-    quint16 Port() const { return port_; }
+    bool start(QString& error);
+    void stop();
+    quint16 port() const { return port_; }
     // What the broker has logged since it last started.
-    QString Log();
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString log();
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
 private:
     bool writeFiles(QString& error);

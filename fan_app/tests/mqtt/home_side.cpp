@@ -19,7 +19,7 @@ HomeSide::~HomeSide() {
     mosquitto_destroy(handle_);
 }
 
-bool HomeSide::Connect(quint16 port, QString& error, const QString& user, const QString& password,
+bool HomeSide::connect(quint16 port, QString& error, const QString& user, const QString& password,
                        const QString& caFile) {
     if (!caFile.isEmpty())
         mosquitto_tls_set(handle_, caFile.toLocal8Bit().constData(), nullptr, nullptr, nullptr,
@@ -35,28 +35,28 @@ bool HomeSide::Connect(quint16 port, QString& error, const QString& user, const 
     return rc == MOSQ_ERR_SUCCESS;
 }
 
-bool HomeSide::Subscribed() const {
+bool HomeSide::subscribed() const {
     std::lock_guard lock(mutex_);
     return subscribed_;
 }
 
-int HomeSide::Subscriptions() const {
+int HomeSide::subscriptions() const {
     std::lock_guard lock(mutex_);
     return subscriptions_;
 }
 
-void HomeSide::Publish(const QString& topic, const QByteArray& payload, bool retain) {
+void HomeSide::publish(const QString& topic, const QByteArray& payload, bool retain) {
     const QByteArray name = topic.toUtf8();
     mosquitto_publish(handle_, nullptr, name.constData(), int(payload.size()), payload.constData(),
                       1, retain);
 }
 
-std::vector<Message> HomeSide::Messages() const {
+std::vector<Message> HomeSide::messages() const {
     std::lock_guard lock(mutex_);
     return messages_;
 }
 
-std::optional<Message> HomeSide::Last(const QString& topic) const {
+std::optional<Message> HomeSide::last(const QString& topic) const {
     std::lock_guard lock(mutex_);
     for (auto it = messages_.rbegin(); it != messages_.rend(); ++it)
         if (it->topic == topic)
@@ -64,7 +64,7 @@ std::optional<Message> HomeSide::Last(const QString& topic) const {
     return std::nullopt;
 }
 
-void HomeSide::Clear() {
+void HomeSide::clear() {
     std::lock_guard lock(mutex_);
     messages_.clear();
 }

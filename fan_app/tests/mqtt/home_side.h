@@ -28,17 +28,17 @@ public:
     HomeSide();
     ~HomeSide();
 
-    bool Connect(quint16 port, QString& error, const QString& user = {},
+    bool connect(quint16 port, QString& error, const QString& user = {},
                  const QString& password = {}, const QString& caFile = {});
     // True once the subscription of the current connection has been granted.
-    bool Subscribed() const;
-    int Subscriptions() const;
-    void Publish(const QString& topic, const QByteArray& payload, bool retain = false);
+    bool subscribed() const;
+    int subscriptions() const;
+    void publish(const QString& topic, const QByteArray& payload, bool retain = false);
 
-    std::vector<Message> Messages() const;
+    std::vector<Message> messages() const;
     // The newest message on `topic`, if any came.
-    std::optional<Message> Last(const QString& topic) const;
-    void Clear();
+    std::optional<Message> last(const QString& topic) const;
+    void clear();
 
 private:
     static void onConnect(mosquitto*, void* self, int rc);

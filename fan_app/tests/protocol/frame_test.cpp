@@ -9,10 +9,10 @@
 namespace talso::protocol {
 namespace {
 
-using testing::Ascii;
-using testing::Hex;
-using testing::Response;
-using testing::ToHex;
+using testing::ascii;
+using testing::hex;
+using testing::response;
+using testing::toHex;
 
 constexpr std::string_view kDefaultIdHex = "44 45 46 41 55 4C 54 5F 44 45 56 49 43 45 49 44";
 const std::string kDefaultPrefix = "FD FD 02 10 " + std::string(kDefaultIdHex) + " 00 ";
@@ -29,48 +29,48 @@ class BuildFrameExamples : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(BuildFrameExamples, MatchByteForByte) {
     const auto& c = GetParam();
-    EXPECT_EQ(ToHex(BuildFrame(c.function, c.data, 0, kDefaultDeviceId, {})), c.expected);
+    EXPECT_EQ(toHex(buildFrame(c.function, c.data, 0, kDefaultDeviceId, {})), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, BuildFrameExamples,
-    ::testing::Values(BuildCase{"ReadOfPowerAndSpeed", kFunctionRead, Hex("01 04"),
+    ::testing::Values(BuildCase{"ReadOfPowerAndSpeed", kFunctionRead, hex("01 04"),
                                 kDefaultPrefix + "01 01 04 B9 04"},
                       BuildCase{"Discovery", kFunctionRead,
                                 Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()),
                                 kDefaultPrefix + "01 B9 7C E9 05"},
                       BuildCase{"ResponseWithPowerAndSpeed", kFunctionResponse,
-                                Hex("01 01 FE 02 04 E8 03"),
+                                hex("01 01 FE 02 04 E8 03"),
                                 kDefaultPrefix + "06 01 01 FE 02 04 E8 03 AA 06"},
                       BuildCase{"BoostStartWithReadBack", kFunctionWriteThenRead,
-                                Hex("05 01 FC 01 06 07"),
+                                hex("05 01 FC 01 06 07"),
                                 kDefaultPrefix + "03 05 01 FC 01 06 07 C6 05"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BuildFrame, EmptyIdTakesTheSelectedConnectionsId) {
-    const Frame frame = BuildFrame(kFunctionRead, Hex("01"), 0, {}, {}, "0123456789ABCDEF");
+    const Frame frame = buildFrame(kFunctionRead, hex("01"), 0, {}, {}, "0123456789ABCDEF");
     EXPECT_EQ(Frame(frame.begin() + 3, frame.begin() + 20),
-              Hex("10 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46"));
+              hex("10 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46"));
 }
 
 TEST(BuildFrame, NonZeroPageAndPasswordAreWrittenBeforeTheData) {
-    const Frame frame = BuildFrame(kFunctionRead, Hex("01"), 2, "AB", "pw");
-    EXPECT_EQ(ToHex(frame), "FD FD 02 02 41 42 02 70 77 01 FF 02 01 " +
-                                ToHex(FrameChecksum(Bytes(frame).subspan(2, 11))));
+    const Frame frame = buildFrame(kFunctionRead, hex("01"), 2, "AB", "pw");
+    EXPECT_EQ(toHex(frame), "FD FD 02 02 41 42 02 70 77 01 FF 02 01 " +
+                                toHex(frameChecksum(Bytes(frame).subspan(2, 11))));
 }
 
 TEST(FrameChecksum, AddingOneToAByteCarriesIntoTheHighByte) {
-    EXPECT_EQ(ToHex(FrameChecksum(Hex("FE 01"))), "FF 00");
-    EXPECT_EQ(ToHex(FrameChecksum(Hex("FF 01"))), "00 01");
+    EXPECT_EQ(toHex(frameChecksum(hex("FE 01"))), "FF 00");
+    EXPECT_EQ(toHex(frameChecksum(hex("FF 01"))), "00 01");
 }
 
 TEST(FrameChecksum, WrapsModulo65536) {
     const Frame body(258, 0xFF); // 258 * 255 = 65790 = 65536 + 254
-    EXPECT_EQ(ToHex(FrameChecksum(body)), "FE 00");
+    EXPECT_EQ(toHex(frameChecksum(body)), "FE 00");
 }
 
 TEST(EncodeText, KeepsLatin1AndReplacesWiderCharactersOneByteEach) {
-    EXPECT_EQ(EncodeText(U"Caf\u00E9 \u20AC\U0001F600"),
+    EXPECT_EQ(encodeText(U"Caf\u00E9 \u20AC\U0001F600"),
               Frame({'C', 'a', 'f', 0xE9, ' ', '?', '?'}));
 }
 
@@ -78,15 +78,15 @@ TEST(EncodeText, KeepsLatin1AndReplacesWiderCharactersOneByteEach) {
 const std::string kOwnId = "FAN0000000000001";
 const std::string kOtherId = "FAN0000000000002";
 
-Frame WithSwappedChecksum(Frame frame) {
+Frame withSwappedChecksum(Frame frame) {
     std::swap(frame[frame.size() - 1], frame[frame.size() - 2]);
     return frame;
 }
 
 // A valid response whose two checksum bytes are equal, so swapping them changes nothing.
-Frame WithEqualChecksumBytes() {
+Frame withEqualChecksumBytes() {
     for (int value = 0; value < 256; ++value) {
-        Frame frame = BuildFrame(kFunctionResponse, Frame{0x01, static_cast<std::uint8_t>(value)},
+        Frame frame = buildFrame(kFunctionResponse, Frame{0x01, static_cast<std::uint8_t>(value)},
                                  0, kOwnId, {});
         if (frame[frame.size() - 1] == frame[frame.size() - 2]) {
             return frame;
@@ -111,60 +111,60 @@ TEST_P(FrameAcceptance, DecidesAsExpected) {
     const auto& c = GetParam();
     const std::optional<std::string_view> selected =
         c.selectedId ? std::optional<std::string_view>(*c.selectedId) : std::nullopt;
-    EXPECT_EQ(AcceptFrame(c.datagram, c.selectedItem, selected, c.searchActive), c.expected);
+    EXPECT_EQ(acceptFrame(c.datagram, c.selectedItem, selected, c.searchActive), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, FrameAcceptance,
     ::testing::Values(
-        AcceptCase{"OwnFan", Response("01 01", kOwnId), 1, kOwnId, false, Acceptance::Accepted},
-        AcceptCase{"OtherFanWithUserConnection", Response("01 01", kOtherId), 1, kOwnId, false,
+        AcceptCase{"OwnFan", response("01 01", kOwnId), 1, kOwnId, false, Acceptance::Accepted},
+        AcceptCase{"OtherFanWithUserConnection", response("01 01", kOtherId), 1, kOwnId, false,
                    Acceptance::ForeignDevice},
-        AcceptCase{"OtherFanWithDefaultConnection", Response("01 01", kOtherId), 0,
+        AcceptCase{"OtherFanWithDefaultConnection", response("01 01", kOtherId), 0,
                    std::string(kDefaultDeviceId), false, Acceptance::Accepted},
-        AcceptCase{"OtherFanDuringDiscovery", Response("01 01", kOtherId), 1, kOwnId, true,
+        AcceptCase{"OtherFanDuringDiscovery", response("01 01", kOtherId), 1, kOwnId, true,
                    Acceptance::Accepted},
-        AcceptCase{"SelectedIdUnreadable", Response("01 01", kOwnId), 1, std::nullopt, false,
+        AcceptCase{"SelectedIdUnreadable", response("01 01", kOwnId), 1, std::nullopt, false,
                    Acceptance::UnknownSelection},
-        AcceptCase{"SwappedChecksum", WithSwappedChecksum(Response("01 01", kOwnId)), 1, kOwnId,
+        AcceptCase{"SwappedChecksum", withSwappedChecksum(response("01 01", kOwnId)), 1, kOwnId,
                    false, Acceptance::BadChecksum},
-        AcceptCase{"SwappedEqualChecksumBytes", WithSwappedChecksum(WithEqualChecksumBytes()), 1,
+        AcceptCase{"SwappedEqualChecksumBytes", withSwappedChecksum(withEqualChecksumBytes()), 1,
                    kOwnId, false, Acceptance::Accepted},
         AcceptCase{"EmptyRead", Frame{}, 0, std::string(kDefaultDeviceId), false,
                    Acceptance::BadHeader},
-        AcceptCase{"OneByte", Hex("FD"), 0, std::string(kDefaultDeviceId), false,
+        AcceptCase{"OneByte", hex("FD"), 0, std::string(kDefaultDeviceId), false,
                    Acceptance::BadHeader},
-        AcceptCase{"WrongFrameType", Hex("FD FD 03 00 00 06 01 01 0A 00"), 0,
+        AcceptCase{"WrongFrameType", hex("FD FD 03 00 00 06 01 01 0A 00"), 0,
                    std::string(kDefaultDeviceId), false, Acceptance::BadHeader},
-        AcceptCase{"HeaderOnly", Hex("FD FD 02"), 0, std::string(kDefaultDeviceId), false,
+        AcceptCase{"HeaderOnly", hex("FD FD 02"), 0, std::string(kDefaultDeviceId), false,
                    Acceptance::Truncated},
-        AcceptCase{"IdLengthPastTheEnd", Hex("FD FD 02 FF 41 42 43"), 0,
+        AcceptCase{"IdLengthPastTheEnd", hex("FD FD 02 FF 41 42 43"), 0,
                    std::string(kDefaultDeviceId), false, Acceptance::Truncated},
-        AcceptCase{"PasswordLengthPastTheEnd", Hex("FD FD 02 01 41 F0 06 01"), 0,
+        AcceptCase{"PasswordLengthPastTheEnd", hex("FD FD 02 01 41 F0 06 01"), 0,
                    std::string(kDefaultDeviceId), false, Acceptance::Truncated},
-        AcceptCase{"NoRoomForTheChecksum", Hex("FD FD 02 01 41 00 06 4A"), 0,
+        AcceptCase{"NoRoomForTheChecksum", hex("FD FD 02 01 41 00 06 4A"), 0,
                    std::string(kDefaultDeviceId), false, Acceptance::Truncated},
-        AcceptCase{"ShortIdIsNotAPrefixMatch", Response("01 01", "FAN000000000000"), 1, kOwnId,
+        AcceptCase{"ShortIdIsNotAPrefixMatch", response("01 01", "FAN000000000000"), 1, kOwnId,
                    false, Acceptance::ForeignDevice}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FrameAcceptance, AnyChangedBodyByteIsCaughtByTheChecksum) {
-    const Frame good = Response("01 01 FE 02 04 E8 03", kOwnId);
+    const Frame good = response("01 01 FE 02 04 E8 03", kOwnId);
     for (std::size_t i = 2 + 1 + kOwnId.size() + 1; i + 2 < good.size(); ++i) {
         Frame bad = good;
         ++bad[i];
-        EXPECT_EQ(AcceptFrame(bad, 1, kOwnId, false), Acceptance::BadChecksum) << "byte " << i;
+        EXPECT_EQ(acceptFrame(bad, 1, kOwnId, false), Acceptance::BadChecksum) << "byte " << i;
     }
 }
 
 TEST(ParseFrame, SplitsTheFieldsOfASoundFrame) {
-    const Frame frame = BuildFrame(kFunctionWrite, Hex("14 32"), 0, "ID", "pw");
-    const auto view = ParseFrame(frame);
+    const Frame frame = buildFrame(kFunctionWrite, hex("14 32"), 0, "ID", "pw");
+    const auto view = parseFrame(frame);
     ASSERT_TRUE(view);
-    EXPECT_EQ(Frame(view->deviceId.begin(), view->deviceId.end()), Ascii("ID"));
-    EXPECT_EQ(Frame(view->password.begin(), view->password.end()), Ascii("pw"));
+    EXPECT_EQ(Frame(view->deviceId.begin(), view->deviceId.end()), ascii("ID"));
+    EXPECT_EQ(Frame(view->password.begin(), view->password.end()), ascii("pw"));
     EXPECT_EQ(view->function, kFunctionWrite);
-    EXPECT_EQ(ToHex(view->data), "14 32");
+    EXPECT_EQ(toHex(view->data), "14 32");
     EXPECT_EQ(view->body.size(), frame.size() - 4);
 }
 

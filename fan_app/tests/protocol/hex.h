@@ -10,7 +10,7 @@
 namespace talso::protocol::testing {
 
 // "FD FD 02" -> {0xFD, 0xFD, 0x02}; spaces separate bytes.
-inline Frame Hex(std::string_view text) {
+inline Frame hex(std::string_view text) {
     Frame bytes;
     std::istringstream in{std::string(text)};
     std::string token;
@@ -20,7 +20,7 @@ inline Frame Hex(std::string_view text) {
     return bytes;
 }
 
-inline std::string ToHex(Bytes bytes) {
+inline std::string toHex(Bytes bytes) {
     std::string text;
     for (std::uint8_t byte : bytes) {
         char part[4];
@@ -31,13 +31,13 @@ inline std::string ToHex(Bytes bytes) {
     return text;
 }
 
-inline Frame Ascii(std::string_view text) {
+inline Frame ascii(std::string_view text) {
     return Frame(text.begin(), text.end());
 }
 
 // A response from `deviceId` carrying the data area given in hex.
-inline Frame Response(std::string_view dataHex, std::string_view deviceId = kDefaultDeviceId) {
-    return BuildFrame(kFunctionResponse, Hex(dataHex), 0, deviceId, {});
+inline Frame response(std::string_view dataHex, std::string_view deviceId = kDefaultDeviceId) {
+    return buildFrame(kFunctionResponse, hex(dataHex), 0, deviceId, {});
 }
 
 } // namespace talso::protocol::testing

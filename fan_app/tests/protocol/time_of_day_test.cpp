@@ -9,7 +9,7 @@
 namespace talso::protocol {
 namespace {
 
-using testing::ToHex;
+using testing::toHex;
 
 struct ValidTime {
     const char* text;
@@ -20,7 +20,7 @@ struct ValidTime {
 class TimeOfDayAccepts : public ::testing::TestWithParam<ValidTime> {};
 
 TEST_P(TimeOfDayAccepts, EditorForms) {
-    EXPECT_EQ(ParseTimeOfDay(GetParam().text), GetParam().time) << GetParam().text;
+    EXPECT_EQ(parseTimeOfDay(GetParam().text), GetParam().time) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TimeOfDayRejects : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TimeOfDayRejects, AnythingElse) {
-    EXPECT_EQ(ParseTimeOfDay(GetParam()), std::nullopt);
+    EXPECT_EQ(parseTimeOfDay(GetParam()), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeOfDay, TimeOfDayRejects,
@@ -42,27 +42,27 @@ INSTANTIATE_TEST_SUITE_P(TimeOfDay, TimeOfDayRejects,
                                            "12:00:5x", "-1:00", "6::00", "12:30 "));
 
 TEST(TimeOfDayWrite, SilentPeriodItemsAreByteExact) {
-    EXPECT_EQ(ToHex(*TimeOfDayWriteItem(param::kSilentFrom, "22:00")), "FE 03 1F 60 35 01");
-    EXPECT_EQ(ToHex(*TimeOfDayWriteItem(param::kSilentTo, "6:00")), "FE 03 20 60 54 00");
+    EXPECT_EQ(toHex(*timeOfDayWriteItem(param::kSilentFrom, "22:00")), "FE 03 1F 60 35 01");
+    EXPECT_EQ(toHex(*timeOfDayWriteItem(param::kSilentTo, "6:00")), "FE 03 20 60 54 00");
 }
 
 TEST(TimeOfDayWrite, ClockSecondsAreWrittenAsZero) {
-    EXPECT_EQ(ToHex(*TimeOfDayWriteItem(param::kClock, "14:20:35")), "FE 03 21 90 C9 00");
+    EXPECT_EQ(toHex(*timeOfDayWriteItem(param::kClock, "14:20:35")), "FE 03 21 90 C9 00");
 }
 
 TEST(TimeOfDayWrite, UnparsableTextWritesNothing) {
-    EXPECT_EQ(TimeOfDayWriteItem(param::kClock, "25:00"), std::nullopt);
+    EXPECT_EQ(timeOfDayWriteItem(param::kClock, "25:00"), std::nullopt);
 }
 
 TEST(TimeDisplays, FormatReceivedValues) {
-    EXPECT_EQ(FormatHoursMinutes(79200), "22:00");
-    EXPECT_EQ(FormatHoursMinutes(21600), "6:00");
-    EXPECT_EQ(FormatHoursMinutes(21900), "6:05");
-    EXPECT_EQ(FormatHoursMinutes(90000), "1:00");
-    EXPECT_EQ(FormatHoursMinutesSeconds(51600), "14:20:00");
-    EXPECT_EQ(FormatHoursMinutesSeconds(3661), "1:01:01");
-    EXPECT_EQ(FormatMinutesSeconds(125), "02:05");
-    EXPECT_EQ(FormatMinutesSeconds(3725), "02:05");
+    EXPECT_EQ(formatHoursMinutes(79200), "22:00");
+    EXPECT_EQ(formatHoursMinutes(21600), "6:00");
+    EXPECT_EQ(formatHoursMinutes(21900), "6:05");
+    EXPECT_EQ(formatHoursMinutes(90000), "1:00");
+    EXPECT_EQ(formatHoursMinutesSeconds(51600), "14:20:00");
+    EXPECT_EQ(formatHoursMinutesSeconds(3661), "1:01:01");
+    EXPECT_EQ(formatMinutesSeconds(125), "02:05");
+    EXPECT_EQ(formatMinutesSeconds(3725), "02:05");
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 namespace talso::protocol {
 namespace {
 
-using testing::Hex;
-using testing::Response;
-using testing::ToHex;
+using testing::hex;
+using testing::response;
+using testing::toHex;
 
 // An item as the test expects it: full number, declared size, value bytes in hex.
 struct ExpectedItem {
@@ -25,10 +25,10 @@ struct ExpectedItem {
     }
 };
 
-std::vector<ExpectedItem> Items(const WalkResult& result) {
+std::vector<ExpectedItem> items(const WalkResult& result) {
     std::vector<ExpectedItem> items;
     for (const auto& item : result.items) {
-        items.push_back({item.number, item.size, ToHex(item.value)});
+        items.push_back({item.number, item.size, toHex(item.value)});
     }
     return items;
 }
@@ -45,9 +45,9 @@ class DataAreaWalkCases : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(DataAreaWalkCases, YieldsItemsAndEndReason) {
     const auto& c = GetParam();
-    const Frame frame = Response(c.data);
-    const WalkResult result = WalkFrame(frame);
-    EXPECT_EQ(Items(result), c.items);
+    const Frame frame = response(c.data);
+    const WalkResult result = walkFrame(frame);
+    EXPECT_EQ(items(result), c.items);
     EXPECT_EQ(result.end, c.end);
 }
 
@@ -108,10 +108,10 @@ class SizedItemNumberIsNeverAMarker : public ::testing::TestWithParam<std::uint8
 TEST_P(SizedItemNumberIsNeverAMarker, EvenForMarkerBytes) {
     const std::uint8_t marker = GetParam();
     const Frame frame =
-        BuildFrame(kFunctionResponse, Frame{kMarkerSize, 0x02, marker, 0x01, 0x00, 0x02, 0x01}, 0,
+        buildFrame(kFunctionResponse, Frame{kMarkerSize, 0x02, marker, 0x01, 0x00, 0x02, 0x01}, 0,
                    kDefaultDeviceId, {});
-    const WalkResult result = WalkFrame(frame);
-    EXPECT_EQ(Items(result), (std::vector<ExpectedItem>{{marker, 2, "01 00"}, {0x02, 1, "01"}}));
+    const WalkResult result = walkFrame(frame);
+    EXPECT_EQ(items(result), (std::vector<ExpectedItem>{{marker, 2, "01 00"}, {0x02, 1, "01"}}));
     EXPECT_EQ(result.end, WalkEnd::EndOfData);
 }
 
@@ -120,44 +120,44 @@ INSTANTIATE_TEST_SUITE_P(Walk, SizedItemNumberIsNeverAMarker,
                                            kMarkerPage));
 
 TEST(DataAreaWalk, RequestFunctionYieldsNothing) {
-    const Frame frame = BuildFrame(kFunctionRead, Hex("01 04"), 0, kDefaultDeviceId, {});
-    const WalkResult result = WalkFrame(frame);
+    const Frame frame = buildFrame(kFunctionRead, hex("01 04"), 0, kDefaultDeviceId, {});
+    const WalkResult result = walkFrame(frame);
     EXPECT_TRUE(result.items.empty());
     EXPECT_EQ(result.end, WalkEnd::NotResponse);
 }
 
 TEST(DataAreaWalk, MalformedDatagramsYieldNothing) {
     for (const Frame& datagram :
-         {Frame{}, Hex("FD"), Hex("FD FD 02"), Hex("FD FD 02 FF 41 06 01 01"),
-          Hex("FD FD 02 00 09 06 01 01"), Hex("AA FD 02 00 00 06 01 01 0A 00")}) {
-        const WalkResult result = WalkFrame(datagram);
-        EXPECT_TRUE(result.items.empty()) << ToHex(datagram);
-        EXPECT_EQ(result.end, WalkEnd::MalformedFrame) << ToHex(datagram);
+         {Frame{}, hex("FD"), hex("FD FD 02"), hex("FD FD 02 FF 41 06 01 01"),
+          hex("FD FD 02 00 09 06 01 01"), hex("AA FD 02 00 00 06 01 01 0A 00")}) {
+        const WalkResult result = walkFrame(datagram);
+        EXPECT_TRUE(result.items.empty()) << toHex(datagram);
+        EXPECT_EQ(result.end, WalkEnd::MalformedFrame) << toHex(datagram);
     }
 }
 
 TEST(DataAreaWalk, FixedWidthValueIsReadPastAShortDeclaredSize) {
     // The fan sent 0x04 without its size marker: the value is still read as two bytes,
     // while the walk moves on by the declared single byte.
-    const Frame frame = Response("04 E8 03 01");
+    const Frame frame = response("04 E8 03 01");
     DataAreaWalk walk(frame);
-    const auto speed = walk.Next();
+    const auto speed = walk.next();
     ASSERT_TRUE(speed);
-    EXPECT_EQ(ToHex(speed->value), "E8");
-    EXPECT_EQ(DecodeWord(speed->following), 1000);
-    const auto next = walk.Next();
+    EXPECT_EQ(toHex(speed->value), "E8");
+    EXPECT_EQ(decodeWord(speed->following), 1000);
+    const auto next = walk.next();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->number, 0x03);
-    EXPECT_EQ(walk.Next(), std::nullopt);
+    EXPECT_EQ(walk.next(), std::nullopt);
     EXPECT_EQ(walk.end(), WalkEnd::EndOfData);
 }
 
 TEST(DataAreaWalk, FollowingBytesStopAtTheChecksum) {
-    const Frame frame = Response("FE 01 04 E8");
-    const auto item = DataAreaWalk(frame).Next();
+    const Frame frame = response("FE 01 04 E8");
+    const auto item = DataAreaWalk(frame).next();
     ASSERT_TRUE(item);
-    EXPECT_EQ(ToHex(item->following), "E8");
-    EXPECT_EQ(DecodeWord(item->following), std::nullopt);
+    EXPECT_EQ(toHex(item->following), "E8");
+    EXPECT_EQ(decodeWord(item->following), std::nullopt);
 }
 
 } // namespace

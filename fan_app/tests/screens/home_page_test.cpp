@@ -9,8 +9,8 @@
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-void Tap(ScreensFixture& f, const QString& image) {
-    auto* widget = f.Find(image);
+void tap(ScreensFixture& f, const QString& image) {
+    auto* widget = f.find(image);
     QVERIFY2(widget && widget->isVisibleTo(&f.root), qPrintable(image + " is not tappable"));
     QTest::mouseClick(widget, Qt::LeftButton);
 }
@@ -34,24 +34,24 @@ private slots:
 
 void HomePageTest::startUp_showsAStoppedFanWithoutBoost() {
     ScreensFixture f;
-    QVERIFY(f.Shown("Image_Button_power_off") && !f.Shown("Image_Button_power_on"));
-    QVERIFY(f.Shown("Image_Boost_disable") && !f.Shown("Image_Boost_on"));
-    QCOMPARE(f.Find<QLabel>("Label_Speed_RPM")->text(), QString("Current speed: 0 RPM"));
-    QCOMPARE(f.Find<QLabel>("Label_Leftover_boost_time")->text(), QString("00:00"));
-    QCOMPARE(f.Find<QLabel>("Label_humidity_value")->text(), QString("50 %"));
-    QCOMPARE(f.Find<QLabel>("Label_temp_value")->text(), QStringLiteral("23 \u00B0C"));
+    QVERIFY(f.shown("Image_Button_power_off") && !f.shown("Image_Button_power_on"));
+    QVERIFY(f.shown("Image_Boost_disable") && !f.shown("Image_Boost_on"));
+    QCOMPARE(f.find<QLabel>("Label_Speed_RPM")->text(), QString("Current speed: 0 RPM"));
+    QCOMPARE(f.find<QLabel>("Label_Leftover_boost_time")->text(), QString("00:00"));
+    QCOMPARE(f.find<QLabel>("Label_humidity_value")->text(), QString("50 %"));
+    QCOMPARE(f.find<QLabel>("Label_temp_value")->text(), QStringLiteral("23 \u00B0C"));
 }
 
 void HomePageTest::powerTaps_swapTheImagesAtOnceAndQueueTheirCommands() {
     ScreensFixture f;
-    Tap(f, "Image_Button_power_off");
-    QVERIFY(f.Shown("Image_Button_power_on") && !f.Shown("Image_Button_power_off"));
-    QCOMPARE(f.state.PowerState, 1);
-    QCOMPARE(f.state.UserEditing, 1);
+    tap(f, "Image_Button_power_off");
+    QVERIFY(f.shown("Image_Button_power_on") && !f.shown("Image_Button_power_off"));
+    QCOMPARE(f.state.powerState, 1);
+    QCOMPARE(f.state.userEditing, 1);
     QVERIFY(f.userChange.timer().isActive());
-    Tap(f, "Image_Button_power_on");
-    QVERIFY(f.Shown("Image_Button_power_off") && !f.Shown("Image_Button_power_on"));
-    QCOMPARE(f.state.PowerState, 0);
+    tap(f, "Image_Button_power_on");
+    QVERIFY(f.shown("Image_Button_power_off") && !f.shown("Image_Button_power_on"));
+    QCOMPARE(f.state.powerState, 0);
     QCOMPARE(f.queued.size(), 2u);
     QCOMPARE(f.queued[0].function, 3);
     QCOMPARE(f.queued[0].data, (Bytes{0x01, 0x01}));
@@ -61,46 +61,46 @@ void HomePageTest::powerTaps_swapTheImagesAtOnceAndQueueTheirCommands() {
 
 void HomePageTest::powerReportWithinTheDebounce_leavesTheImages() {
     ScreensFixture f;
-    Tap(f, "Image_Button_power_off");
-    f.Receive({0x01, 0x00});
-    QVERIFY(f.Shown("Image_Button_power_on"));
-    QCOMPARE(f.state.PowerState, 1);
+    tap(f, "Image_Button_power_off");
+    f.receive({0x01, 0x00});
+    QVERIFY(f.shown("Image_Button_power_on"));
+    QCOMPARE(f.state.powerState, 1);
     // Once the period is over the fan's report decides.
-    f.userChange.timer_track_barTimer();
-    QCOMPARE(f.state.UserEditing, 0);
+    f.userChange.onTrackBarTimeout();
+    QCOMPARE(f.state.userEditing, 0);
     QVERIFY(!f.userChange.timer().isActive());
-    f.Receive({0x01, 0x00});
-    QVERIFY(f.Shown("Image_Button_power_off") && !f.Shown("Image_Button_power_on"));
+    f.receive({0x01, 0x00});
+    QVERIFY(f.shown("Image_Button_power_off") && !f.shown("Image_Button_power_on"));
 }
 
 void HomePageTest::boostStart_needsARunningFan() {
     ScreensFixture f;
-    Tap(f, "Image_Boost_disable");
+    tap(f, "Image_Boost_disable");
     QVERIFY(f.queued.empty());
-    f.Receive({0x01, 0x01});
-    Tap(f, "Image_Boost_disable");
+    f.receive({0x01, 0x01});
+    tap(f, "Image_Boost_disable");
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(f.queued[0].function, 3);
     QCOMPARE(f.queued[0].data, (Bytes{0x05, 0x01, 0xFC, 0x01, 0x06, 0x07}));
     // Boost commands do not hold the dispatcher off.
-    QCOMPARE(f.state.UserEditing, 0);
+    QCOMPARE(f.state.userEditing, 0);
 }
 
 void HomePageTest::boostStop_isSentWhateverThePower() {
     ScreensFixture f;
-    f.Receive({0x01, 0x01, 0x05, 0x01});
-    f.state.PowerState = 0;
-    Tap(f, "Image_Boost_on");
+    f.receive({0x01, 0x01, 0x05, 0x01});
+    f.state.powerState = 0;
+    tap(f, "Image_Boost_on");
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(f.queued[0].data, (Bytes{0x05, 0x00, 0xFC, 0x01, 0x06, 0x07}));
 }
 
 void HomePageTest::alarmMessage_onlyFromTheShownAlarmIcon() {
     ScreensFixture f;
-    QTest::mouseClick(f.Find("Image_Alarm_off"), Qt::LeftButton);
+    QTest::mouseClick(f.find("Image_Alarm_off"), Qt::LeftButton);
     QVERIFY(f.messages.empty());
-    f.Receive({0x02, 0x03});
-    Tap(f, "Image_Alarm_on");
+    f.receive({0x02, 0x03});
+    tap(f, "Image_Alarm_on");
     QCOMPARE(f.messages, std::vector<QString>{"Warning! The battery is low."});
 }
 
@@ -121,10 +121,10 @@ void HomePageTest::windowHeight_choosesTheBoostAndPowerSizes() {
     QFETCH(int, square);
     QFETCH(int, power);
     ScreensFixture f;
-    f.home->Layout_HomeResize(height);
-    QCOMPARE(f.Find("Rectangle_Boost")->maximumHeight(), boostHeight);
-    QCOMPARE(f.Find("Layout_Boost")->maximumSize(), QSize(square, square));
-    QCOMPARE(f.Find("Image_Button_power_off")->maximumSize(), QSize(power, power));
+    f.home->fitToWindow(height);
+    QCOMPARE(f.find("Rectangle_Boost")->maximumHeight(), boostHeight);
+    QCOMPARE(f.find("Layout_Boost")->maximumSize(), QSize(square, square));
+    QCOMPARE(f.find("Image_Button_power_off")->maximumSize(), QSize(power, power));
 }
 
 void HomePageTest::boostTexts_stayInsideTheRing_data() {
@@ -140,23 +140,23 @@ void HomePageTest::boostTexts_stayInsideTheRing() {
     QFETCH(int, height);
     QFETCH(bool, running);
     ScreensFixture f;
-    f.home->Layout_HomeResize(height);
+    f.home->fitToWindow(height);
     // The fan's answers keep restyling the texts after the window took its size.
-    f.Receive({0x01, 0x01, 0x05, static_cast<std::uint8_t>(running ? 1 : 0)});
-    QWidget* square = f.Find("Layout_Boost");
+    f.receive({0x01, 0x01, 0x05, static_cast<std::uint8_t>(running ? 1 : 0)});
+    QWidget* square = f.find("Layout_Boost");
     // The ring's inner edge, as the boost picture draws it (radius 214 - 9 of 512), less a
     // clearance the eye sees as not touching.
     const double inner = square->width() * 205.0 / 512.0 - 4;
     const QPointF centre(square->width() / 2.0, square->height() / 2.0);
     for (const char* name : {"Label_Boost", "Label_Leftover_boost_time"}) {
-        auto* label = f.Find<QLabel>(name);
+        auto* label = f.find<QLabel>(name);
         const QFontMetrics metrics(label->font());
         const int width = metrics.horizontalAdvance(label->text());
         const QRect geometry = label->geometry();
         const double top = geometry.top() + (geometry.height() - metrics.height()) / 2.0 +
                            metrics.ascent() - metrics.capHeight();
-        const double bottom = geometry.top() + (geometry.height() - metrics.height()) / 2.0 +
-                              metrics.ascent();
+        const double bottom =
+            geometry.top() + (geometry.height() - metrics.height()) / 2.0 + metrics.ascent();
         const double left = geometry.left() + (geometry.width() - width) / 2.0;
         for (const QPointF corner : {QPointF(left, top), QPointF(left + width, top),
                                      QPointF(left, bottom), QPointF(left + width, bottom)}) {
@@ -169,7 +169,7 @@ void HomePageTest::boostTexts_stayInsideTheRing() {
 namespace {
 
 // The colour a shown picture is drawn in: the mean of its solid pixels.
-QColor InkOf(QWidget* widget) {
+QColor inkOf(QWidget* widget) {
     const QImage picture = widget->grab().toImage();
     double red = 0, green = 0, blue = 0;
     int count = 0;
@@ -184,9 +184,10 @@ QColor InkOf(QWidget* widget) {
     return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
 }
 
-bool Near(const QColor& a, const QColor& b) {
+bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-               std::abs(a.blue() - b.blue()) < 40;
+               std::abs(a.blue() - b.blue()) <
+           40;
 }
 
 } // namespace
@@ -195,12 +196,12 @@ void HomePageTest::statusIcons_warnInTheWarningColourAndShowTheRestInBlue() {
     ScreensFixture f;
     f.root.show();
     // A low battery, and the humidity sensor at work.
-    f.Receive({0x02, 0x03, 0x08, 0x01});
-    QWidget* battery = f.Find("Image_Alarm_on");
-    QWidget* humidity = f.Find("Image_Humidity_on");
+    f.receive({0x02, 0x03, 0x08, 0x01});
+    QWidget* battery = f.find("Image_Alarm_on");
+    QWidget* humidity = f.find("Image_Humidity_on");
     QVERIFY(battery->isVisible() && humidity->isVisible());
-    QVERIFY2(Near(InkOf(battery), talso::screens::kWarning), qPrintable(InkOf(battery).name()));
-    QVERIFY2(Near(InkOf(humidity), talso::screens::kBrandBlue), qPrintable(InkOf(humidity).name()));
+    QVERIFY2(near(inkOf(battery), talso::screens::kWarning), qPrintable(inkOf(battery).name()));
+    QVERIFY2(near(inkOf(humidity), talso::screens::kBrandBlue), qPrintable(inkOf(humidity).name()));
 }
 
 QTEST_MAIN(HomePageTest)

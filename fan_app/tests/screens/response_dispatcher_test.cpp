@@ -9,7 +9,7 @@ using Bytes = std::vector<std::uint8_t>;
 Q_DECLARE_METATYPE(Bytes)
 
 namespace {
-QString DisplayedText(QWidget* widget) {
+QString displayedText(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
     if (auto* editor = qobject_cast<QTimeEdit*>(widget))
@@ -90,10 +90,10 @@ void ResponseDispatcherTest::receivedValue_showsItsText() {
     QFETCH(QString, control);
     QFETCH(QString, expected);
     ScreensFixture f;
-    f.Receive(data);
-    QWidget* widget = f.Find(control);
+    f.receive(data);
+    QWidget* widget = f.find(control);
     QVERIFY2(widget, qPrintable(control));
-    QCOMPARE(DisplayedText(widget), expected);
+    QCOMPARE(displayedText(widget), expected);
 }
 
 void ResponseDispatcherTest::statusParameter_showsExactlyOneOfItsTwoImages_data() {
@@ -116,122 +116,122 @@ void ResponseDispatcherTest::statusParameter_showsExactlyOneOfItsTwoImages() {
     ScreensFixture f;
     const QString on = "Image_" + name + "_on";
     const QString off = "Image_" + name + "_off";
-    QVERIFY(f.Shown(off) && !f.Shown(on));
-    f.Receive({static_cast<std::uint8_t>(parameter), 1});
-    QVERIFY(f.Shown(on) && !f.Shown(off));
+    QVERIFY(f.shown(off) && !f.shown(on));
+    f.receive({static_cast<std::uint8_t>(parameter), 1});
+    QVERIFY(f.shown(on) && !f.shown(off));
     // Values other than 0 and 1 change nothing, except for the alarm, where any value is on.
-    f.Receive({static_cast<std::uint8_t>(parameter), 7});
-    QVERIFY(f.Shown(on) && !f.Shown(off));
-    f.Receive({static_cast<std::uint8_t>(parameter), 0});
-    QVERIFY(f.Shown(off) && !f.Shown(on));
+    f.receive({static_cast<std::uint8_t>(parameter), 7});
+    QVERIFY(f.shown(on) && !f.shown(off));
+    f.receive({static_cast<std::uint8_t>(parameter), 0});
+    QVERIFY(f.shown(off) && !f.shown(on));
 }
 
 void ResponseDispatcherTest::stoppedFan_endOfWalkShowsNoSpeedAndNoBoost() {
     ScreensFixture f;
     // Power off first, then a speed, a running boost and its time in the same answer.
-    f.Receive({0x01, 0x00, 0xFE, 0x02, 0x04, 0xE8, 0x03, 0x05, 0x01, 0xFE, 0x03, 0x06, 0x7D, 0, 0});
-    QCOMPARE(f.state.PowerState, 0);
-    QCOMPARE(f.Find<QLabel>("Label_Speed_RPM")->text(), QString("Current speed: 0 RPM"));
-    QCOMPARE(f.Find<QLabel>("Label_Leftover_boost_time")->text(), QString("00:00"));
-    QVERIFY(f.Shown("Image_Boost_disable") && !f.Shown("Image_Boost_on"));
-    QVERIFY(f.Shown("Image_Button_power_off") && !f.Shown("Image_Button_power_on"));
-    QCOMPARE(f.Find<QLabel>("Label_Boost")->palette().color(QPalette::WindowText),
+    f.receive({0x01, 0x00, 0xFE, 0x02, 0x04, 0xE8, 0x03, 0x05, 0x01, 0xFE, 0x03, 0x06, 0x7D, 0, 0});
+    QCOMPARE(f.state.powerState, 0);
+    QCOMPARE(f.find<QLabel>("Label_Speed_RPM")->text(), QString("Current speed: 0 RPM"));
+    QCOMPARE(f.find<QLabel>("Label_Leftover_boost_time")->text(), QString("00:00"));
+    QVERIFY(f.shown("Image_Boost_disable") && !f.shown("Image_Boost_on"));
+    QVERIFY(f.shown("Image_Button_power_off") && !f.shown("Image_Button_power_on"));
+    QCOMPARE(f.find<QLabel>("Label_Boost")->palette().color(QPalette::WindowText),
              QColor::fromRgba(0xFF045387));
 }
 
 void ResponseDispatcherTest::runningFan_boostStateColoursTheBoostLabels() {
     ScreensFixture f;
-    f.Receive({0x01, 0x01, 0x05, 0x01});
-    auto* boost = f.Find<QLabel>("Label_Boost");
-    auto* left = f.Find<QLabel>("Label_Leftover_boost_time");
-    QVERIFY(f.Shown("Image_Button_power_on") && !f.Shown("Image_Button_power_off"));
-    QVERIFY(f.Shown("Image_Boost_on") && !f.Shown("Image_Boost_disable"));
+    f.receive({0x01, 0x01, 0x05, 0x01});
+    auto* boost = f.find<QLabel>("Label_Boost");
+    auto* left = f.find<QLabel>("Label_Leftover_boost_time");
+    QVERIFY(f.shown("Image_Button_power_on") && !f.shown("Image_Button_power_off"));
+    QVERIFY(f.shown("Image_Boost_on") && !f.shown("Image_Boost_disable"));
     QCOMPARE(boost->palette().color(QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(left->palette().color(QPalette::WindowText), QColor(Qt::white));
     QVERIFY(boost->font().bold());
-    f.Receive({0x01, 0x01, 0x05, 0x00});
+    f.receive({0x01, 0x01, 0x05, 0x00});
     QCOMPARE(boost->palette().color(QPalette::WindowText), QColor::fromRgba(0xFF045387));
     QVERIFY(!boost->font().bold());
-    QVERIFY(f.Shown("Image_Boost_disable") && !f.Shown("Image_Boost_on"));
+    QVERIFY(f.shown("Image_Boost_disable") && !f.shown("Image_Boost_on"));
 }
 
 void ResponseDispatcherTest::addressAlone_retargetsButLeavesTheOverlay() {
     ScreensFixture f;
-    const talso::link::ReplyContent reply = f.Receive({0xFE, 0x04, 0xA3, 192, 168, 1, 37});
+    const talso::link::ReplyContent reply = f.receive({0xFE, 0x04, 0xA3, 192, 168, 1, 37});
     QCOMPARE(f.hostSwitches, std::vector<QString>{"192.168.1.37"});
     QVERIFY(f.overlay->isVisibleTo(&f.root));
     QVERIFY(reply.anyParameter);
     QVERIFY(!reply.ordinaryParameter);
     // The link's flags are the link's own.
-    QCOMPARE(f.link.LinkUp.load(), 0);
-    QCOMPARE(f.link.LinkState.load(), 0);
+    QCOMPARE(f.link.linkUp.load(), 0);
+    QCOMPARE(f.link.linkState.load(), 0);
 }
 
 void ResponseDispatcherTest::anyOtherParameter_hidesTheOverlayAndProvesTheLink() {
     ScreensFixture f;
     // 0x50 is a parameter the application does not know: it still proves the link.
-    const talso::link::ReplyContent reply = f.Receive({0x50, 0x01});
+    const talso::link::ReplyContent reply = f.receive({0x50, 0x01});
     QVERIFY(!f.overlay->isVisibleTo(&f.root));
     QVERIFY(reply.anyParameter);
     QVERIFY(reply.ordinaryParameter);
-    QCOMPARE(f.link.LinkUp.load(), 0);
-    QCOMPARE(f.link.LinkState.load(), 0);
+    QCOMPARE(f.link.linkUp.load(), 0);
+    QCOMPARE(f.link.linkState.load(), 0);
 }
 
 void ResponseDispatcherTest::whileUserEdits_settingsStayButIndicatorsUpdate() {
     ScreensFixture f;
-    f.userChange.Mark();
-    f.Receive({0x01, 0x01, 0x1E, 0x01, 0x07, 0x01, 0x18, 80});
-    QVERIFY(!f.Find<QCheckBox>("CheckBox_Silent_mode")->isChecked());
-    QCOMPARE(f.Find<QSlider>("TrackBar_Boost_speed")->value(), 100);
-    QVERIFY(f.Shown("Image_Button_power_off"));
-    QVERIFY(f.Shown("Image_Any_timer_on"));
-    f.userChange.timer_track_barTimer();
-    f.Receive({0x01, 0x01, 0x1E, 0x01});
-    QVERIFY(f.Find<QCheckBox>("CheckBox_Silent_mode")->isChecked());
-    QVERIFY(f.Shown("Image_Button_power_on"));
+    f.userChange.mark();
+    f.receive({0x01, 0x01, 0x1E, 0x01, 0x07, 0x01, 0x18, 80});
+    QVERIFY(!f.find<QCheckBox>("CheckBox_Silent_mode")->isChecked());
+    QCOMPARE(f.find<QSlider>("TrackBar_Boost_speed")->value(), 100);
+    QVERIFY(f.shown("Image_Button_power_off"));
+    QVERIFY(f.shown("Image_Any_timer_on"));
+    f.userChange.onTrackBarTimeout();
+    f.receive({0x01, 0x01, 0x1E, 0x01});
+    QVERIFY(f.find<QCheckBox>("CheckBox_Silent_mode")->isChecked());
+    QVERIFY(f.shown("Image_Button_power_on"));
 }
 
 void ResponseDispatcherTest::trackBarAtReceivedValue_staysAndFlagStaysClear() {
     ScreensFixture f;
-    auto* bar = f.Find<QSlider>("TrackBar_Boost_speed");
+    auto* bar = f.find<QSlider>("TrackBar_Boost_speed");
     QSignalSpy moves(bar, &QSlider::valueChanged);
-    f.Receive({0x18, 100});
+    f.receive({0x18, 100});
     QCOMPARE(moves.count(), 0);
-    QCOMPARE(f.state.TrackBarSetByDevice, 0);
-    QCOMPARE(f.Find<QLabel>("Label_Boost_speed_value")->text(), QString("100 %"));
+    QCOMPARE(f.state.trackBarSetByDevice, 0);
+    QCOMPARE(f.find<QLabel>("Label_Boost_speed_value")->text(), QString("100 %"));
 }
 
 void ResponseDispatcherTest::trackBarElsewhere_movesWithFlagSetAndSendsNothing() {
     ScreensFixture f;
-    auto* bar = f.Find<QSlider>("TrackBar_Boost_speed");
-    f.Receive({0x18, 75});
+    auto* bar = f.find<QSlider>("TrackBar_Boost_speed");
+    f.receive({0x18, 75});
     QCOMPARE(bar->value(), 75);
     // The bar's change handler consumed the flag and so sent nothing.
-    QCOMPARE(f.state.TrackBarSetByDevice, 0);
+    QCOMPARE(f.state.trackBarSetByDevice, 0);
     QVERIFY(f.queued.empty());
 }
 
 void ResponseDispatcherTest::outOfRangeTrackBarValue_doesNotSwallowTheNextUserMove() {
     ScreensFixture f;
-    f.Receive({0x18, 120}); // the bar already sits at its maximum of 100
-    QCOMPARE(f.Find<QSlider>("TrackBar_Boost_speed")->value(), 100);
-    QCOMPARE(f.state.TrackBarSetByDevice, 0);
+    f.receive({0x18, 120}); // the bar already sits at its maximum of 100
+    QCOMPARE(f.find<QSlider>("TrackBar_Boost_speed")->value(), 100);
+    QCOMPARE(f.state.trackBarSetByDevice, 0);
 }
 
 void ResponseDispatcherTest::truncatedValue_endsTheFrameSilently() {
     ScreensFixture f;
-    f.Receive({0x01, 0x01, 0xFE, 0x02, 0x04, 0xE8, 0x03});
+    f.receive({0x01, 0x01, 0xFE, 0x02, 0x04, 0xE8, 0x03});
     // Power off, then a firmware value two bytes long: the end-of-walk step must not run.
-    f.Receive({0x01, 0x00, 0xFE, 0x02, 0x86, 1, 5});
-    QCOMPARE(f.state.PowerState, 0);
-    QCOMPARE(f.Find<QLabel>("Label_Speed_RPM")->text(), QString("Current speed: 1000 RPM"));
+    f.receive({0x01, 0x00, 0xFE, 0x02, 0x86, 1, 5});
+    QCOMPARE(f.state.powerState, 0);
+    QCOMPARE(f.find<QLabel>("Label_Speed_RPM")->text(), QString("Current speed: 1000 RPM"));
     QCOMPARE(f.firmwareVersion->text(), QString("Firmware version: --"));
 }
 
 void ResponseDispatcherTest::wifiAnswer_endsTheWaitAndFillsThePage() {
     ScreensFixture f;
-    f.Receive({0x94, 0x01, 0xFE, 0x03, 0x95, 'a',  'b',  'c',  0xFE, 0x04, 0x96, 'p',
+    f.receive({0x94, 0x01, 0xFE, 0x03, 0x95, 'a',  'b',  'c',  0xFE, 0x04, 0x96, 'p',
                'a',  's',  's',  0x99, '2',  0x9B, 0x00, 0xFE, 0x04, 0x9C, 192,  168,
                0,    9,    0xFE, 0x06, 0x86, 1,    5,    5,    3,    225,  7});
     QCOMPARE(f.wifiWaitsEnded, 1);
@@ -243,7 +243,7 @@ void ResponseDispatcherTest::wifiAnswer_endsTheWaitAndFillsThePage() {
     QCOMPARE(f.firmwareVersion->text(), QString("Firmware version: 1.5"));
     QCOMPARE(f.firmwareDate->text(), QString("Firmware date: 05/03/2017"));
     // A mode the page does not know still ends the wait.
-    f.Receive({0x94, 0x07});
+    f.receive({0x94, 0x07});
     QCOMPARE(f.wifiWaitsEnded, 2);
     QVERIFY(f.wifiClient->isChecked());
 }
@@ -251,22 +251,22 @@ void ResponseDispatcherTest::wifiAnswer_endsTheWaitAndFillsThePage() {
 void ResponseDispatcherTest::networkName_isClearedWhileAccessPointModeIsChecked() {
     ScreensFixture f;
     f.wifiName->setText("old");
-    f.Receive({0x94, 0x02, 0xFE, 0x03, 0x95, 'a', 'b', 'c'});
+    f.receive({0x94, 0x02, 0xFE, 0x03, 0x95, 'a', 'b', 'c'});
     QVERIFY(f.wifiAccess->isChecked());
     QVERIFY(f.wifiName->text().isEmpty());
 }
 
 void ResponseDispatcherTest::receivedSettings_queueNothing() {
     ScreensFixture f;
-    f.Receive({0x01, 0x01, 0x03, 0x00, 0x0F, 0x02, 0x10, 0x01, 0x11, 0x01, 0x12, 0x00, 0x13,
+    f.receive({0x01, 0x01, 0x03, 0x00, 0x0F, 0x02, 0x10, 0x01, 0x11, 0x01, 0x12, 0x00, 0x13,
                0x00, 0x14, 60,   0x16, 30,   0x1D, 0x01, 0x1E, 0x01, 0x23, 0x06, 0x24, 0x01});
     QVERIFY(f.queued.empty());
-    QVERIFY(!f.Find<QCheckBox>("CheckBox_24_hours_mode")->isChecked());
-    QVERIFY(f.Find<QRadioButton>("RadioButton_Humidity_sensor_manual")->isChecked());
-    QVERIFY(f.Find<QCheckBox>("CheckBox_Light_sensor")->isChecked());
-    QVERIFY(!f.Find<QCheckBox>("CheckBox_Motion_sensor")->isChecked());
-    QVERIFY(f.Find<QRadioButton>("RadioButton_turn_off_delay_timer_60_min")->isChecked());
-    QVERIFY(f.Find<QRadioButton>("RadioButton_Turn_on_delay_timer_2_min")->isChecked());
+    QVERIFY(!f.find<QCheckBox>("CheckBox_24_hours_mode")->isChecked());
+    QVERIFY(f.find<QRadioButton>("RadioButton_Humidity_sensor_manual")->isChecked());
+    QVERIFY(f.find<QCheckBox>("CheckBox_Light_sensor")->isChecked());
+    QVERIFY(!f.find<QCheckBox>("CheckBox_Motion_sensor")->isChecked());
+    QVERIFY(f.find<QRadioButton>("RadioButton_turn_off_delay_timer_60_min")->isChecked());
+    QVERIFY(f.find<QRadioButton>("RadioButton_Turn_on_delay_timer_2_min")->isChecked());
 }
 
 QTEST_MAIN(ResponseDispatcherTest)

@@ -33,11 +33,11 @@ public:
     ScreensFixture();
 
     // A response (function 6) carrying `data` for the access-point fan, dispatched at once.
-    talso::link::ReplyContent Receive(std::vector<std::uint8_t> data);
-    template <typename T = QWidget> T* Find(const QString& objectName) const {
+    talso::link::ReplyContent receive(std::vector<std::uint8_t> data);
+    template <typename T = QWidget> T* find(const QString& objectName) const {
         return root.findChild<T*>(objectName);
     }
-    bool Shown(const QString& objectName) const;
+    bool shown(const QString& objectName) const;
 
     QWidget root;
     talso::screens::ScreenState state;

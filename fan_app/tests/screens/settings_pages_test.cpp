@@ -15,34 +15,34 @@ Q_DECLARE_METATYPE(Bytes)
 
 namespace {
 
-bool Shown(ScreensFixture& f, const char* name) {
-    return f.Shown(QString::fromLatin1(name));
+bool shown(ScreensFixture& f, const char* name) {
+    return f.shown(QString::fromLatin1(name));
 }
 
 // A tap in the middle of a widget, on whatever lies there (a time editor's inner line edit).
-void TapMiddle(QWidget* widget) {
+void tapMiddle(QWidget* widget) {
     const QPoint middle = widget->rect().center();
     QWidget* touched = widget->childAt(middle);
     QWidget* target = touched ? touched : widget;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(widget, middle));
 }
 
-talso::screens::TimePicker* TapOpen(ScreensFixture& f, const char* editorName) {
-    auto* editor = f.Find<talso::screens::TimeEditor>(editorName);
+talso::screens::TimePicker* tapOpen(ScreensFixture& f, const char* editorName) {
+    auto* editor = f.find<talso::screens::TimeEditor>(editorName);
     if (!editor || !editor->isEnabled())
         return nullptr;
-    TapMiddle(editor);
-    return editor->Picker();
+    tapMiddle(editor);
+    return editor->picker();
 }
 
 // Closes a time editor's picker the way a user does: tap the time, pick, tap OK.
-void PickTime(ScreensFixture& f, const char* editorName, QTime picked) {
-    talso::screens::TimePicker* picker = TapOpen(f, editorName);
+void pickTime(ScreensFixture& f, const char* editorName, QTime picked) {
+    talso::screens::TimePicker* picker = tapOpen(f, editorName);
     QVERIFY(picker);
     picker->setTime(picked);
     QTest::mouseClick(picker->findChild<QPushButton*>(QString(editorName) + "_picker_ok"),
                       Qt::LeftButton);
-    QVERIFY(!f.Find<talso::screens::TimeEditor>(editorName)->PickerOpen());
+    QVERIFY(!f.find<talso::screens::TimeEditor>(editorName)->pickerOpen());
 }
 
 } // namespace
@@ -113,20 +113,20 @@ void SettingsPagesTest::tap_sendsTheControlsFrame() {
     QFETCH(Bytes, data);
     ScreensFixture f;
     if (!beforehand.empty())
-        f.Receive(beforehand);
-    auto* widget = f.Find<QAbstractButton>(control);
+        f.receive(beforehand);
+    auto* widget = f.find<QAbstractButton>(control);
     QVERIFY(widget && widget->isVisibleTo(&f.root));
     QTest::mouseClick(widget, Qt::LeftButton);
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(int(f.queued[0].function), function);
     QCOMPARE(f.queued[0].data, data);
-    QCOMPARE(f.state.UserEditing, 1);
+    QCOMPARE(f.state.userEditing, 1);
     QVERIFY(f.userChange.timer().isActive());
 }
 
 void SettingsPagesTest::checkBox_clickReadsTheOldStateAndProgrammaticChangesSendNothing() {
     ScreensFixture f;
-    auto* box = f.Find<QCheckBox>("CheckBox_Temperature_sensor");
+    auto* box = f.find<QCheckBox>("CheckBox_Temperature_sensor");
     QTest::keyClick(box, Qt::Key_Space);
     QVERIFY(box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton);
@@ -136,37 +136,37 @@ void SettingsPagesTest::checkBox_clickReadsTheOldStateAndProgrammaticChangesSend
     QCOMPARE(f.queued[1].data, (Bytes{0x11, 0x00}));
     // A state set from outside runs only the change handler: the veil follows, nothing is sent.
     box->setChecked(true);
-    QVERIFY(Shown(f, "Rectangle_Sensors_gray"));
-    QVERIFY(f.Find<QSlider>("TrackBar_Temperature_sensor")->isEnabled());
+    QVERIFY(shown(f, "Rectangle_Sensors_gray"));
+    QVERIFY(f.find<QSlider>("TrackBar_Temperature_sensor")->isEnabled());
     QCOMPARE(f.queued.size(), 2u);
 }
 
 void SettingsPagesTest::pollAnswerWithinTheDebounce_leavesSettingsButUpdatesIcons() {
     ScreensFixture f;
-    auto* silent = f.Find<QCheckBox>("CheckBox_Silent_mode");
+    auto* silent = f.find<QCheckBox>("CheckBox_Silent_mode");
     QTest::mouseClick(silent, Qt::LeftButton);
     QVERIFY(silent->isChecked());
-    f.Receive({0x1E, 0x00, 0x18, 80, 0x0E, 0x01});
+    f.receive({0x1E, 0x00, 0x18, 80, 0x0E, 0x01});
     QVERIFY(silent->isChecked());
-    QCOMPARE(f.Find<QSlider>("TrackBar_Boost_speed")->value(), 100);
-    QVERIFY(Shown(f, "Image_Silent_mode_on"));
-    f.userChange.timer_track_barTimer();
-    f.Receive({0x1E, 0x00});
+    QCOMPARE(f.find<QSlider>("TrackBar_Boost_speed")->value(), 100);
+    QVERIFY(shown(f, "Image_Silent_mode_on"));
+    f.userChange.onTrackBarTimeout();
+    f.receive({0x1E, 0x00});
     QVERIFY(!silent->isChecked());
 }
 
 void SettingsPagesTest::dispatcherMoveOfABar_sendsNothing_theNextUserMoveSends() {
     ScreensFixture f;
-    auto* bar = f.Find<QSlider>("TrackBar_Boost_speed");
-    f.Receive({0x18, 80});
+    auto* bar = f.find<QSlider>("TrackBar_Boost_speed");
+    f.receive({0x18, 80});
     QCOMPARE(bar->value(), 80);
-    QCOMPARE(f.Find<QLabel>("Label_Boost_speed_value")->text(), QString("80 %"));
+    QCOMPARE(f.find<QLabel>("Label_Boost_speed_value")->text(), QString("80 %"));
     QVERIFY(f.queued.empty());
     QTest::keyClick(bar, Qt::Key_Right);
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(int(f.queued[0].function), 2);
     QCOMPARE(f.queued[0].data, (Bytes{0x18, 81}));
-    QCOMPARE(f.Find<QLabel>("Label_Boost_speed_value")->text(), QString("81 %"));
+    QCOMPARE(f.find<QLabel>("Label_Boost_speed_value")->text(), QString("81 %"));
     // A click on the bar sends its value again.
     QTest::mouseRelease(bar, Qt::LeftButton);
     QCOMPARE(f.queued.back().data, (Bytes{0x18, 81}));
@@ -214,8 +214,8 @@ void SettingsPagesTest::userMoveOfEachBar_sendsItsParameterAndLabelsTheValue() {
     QFETCH(QString, suffix);
     ScreensFixture f;
     if (!enabledBy.isEmpty())
-        f.Find<QAbstractButton>(enabledBy)->setChecked(true);
-    auto* slider = f.Find<QSlider>(bar);
+        f.find<QAbstractButton>(enabledBy)->setChecked(true);
+    auto* slider = f.find<QSlider>(bar);
     QVERIFY(slider->isEnabled());
     QCOMPARE(slider->minimum(), minimum);
     QCOMPARE(slider->maximum(), maximum);
@@ -225,28 +225,28 @@ void SettingsPagesTest::userMoveOfEachBar_sendsItsParameterAndLabelsTheValue() {
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(int(f.queued[0].function), 2);
     QCOMPARE(f.queued[0].data, (Bytes{std::uint8_t(parameter), std::uint8_t(design - 1)}));
-    QCOMPARE(f.Find<QLabel>(label)->text(), QString::number(design - 1) + suffix);
+    QCOMPARE(f.find<QLabel>(label)->text(), QString::number(design - 1) + suffix);
     // The same bar reported by the fan shows the report with the same suffix, sending nothing.
-    f.userChange.timer_track_barTimer();
-    f.Receive({std::uint8_t(parameter), std::uint8_t(minimum)});
+    f.userChange.onTrackBarTimeout();
+    f.receive({std::uint8_t(parameter), std::uint8_t(minimum)});
     QCOMPARE(slider->value(), minimum);
-    QCOMPARE(f.Find<QLabel>(label)->text(), QString::number(minimum) + suffix);
+    QCOMPARE(f.find<QLabel>(label)->text(), QString::number(minimum) + suffix);
     QCOMPARE(f.queued.size(), 1u);
 }
 
 void SettingsPagesTest::userMoveOfABar_pausesTouchScrollingUntilTheDebounceEnds() {
     ScreensFixture f;
-    auto* list = f.Find<QScrollArea>("ListBox_Sensors");
-    auto* bar = f.Find<QSlider>("TrackBar_Temperature_sensor");
-    f.Find<QCheckBox>("CheckBox_Temperature_sensor")->setChecked(true);
-    QVERIFY(talso::screens::TouchScrolling(list));
+    auto* list = f.find<QScrollArea>("ListBox_Sensors");
+    auto* bar = f.find<QSlider>("TrackBar_Temperature_sensor");
+    f.find<QCheckBox>("CheckBox_Temperature_sensor")->setChecked(true);
+    QVERIFY(talso::screens::touchScrolling(list));
     QTest::keyClick(bar, Qt::Key_Left);
     QCOMPARE(f.queued.back().data, (Bytes{0x16, 22}));
-    QCOMPARE(f.Find<QLabel>("Label_Temperature_sensor_value")->text(),
+    QCOMPARE(f.find<QLabel>("Label_Temperature_sensor_value")->text(),
              QStringLiteral("22 \u00BA\u0421"));
-    QVERIFY(!talso::screens::TouchScrolling(list));
-    f.userChange.timer_track_barTimer();
-    QVERIFY(talso::screens::TouchScrolling(list));
+    QVERIFY(!talso::screens::touchScrolling(list));
+    f.userChange.onTrackBarTimeout();
+    QVERIFY(talso::screens::touchScrolling(list));
 }
 
 void SettingsPagesTest::timeEditorPicker_sendsSecondsOfDayEvenUnchanged_data() {
@@ -266,26 +266,26 @@ void SettingsPagesTest::timeEditorPicker_sendsSecondsOfDayEvenUnchanged() {
     QFETCH(QTime, picked);
     QFETCH(Bytes, data);
     ScreensFixture f;
-    f.Receive({0x1E, 0x01});
-    PickTime(f, qPrintable(editor), picked);
+    f.receive({0x1E, 0x01});
+    pickTime(f, qPrintable(editor), picked);
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(int(f.queued[0].function), 3);
     QCOMPARE(f.queued[0].data, data);
-    QCOMPARE(f.state.UserEditing, 1);
+    QCOMPARE(f.state.userEditing, 1);
 }
 
 void SettingsPagesTest::currentTimeEditor_dropsTheSeconds() {
     ScreensFixture f;
-    f.Find<QCheckBox>("CheckBox_Silent_mode")->setChecked(true);
-    PickTime(f, "TimeEdit_Silent_mode_current_time", QTime(14, 20, 35));
+    f.find<QCheckBox>("CheckBox_Silent_mode")->setChecked(true);
+    pickTime(f, "TimeEdit_Silent_mode_current_time", QTime(14, 20, 35));
     QCOMPARE(f.queued.size(), 1u);
     // 51600 seconds, least significant byte first.
     QCOMPARE(f.queued[0].data, (Bytes{0xFE, 0x03, 0x21, 0x90, 0xC9, 0x00}));
-    QCOMPARE(f.Find<QTimeEdit>("TimeEdit_Silent_mode_current_time")->text(), QString("14:20:00"));
+    QCOMPARE(f.find<QTimeEdit>("TimeEdit_Silent_mode_current_time")->text(), QString("14:20:00"));
     // A received value changes the shown time but never sends.
-    f.userChange.timer_track_barTimer();
-    f.Receive({0xFE, 0x03, 0x1F, 0x8C, 0x55, 0x00});
-    QCOMPARE(f.Find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("6:05"));
+    f.userChange.onTrackBarTimeout();
+    f.receive({0xFE, 0x03, 0x1F, 0x8C, 0x55, 0x00});
+    QCOMPARE(f.find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("6:05"));
     QCOMPARE(f.queued.size(), 1u);
 }
 
@@ -293,23 +293,23 @@ void SettingsPagesTest::temperatureVeil_takesTheTapsUnderIt() {
     ScreensFixture f;
     auto* page = f.sensors;
     page->resize(360, 563);
-    QTest::mouseClick(f.Find<QCheckBox>("CheckBox_Temperature_sensor"), Qt::LeftButton);
+    QTest::mouseClick(f.find<QCheckBox>("CheckBox_Temperature_sensor"), Qt::LeftButton);
     f.queued.clear();
     for (const char* name : {"CheckBox_Light_sensor", "CheckBox_Motion_sensor",
                              "CheckBox_External_switch", "RadioButton_Humidity_sensor_manual"}) {
-        auto* control = f.Find<QAbstractButton>(name);
+        auto* control = f.find<QAbstractButton>(name);
         const bool before = control->isChecked();
         const QPoint at = control->mapTo(page, control->rect().center());
         QWidget* hit = page->childAt(at);
-        QVERIFY2(hit == page->Rectangle_Sensors_gray, name);
+        QVERIFY2(hit == page->rectangleSensorsGray, name);
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(page, at));
         QCOMPARE(control->isChecked(), before);
     }
     QVERIFY(f.queued.empty());
     // The temperature item above the veil stays operable.
-    QTest::mouseClick(f.Find<QCheckBox>("CheckBox_Temperature_sensor"), Qt::LeftButton);
+    QTest::mouseClick(f.find<QCheckBox>("CheckBox_Temperature_sensor"), Qt::LeftButton);
     QCOMPARE(f.queued.size(), 1u);
-    QVERIFY(!Shown(f, "Rectangle_Sensors_gray"));
+    QVERIFY(!shown(f, "Rectangle_Sensors_gray"));
 }
 
 void SettingsPagesTest::humidityMode_showsTheThresholdRowOnlyForManual_data() {
@@ -325,28 +325,28 @@ void SettingsPagesTest::humidityMode_showsTheThresholdRowOnlyForManual() {
     QFETCH(bool, rowShown);
     ScreensFixture f;
     // Start from the other state, so the click has to change it.
-    f.Receive({0x0F, static_cast<std::uint8_t>(rowShown ? 0x01 : 0x02)});
-    QCOMPARE(Shown(f, "Grid_Humidity_sensor"), !rowShown);
-    f.userChange.timer_track_barTimer();
-    QTest::mouseClick(f.Find<QAbstractButton>(button), Qt::LeftButton);
-    QCOMPARE(Shown(f, "Grid_Humidity_sensor"), rowShown);
+    f.receive({0x0F, static_cast<std::uint8_t>(rowShown ? 0x01 : 0x02)});
+    QCOMPARE(shown(f, "Grid_Humidity_sensor"), !rowShown);
+    f.userChange.onTrackBarTimeout();
+    QTest::mouseClick(f.find<QAbstractButton>(button), Qt::LeftButton);
+    QCOMPARE(shown(f, "Grid_Humidity_sensor"), rowShown);
 }
 
 void SettingsPagesTest::modeChanges_swapAndEnableTheirItems() {
     ScreensFixture f;
-    QVERIFY(Shown(f, "ListBoxItem_Silent_mode") && !Shown(f, "ListBoxItem_Interval_speed"));
-    f.Receive({0x03, 0x00, 0x1D, 0x01});
-    QVERIFY(!Shown(f, "ListBoxItem_Silent_mode") && !Shown(f, "ListBoxItem_Silent_mode_end"));
-    QVERIFY(Shown(f, "ListBoxItem_Interval_speed") && Shown(f, "ListBoxItem_Interval_speed_end"));
-    QVERIFY(f.Find<QSlider>("TrackBar_Interval_speed")->isEnabled());
-    QVERIFY(f.Find<QLabel>("Label_Interval_speed_value")->isEnabled());
-    QVERIFY(!f.Find<QTimeEdit>("TimeEdit_Silent_mode_from")->isEnabled());
-    f.Receive({0x03, 0x01, 0x1E, 0x01});
-    QVERIFY(Shown(f, "ListBoxItem_Silent_mode_end") && !Shown(f, "ListBoxItem_Interval_speed_end"));
+    QVERIFY(shown(f, "ListBoxItem_Silent_mode") && !shown(f, "ListBoxItem_Interval_speed"));
+    f.receive({0x03, 0x00, 0x1D, 0x01});
+    QVERIFY(!shown(f, "ListBoxItem_Silent_mode") && !shown(f, "ListBoxItem_Silent_mode_end"));
+    QVERIFY(shown(f, "ListBoxItem_Interval_speed") && shown(f, "ListBoxItem_Interval_speed_end"));
+    QVERIFY(f.find<QSlider>("TrackBar_Interval_speed")->isEnabled());
+    QVERIFY(f.find<QLabel>("Label_Interval_speed_value")->isEnabled());
+    QVERIFY(!f.find<QTimeEdit>("TimeEdit_Silent_mode_from")->isEnabled());
+    f.receive({0x03, 0x01, 0x1E, 0x01});
+    QVERIFY(shown(f, "ListBoxItem_Silent_mode_end") && !shown(f, "ListBoxItem_Interval_speed_end"));
     for (const char* name :
          {"Label_Silent_mode_period", "TimeEdit_Silent_mode_from", "TimeEdit_Silent_mode_to",
           "Label_Silent_mode_current_time", "TimeEdit_Silent_mode_current_time"})
-        QVERIFY2(f.Find(name)->isEnabled(), name);
+        QVERIFY2(f.find(name)->isEnabled(), name);
     QVERIFY(f.queued.empty());
 }
 
@@ -364,8 +364,8 @@ void SettingsPagesTest::helpImages_showTheirMessages() {
     QFETCH(QString, image);
     QFETCH(int, message);
     ScreensFixture f;
-    f.Receive({0x03, 0x00}); // interval items shown
-    auto* help = f.Find<talso::screens::SvgImage>(image);
+    f.receive({0x03, 0x00}); // interval items shown
+    auto* help = f.find<talso::screens::SvgImage>(image);
     QVERIFY(help);
     emit help->clicked();
     QCOMPARE(f.messages.size(), 1u);

@@ -21,28 +21,28 @@ enum class Turn { KeyUp, KeyDown, TapUpper, TapLower, SwipeUp, WheelDown };
 // The modes page with the silent period switched on, so its time editors take taps.
 struct ModesPage : ScreensFixture {
     ModesPage() {
-        Receive({0x1E, 0x01});
+        receive({0x1E, 0x01});
         modes->setGeometry(root.rect());
         modes->raise();
         modes->show();
     }
-    TimeEditor* Editor(const QString& name) const { return Find<TimeEditor>(name); }
+    TimeEditor* editor(const QString& name) const { return find<TimeEditor>(name); }
 };
 
 // A tap where a finger lands on the editor: in its middle, on the inner line edit.
-TimePicker* TapOpen(TimeEditor* editor) {
+TimePicker* tapOpen(TimeEditor* editor) {
     const QPoint middle = editor->rect().center();
     QWidget* touched = editor->childAt(middle);
     QWidget* target = touched ? touched : editor;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(editor, middle));
-    return editor->Picker();
+    return editor->picker();
 }
 
-TimeWheel* Wheel(TimePicker* picker, const QString& which) {
+TimeWheel* wheelNamed(TimePicker* picker, const QString& which) {
     return picker->findChild<TimeWheel*>(picker->objectName() + "_" + which);
 }
 
-void Apply(TimeWheel* wheel, Turn turn) {
+void apply(TimeWheel* wheel, Turn turn) {
     const int row = wheel->height() / 3;
     const int x = wheel->width() / 2;
     switch (turn) {
@@ -61,8 +61,9 @@ void Apply(TimeWheel* wheel, Turn turn) {
     case Turn::SwipeUp: {
         // Two rows of finger travel bring the value two places on.
         QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(x, 2 * row + row / 2));
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, row / 2 - 1), wheel->mapToGlobal(QPointF(x, row / 2 - 1)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, row / 2 - 1),
+                         wheel->mapToGlobal(QPointF(x, row / 2 - 1)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(wheel, &move);
         QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(x, row / 2 - 1));
         break;
@@ -77,7 +78,7 @@ void Apply(TimeWheel* wheel, Turn turn) {
     }
 }
 
-bool Inside(const QWidget& window, const QWidget* widget) {
+bool inside(const QWidget& window, const QWidget* widget) {
     return window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
 }
 
@@ -110,14 +111,14 @@ void TimePickerTest::tapOnTheShownTime_opensThePicker() {
     QFETCH(QString, editor);
     QFETCH(bool, seconds);
     ModesPage f;
-    TimeEditor* edit = f.Editor(editor);
+    TimeEditor* edit = f.editor(editor);
     // The finger meets the inner line edit, not the editor's frame.
     QVERIFY(edit->childAt(edit->rect().center()) != nullptr);
-    TimePicker* picker = TapOpen(edit);
+    TimePicker* picker = tapOpen(edit);
     QVERIFY(picker);
     QVERIFY(picker->isVisible());
     QCOMPARE(picker->time().toString("H:mm"), edit->time().toString("H:mm"));
-    QCOMPARE(picker->Seconds() != nullptr, seconds);
+    QCOMPARE(picker->seconds() != nullptr, seconds);
 }
 
 void TimePickerTest::wheels_turnRoundTheirRange_data() {
@@ -128,20 +129,20 @@ void TimePickerTest::wheels_turnRoundTheirRange_data() {
     QTest::addColumn<QTime>("picked");
     const QString from = "TimeEdit_Silent_mode_from";
     const QString clock = "TimeEdit_Silent_mode_current_time";
-    QTest::newRow("hour 23 on to 0") << from << QTime(23, 0) << "hours" << Turn::KeyDown
-                                     << QTime(0, 0);
-    QTest::newRow("hour 0 back to 23") << from << QTime(0, 30) << "hours" << Turn::TapUpper
-                                       << QTime(23, 30);
-    QTest::newRow("minute 59 on to 0, hour kept") << from << QTime(22, 59) << "minutes"
-                                                  << Turn::TapLower << QTime(22, 0);
-    QTest::newRow("minute 0 back to 59") << from << QTime(6, 0) << "minutes" << Turn::KeyUp
-                                         << QTime(6, 59);
-    QTest::newRow("swipe up two rows") << from << QTime(6, 58) << "minutes" << Turn::SwipeUp
-                                       << QTime(6, 0);
+    QTest::newRow("hour 23 on to 0")
+        << from << QTime(23, 0) << "hours" << Turn::KeyDown << QTime(0, 0);
+    QTest::newRow("hour 0 back to 23")
+        << from << QTime(0, 30) << "hours" << Turn::TapUpper << QTime(23, 30);
+    QTest::newRow("minute 59 on to 0, hour kept")
+        << from << QTime(22, 59) << "minutes" << Turn::TapLower << QTime(22, 0);
+    QTest::newRow("minute 0 back to 59")
+        << from << QTime(6, 0) << "minutes" << Turn::KeyUp << QTime(6, 59);
+    QTest::newRow("swipe up two rows")
+        << from << QTime(6, 58) << "minutes" << Turn::SwipeUp << QTime(6, 0);
     QTest::newRow("mouse wheel") << from << QTime(6, 5) << "hours" << Turn::WheelDown
                                  << QTime(7, 5);
-    QTest::newRow("clock second 59 on to 0") << clock << QTime(14, 20, 59) << "seconds"
-                                             << Turn::KeyDown << QTime(14, 20, 0);
+    QTest::newRow("clock second 59 on to 0")
+        << clock << QTime(14, 20, 59) << "seconds" << Turn::KeyDown << QTime(14, 20, 0);
 }
 
 void TimePickerTest::wheels_turnRoundTheirRange() {
@@ -151,11 +152,11 @@ void TimePickerTest::wheels_turnRoundTheirRange() {
     QFETCH(Turn, turn);
     QFETCH(QTime, picked);
     ModesPage f;
-    f.Editor(editor)->setTime(shown);
-    TimePicker* picker = TapOpen(f.Editor(editor));
+    f.editor(editor)->setTime(shown);
+    TimePicker* picker = tapOpen(f.editor(editor));
     QVERIFY(picker);
-    QTRY_VERIFY(Wheel(picker, wheel)->isVisible() && Wheel(picker, wheel)->height() > 0);
-    Apply(Wheel(picker, wheel), turn);
+    QTRY_VERIFY(wheelNamed(picker, wheel)->isVisible() && wheelNamed(picker, wheel)->height() > 0);
+    apply(wheelNamed(picker, wheel), turn);
     QCOMPARE(picker->time(), picked);
 }
 
@@ -163,10 +164,10 @@ void TimePickerTest::keyboardAlone_picksAndSendsTheTime_data() {
     QTest::addColumn<int>("close");
     QTest::addColumn<Bytes>("data");
     // 23:00 turned to 21:05 is 75 900 seconds; Escape keeps 23:00 (82 800) and still sends it.
-    QTest::newRow("Enter takes the picked time") << int(Qt::Key_Return)
-                                                 << Bytes{0xFE, 0x03, 0x1F, 0x7C, 0x28, 0x01};
-    QTest::newRow("Escape keeps the shown time") << int(Qt::Key_Escape)
-                                                 << Bytes{0xFE, 0x03, 0x1F, 0x70, 0x43, 0x01};
+    QTest::newRow("Enter takes the picked time")
+        << int(Qt::Key_Return) << Bytes{0xFE, 0x03, 0x1F, 0x7C, 0x28, 0x01};
+    QTest::newRow("Escape keeps the shown time")
+        << int(Qt::Key_Escape) << Bytes{0xFE, 0x03, 0x1F, 0x70, 0x43, 0x01};
 }
 
 void TimePickerTest::keyboardAlone_picksAndSendsTheTime() {
@@ -175,21 +176,21 @@ void TimePickerTest::keyboardAlone_picksAndSendsTheTime() {
     ModesPage f;
     f.root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.root));
-    TimeEditor* edit = f.Editor("TimeEdit_Silent_mode_from");
+    TimeEditor* edit = f.editor("TimeEdit_Silent_mode_from");
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(edit, Qt::Key_Return);
-    TimePicker* picker = edit->Picker();
+    TimePicker* picker = edit->picker();
     QVERIFY(picker);
-    QCOMPARE(QApplication::focusWidget(), picker->Hours());
+    QCOMPARE(QApplication::focusWidget(), picker->hours());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), picker->Minutes());
+    QCOMPARE(QApplication::focusWidget(), picker->minutes());
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(picker->time(), QTime(21, 5));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(close));
-    QVERIFY(!edit->PickerOpen());
+    QVERIFY(!edit->pickerOpen());
     QCOMPARE(f.queued.size(), 1u);
     QCOMPARE(f.queued[0].data, data);
 }
@@ -205,16 +206,19 @@ void TimePickerTest::picker_staysInsideTheWindow() {
     QFETCH(QSize, size);
     ModesPage f;
     f.root.resize(size);
-    TimePicker* picker = TapOpen(f.Editor("TimeEdit_Silent_mode_current_time"));
+    TimePicker* picker = tapOpen(f.editor("TimeEdit_Silent_mode_current_time"));
     QVERIFY(picker);
-    QTRY_VERIFY(picker->Seconds()->isVisible() && picker->Seconds()->width() > 0);
+    QTRY_VERIFY(picker->seconds()->isVisible() && picker->seconds()->width() > 0);
     QCOMPARE(picker->geometry(), f.root.rect());
-    const QList<QWidget*> parts = {picker->Card(), picker->Hours(), picker->Minutes(),
-                                   picker->Seconds(),
-                                   picker->findChild<QPushButton*>(picker->objectName() + "_ok"),
-                                   picker->findChild<QPushButton*>(picker->objectName() + "_cancel")};
+    const QList<QWidget*> parts = {
+        picker->card(),
+        picker->hours(),
+        picker->minutes(),
+        picker->seconds(),
+        picker->findChild<QPushButton*>(picker->objectName() + "_ok"),
+        picker->findChild<QPushButton*>(picker->objectName() + "_cancel")};
     for (QWidget* part : parts) {
-        QVERIFY2(Inside(f.root, part), qPrintable(part->objectName()));
+        QVERIFY2(inside(f.root, part), qPrintable(part->objectName()));
         QVERIFY2(part->width() >= part->minimumSizeHint().width(), qPrintable(part->objectName()));
     }
 }

@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 
 using namespace talso;
-using shell::testing::SettingsBytes;
+using shell::testing::settingsBytes;
 using shell::testing::ShellHarness;
 
 namespace {
@@ -44,7 +44,7 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-QByteArray FileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -75,14 +75,14 @@ private slots:
     void defaultHelp_showsItsMessage();
 
 private:
-    void OpenWindow() {
-        harness_->OpenWindow();
-        harness_->ShowPage(Page());
+    void openWindow() {
+        harness_->openWindow();
+        harness_->showPage(page());
     }
-    void AddThroughDialog(const QString& name, const QString& id);
-    QStringList ShownNames() const;
-    shell::ConnectionListPage* Page() const { return harness_->Window().connectionList(); }
-    shell::ConnectionDialog* Dialog() const { return Page()->Rectangle_add_edit_conn; }
+    void addThroughDialog(const QString& name, const QString& id);
+    QStringList shownNames() const;
+    shell::ConnectionListPage* page() const { return harness_->window().connectionList(); }
+    shell::ConnectionDialog* dialog() const { return page()->rectangleAddEditConn; }
 
     std::unique_ptr<ShellHarness> harness_;
 };
@@ -95,17 +95,17 @@ void ConnectionPageTest::cleanup() {
     harness_.reset();
 }
 
-void ConnectionPageTest::AddThroughDialog(const QString& name, const QString& id) {
-    QTest::mouseClick(Page()->Image_Add, Qt::LeftButton);
-    QTest::keyClicks(Dialog()->Edit_name_conn, name);
-    QTest::keyClicks(Dialog()->Edit_ID_device, id);
-    QTest::mouseClick(Dialog()->Rectangle_confirm_add_conn, Qt::LeftButton);
+void ConnectionPageTest::addThroughDialog(const QString& name, const QString& id) {
+    QTest::mouseClick(page()->imageAdd, Qt::LeftButton);
+    QTest::keyClicks(dialog()->editNameConn, name);
+    QTest::keyClicks(dialog()->editIdDevice, id);
+    QTest::mouseClick(dialog()->rectangleConfirmAddConn, Qt::LeftButton);
 }
 
-QStringList ConnectionPageTest::ShownNames() const {
+QStringList ConnectionPageTest::shownNames() const {
     QStringList names;
-    for (int i = 0; i < Page()->ListBox_Connection->count(); ++i) {
-        QWidget* row = Page()->ListBox_Connection->itemWidget(Page()->ListBox_Connection->item(i));
+    for (int i = 0; i < page()->listBoxConnection->count(); ++i) {
+        QWidget* row = page()->listBoxConnection->itemWidget(page()->listBoxConnection->item(i));
         names << row->findChild<QLabel*>("Text")->text() + " | " +
                      row->findChild<QLabel*>("Detail")->text();
     }
@@ -113,71 +113,71 @@ QStringList ConnectionPageTest::ShownNames() const {
 }
 
 void ConnectionPageTest::firstStart_writesOnlyTheDefaultConnection() {
-    OpenWindow();
-    QCOMPARE(harness_->SettingsFile(), SettingsBytes(0, {}));
-    QCOMPARE(ShownNames(), QStringList{"Default | ID: DEFAULT_DEVICEID"});
-    QVERIFY(Page()->Image_default_conn_help != nullptr);
-    QVERIFY(Page()->Image_Edit_disable->isVisibleTo(Page()));
-    QVERIFY(!Page()->Image_Edit_OFF->isVisibleTo(Page()));
+    openWindow();
+    QCOMPARE(harness_->settingsFile(), settingsBytes(0, {}));
+    QCOMPARE(shownNames(), QStringList{"Default | ID: DEFAULT_DEVICEID"});
+    QVERIFY(page()->imageDefaultConnHelp != nullptr);
+    QVERIFY(page()->imageEditDisable->isVisibleTo(page()));
+    QVERIFY(!page()->imageEditOff->isVisibleTo(page()));
 }
 
 void ConnectionPageTest::addEditRemove_keepTheFileByteExact() {
-    OpenWindow();
-    AddThroughDialog("Kitchen", kKitchenId);
-    QVERIFY(!harness_->Find("Rectangle_minor")->isVisible());
-    QCOMPARE(harness_->SettingsFile(), SettingsBytes(1, {{"Kitchen", kKitchenId}}));
-    QVERIFY(Page()->Image_Edit_OFF->isVisibleTo(Page()));
-    QVERIFY(Page()->Image_Remove_OFF->isVisibleTo(Page()));
+    openWindow();
+    addThroughDialog("Kitchen", kKitchenId);
+    QVERIFY(!harness_->find("Rectangle_minor")->isVisible());
+    QCOMPARE(harness_->settingsFile(), settingsBytes(1, {{"Kitchen", kKitchenId}}));
+    QVERIFY(page()->imageEditOff->isVisibleTo(page()));
+    QVERIFY(page()->imageRemoveOff->isVisibleTo(page()));
 
-    AddThroughDialog("Bath", kBathId);
-    QCOMPARE(harness_->SettingsFile(),
-             SettingsBytes(2, {{"Kitchen", kKitchenId}, {"Bath", kBathId}}));
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 2);
+    addThroughDialog("Bath", kBathId);
+    QCOMPARE(harness_->settingsFile(),
+             settingsBytes(2, {{"Kitchen", kKitchenId}, {"Bath", kBathId}}));
+    QCOMPARE(page()->listBoxConnection->currentRow(), 2);
 
     // Editing the first fan keeps its place in the list.
-    QTest::mouseClick(Page()->ListBox_Connection->itemWidget(Page()->ListBox_Connection->item(1)),
+    QTest::mouseClick(page()->listBoxConnection->itemWidget(page()->listBoxConnection->item(1)),
                       Qt::LeftButton);
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 1);
-    QTest::mouseClick(Page()->Image_Edit_OFF, Qt::LeftButton);
-    QVERIFY(Dialog()->Editing());
-    QCOMPARE(Dialog()->Edit_name_conn->text(), QString("Kitchen"));
-    QCOMPARE(Dialog()->Edit_ID_device->text(), QString(kKitchenId));
-    Dialog()->Edit_name_conn->clear();
-    QTest::keyClicks(Dialog()->Edit_name_conn, "Kitchen Ø");
-    QTest::mouseClick(Dialog()->Rectangle_confirm_edit_conn, Qt::LeftButton);
-    QCOMPARE(harness_->SettingsFile(),
-             SettingsBytes(1, {{"Kitchen Ø", kKitchenId}, {"Bath", kBathId}}));
+    QCOMPARE(page()->listBoxConnection->currentRow(), 1);
+    QTest::mouseClick(page()->imageEditOff, Qt::LeftButton);
+    QVERIFY(dialog()->editing());
+    QCOMPARE(dialog()->editNameConn->text(), QString("Kitchen"));
+    QCOMPARE(dialog()->editIdDevice->text(), QString(kKitchenId));
+    dialog()->editNameConn->clear();
+    QTest::keyClicks(dialog()->editNameConn, "Kitchen Ø");
+    QTest::mouseClick(dialog()->rectangleConfirmEditConn, Qt::LeftButton);
+    QCOMPARE(harness_->settingsFile(),
+             settingsBytes(1, {{"Kitchen Ø", kKitchenId}, {"Bath", kBathId}}));
 
-    QTest::mouseClick(Page()->Image_Remove_OFF, Qt::LeftButton);
+    QTest::mouseClick(page()->imageRemoveOff, Qt::LeftButton);
     QCOMPARE(harness_->questions, QStringList{"Delete?"});
-    QCOMPARE(harness_->SettingsFile(), SettingsBytes(0, {{"Bath", kBathId}}));
-    QCOMPARE(ShownNames(),
+    QCOMPARE(harness_->settingsFile(), settingsBytes(0, {{"Bath", kBathId}}));
+    QCOMPARE(shownNames(),
              (QStringList{"Default | ID: DEFAULT_DEVICEID", "Bath | ID: " + QString(kBathId)}));
-    QCOMPARE(harness_->Window().Link().UiState().Selected().itemIndex, 0);
+    QCOMPARE(harness_->window().link().uiState().selected().itemIndex, 0);
 }
 
 void ConnectionPageTest::removingFirstFan_selectsTheDefaultAndDisablesEditAndRemove() {
-    harness_->WriteSettingsFile(SettingsBytes(1, {{"Kitchen", kKitchenId}}));
-    OpenWindow();
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 1);
-    harness_->Window().Link().Status().LinkUp = 1;
-    QTest::mouseClick(Page()->Image_Remove_OFF, Qt::LeftButton);
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 0);
-    QVERIFY(!Page()->Image_Remove_OFF->isVisibleTo(Page()));
-    QVERIFY(Page()->Image_Remove_disable->isVisibleTo(Page()));
-    QCOMPARE(harness_->Window().Link().Status().LinkUp.load(), std::uint8_t{0});
-    QCOMPARE(harness_->SettingsFile(), SettingsBytes(0, {}));
+    harness_->writeSettingsFile(settingsBytes(1, {{"Kitchen", kKitchenId}}));
+    openWindow();
+    QCOMPARE(page()->listBoxConnection->currentRow(), 1);
+    harness_->window().link().status().linkUp = 1;
+    QTest::mouseClick(page()->imageRemoveOff, Qt::LeftButton);
+    QCOMPARE(page()->listBoxConnection->currentRow(), 0);
+    QVERIFY(!page()->imageRemoveOff->isVisibleTo(page()));
+    QVERIFY(page()->imageRemoveDisable->isVisibleTo(page()));
+    QCOMPARE(harness_->window().link().status().linkUp.load(), std::uint8_t{0});
+    QCOMPARE(harness_->settingsFile(), settingsBytes(0, {}));
 }
 
 void ConnectionPageTest::answeringNoToDelete_keepsTheFan() {
-    harness_->WriteSettingsFile(SettingsBytes(1, {{"Kitchen", kKitchenId}}));
-    OpenWindow();
+    harness_->writeSettingsFile(settingsBytes(1, {{"Kitchen", kKitchenId}}));
+    openWindow();
     harness_->answerYes = false;
-    const QByteArray before = harness_->SettingsFile();
-    QTest::mouseClick(Page()->Image_Remove_OFF, Qt::LeftButton);
+    const QByteArray before = harness_->settingsFile();
+    QTest::mouseClick(page()->imageRemoveOff, Qt::LeftButton);
     QCOMPARE(harness_->questions.size(), 1);
-    QCOMPARE(Page()->ListBox_Connection->count(), 2);
-    QCOMPARE(harness_->SettingsFile(), before);
+    QCOMPARE(page()->listBoxConnection->count(), 2);
+    QCOMPARE(harness_->settingsFile(), before);
 }
 
 void ConnectionPageTest::confirmWithBadInput_showsItsMessageAndKeepsTheDialog_data() {
@@ -200,30 +200,30 @@ void ConnectionPageTest::confirmWithBadInput_showsItsMessageAndKeepsTheDialog() 
     QFETCH(QString, name);
     QFETCH(QString, id);
     QFETCH(QString, message);
-    harness_->WriteSettingsFile(SettingsBytes(1, {{"Bath", kBathId}}));
-    OpenWindow();
-    const QByteArray before = harness_->SettingsFile();
-    QTest::mouseClick(editing ? Page()->Image_Edit_OFF : Page()->Image_Add, Qt::LeftButton);
-    Dialog()->Edit_name_conn->setText(name);
-    Dialog()->Edit_ID_device->setText(id);
-    QTest::mouseClick(editing ? Dialog()->Rectangle_confirm_edit_conn
-                              : Dialog()->Rectangle_confirm_add_conn,
+    harness_->writeSettingsFile(settingsBytes(1, {{"Bath", kBathId}}));
+    openWindow();
+    const QByteArray before = harness_->settingsFile();
+    QTest::mouseClick(editing ? page()->imageEditOff : page()->imageAdd, Qt::LeftButton);
+    dialog()->editNameConn->setText(name);
+    dialog()->editIdDevice->setText(id);
+    QTest::mouseClick(editing ? dialog()->rectangleConfirmEditConn
+                              : dialog()->rectangleConfirmAddConn,
                       Qt::LeftButton);
     QCOMPARE(harness_->messages, QStringList{message});
-    QVERIFY(Dialog()->isVisible());
-    QCOMPARE(Dialog()->Edit_name_conn->text(), name);
-    QCOMPARE(harness_->SettingsFile(), before);
-    QTest::mouseClick(editing ? Dialog()->Rectangle_cancel_edit_conn
-                              : Dialog()->Rectangle_cancel_add_conn,
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(dialog()->editNameConn->text(), name);
+    QCOMPARE(harness_->settingsFile(), before);
+    QTest::mouseClick(editing ? dialog()->rectangleCancelEditConn
+                              : dialog()->rectangleCancelAddConn,
                       Qt::LeftButton);
-    QVERIFY(!harness_->Find("Rectangle_minor")->isVisible());
-    QCOMPARE(ShownNames().size(), 2);
+    QVERIFY(!harness_->find("Rectangle_minor")->isVisible());
+    QCOMPARE(shownNames().size(), 2);
 }
 
 void ConnectionPageTest::idField_keepsHexDigitsInUpperCaseUpToSixteen() {
-    OpenWindow();
-    QTest::mouseClick(Page()->Image_Add, Qt::LeftButton);
-    QLineEdit* id = Dialog()->Edit_ID_device;
+    openWindow();
+    QTest::mouseClick(page()->imageAdd, Qt::LeftButton);
+    QLineEdit* id = dialog()->editIdDevice;
     QTest::keyClicks(id, "3a-z");
     QCOMPARE(id->text(), QString("3A"));
     QTest::keyClicks(id, "bcdef0123456789");
@@ -238,31 +238,31 @@ void ConnectionPageTest::idField_keepsHexDigitsInUpperCaseUpToSixteen() {
 }
 
 void ConnectionPageTest::nameField_takesThirtyCharacters() {
-    OpenWindow();
-    QTest::mouseClick(Page()->Image_Add, Qt::LeftButton);
-    QTest::keyClicks(Dialog()->Edit_name_conn, QString(31, 'n'));
-    QCOMPARE(Dialog()->Edit_name_conn->text(), QString(30, 'n'));
-    QTest::keyClicks(Dialog()->Edit_ID_device, kKitchenId);
-    QTest::mouseClick(Dialog()->Rectangle_confirm_add_conn, Qt::LeftButton);
+    openWindow();
+    QTest::mouseClick(page()->imageAdd, Qt::LeftButton);
+    QTest::keyClicks(dialog()->editNameConn, QString(31, 'n'));
+    QCOMPARE(dialog()->editNameConn->text(), QString(30, 'n'));
+    QTest::keyClicks(dialog()->editIdDevice, kKitchenId);
+    QTest::mouseClick(dialog()->rectangleConfirmAddConn, Qt::LeftButton);
     QVERIFY(harness_->messages.isEmpty());
-    QCOMPARE(harness_->SettingsFile(), SettingsBytes(1, {{QString(30, 'n'), kKitchenId}}));
+    QCOMPARE(harness_->settingsFile(), settingsBytes(1, {{QString(30, 'n'), kKitchenId}}));
 }
 
 void ConnectionPageTest::restart_reloadsTheEditedFanAndFramesCarryItsId() {
-    harness_->StartFan("127.0.0.2", kBathId);
-    OpenWindow();
-    AddThroughDialog("Kitchen", kKitchenId);
-    QTest::mouseClick(Page()->Image_Edit_OFF, Qt::LeftButton);
-    Dialog()->Edit_name_conn->setText("Bath");
-    Dialog()->Edit_ID_device->setText(kBathId);
-    QTest::mouseClick(Dialog()->Rectangle_confirm_edit_conn, Qt::LeftButton);
-    harness_->CloseWindow();
+    harness_->startFan("127.0.0.2", kBathId);
+    openWindow();
+    addThroughDialog("Kitchen", kKitchenId);
+    QTest::mouseClick(page()->imageEditOff, Qt::LeftButton);
+    dialog()->editNameConn->setText("Bath");
+    dialog()->editIdDevice->setText(kBathId);
+    QTest::mouseClick(dialog()->rectangleConfirmEditConn, Qt::LeftButton);
+    harness_->closeWindow();
     harness_->requests.clear();
 
-    OpenWindow();
-    QCOMPARE(ShownNames(),
+    openWindow();
+    QCOMPARE(shownNames(),
              (QStringList{"Default | ID: DEFAULT_DEVICEID", "Bath | ID: " + QString(kBathId)}));
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 1);
+    QCOMPARE(page()->listBoxConnection->currentRow(), 1);
     // The poll asks the fan with that ID for its address; the fan answers only its own ID.
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -270,28 +270,28 @@ void ConnectionPageTest::restart_reloadsTheEditedFanAndFramesCarryItsId() {
                                [](const auto& r) { return r.deviceId == kBathId; });
         },
         shell::testing::kArrivalTimeoutMs));
-    QVERIFY(QTest::qWaitFor([&] { return harness_->Window().Link().Status().LinkUp == 1; },
+    QVERIFY(QTest::qWaitFor([&] { return harness_->window().link().status().linkUp == 1; },
                             shell::testing::kArrivalTimeoutMs));
 }
 
 void ConnectionPageTest::unknownChosenNumber_selectsTheDefault() {
-    QByteArray file = SettingsBytes(7, {{"Kitchen", kKitchenId}});
-    harness_->WriteSettingsFile(file.toLower());
-    OpenWindow();
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 0);
+    QByteArray file = settingsBytes(7, {{"Kitchen", kKitchenId}});
+    harness_->writeSettingsFile(file.toLower());
+    openWindow();
+    QCOMPARE(page()->listBoxConnection->currentRow(), 0);
     // Keys and sections are read without regard to case; values keep theirs.
-    QCOMPARE(ShownNames().value(1), QString("kitchen | ID: 0123456789abcdef"));
-    QCOMPARE(harness_->SettingsFile(), SettingsBytes(0, {{"kitchen", "0123456789abcdef"}}));
+    QCOMPARE(shownNames().value(1), QString("kitchen | ID: 0123456789abcdef"));
+    QCOMPARE(harness_->settingsFile(), settingsBytes(0, {{"kitchen", "0123456789abcdef"}}));
 }
 
 void ConnectionPageTest::unwritableFile_leavesTheListOnScreenAndSaysSo() {
-    OpenWindow();
+    openWindow();
     // A folder where the file should be: nothing can be written.
-    QFile::remove(harness_->SettingsPath());
-    QVERIFY(QDir().mkdir(harness_->SettingsPath()));
-    AddThroughDialog("Kitchen", kKitchenId);
-    QCOMPARE(ShownNames().size(), 2);
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 1);
+    QFile::remove(harness_->settingsPath());
+    QVERIFY(QDir().mkdir(harness_->settingsPath()));
+    addThroughDialog("Kitchen", kKitchenId);
+    QCOMPARE(shownNames().size(), 2);
+    QCOMPARE(page()->listBoxConnection->currentRow(), 1);
     QVERIFY(QTest::qWaitFor([&] { return !harness_->messages.isEmpty(); }));
     QCOMPARE(harness_->messages, QStringList{kFailure});
 }
@@ -304,27 +304,27 @@ void ConnectionPageTest::startOnAFullDisk_keepsTheFileByteForByteAndSaysSo_data(
 
 void ConnectionPageTest::startOnAFullDisk_keepsTheFileByteForByteAndSaysSo() {
     QFETCH(int, freeBytes);
-    const QByteArray threeFans = SettingsBytes(2, kThreeFans);
+    const QByteArray threeFans = settingsBytes(2, kThreeFans);
     QVERIFY(threeFans.size() > freeBytes);
-    harness_->WriteSettingsFile(threeFans);
+    harness_->writeSettingsFile(threeFans);
     {
         // Selecting the chosen fan at start-up saves the list.
         const FileSizeLimit fullDisk(static_cast<rlim_t>(freeBytes));
-        OpenWindow();
+        openWindow();
     }
-    QCOMPARE(harness_->SettingsFile(), threeFans);
+    QCOMPARE(harness_->settingsFile(), threeFans);
     QVERIFY(QTest::qWaitFor([&] { return !harness_->messages.isEmpty(); }));
     QCOMPARE(harness_->messages, QStringList{kFailure});
-    QCOMPARE(ShownNames().size(), 4);
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 2);
-    QCOMPARE(QDir(QFileInfo(harness_->SettingsPath()).path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(shownNames().size(), 4);
+    QCOMPARE(page()->listBoxConnection->currentRow(), 2);
+    QCOMPARE(QDir(QFileInfo(harness_->settingsPath()).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Welo config.ini"});
 }
 
 void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside_data() {
     QTest::addColumn<QByteArray>("original");
     QTest::addColumn<QStringList>("shown");
-    const QByteArray threeFans = SettingsBytes(1, kThreeFans);
+    const QByteArray threeFans = settingsBytes(1, kThreeFans);
     const QStringList none{"Default | ID: DEFAULT_DEVICEID"};
     const QStringList all = none + QStringList{"Kitchen | ID: " + QString(kKitchenId),
                                                QString::fromUtf8("Küche | ID: ") + kBathId,
@@ -346,47 +346,48 @@ void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside_data() 
     QTest::newRow("name in Latin-1") << latin1 << all;
     QTest::newRow("UTF-8 without BOM") << threeFans.sliced(3) << all;
     QTest::newRow("past the size bound")
-        << threeFans + "[Notes]\r\n" + QByteArray(33 * 1024 * 1024, ';') + "\r\n" << all;
+        << threeFans + "[Notes]\r\n" + QByteArray(33 * 1024 * 1024, ';') + "\r\n"
+        << all;
 }
 
 void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside() {
     QFETCH(QByteArray, original);
     QFETCH(QStringList, shown);
-    harness_->WriteSettingsFile(original);
-    OpenWindow();
-    QCOMPARE(ShownNames(), shown);
-    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak"), original);
-    QCOMPARE(harness_->SettingsFile(),
-             shell::SerializeConnectionList(harness_->Window().Connections()));
+    harness_->writeSettingsFile(original);
+    openWindow();
+    QCOMPARE(shownNames(), shown);
+    QCOMPARE(fileBytes(harness_->settingsPath() + ".bak"), original);
+    QCOMPARE(harness_->settingsFile(),
+             settings::serializeConnectionList(harness_->window().connections()));
     QVERIFY(harness_->messages.isEmpty());
 }
 
 void ConnectionPageTest::laterCleanStart_leavesTheKeptOriginalAlone() {
-    QByteArray damaged = SettingsBytes(1, kThreeFans);
+    QByteArray damaged = settingsBytes(1, kThreeFans);
     damaged.replace("Amount of connections=4", "Amount of connections=-1");
-    harness_->WriteSettingsFile(damaged);
-    OpenWindow();
-    harness_->CloseWindow();
-    OpenWindow();
-    AddThroughDialog("Kitchen", kKitchenId);
-    harness_->CloseWindow();
-    OpenWindow();
-    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak"), damaged);
-    QCOMPARE(ShownNames().size(), 2);
+    harness_->writeSettingsFile(damaged);
+    openWindow();
+    harness_->closeWindow();
+    openWindow();
+    addThroughDialog("Kitchen", kKitchenId);
+    harness_->closeWindow();
+    openWindow();
+    QCOMPARE(fileBytes(harness_->settingsPath() + ".bak"), damaged);
+    QCOMPARE(shownNames().size(), 2);
 
     // A file damaged again later is kept too, beside the first copy.
-    QByteArray damagedAgain = SettingsBytes(1, kThreeFans);
+    QByteArray damagedAgain = settingsBytes(1, kThreeFans);
     damagedAgain.replace("Amount of connections=4", "Amount of connections=x");
-    harness_->CloseWindow();
-    harness_->WriteSettingsFile(damagedAgain);
-    OpenWindow();
-    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak"), damaged);
-    QCOMPARE(FileBytes(harness_->SettingsPath() + ".bak.2"), damagedAgain);
+    harness_->closeWindow();
+    harness_->writeSettingsFile(damagedAgain);
+    openWindow();
+    QCOMPARE(fileBytes(harness_->settingsPath() + ".bak"), damaged);
+    QCOMPARE(fileBytes(harness_->settingsPath() + ".bak.2"), damagedAgain);
 }
 
 void ConnectionPageTest::defaultHelp_showsItsMessage() {
-    OpenWindow();
-    QTest::mouseClick(Page()->Image_default_conn_help, Qt::LeftButton);
+    openWindow();
+    QTest::mouseClick(page()->imageDefaultConnHelp, Qt::LeftButton);
     QCOMPARE(harness_->messages,
              QStringList{"    This connection name is used for the \"Access point\" mode only"});
 }

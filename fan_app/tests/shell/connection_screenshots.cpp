@@ -27,51 +27,50 @@ int main(int argc, char* argv[]) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     shell::testing::ShellHarness harness;
-    harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    harness.StartFan("127.0.0.2", "00AA00AA00AA00AA");
-    harness.StartFan("127.0.0.3", "11BB11BB11BB11BB");
-    shell::TForm1& window = harness.OpenWindow();
+    harness.startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    harness.startFan("127.0.0.2", "00AA00AA00AA00AA");
+    harness.startFan("127.0.0.3", "11BB11BB11BB11BB");
+    shell::MainWindow& window = harness.openWindow();
     shell::ConnectionListPage* list = window.connectionList();
-    window.navigation()->OpenConnectionList();
-    shell::testing::SaveScreenshot(window, folder, "01_list_default");
+    window.navigation()->openConnectionList();
+    shell::testing::saveScreenshot(window, folder, "01_list_default");
 
-    QTest::mouseClick(list->Image_Add, Qt::LeftButton);
-    QTest::keyClicks(list->Rectangle_add_edit_conn->Edit_name_conn, "Kitchen");
-    QTest::keyClicks(list->Rectangle_add_edit_conn->Edit_ID_device, "3a-z0123456789abcd");
-    shell::testing::SaveScreenshot(window, folder, "02_add_dialog");
-    QTest::mouseClick(list->Rectangle_add_edit_conn->Rectangle_confirm_add_conn, Qt::LeftButton);
-    shell::testing::SaveScreenshot(window, folder, "03_list_with_kitchen");
+    QTest::mouseClick(list->imageAdd, Qt::LeftButton);
+    QTest::keyClicks(list->rectangleAddEditConn->editNameConn, "Kitchen");
+    QTest::keyClicks(list->rectangleAddEditConn->editIdDevice, "3a-z0123456789abcd");
+    shell::testing::saveScreenshot(window, folder, "02_add_dialog");
+    QTest::mouseClick(list->rectangleAddEditConn->rectangleConfirmAddConn, Qt::LeftButton);
+    shell::testing::saveScreenshot(window, folder, "03_list_with_kitchen");
 
-    QTest::mouseClick(list->Image_search, Qt::LeftButton);
-    shell::testing::SaveScreenshot(window, folder, "04_searching");
-    QTest::qWaitFor([list] { return !list->Discovery().Active(); }, 10000);
-    shell::testing::SaveScreenshot(window, folder, "05_search_done");
+    QTest::mouseClick(list->imageSearch, Qt::LeftButton);
+    shell::testing::saveScreenshot(window, folder, "04_searching");
+    QTest::qWaitFor([list] { return !list->discovery().active(); }, 10000);
+    shell::testing::saveScreenshot(window, folder, "05_search_done");
     QTextStream(stdout) << "messages: " << harness.messages.join(" / ") << '\n';
 
-    QTest::mouseClick(list->Rectangle_List_connection_bottom, Qt::LeftButton, {}, QPoint(2, 2));
-    shell::testing::SaveScreenshot(window, folder, "06_wifi_step_2");
+    QTest::mouseClick(list->rectangleListConnectionBottom, Qt::LeftButton, {}, QPoint(2, 2));
+    shell::testing::saveScreenshot(window, folder, "06_wifi_step_2");
     QTest::mouseClick(window.wifiStep2()->findChild<QWidget*>("Rectangle_Setup_step_2_bottom"),
                       Qt::LeftButton);
-    shell::testing::SaveScreenshot(window, folder, "07_wifi_settings");
+    shell::testing::saveScreenshot(window, folder, "07_wifi_settings");
 
-    window.navigation()->OpenConnectionList();
+    window.navigation()->openConnectionList();
     QTest::mouseClick(
-        list->ListBox_Connection->viewport(), Qt::LeftButton, {},
-        list->ListBox_Connection->visualItemRect(list->ListBox_Connection->item(0)).center());
-    window.navigation()->OpenWifiSetup();
-    QTest::mouseClick(window.wifi()->Rectangle_Setup_step_3_Get, Qt::LeftButton);
-    QTest::qWaitFor([&] { return window.wifi()->WifiReadWait == 0; }, 10000);
-    shell::testing::SaveScreenshot(window, folder, "08_wifi_received");
-    QTest::mouseClick(window.wifi()->RadioButton_wifi_mode_client, Qt::LeftButton, {},
-                      QPoint(8, 8));
-    QTest::keyClicks(window.wifi()->Edit_wifi_name, "HomeNet");
-    shell::testing::SaveScreenshot(window, folder, "09_wifi_client");
+        list->listBoxConnection->viewport(), Qt::LeftButton, {},
+        list->listBoxConnection->visualItemRect(list->listBoxConnection->item(0)).center());
+    window.navigation()->openWifiSetup();
+    QTest::mouseClick(window.wifi()->rectangleSetupStep3Get, Qt::LeftButton);
+    QTest::qWaitFor([&] { return window.wifi()->wifiReadWait == 0; }, 10000);
+    shell::testing::saveScreenshot(window, folder, "08_wifi_received");
+    QTest::mouseClick(window.wifi()->radioButtonWifiModeClient, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::keyClicks(window.wifi()->editWifiName, "HomeNet");
+    shell::testing::saveScreenshot(window, folder, "09_wifi_client");
 
-    window.navigation()->OpenResetPage();
-    shell::testing::SaveScreenshot(window, folder, "10_reset");
-    QTest::mouseClick(window.factoryReset()->Rectangle_Restore_to_factory, Qt::LeftButton);
-    window.navigation()->OpenAboutPage();
-    shell::testing::SaveScreenshot(window, folder, "11_about");
+    window.navigation()->openResetPage();
+    shell::testing::saveScreenshot(window, folder, "10_reset");
+    QTest::mouseClick(window.factoryReset()->rectangleRestoreToFactory, Qt::LeftButton);
+    window.navigation()->openAboutPage();
+    shell::testing::saveScreenshot(window, folder, "11_about");
     QTextStream(stdout) << "questions: " << harness.questions.join(" / ") << '\n'
                         << "messages: " << harness.messages.join(" / ") << '\n';
     return 0;

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 using namespace talso;
-using shell::testing::SettingsBytes;
+using shell::testing::settingsBytes;
 using shell::testing::ShellHarness;
 
 namespace {
@@ -27,12 +27,12 @@ private slots:
     void knownFan_isNotAddedAgain();
 
 private:
-    shell::ConnectionListPage* Page() const { return harness_->Window().connectionList(); }
+    shell::ConnectionListPage* page() const { return harness_->window().connectionList(); }
     // Starts the search; its ticks are then driven by hand.
-    void Search();
-    void TickUntilDone();
+    void search();
+    void tickUntilDone();
     // Waits until the link has taken in a reply.
-    bool ReplyArrived() const;
+    bool replyArrived() const;
 
     std::unique_ptr<ShellHarness> harness_;
 };
@@ -45,74 +45,74 @@ void DeviceSearchTest::cleanup() {
     harness_.reset();
 }
 
-void DeviceSearchTest::Search() {
-    harness_->ShowPage(Page());
-    QTest::mouseClick(Page()->Image_search, Qt::LeftButton);
-    Page()->Timer_Search_fan.stop();
-    QVERIFY(harness_->Window().Link().Status().SearchActive == 1);
-    QVERIFY(harness_->Find("Rectangle_minor")->isVisible());
-    QVERIFY(harness_->Find("Image_animation_Wait")->isVisible());
-    QVERIFY(harness_->WaitForRequest(protocol::kFunctionRead, {0xB9, 0x7C}));
+void DeviceSearchTest::search() {
+    harness_->showPage(page());
+    QTest::mouseClick(page()->imageSearch, Qt::LeftButton);
+    page()->timerSearchFan.stop();
+    QVERIFY(harness_->window().link().status().searchActive == 1);
+    QVERIFY(harness_->find("Rectangle_minor")->isVisible());
+    QVERIFY(harness_->find("Image_animation_Wait")->isVisible());
+    QVERIFY(harness_->waitForRequest(protocol::kFunctionRead, {0xB9, 0x7C}));
 }
 
-bool DeviceSearchTest::ReplyArrived() const {
+bool DeviceSearchTest::replyArrived() const {
     return QTest::qWaitFor(
-        [this] { return !harness_->Window().Link().LastReceivedFrame().empty(); },
+        [this] { return !harness_->window().link().lastReceivedFrame().empty(); },
         shell::testing::kArrivalTimeoutMs);
 }
 
-void DeviceSearchTest::TickUntilDone() {
-    for (int tick = 0; tick < 10 && harness_->Window().Link().Status().SearchActive == 1; ++tick)
-        Page()->Timer_Search_fanTimer();
-    QCOMPARE(harness_->Window().Link().Status().SearchActive.load(), 0);
-    QVERIFY(!harness_->Find("Rectangle_minor")->isVisible());
+void DeviceSearchTest::tickUntilDone() {
+    for (int tick = 0; tick < 10 && harness_->window().link().status().searchActive == 1; ++tick)
+        page()->onSearchFanTimeout();
+    QCOMPARE(harness_->window().link().status().searchActive.load(), 0);
+    QVERIFY(!harness_->find("Rectangle_minor")->isVisible());
 }
 
 void DeviceSearchTest::twoNewFans_areBothAddedAndTheSecondIsSelected() {
-    harness_->StartFan("127.0.0.2", kFirstId);
-    harness_->StartFan("127.0.0.3", kSecondId);
-    harness_->OpenWindow();
-    Search();
-    QVERIFY(QTest::qWaitFor([this] { return Page()->Discovery().FoundDeviceCount == 2; },
+    harness_->startFan("127.0.0.2", kFirstId);
+    harness_->startFan("127.0.0.3", kSecondId);
+    harness_->openWindow();
+    search();
+    QVERIFY(QTest::qWaitFor([this] { return page()->discovery().foundDeviceCount == 2; },
                             shell::testing::kArrivalTimeoutMs));
     // Later answers to the repeated request find both fans listed already.
-    Page()->Timer_Search_fanTimer();
-    QVERIFY(harness_->OutboxDrained());
-    TickUntilDone();
+    page()->onSearchFanTimeout();
+    QVERIFY(harness_->outboxDrained());
+    tickUntilDone();
     QCOMPARE(harness_->messages, QStringList{"New devices detected: 2"});
-    QCOMPARE(Page()->ListBox_Connection->count(), 3);
-    QCOMPARE(Page()->ListBox_Connection->currentRow(), 2);
-    const auto& list = harness_->Window().Connections();
+    QCOMPARE(page()->listBoxConnection->count(), 3);
+    QCOMPARE(page()->listBoxConnection->currentRow(), 2);
+    const auto& list = harness_->window().connections();
     QStringList ids{list.deviceId(1), list.deviceId(2)};
     ids.sort();
     QCOMPARE(ids, (QStringList{kFirstId, kSecondId}));
-    QCOMPARE(harness_->SettingsFile(),
-             SettingsBytes(2, {{"New", list.deviceId(1)}, {"New", list.deviceId(2)}}));
-    QCOMPARE(harness_->Window().Link().UiState().Selected().deviceId,
+    QCOMPARE(harness_->settingsFile(),
+             settingsBytes(2, {{"New", list.deviceId(1)}, {"New", list.deviceId(2)}}));
+    QCOMPARE(harness_->window().link().uiState().selected().deviceId,
              list.deviceId(2).toStdString());
 }
 
 void DeviceSearchTest::fanOfAnotherType_addsNothing() {
-    harness_->StartFan("127.0.0.2", kFirstId, 5);
-    harness_->OpenWindow();
-    Search();
-    QVERIFY(ReplyArrived());
-    TickUntilDone();
+    harness_->startFan("127.0.0.2", kFirstId, 5);
+    harness_->openWindow();
+    search();
+    QVERIFY(replyArrived());
+    tickUntilDone();
     QCOMPARE(harness_->messages, QStringList{"New devices detected: 0"});
-    QCOMPARE(Page()->ListBox_Connection->count(), 1);
-    QCOMPARE(harness_->SettingsFile(), SettingsBytes(0, {}));
+    QCOMPARE(page()->listBoxConnection->count(), 1);
+    QCOMPARE(harness_->settingsFile(), settingsBytes(0, {}));
 }
 
 void DeviceSearchTest::knownFan_isNotAddedAgain() {
-    harness_->WriteSettingsFile(SettingsBytes(0, {{"Kitchen", kFirstId}}));
-    harness_->StartFan("127.0.0.2", kFirstId);
-    harness_->OpenWindow();
-    Search();
+    harness_->writeSettingsFile(settingsBytes(0, {{"Kitchen", kFirstId}}));
+    harness_->startFan("127.0.0.2", kFirstId);
+    harness_->openWindow();
+    search();
     // Only the search is answered: a dispatched frame is the fan's reply.
-    QVERIFY(ReplyArrived());
-    TickUntilDone();
+    QVERIFY(replyArrived());
+    tickUntilDone();
     QCOMPARE(harness_->messages, QStringList{"New devices detected: 0"});
-    QCOMPARE(Page()->ListBox_Connection->count(), 2);
+    QCOMPARE(page()->listBoxConnection->count(), 2);
 }
 
 QTEST_MAIN(DeviceSearchTest)

@@ -2,8 +2,8 @@
 #include "screens/widgets.h"
 #include "shell/dialogs.h"
 #include "shell/info_pages.h"
-#include "shell/text_table.h"
 #include "shell_harness.h"
+#include "texts/text_table.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -27,18 +27,18 @@ struct Host {
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        dialogs = shell::InWindowDialogs(&window);
+        dialogs = shell::inWindowDialogs(&window);
     }
-    OverlaySheet* Sheet() const { return window.findChild<OverlaySheet*>(); }
-    template <typename T = QPushButton> T* Part(const char* name) const {
-        return Sheet() ? Sheet()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    OverlaySheet* sheet() const { return window.findChild<OverlaySheet*>(); }
+    template <typename T = QPushButton> T* part(const char* name) const {
+        return sheet() ? sheet()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
 
     QWidget window;
     shell::Dialogs dialogs;
 };
 
-bool Inside(const QWidget& window, const QWidget* widget) {
+bool inside(const QWidget& window, const QWidget* widget) {
     return window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
 }
 
@@ -49,7 +49,7 @@ Q_DECLARE_METATYPE(Answer)
 class DialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { shell::SetLanguageIndex(shell::LanguageEnglish); }
+    void init() { texts::setLanguageIndex(texts::LanguageEnglish); }
     void question_runsItsActionOnlyOnYes_data();
     void question_runsItsActionOnlyOnYes();
     void buttons_speakTheChosenLanguage_data();
@@ -78,16 +78,16 @@ void DialogsTest::question_runsItsActionOnlyOnYes() {
     QFETCH(bool, yes);
     Host host({360, 640});
     int ran = 0;
-    host.dialogs.confirm(shell::Text(kResetQuestion), [&ran] { ++ran; });
-    QPointer<OverlaySheet> sheet = host.Sheet();
+    host.dialogs.confirm(texts::text(kResetQuestion), [&ran] { ++ran; });
+    QPointer<OverlaySheet> sheet = host.sheet();
     QVERIFY(sheet && sheet->isVisible());
     QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
     switch (answer) {
     case Answer::TapYes:
-        QTest::mouseClick(host.Part("OverlaySheet_yes"), Qt::LeftButton);
+        QTest::mouseClick(host.part("OverlaySheet_yes"), Qt::LeftButton);
         break;
     case Answer::TapNo:
-        QTest::mouseClick(host.Part("OverlaySheet_no"), Qt::LeftButton);
+        QTest::mouseClick(host.part("OverlaySheet_no"), Qt::LeftButton);
         break;
     case Answer::Enter:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -101,7 +101,7 @@ void DialogsTest::question_runsItsActionOnlyOnYes() {
     case Answer::TabThenEnter:
     case Answer::TabThenSpace:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), host.Part("OverlaySheet_no"));
+        QCOMPARE(QApplication::focusWidget(), host.part("OverlaySheet_no"));
         QTest::keyClick(QApplication::focusWidget(),
                         answer == Answer::TabThenEnter ? Qt::Key_Return : Qt::Key_Space);
         break;
@@ -113,53 +113,53 @@ void DialogsTest::question_runsItsActionOnlyOnYes() {
 void DialogsTest::buttons_speakTheChosenLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("words"); // Yes, No, OK
-    QTest::newRow("Russian") << int(shell::LanguageRussian) << QStringList{"Да", "Нет", "ОК"};
-    QTest::newRow("English") << int(shell::LanguageEnglish) << QStringList{"Yes", "No", "OK"};
-    QTest::newRow("Chinese") << int(shell::LanguageChinese) << QStringList{"是", "否", "确定"};
-    QTest::newRow("Ukrainian") << int(shell::LanguageUkrainian)
+    QTest::newRow("Russian") << int(texts::LanguageRussian) << QStringList{"Да", "Нет", "ОК"};
+    QTest::newRow("English") << int(texts::LanguageEnglish) << QStringList{"Yes", "No", "OK"};
+    QTest::newRow("Chinese") << int(texts::LanguageChinese) << QStringList{"是", "否", "确定"};
+    QTest::newRow("Ukrainian") << int(texts::LanguageUkrainian)
                                << QStringList{"Так", "Ні", "Гаразд"};
-    QTest::newRow("German") << int(shell::LanguageGerman) << QStringList{"Ja", "Nein", "OK"};
-    QTest::newRow("Danish") << int(shell::LanguageDanish) << QStringList{"Ja", "Nej", "OK"};
-    QTest::newRow("Polish") << int(shell::LanguagePolish) << QStringList{"Tak", "Nie", "OK"};
+    QTest::newRow("German") << int(texts::LanguageGerman) << QStringList{"Ja", "Nein", "OK"};
+    QTest::newRow("Danish") << int(texts::LanguageDanish) << QStringList{"Ja", "Nej", "OK"};
+    QTest::newRow("Polish") << int(texts::LanguagePolish) << QStringList{"Tak", "Nie", "OK"};
 }
 
 void DialogsTest::buttons_speakTheChosenLanguage() {
     QFETCH(int, language);
     QFETCH(QStringList, words);
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::setLanguageIndex(static_cast<std::uint8_t>(language));
     Host host({300, 500});
-    host.dialogs.confirm(shell::Text(kResetQuestion), [] {});
-    QCOMPARE(host.Part("OverlaySheet_yes")->text(), words[0]);
-    QCOMPARE(host.Part("OverlaySheet_no")->text(), words[1]);
-    host.Sheet()->Finish(false);
-    QTRY_VERIFY(!host.Sheet());
-    host.dialogs.showMessage(shell::Text(kResetDone));
-    QCOMPARE(host.Part("OverlaySheet_ok")->text(), words[2]);
+    host.dialogs.confirm(texts::text(kResetQuestion), [] {});
+    QCOMPARE(host.part("OverlaySheet_yes")->text(), words[0]);
+    QCOMPARE(host.part("OverlaySheet_no")->text(), words[1]);
+    host.sheet()->finish(false);
+    QTRY_VERIFY(!host.sheet());
+    host.dialogs.showMessage(texts::text(kResetDone));
+    QCOMPARE(host.part("OverlaySheet_ok")->text(), words[2]);
 }
 
 void DialogsTest::longMessage_wrapsUnindentedInsideTheWindow_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("language");
-    QTest::newRow("German, smallest") << QSize(300, 500) << int(shell::LanguageGerman);
-    QTest::newRow("Ukrainian, phone") << QSize(360, 640) << int(shell::LanguageUkrainian);
-    QTest::newRow("Polish, large") << QSize(600, 1000) << int(shell::LanguagePolish);
+    QTest::newRow("German, smallest") << QSize(300, 500) << int(texts::LanguageGerman);
+    QTest::newRow("Ukrainian, phone") << QSize(360, 640) << int(texts::LanguageUkrainian);
+    QTest::newRow("Polish, large") << QSize(600, 1000) << int(texts::LanguagePolish);
 }
 
 void DialogsTest::longMessage_wrapsUnindentedInsideTheWindow() {
     QFETCH(QSize, size);
     QFETCH(int, language);
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::setLanguageIndex(static_cast<std::uint8_t>(language));
     Host host(size);
-    const QString text = shell::Text(kResetDone);
+    const QString text = texts::text(kResetDone);
     QVERIFY(text.startsWith("    "));
     host.dialogs.showMessage(text);
-    auto* label = host.Part<QLabel>("OverlaySheet_text");
+    auto* label = host.part<QLabel>("OverlaySheet_text");
     QVERIFY(label);
     QTRY_VERIFY(label->isVisible() && label->width() > 0);
     QCOMPARE(label->text(), text.trimmed());
     QVERIFY(label->wordWrap());
-    QVERIFY(Inside(host.window, host.Sheet()->Card()));
-    QVERIFY(Inside(host.window, host.Part("OverlaySheet_ok")));
+    QVERIFY(inside(host.window, host.sheet()->card()));
+    QVERIFY(inside(host.window, host.part("OverlaySheet_ok")));
     // All lines of the wrapped text get their room: nothing is cut at the bottom.
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) > label->width());
@@ -173,8 +173,8 @@ void DialogsTest::sheet_keepsTapsAndKeysFromThePageUnderIt() {
     int pageTaps = 0;
     connect(pageButton, &QPushButton::clicked, [&pageTaps] { ++pageTaps; });
     int ran = 0;
-    host.dialogs.confirm(shell::Text(kResetQuestion), [&ran] { ++ran; });
-    QPointer<OverlaySheet> sheet = host.Sheet();
+    host.dialogs.confirm(texts::text(kResetQuestion), [&ran] { ++ran; });
+    QPointer<OverlaySheet> sheet = host.sheet();
     QWidget* under = host.window.childAt(pageButton->geometry().center());
     QCOMPARE(under, static_cast<QWidget*>(sheet));
     QTest::mouseClick(under, Qt::LeftButton, {}, pageButton->geometry().center());
@@ -190,25 +190,25 @@ void DialogsTest::sheet_keepsTapsAndKeysFromThePageUnderIt() {
 void DialogsTest::factoryReset_asksInsideTheWindowAndResetsOnYes() {
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
-    harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
-    QVERIFY(QTest::qWaitFor([&] { return window.Link().Status().LinkUp == 1; },
+    harness.startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    shell::MainWindow& window = harness.openWindow();
+    QVERIFY(QTest::qWaitFor([&] { return window.link().status().linkUp == 1; },
                             shell::testing::kArrivalTimeoutMs));
-    QVERIFY(harness.OutboxDrained());
-    harness.ShowPage(window.factoryReset());
-    QTest::mouseClick(window.factoryReset()->Rectangle_Restore_to_factory, Qt::LeftButton);
+    QVERIFY(harness.outboxDrained());
+    harness.showPage(window.factoryReset());
+    QTest::mouseClick(window.factoryReset()->rectangleRestoreToFactory, Qt::LeftButton);
     auto* question = window.findChild<OverlaySheet*>();
     QVERIFY(question && question->isVisible());
     QCOMPARE(question->findChild<QLabel*>("OverlaySheet_text")->text(),
              "Reset to factory settings?");
     QTest::mouseClick(question->findChild<QPushButton*>("OverlaySheet_yes"), Qt::LeftButton);
-    QVERIFY(harness.WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
+    QVERIFY(harness.waitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
     QTRY_VERIFY(window.findChild<OverlaySheet*>() &&
                 window.findChild<OverlaySheet*>()->findChild<QPushButton*>("OverlaySheet_ok"));
 }
 
 // A key as a keyboard sends it: the release goes to whatever has the focus by then.
-void PressAndRelease(QWidget& window, Qt::Key key) {
+void pressAndRelease(QWidget& window, Qt::Key key) {
     QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key);
     QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key);
 }
@@ -216,16 +216,16 @@ void PressAndRelease(QWidget& window, Qt::Key key) {
 void DialogsTest::escapeOnTheExitQuestion_closesItWithoutAskingAgain() {
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
-    shell::TForm1& window = harness.OpenWindow();
+    shell::MainWindow& window = harness.openWindow();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    shell::testing::SettleDrawer(*window.navigation());
+    shell::testing::settleDrawer(*window.navigation());
     // The back key on the home page asks whether to leave.
-    PressAndRelease(window, Qt::Key_Escape);
+    pressAndRelease(window, Qt::Key_Escape);
     QPointer<OverlaySheet> question = window.findChild<OverlaySheet*>();
     QVERIFY(question && question->isVisible());
     // Escape answers No: the question goes, and its own key must not ask it again.
-    PressAndRelease(window, Qt::Key_Escape);
+    pressAndRelease(window, Qt::Key_Escape);
     QTRY_VERIFY(!question);
     QVERIFY(!window.findChild<OverlaySheet*>());
     QVERIFY(window.isVisible());

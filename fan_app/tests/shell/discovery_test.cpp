@@ -8,14 +8,14 @@ namespace {
 
 using talso::link::DeviceDiscovery;
 using talso::link::LinkStatus;
-using talso::protocol::testing::Hex;
+using talso::protocol::testing::hex;
 using Tick = DeviceDiscovery::TickOutcome;
 
 constexpr std::string_view kFanId = "0123456789ABCDEF";
 
 TEST(Discovery, RequestReadsTypeAndIdOfAnyFan) {
-    EXPECT_EQ(talso::link::DiscoveryRequest(),
-              Hex("FD FD 02 10 44 45 46 41 55 4C 54 5F 44 45 56 49 43 45 49 44 00 01 B9 7C E9 05"));
+    EXPECT_EQ(talso::link::discoveryRequest(),
+              hex("FD FD 02 10 44 45 46 41 55 4C 54 5F 44 45 56 49 43 45 49 44 00 01 B9 7C E9 05"));
 }
 
 struct SearchRun {
@@ -31,25 +31,25 @@ class DiscoveryRounds : public ::testing::TestWithParam<SearchRun> {};
 TEST_P(DiscoveryRounds, EndsFiveTicksAfterStartOrFourAfterTheLastNewFan) {
     LinkStatus status;
     DeviceDiscovery discovery(status);
-    discovery.Start();
-    EXPECT_EQ(status.SearchActive, 1);
+    discovery.start();
+    EXPECT_EQ(status.searchActive, 1);
     const SearchRun& run = GetParam();
     int found = 0;
     for (int tick = 1; tick <= 20; ++tick) {
         if (std::find(run.newFanBeforeTick.begin(), run.newFanBeforeTick.end(), tick) !=
             run.newFanBeforeTick.end()) {
-            discovery.SetDeviceType(talso::link::kFanDeviceType);
-            ASSERT_TRUE(discovery.TakeDevice(kFanId, false));
+            discovery.setDeviceType(talso::link::kFanDeviceType);
+            ASSERT_TRUE(discovery.takeDevice(kFanId, false));
             ++found;
         }
-        if (discovery.Tick() == Tick::Finished) {
+        if (discovery.tick() == Tick::Finished) {
             EXPECT_EQ(tick, run.finishingTick);
-            EXPECT_EQ(status.SearchActive, 0);
-            EXPECT_EQ(discovery.SearchRound, 0);
-            EXPECT_EQ(discovery.FoundDeviceCount, found);
+            EXPECT_EQ(status.searchActive, 0);
+            EXPECT_EQ(discovery.searchRound, 0);
+            EXPECT_EQ(discovery.foundDeviceCount, found);
             return;
         }
-        EXPECT_EQ(status.SearchActive, 1);
+        EXPECT_EQ(status.searchActive, 1);
     }
     FAIL() << "the search never ended";
 }
@@ -64,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(Searches, DiscoveryRounds,
 TEST(Discovery, ANewSearchStartsCountingAfresh) {
     LinkStatus status;
     DeviceDiscovery discovery(status);
-    discovery.Start();
-    discovery.SetDeviceType(talso::link::kFanDeviceType);
-    ASSERT_TRUE(discovery.TakeDevice(kFanId, false));
-    while (discovery.Tick() != Tick::Finished) {
+    discovery.start();
+    discovery.setDeviceType(talso::link::kFanDeviceType);
+    ASSERT_TRUE(discovery.takeDevice(kFanId, false));
+    while (discovery.tick() != Tick::Finished) {
     }
-    discovery.Start();
-    EXPECT_EQ(discovery.FoundDeviceCount, 0);
-    EXPECT_EQ(discovery.SearchRound, 0);
+    discovery.start();
+    EXPECT_EQ(discovery.foundDeviceCount, 0);
+    EXPECT_EQ(discovery.searchRound, 0);
 }
 
 struct Offer {
@@ -89,14 +89,14 @@ TEST_P(DiscoveryOffers, TakesOnlyNewFansOfTypeSixAndClearsTheType) {
     const Offer& offer = GetParam();
     LinkStatus status;
     DeviceDiscovery discovery(status);
-    discovery.Start();
-    discovery.SearchRound = 3;
+    discovery.start();
+    discovery.searchRound = 3;
     if (offer.type)
-        discovery.SetDeviceType(*offer.type);
-    EXPECT_EQ(discovery.TakeDevice(offer.id, offer.listed), offer.taken);
-    EXPECT_EQ(discovery.DeviceType, 0);
-    EXPECT_EQ(discovery.FoundDeviceCount, offer.taken ? 1 : 0);
-    EXPECT_EQ(discovery.SearchRound, offer.taken ? 1 : 3);
+        discovery.setDeviceType(*offer.type);
+    EXPECT_EQ(discovery.takeDevice(offer.id, offer.listed), offer.taken);
+    EXPECT_EQ(discovery.deviceType, 0);
+    EXPECT_EQ(discovery.foundDeviceCount, offer.taken ? 1 : 0);
+    EXPECT_EQ(discovery.searchRound, offer.taken ? 1 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

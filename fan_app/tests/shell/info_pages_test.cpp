@@ -1,6 +1,6 @@
 #include "screens/widgets.h"
 #include "shell/info_pages.h"
-#include "shell/start_page.h"
+#include "shell/splash_page.h"
 #include "shell_harness.h"
 
 #include <QLabel>
@@ -20,11 +20,11 @@ private slots:
     void about_showsVersionAndMaker();
 
 private:
-    shell::FactoryResetPage* Reset() const { return harness_->Window().factoryReset(); }
-    void OpenWithAnsweringFan();
-    void TapReset() {
-        harness_->ShowPage(Reset());
-        QTest::mouseClick(Reset()->Rectangle_Restore_to_factory, Qt::LeftButton);
+    shell::FactoryResetPage* reset() const { return harness_->window().factoryReset(); }
+    void openWithAnsweringFan();
+    void tapReset() {
+        harness_->showPage(reset());
+        QTest::mouseClick(reset()->rectangleRestoreToFactory, Qt::LeftButton);
     }
 
     std::unique_ptr<ShellHarness> harness_;
@@ -38,47 +38,47 @@ void InfoPagesTest::cleanup() {
     harness_.reset();
 }
 
-void InfoPagesTest::OpenWithAnsweringFan() {
-    harness_->StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    harness_->OpenWindow();
-    QVERIFY(QTest::qWaitFor([this] { return harness_->Window().Link().Status().LinkUp == 1; },
+void InfoPagesTest::openWithAnsweringFan() {
+    harness_->startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    harness_->openWindow();
+    QVERIFY(QTest::qWaitFor([this] { return harness_->window().link().status().linkUp == 1; },
                             shell::testing::kArrivalTimeoutMs));
-    QVERIFY(harness_->OutboxDrained());
+    QVERIFY(harness_->outboxDrained());
 }
 
 void InfoPagesTest::reset_withLinkAndYes_sendsTheResetWriteAndConfirms() {
-    OpenWithAnsweringFan();
-    TapReset();
+    openWithAnsweringFan();
+    tapReset();
     QCOMPARE(harness_->questions, QStringList{"    Reset to factory settings?"});
     QCOMPARE(harness_->messages,
              QStringList{"    All the fan parameters are successfully reset to factory settings."});
-    QVERIFY(harness_->WaitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
+    QVERIFY(harness_->waitForRequest(protocol::kFunctionWrite, {0x25, 0x00}));
 }
 
 void InfoPagesTest::reset_withLinkAndNo_sendsNothing() {
-    OpenWithAnsweringFan();
+    openWithAnsweringFan();
     harness_->answerYes = false;
-    TapReset();
+    tapReset();
     QCOMPARE(harness_->questions.size(), 1);
     QVERIFY(harness_->messages.isEmpty());
-    QVERIFY(!harness_->Window().Link().SendPending());
+    QVERIFY(!harness_->window().link().sendPending());
 }
 
 void InfoPagesTest::reset_withoutLink_isIgnored() {
-    harness_->OpenWindow();
-    QVERIFY(harness_->OutboxDrained());
-    TapReset();
+    harness_->openWindow();
+    QVERIFY(harness_->outboxDrained());
+    tapReset();
     QVERIFY(harness_->questions.isEmpty());
     QVERIFY(harness_->messages.isEmpty());
-    QVERIFY(!harness_->Window().Link().SendPending());
+    QVERIFY(!harness_->window().link().sendPending());
 }
 
 void InfoPagesTest::about_showsVersionAndMaker() {
-    harness_->OpenWindow();
-    shell::AboutPage* about = harness_->Window().about();
-    QCOMPARE(about->Label_Versio_of_program->text(), "Version: " + shell::ProgramVersion());
-    QVERIFY(!shell::ProgramVersion().isEmpty());
-    QCOMPARE(about->Label_Created_By->text(), QString("Developed by: TALSO"));
+    harness_->openWindow();
+    shell::AboutPage* about = harness_->window().about();
+    QCOMPARE(about->labelVersioOfProgram->text(), "Version: " + shell::programVersion());
+    QVERIFY(!shell::programVersion().isEmpty());
+    QCOMPARE(about->labelCreatedBy->text(), QString("Developed by: TALSO"));
 }
 
 QTEST_MAIN(InfoPagesTest)

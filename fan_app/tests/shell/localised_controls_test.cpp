@@ -1,6 +1,6 @@
-#include "shell/text_table.h"
 #include "shell/wifi_setup_page.h"
 #include "shell_harness.h"
+#include "texts/text_table.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -15,7 +15,7 @@ using shell::testing::ShellHarness;
 namespace {
 
 // Every named label and button of the window by object name, with the text it shows.
-std::multimap<QString, QString> ShownTexts(QWidget& window) {
+std::multimap<QString, QString> shownTexts(QWidget& window) {
     std::multimap<QString, QString> texts;
     for (QLabel* label : window.findChildren<QLabel*>())
         if (!label->objectName().isEmpty())
@@ -26,7 +26,7 @@ std::multimap<QString, QString> ShownTexts(QWidget& window) {
     return texts;
 }
 
-bool Blank(const QString& text) {
+bool isBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
@@ -45,12 +45,12 @@ private slots:
 
 void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText_data() {
     QTest::addColumn<int>("language");
-    QTest::newRow("Russian") << int(shell::LanguageRussian);
-    QTest::newRow("Chinese") << int(shell::LanguageChinese);
-    QTest::newRow("Ukrainian") << int(shell::LanguageUkrainian);
-    QTest::newRow("German") << int(shell::LanguageGerman);
-    QTest::newRow("Danish") << int(shell::LanguageDanish);
-    QTest::newRow("Polish") << int(shell::LanguagePolish);
+    QTest::newRow("Russian") << int(texts::LanguageRussian);
+    QTest::newRow("Chinese") << int(texts::LanguageChinese);
+    QTest::newRow("Ukrainian") << int(texts::LanguageUkrainian);
+    QTest::newRow("German") << int(texts::LanguageGerman);
+    QTest::newRow("Danish") << int(texts::LanguageDanish);
+    QTest::newRow("Polish") << int(texts::LanguagePolish);
 }
 
 void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText() {
@@ -58,21 +58,22 @@ void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText() {
     std::multimap<QString, QString> english;
     {
         ShellHarness harness;
-        english = ShownTexts(harness.OpenWindow());
+        english = shownTexts(harness.openWindow());
     }
     ShellHarness harness;
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
-    const std::multimap<QString, QString> shown = ShownTexts(harness.OpenWindow());
+    texts::setLanguageIndex(static_cast<std::uint8_t>(language));
+    const std::multimap<QString, QString> shown = shownTexts(harness.openWindow());
     QStringList blank;
     for (const auto& [name, text] : shown) {
         const auto inEnglish = english.find(name);
-        if (Blank(text) && inEnglish != english.end() && !Blank(inEnglish->second))
+        if (isBlank(text) && inEnglish != english.end() && !isBlank(inEnglish->second))
             blank << name;
     }
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    texts::setLanguageIndex(texts::LanguageEnglish);
     QVERIFY2(blank.isEmpty(), qPrintable(blank.join(' ')));
     // The controls this language's table leaves untranslated show the English text.
-    const QStringList untranslated = {"Label_Silent_mode", "Label_Silent_mode_period",
+    const QStringList untranslated = {"Label_Silent_mode",
+                                      "Label_Silent_mode_period",
                                       "RadioButton_Humidity_sensor_disable",
                                       "RadioButton_Humidity_sensor_auto",
                                       "RadioButton_Humidity_sensor_manual",
@@ -80,7 +81,7 @@ void LocalisedControlsTest::noControlIsBlankWhereEnglishHasAText() {
     for (const QString& name : untranslated) {
         const auto found = shown.find(name);
         QVERIFY2(found != shown.end(), qPrintable(name));
-        QVERIFY2(!Blank(found->second), qPrintable(name));
+        QVERIFY2(!isBlank(found->second), qPrintable(name));
     }
 }
 
@@ -91,15 +92,15 @@ void LocalisedControlsTest::applyQuestionIsNeverBlank_data() {
 void LocalisedControlsTest::applyQuestionIsNeverBlank() {
     QFETCH(int, language);
     ShellHarness harness;
-    shell::SetLanguageIndex(static_cast<std::uint8_t>(language));
+    texts::setLanguageIndex(static_cast<std::uint8_t>(language));
     harness.answerYes = false;
-    harness.OpenWindow();
-    harness.ShowPage(harness.Window().wifi());
-    QTest::keyClicks(harness.Window().wifi()->Edit_wifi_password, "12345678");
-    QTest::mouseClick(harness.Find<QWidget>("Rectangle_Setup_step_3_Apply"), Qt::LeftButton);
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    harness.openWindow();
+    harness.showPage(harness.window().wifi());
+    QTest::keyClicks(harness.window().wifi()->editWifiPassword, "12345678");
+    QTest::mouseClick(harness.find<QWidget>("Rectangle_Setup_step_3_Apply"), Qt::LeftButton);
+    texts::setLanguageIndex(texts::LanguageEnglish);
     QCOMPARE(harness.questions.size(), 1);
-    QVERIFY(!Blank(harness.questions.front()));
+    QVERIFY(!isBlank(harness.questions.front()));
 }
 
 QTEST_MAIN(LocalisedControlsTest)

@@ -1,8 +1,8 @@
 #include "protocol/frame.h"
 #include "shell/main_window.h"
 #include "shell/no_connection_overlay.h"
-#include "shell/start_page.h"
-#include "shell/text_table.h"
+#include "shell/splash_page.h"
+#include "texts/text_table.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kArrivalTimeoutMs = 5000;
 
-Bytes ToBytes(const QByteArray& datagram) {
+Bytes toBytes(const QByteArray& datagram) {
     return Bytes(datagram.begin(), datagram.end());
 }
 
@@ -38,15 +38,15 @@ struct FakeFan {
             while (socket.hasPendingDatagrams()) {
                 QByteArray datagram(static_cast<int>(socket.pendingDatagramSize()), '\0');
                 socket.readDatagram(datagram.data(), datagram.size(), &lastSender, &lastSenderPort);
-                received.push_back(ToBytes(datagram));
+                received.push_back(toBytes(datagram));
             }
         });
     }
-    bool Got(const Bytes& frame) const {
+    bool got(const Bytes& frame) const {
         return std::find(received.begin(), received.end(), frame) != received.end();
     }
-    void Answer(const Bytes& data) {
-        const talso::protocol::Frame frame = talso::protocol::BuildFrame(
+    void answer(const Bytes& data) {
+        const talso::protocol::Frame frame = talso::protocol::buildFrame(
             talso::protocol::kFunctionResponse, data, 0, talso::protocol::kDefaultDeviceId, {});
         socket.writeDatagram(reinterpret_cast<const char*>(frame.data()),
                              static_cast<qint64>(frame.size()), lastSender, lastSenderPort);
@@ -76,7 +76,7 @@ private slots:
 private:
     QTemporaryDir documents_;
     std::unique_ptr<FakeFan> fan_;
-    std::unique_ptr<shell::TForm1> window_;
+    std::unique_ptr<shell::MainWindow> window_;
 };
 
 void MainWindowTest::initTestCase() {
@@ -84,14 +84,14 @@ void MainWindowTest::initTestCase() {
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
-    shell::SetLanguageIndex(shell::LanguageEnglish);
+    texts::setLanguageIndex(texts::LanguageEnglish);
 }
 
 void MainWindowTest::init() {
     fan_ = std::make_unique<FakeFan>();
     qputenv("TALSO_FAN_PORT", QByteArray::number(fan_->socket.localPort()));
-    window_ = std::make_unique<shell::TForm1>();
-    window_->SetMessageHandler([](const QString&) {});
+    window_ = std::make_unique<shell::MainWindow>();
+    window_->setMessageHandler([](const QString&) {});
     window_->show();
 }
 
@@ -110,7 +110,7 @@ void MainWindowTest::startUp_readsTheHomeSetAndShowsTheOverlay() {
         read.push_back(b);
     read.push_back(0x79);
     read.push_back(0x05);
-    QTRY_VERIFY_WITH_TIMEOUT(fan_->Got(read), kArrivalTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fan_->got(read), kArrivalTimeoutMs);
     QCOMPARE(window_->windowTitle(), QString("Talso Fan"));
     QCOMPARE(window_->findChild<QLabel*>("Label_Top_location")->text(), QString("Home page"));
     QCOMPARE(window_->findChild<QLabel*>("Label_Firmware_Version")->text(),
@@ -134,12 +134,12 @@ void MainWindowTest::powerTap_sendsItsWriteToTheFanAndSwapsTheImagesAtOnce() {
         write.push_back(static_cast<std::uint8_t>(c));
     for (std::uint8_t b : {0x00, 0x03, 0x01, 0x01, 0xB8, 0x04})
         write.push_back(b);
-    QTRY_VERIFY_WITH_TIMEOUT(fan_->Got(write), kArrivalTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fan_->got(write), kArrivalTimeoutMs);
 }
 
 void MainWindowTest::fanAnswer_hidesTheOverlayAndFillsTheHomePage() {
     QTRY_VERIFY_WITH_TIMEOUT(!fan_->received.empty(), kArrivalTimeoutMs);
-    fan_->Answer({0x01, 0x01, 0xFE, 0x02, 0x04, 0xE8, 0x03, 0x2E, 33});
+    fan_->answer({0x01, 0x01, 0xFE, 0x02, 0x04, 0xE8, 0x03, 0x2E, 33});
     auto* humidity = window_->findChild<QLabel*>("Label_humidity_value");
     QTRY_COMPARE_WITH_TIMEOUT(humidity->text(), QString("33 %"), kArrivalTimeoutMs);
     QVERIFY(!window_->findChild<QWidget*>("Rectangle_No_connection")->isVisible());
@@ -149,20 +149,20 @@ void MainWindowTest::fanAnswer_hidesTheOverlayAndFillsTheHomePage() {
 }
 
 void MainWindowTest::silentFan_bringsTheOverlayBack() {
-    window_->Dispatcher().Dispatch(protocol::BuildFrame(
+    window_->dispatcher().dispatch(protocol::buildFrame(
         protocol::kFunctionResponse, Bytes{0x2E, 40}, 0, protocol::kDefaultDeviceId, {}));
     auto* overlay = window_->findChild<QWidget*>("Rectangle_No_connection");
     QVERIFY(!overlay->isVisible());
     // Ten watchdog ticks without an answer declare the link lost.
     for (int tick = 0; tick < 12 && !overlay->isVisible(); ++tick)
-        window_->WatchdogTick();
+        window_->watchdogTick();
     QVERIFY(overlay->isVisible());
 }
 
 namespace {
 
 // What a control shows: a label's or button's text, an edit's prompt, a list row's name.
-QString ShownText(const QWidget* control) {
+QString shownText(const QWidget* control) {
     if (const auto* label = qobject_cast<const QLabel*>(control))
         return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(control))
@@ -237,7 +237,7 @@ void MainWindowTest::startUp_givesEachControlItsText_data() {
         {"Label_IP_address", "IP address"},
         {"Label_Setup_step_3_Get", "Receive"},
         {"Label_Setup_step_3_apply", "Apply"},
-        {"Label_Versio_of_program", "Version: " + shell::ProgramVersion()},
+        {"Label_Versio_of_program", "Version: " + shell::programVersion()},
         {"Label_Created_By", "Developed by: TALSO"},
         {"Label_Warning", "Warning!"},
         {"Label_no_connection", "No communication with the device! Check the Wi-Fi connection."},
@@ -260,7 +260,7 @@ void MainWindowTest::startUp_givesEachControlItsText() {
     const QList<QWidget*> found = window_->findChildren<QWidget*>(control);
     QVERIFY2(!found.isEmpty(), qPrintable(control));
     for (const QWidget* widget : found)
-        QCOMPARE(ShownText(widget), text);
+        QCOMPARE(shownText(widget), text);
 }
 
 void MainWindowTest::startUp_setsTheSettingsPagesDefaults() {
@@ -303,10 +303,10 @@ void MainWindowTest::programVersion_showsMajorMinorRelease_data() {
 void MainWindowTest::programVersion_showsMajorMinorRelease() {
     QFETCH(QString, build);
     QFETCH(QString, shown);
-    QCOMPARE(shell::ProgramVersionFrom(build), shown);
-    shell::TForm2 splash;
+    QCOMPARE(shell::programVersionFrom(build), shown);
+    shell::SplashPage splash;
     QCOMPARE(splash.findChild<QLabel*>("Label_Versio_of_program")->text(),
-             "Version: " + shell::ProgramVersion());
+             "Version: " + shell::programVersion());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,7 +1,6 @@
 #include "shell_harness.h"
 
 #include "protocol/parameters.h"
-#include "screens/messages.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_page.h"
@@ -9,9 +8,10 @@
 #include "shell/info_pages.h"
 #include "shell/layout_rules.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
 #include "shell/top_bar.h"
 #include "shell/wifi_setup_page.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,21 +22,21 @@
 
 using namespace talso;
 using namespace talso::shell;
-using testing::SettleDrawer;
+using testing::settleDrawer;
 using testing::ShellHarness;
 
 namespace {
 
-QStringList VisiblePages(Navigation& nav) {
+QStringList visiblePages(Navigation& nav) {
     QStringList shown;
     for (int i = 0; i < kPageCount; ++i)
-        if (QWidget* page = nav.PageWidget(static_cast<Page>(i)); page && !page->isHidden())
+        if (QWidget* page = nav.pageWidget(static_cast<Page>(i)); page && !page->isHidden())
             shown << page->objectName();
     return shown;
 }
 
-void TapItem(Navigation& nav, MenuItem item) {
-    emit nav.Menu()->Row(item).rectangle->clicked();
+void tapItem(Navigation& nav, MenuItem item) {
+    emit nav.menu()->row(item).rectangle->clicked();
 }
 
 } // namespace
@@ -76,10 +76,10 @@ private:
 
 void NavigationTest::init() {
     harness_ = std::make_unique<ShellHarness>();
-    harness_->StartFan("127.0.0.1", "DEFAULT_DEVICEID");
-    TForm1& window = harness_->OpenWindow();
+    harness_->startFan("127.0.0.1", "DEFAULT_DEVICEID");
+    MainWindow& window = harness_->openWindow();
     nav_ = window.navigation();
-    SettleDrawer(*nav_);
+    settleDrawer(*nav_);
 }
 
 void NavigationTest::cleanup() {
@@ -87,18 +87,18 @@ void NavigationTest::cleanup() {
 }
 
 void NavigationTest::startUp_opensTheDrawerUnseenOnceWithTheConnectionGroupUnfolded() {
-    const NavigationState& state = nav_->State();
-    QCOMPARE(state.MenuFirstShow, 0);
-    QCOMPARE(state.MenuShown, 0);
-    QVERIFY(!nav_->Menu()->isVisible());
-    QVERIFY(nav_->Menu()->GroupUnfolded(MenuItem::Connection));
-    QVERIFY(!nav_->Menu()->GroupUnfolded(MenuItem::Settings));
-    QCOMPARE(nav_->Menu()->SelectedIndex(), int(MenuItem::Home));
-    QCOMPARE(state.LastMenuIndex, int(MenuItem::Home));
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
+    const NavigationState& state = nav_->state();
+    QCOMPARE(state.menuFirstShow, 0);
+    QCOMPARE(state.menuShown, 0);
+    QVERIFY(!nav_->menu()->isVisible());
+    QVERIFY(nav_->menu()->groupUnfolded(MenuItem::Connection));
+    QVERIFY(!nav_->menu()->groupUnfolded(MenuItem::Settings));
+    QCOMPARE(nav_->menu()->selectedIndex(), int(MenuItem::Home));
+    QCOMPARE(state.lastMenuIndex, int(MenuItem::Home));
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Home"});
     // After the unseen opening the drawer has its normal look.
-    nav_->Image_main_menuClick();
-    QVERIFY(nav_->Menu()->Shade->isVisible());
+    nav_->onMainMenuClicked();
+    QVERIFY(nav_->menu()->shade->isVisible());
 }
 
 void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet_data() {
@@ -129,49 +129,49 @@ void NavigationTest::menuItem_opensItsPageWithTitleAndPolledReadSet() {
     QFETCH(QString, page);
     QFETCH(int, title);
     QFETCH(protocol::Frame, readSet);
-    nav_->Image_main_menuClick();
-    SettleDrawer(*nav_);
-    TapItem(*nav_, static_cast<MenuItem>(item));
-    SettleDrawer(*nav_);
-    QCOMPARE(VisiblePages(*nav_), QStringList{page});
-    QCOMPARE(harness_->Window().topBar()->Label_Top_location->text(), Text(title));
-    QCOMPARE(nav_->Menu()->SelectedIndex(), item);
-    QCOMPARE(nav_->State().MenuShown, 0);
-    QCOMPARE(nav_->PageWidget(harness_->Window().Link().UiState().VisiblePage())->objectName(),
+    nav_->onMainMenuClicked();
+    settleDrawer(*nav_);
+    tapItem(*nav_, static_cast<MenuItem>(item));
+    settleDrawer(*nav_);
+    QCOMPARE(visiblePages(*nav_), QStringList{page});
+    QCOMPARE(harness_->window().topBar()->labelTopLocation->text(), texts::text(title));
+    QCOMPARE(nav_->menu()->selectedIndex(), item);
+    QCOMPARE(nav_->state().menuShown, 0);
+    QCOMPARE(nav_->pageWidget(harness_->window().link().uiState().visiblePage())->objectName(),
              page);
     if (!readSet.empty())
-        QVERIFY(harness_->WaitForRequest(protocol::kFunctionRead, readSet));
+        QVERIFY(harness_->waitForRequest(protocol::kFunctionRead, readSet));
 }
 
 void NavigationTest::menuTap_ignoredWhileTheListScrolls_acceptedOnceItSettled() {
-    nav_->ListBox_MenuViewportPositionChange();
-    QVERIFY(nav_->ScrollTimer().isActive());
-    TapItem(*nav_, MenuItem::List);
-    TapItem(*nav_, MenuItem::Settings);
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
-    QVERIFY(!nav_->Menu()->GroupUnfolded(MenuItem::Settings));
-    nav_->EndMenuScroll();
-    QCOMPARE(nav_->State().MenuScrolling, 0);
-    TapItem(*nav_, MenuItem::List);
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_List"});
+    nav_->onMenuScrolled();
+    QVERIFY(nav_->scrollTimer().isActive());
+    tapItem(*nav_, MenuItem::List);
+    tapItem(*nav_, MenuItem::Settings);
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Home"});
+    QVERIFY(!nav_->menu()->groupUnfolded(MenuItem::Settings));
+    nav_->endMenuScroll();
+    QCOMPARE(nav_->state().menuScrolling, 0);
+    tapItem(*nav_, MenuItem::List);
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_List"});
 }
 
 void NavigationTest::folding_keepsOneGroupUnfoldedAndTheOpenedPageSelected() {
-    DrawerMenu& menu = *nav_->Menu();
-    TapItem(*nav_, MenuItem::List);
-    TapItem(*nav_, MenuItem::Settings);
-    QVERIFY(menu.GroupUnfolded(MenuItem::Settings));
-    QVERIFY(!menu.GroupUnfolded(MenuItem::Connection));
-    QVERIFY(menu.Image_settings_m_arrow_up->isVisibleTo(&menu) &&
-            !menu.Image_settings_m_arrow_down->isVisibleTo(&menu));
-    QVERIFY(menu.Image_m_Connection_arrow_down->isVisibleTo(&menu));
-    QCOMPARE(menu.SelectedIndex(), int(MenuItem::List));
-    TapItem(*nav_, MenuItem::Connection);
-    QVERIFY(menu.GroupUnfolded(MenuItem::Connection) && !menu.GroupUnfolded(MenuItem::Settings));
-    QCOMPARE(menu.SelectedIndex(), int(MenuItem::List));
-    TapItem(*nav_, MenuItem::Connection);
-    QVERIFY(!menu.GroupUnfolded(MenuItem::Connection) && !menu.GroupUnfolded(MenuItem::Settings));
-    QVERIFY(menu.Image_m_Connection_arrow_down->isVisibleTo(&menu));
+    DrawerMenu& menu = *nav_->menu();
+    tapItem(*nav_, MenuItem::List);
+    tapItem(*nav_, MenuItem::Settings);
+    QVERIFY(menu.groupUnfolded(MenuItem::Settings));
+    QVERIFY(!menu.groupUnfolded(MenuItem::Connection));
+    QVERIFY(menu.imageSettingsMArrowUp->isVisibleTo(&menu) &&
+            !menu.imageSettingsMArrowDown->isVisibleTo(&menu));
+    QVERIFY(menu.imageMConnectionArrowDown->isVisibleTo(&menu));
+    QCOMPARE(menu.selectedIndex(), int(MenuItem::List));
+    tapItem(*nav_, MenuItem::Connection);
+    QVERIFY(menu.groupUnfolded(MenuItem::Connection) && !menu.groupUnfolded(MenuItem::Settings));
+    QCOMPARE(menu.selectedIndex(), int(MenuItem::List));
+    tapItem(*nav_, MenuItem::Connection);
+    QVERIFY(!menu.groupUnfolded(MenuItem::Connection) && !menu.groupUnfolded(MenuItem::Settings));
+    QVERIFY(menu.imageMConnectionArrowDown->isVisibleTo(&menu));
 }
 
 void NavigationTest::drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages_data() {
@@ -187,78 +187,78 @@ void NavigationTest::drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages_dat
 void NavigationTest::drawerClose_whileLinkDown_showsTheOverlayOnlyOnFanPages() {
     QFETCH(int, item);
     QFETCH(bool, overlay);
-    harness_->Window().Link().Status().LinkUp = 0;
-    nav_->Image_main_menuClick();
-    SettleDrawer(*nav_);
-    TapItem(*nav_, static_cast<MenuItem>(item));
-    SettleDrawer(*nav_);
-    QCOMPARE(harness_->Find("Rectangle_No_connection")->isVisible(), overlay);
+    harness_->window().link().status().linkUp = 0;
+    nav_->onMainMenuClicked();
+    settleDrawer(*nav_);
+    tapItem(*nav_, static_cast<MenuItem>(item));
+    settleDrawer(*nav_);
+    QCOMPARE(harness_->find("Rectangle_No_connection")->isVisible(), overlay);
 }
 
 void NavigationTest::backKey_walksTheLadder() {
-    TForm1& window = harness_->Window();
-    TapItem(*nav_, MenuItem::Sensors);
+    MainWindow& window = harness_->window();
+    tapItem(*nav_, MenuItem::Sensors);
     // The keyboard is the platform's to close.
-    nav_->FormVirtualKeyboardShown();
-    QVERIFY(!nav_->FormKeyUp(Qt::Key_Escape));
-    nav_->FormVirtualKeyboardHidden();
-    nav_->RelayoutAfterKeyboard();
+    nav_->formVirtualKeyboardShown();
+    QVERIFY(!nav_->formKeyUp(Qt::Key_Escape));
+    nav_->formVirtualKeyboardHidden();
+    nav_->relayoutAfterKeyboard();
     // An open drawer only closes.
-    nav_->Image_main_menuClick();
-    SettleDrawer(*nav_);
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Back));
-    SettleDrawer(*nav_);
-    QCOMPARE(nav_->State().MenuShown, 0);
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Sensors"});
+    nav_->onMainMenuClicked();
+    settleDrawer(*nav_);
+    QVERIFY(nav_->formKeyUp(Qt::Key_Back));
+    settleDrawer(*nav_);
+    QCOMPARE(nav_->state().menuShown, 0);
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Sensors"});
     // An open dialog only closes.
-    QWidget* minor = harness_->Find("Rectangle_minor");
+    QWidget* minor = harness_->find("Rectangle_minor");
     minor->show();
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
+    QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
     QVERIFY(minor->isHidden());
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Sensors"});
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Sensors"});
     // Any other page goes home, through the window's own key handling.
     QTest::keyClick(&window, Qt::Key_Escape);
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Home"});
     QVERIFY(harness_->questions.isEmpty());
     // Home asks before leaving.
     harness_->answerYes = false;
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
-    QCOMPARE(harness_->questions, QStringList{Text(511)});
+    QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
+    QCOMPARE(harness_->questions, QStringList{texts::text(511)});
     QVERIFY(window.isVisible());
     harness_->answerYes = true;
-    nav_->FormKeyUp(Qt::Key_Escape);
+    nav_->formKeyUp(Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }
 
 void NavigationTest::backKey_inTheWizardStepsBackOrGoesHome() {
-    TopBar* bar = harness_->Window().topBar();
-    TapItem(*nav_, MenuItem::WifiSetup);
-    bar->Image_main_back->show();
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Quick_setup_step_2"});
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Quick_setup_step_1"});
-    QVERIFY(bar->Image_main_back->isHidden() && !bar->Image_main_menu->isHidden());
+    TopBar* bar = harness_->window().topBar();
+    tapItem(*nav_, MenuItem::WifiSetup);
+    bar->imageMainBack->show();
+    QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Quick_setup_step_2"});
+    QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Quick_setup_step_1"});
+    QVERIFY(bar->imageMainBack->isHidden() && !bar->imageMainMenu->isHidden());
     // Without the back image the wizard is left for home.
-    TapItem(*nav_, MenuItem::WifiSetup);
-    harness_->Window().Link().Status().LinkUp = 0;
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Escape));
-    QCOMPARE(VisiblePages(*nav_), QStringList{"Layout_Home"});
-    QVERIFY(harness_->Find("Rectangle_No_connection")->isVisible());
+    tapItem(*nav_, MenuItem::WifiSetup);
+    harness_->window().link().status().linkUp = 0;
+    QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Home"});
+    QVERIFY(harness_->find("Rectangle_No_connection")->isVisible());
 }
 
 void NavigationTest::menuKeyAndEdgeSwipe_openTheDrawer() {
-    DrawerMenu& menu = *nav_->Menu();
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Alt));
-    SettleDrawer(*nav_);
-    QCOMPARE(nav_->State().MenuShown, 1);
-    QVERIFY(nav_->FormKeyUp(Qt::Key_Alt));
-    SettleDrawer(*nav_);
-    QCOMPARE(nav_->State().MenuShown, 0);
-    QTest::mousePress(menu.EdgeSwipe, Qt::LeftButton, {}, QPoint(3, 300));
-    QTest::mouseRelease(menu.EdgeSwipe, Qt::LeftButton, {}, QPoint(60, 300));
-    SettleDrawer(*nav_);
-    QCOMPARE(nav_->State().MenuShown, 1);
+    DrawerMenu& menu = *nav_->menu();
+    QVERIFY(nav_->formKeyUp(Qt::Key_Alt));
+    settleDrawer(*nav_);
+    QCOMPARE(nav_->state().menuShown, 1);
+    QVERIFY(nav_->formKeyUp(Qt::Key_Alt));
+    settleDrawer(*nav_);
+    QCOMPARE(nav_->state().menuShown, 0);
+    QTest::mousePress(menu.edgeSwipe, Qt::LeftButton, {}, QPoint(3, 300));
+    QTest::mouseRelease(menu.edgeSwipe, Qt::LeftButton, {}, QPoint(60, 300));
+    settleDrawer(*nav_);
+    QCOMPARE(nav_->state().menuShown, 1);
     QCOMPARE(menu.pos(), QPoint(0, 0));
 }
 
@@ -281,22 +281,20 @@ void NavigationTest::keyboardClosed_restoresTheWifiRowsOfTheCheckedMode() {
     QFETCH(bool, client);
     QFETCH(int, security);
     QFETCH(QStringList, shownRows);
-    TapItem(*nav_, MenuItem::WifiSetup);
-    WifiSetupPage* wifi = harness_->Window().wifi();
-    wifi->ComboEdit_type_of_security->setCurrentIndex(security);
-    (client ? wifi->RadioButton_wifi_mode_client : wifi->RadioButton_wifi_mode_access)
-        ->setChecked(true);
-    const QList<QFrame*> rows = {
-        wifi->ListBoxItem_wifi_mode,        wifi->ListBoxItem_wifi_name,
-        wifi->ListBoxItem_type_of_security, wifi->ListBoxItem_wifi_password,
-        wifi->ListBoxItem_IP_address,       wifi->ListBoxItem_IP_address_end};
-    nav_->FormVirtualKeyboardShown();
+    tapItem(*nav_, MenuItem::WifiSetup);
+    WifiSetupPage* wifi = harness_->window().wifi();
+    wifi->comboEditTypeOfSecurity->setCurrentIndex(security);
+    (client ? wifi->radioButtonWifiModeClient : wifi->radioButtonWifiModeAccess)->setChecked(true);
+    const QList<QFrame*> rows = {wifi->listBoxItemWifiMode,       wifi->listBoxItemWifiName,
+                                 wifi->listBoxItemTypeOfSecurity, wifi->listBoxItemWifiPassword,
+                                 wifi->listBoxItemIpAddress,      wifi->listBoxItemIpAddressEnd};
+    nav_->formVirtualKeyboardShown();
     for (QFrame* row : rows)
         row->setVisible(!row->isVisibleTo(wifi));
-    nav_->FormVirtualKeyboardHidden();
-    QVERIFY(nav_->CloseKeyboardTimer().isActive());
-    nav_->RelayoutAfterKeyboard();
-    QVERIFY(!nav_->CloseKeyboardTimer().isActive());
+    nav_->formVirtualKeyboardHidden();
+    QVERIFY(nav_->closeKeyboardTimer().isActive());
+    nav_->relayoutAfterKeyboard();
+    QVERIFY(!nav_->closeKeyboardTimer().isActive());
     QStringList shown;
     for (QFrame* row : rows)
         if (!row->isHidden())
@@ -316,10 +314,10 @@ void NavigationTest::drawerWidth_followsTheWindow_data() {
 void NavigationTest::drawerWidth_followsTheWindow() {
     QFETCH(int, windowWidth);
     QFETCH(int, drawerWidth);
-    QCOMPARE(DrawerWidth(windowWidth), drawerWidth);
+    QCOMPARE(shell::drawerWidth(windowWidth), drawerWidth);
     // The window's own minimum width may exceed the narrowest cases, so the rule is fed directly.
-    nav_->FormResize(windowWidth, 640);
-    QCOMPARE(nav_->Menu()->width(), drawerWidth);
+    nav_->fitToWindow(windowWidth, 640);
+    QCOMPARE(nav_->menu()->width(), drawerWidth);
 }
 
 void NavigationTest::pageBlocks_followTheWindowWidth_data() {
@@ -338,18 +336,18 @@ void NavigationTest::pageBlocks_followTheWindowWidth() {
     QFETCH(int, listButtons);
     QFETCH(int, information);
     QFETCH(int, connectionDialog);
-    TForm1& window = harness_->Window();
-    QCOMPARE(ListButtonsWidth(windowWidth), listButtons);
-    QCOMPARE(InformationWidth(windowWidth), information);
-    QCOMPARE(ConnectionDialogWidth(windowWidth), connectionDialog);
+    MainWindow& window = harness_->window();
+    QCOMPARE(listButtonsWidth(windowWidth), listButtons);
+    QCOMPARE(informationWidth(windowWidth), information);
+    QCOMPARE(connectionDialogWidth(windowWidth), connectionDialog);
     // The window's own minimum width may exceed the narrowest cases, so the rules are fed directly.
-    window.connectionList()->Layout_ListResize(windowWidth);
-    QCOMPARE(window.connectionList()->Grid_List_buttons->width(), listButtons);
-    window.about()->Layout_Information_Resize(windowWidth);
-    QCOMPARE(window.about()->Layout_Information_->width(), information);
-    ConnectionDialog* dialog = window.connectionList()->Rectangle_add_edit_conn;
+    window.connectionList()->fitToWindow(windowWidth);
+    QCOMPARE(window.connectionList()->gridListButtons->width(), listButtons);
+    window.about()->fitToWindow(windowWidth);
+    QCOMPARE(window.about()->layoutInformation->width(), information);
+    ConnectionDialog* dialog = window.connectionList()->rectangleAddEditConn;
     dialog->parentWidget()->resize(windowWidth, 640);
-    dialog->Rectangle_minorResize();
+    dialog->fitToWindow();
     QCOMPARE(dialog->width(), connectionDialog);
     QCOMPARE(dialog->x(), (windowWidth - connectionDialog) / 2);
 }
@@ -365,11 +363,11 @@ void NavigationTest::wifiSettingsList_centredOnTallWindows_data() {
 void NavigationTest::wifiSettingsList_centredOnTallWindows() {
     QFETCH(QSize, windowSize);
     QFETCH(bool, centred);
-    TForm1& window = harness_->Window();
-    TapItem(*nav_, MenuItem::WifiSetup);
+    MainWindow& window = harness_->window();
+    tapItem(*nav_, MenuItem::WifiSetup);
     window.resize(windowSize);
     QCoreApplication::processEvents();
-    QWidget* list = window.wifi()->ListBox_wifi_settings;
+    QWidget* list = window.wifi()->listBoxWifiSettings;
     const QRect room = list->parentWidget()->rect();
     if (centred) {
         QCOMPARE(list->height(), 350);
@@ -377,7 +375,7 @@ void NavigationTest::wifiSettingsList_centredOnTallWindows() {
     } else {
         QCOMPARE(list->geometry(), room);
     }
-    const QWidget* modeLayout = window.wifi()->Label_wifi_mode->parentWidget();
+    const QWidget* modeLayout = window.wifi()->labelWifiMode->parentWidget();
     QVERIFY(modeLayout->width() <= qMin(windowSize.width(), 800));
     QVERIFY(modeLayout->width() >= qMin(windowSize.width(), 800) - 60);
 }
@@ -386,14 +384,14 @@ namespace {
 
 // True when the whole title, wrapped at word breaks, fits the bar's title area in its face.
 // Real titles take two lines at most; only a made-up longer one takes a third.
-bool WholeTitleFits(const TopBar& bar) {
-    const QLabel* label = bar.Label_Top_location;
+bool wholeTitleFits(const TopBar& bar) {
+    const QLabel* label = bar.labelTopLocation;
     const QRect room = label->contentsRect();
-    const QFontMetrics metrics(bar.TitleFont());
+    const QFontMetrics metrics(bar.titleFont());
     const QRect need = metrics.boundingRect(QRect(QPoint(), room.size()),
                                             Qt::AlignCenter | Qt::TextWordWrap, label->text());
     return need.width() <= room.width() && need.height() <= room.height() &&
-           bar.TitleFont().pixelSize() >= 12;
+           bar.titleFont().pixelSize() >= 12;
 }
 
 } // namespace
@@ -403,15 +401,15 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
     QTest::addColumn<bool>("backShown");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("smaller");
-    const QString list = Text(91);
+    const QString list = texts::text(91);
     const QString longTitle = "Werkseinstellungen wiederherstellen und Verbindungsliste";
     QTest::newRow("menu, list title, 360") << 360 << false << list << false;
     QTest::newRow("back, list title, 360") << 360 << true << list << false;
     QTest::newRow("back, long title, 360") << 360 << true << longTitle << true;
     QTest::newRow("menu, long title, 600") << 600 << false << longTitle << true;
     QTest::newRow("back, list title, 300") << 300 << true << list << false;
-    QTest::newRow("back, German reset title, 300") << 300 << true << Text(63, LanguageGerman)
-                                                   << true;
+    QTest::newRow("back, German reset title, 300")
+        << 300 << true << texts::text(63, texts::LanguageGerman) << true;
 }
 
 void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
@@ -421,28 +419,28 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
     QFETCH(bool, smaller);
     TopBar bar;
     bar.resize(barWidth, 76);
-    bar.Label_Top_location->setText(title);
-    bar.Image_main_menu->setVisible(!backShown);
-    bar.Image_main_back->setVisible(backShown);
+    bar.labelTopLocation->setText(title);
+    bar.imageMainMenu->setVisible(!backShown);
+    bar.imageMainBack->setVisible(backShown);
     bar.show();
-    const QRect titleArea = bar.Label_Top_location->geometry();
-    for (const QWidget* image : {bar.Image_main_menu, bar.Image_main_back})
+    const QRect titleArea = bar.labelTopLocation->geometry();
+    for (const QWidget* image : {bar.imageMainMenu, bar.imageMainBack})
         if (!image->isHidden())
             QVERIFY(titleArea.left() >= image->geometry().right());
     QVERIFY(titleArea.right() < barWidth);
     // The title stays centred on the bar.
     QCOMPARE(titleArea.center().x(), (barWidth - 1) / 2);
-    QVERIFY(WholeTitleFits(bar));
-    QCOMPARE(bar.TitleFont().pixelSize() < bar.Label_Top_location->font().pixelSize(), smaller);
-    QCOMPARE(bar.Label_Top_location->text(), title);
+    QVERIFY(wholeTitleFits(bar));
+    QCOMPARE(bar.titleFont().pixelSize() < bar.labelTopLocation->font().pixelSize(), smaller);
+    QCOMPARE(bar.labelTopLocation->text(), title);
 }
 
 void NavigationTest::topBarTitles_fitWholeInEveryLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("barWidth");
-    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian", "German", "Danish",
-                           "Polish"};
-    for (int language = 0; language < shell::LanguageCount; ++language)
+    const char* names[] = {"Russian", "English", "Chinese", "Ukrainian",
+                           "German",  "Danish",  "Polish"};
+    for (int language = 0; language < texts::LanguageCount; ++language)
         for (int width : {300, 360, 600})
             QTest::addRow("%s, %d", names[language], width) << language << width;
 }
@@ -453,15 +451,15 @@ void NavigationTest::topBarTitles_fitWholeInEveryLanguage() {
     TopBar bar;
     // The bar takes 12 % of the window, as in the window's own layout.
     bar.resize(barWidth, barWidth * 5 / 3 * 12 / 100);
-    bar.Image_main_menu->hide();
-    bar.Image_main_back->show();
+    bar.imageMainMenu->hide();
+    bar.imageMainBack->show();
     bar.show();
-    for (int message : {messages::HomePage, messages::Settings, messages::Sensors,
-                        messages::Modes, messages::Timers, messages::SettingReset,
-                        messages::Connection, messages::ConnectionList, messages::WifiSetup,
-                        messages::FirmwareMenu, messages::AboutApp}) {
-        bar.Label_Top_location->setText(Text(message, static_cast<std::uint8_t>(language)));
-        QVERIFY2(WholeTitleFits(bar), qPrintable(bar.Label_Top_location->text()));
+    for (int message :
+         {messages::HomePage, messages::Settings, messages::Sensors, messages::Modes,
+          messages::Timers, messages::SettingReset, messages::Connection, messages::ConnectionList,
+          messages::WifiSetup, messages::FirmwareMenu, messages::AboutApp}) {
+        bar.labelTopLocation->setText(texts::text(message, static_cast<std::uint8_t>(language)));
+        QVERIFY2(wholeTitleFits(bar), qPrintable(bar.labelTopLocation->text()));
     }
 }
 

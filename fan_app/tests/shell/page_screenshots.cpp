@@ -4,8 +4,8 @@
 // page_screenshots OUTPUT_FOLDER [WIDTHxHEIGHT]
 #include "screens/time_editor.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
 #include "shell_harness.h"
+#include "texts/text_table.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -18,7 +18,7 @@ using namespace talso;
 namespace {
 
 // A tap in the middle of the widget of that name, on whatever lies there.
-void Tap(QWidget& window, const char* name) {
+void tap(QWidget& window, const char* name) {
     auto* widget = window.findChild<QWidget*>(QString::fromLatin1(name));
     if (!widget) {
         QTextStream(stderr) << "no widget " << name << '\n';
@@ -35,14 +35,14 @@ void Tap(QWidget& window, const char* name) {
 }
 
 // Opens the drawer, taps the item, and lets the drawer slide shut.
-void ThroughDrawer(shell::TForm1& window, const char* item) {
-    Tap(window, "Image_main_menu");
-    shell::testing::SettleDrawer(*window.navigation());
-    Tap(window, item);
-    shell::testing::SettleDrawer(*window.navigation());
+void throughDrawer(shell::MainWindow& window, const char* item) {
+    tap(window, "Image_main_menu");
+    shell::testing::settleDrawer(*window.navigation());
+    tap(window, item);
+    shell::testing::settleDrawer(*window.navigation());
 }
 
-QSize SizeFrom(const char* text) {
+QSize sizeFrom(const char* text) {
     const QStringList parts = QString::fromLatin1(text).split('x');
     return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
 }
@@ -51,7 +51,7 @@ QSize SizeFrom(const char* text) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const QSize size = argc > 2 ? SizeFrom(argv[2]) : QSize(360, 640);
+    const QSize size = argc > 2 ? sizeFrom(argv[2]) : QSize(360, 640);
     if (argc < 2 || !size.isValid()) {
         QTextStream(stderr) << "usage: page_screenshots OUTPUT_FOLDER [WIDTHxHEIGHT]\n";
         return 2;
@@ -59,31 +59,31 @@ int main(int argc, char* argv[]) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     shell::testing::ShellHarness harness;
     harness.realDialogs = true;
-    shell::ChooseLanguageFromSystem();
+    texts::chooseLanguageFromSystem();
     simulator::FanSimulator& fan =
-        harness.StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    shell::TForm1& window = harness.OpenWindow();
+        harness.startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    shell::MainWindow& window = harness.openWindow();
     window.resize(size);
     const auto save = [&](const char* name) {
-        shell::testing::SaveScreenshot(window, folder, QString::fromLatin1(name));
+        shell::testing::saveScreenshot(window, folder, QString::fromLatin1(name));
     };
     shell::Navigation& nav = *window.navigation();
-    shell::testing::SettleDrawer(nav);
-    if (!QTest::qWaitFor([&] { return window.Link().Status().LinkUp == 1; }, 10000))
+    shell::testing::settleDrawer(nav);
+    if (!QTest::qWaitFor([&] { return window.link().status().linkUp == 1; }, 10000))
         QTextStream(stderr) << "the simulated fan did not answer\n";
     save("01_home");
-    Tap(window, "Image_main_menu");
-    shell::testing::SettleDrawer(nav);
+    tap(window, "Image_main_menu");
+    shell::testing::settleDrawer(nav);
     save("02_drawer_connection_group");
-    Tap(window, "Rectangle_m_Settings");
+    tap(window, "Rectangle_m_Settings");
     save("03_drawer_settings_group");
-    Tap(window, "Rectangle_m_Sensors");
-    shell::testing::SettleDrawer(nav);
+    tap(window, "Rectangle_m_Sensors");
+    shell::testing::settleDrawer(nav);
     save("04_sensors");
-    ThroughDrawer(window, "Rectangle_m_Modes");
+    throughDrawer(window, "Rectangle_m_Modes");
     save("05_modes");
     // The silent period belongs to the 24-hours mode, which the simulated fan starts without.
-    Tap(window, "CheckBox_24_hours_mode");
+    tap(window, "CheckBox_24_hours_mode");
     if (!QTest::qWaitFor([&] {
             const auto* from = window.findChild<QWidget*>("TimeEdit_Silent_mode_from");
             return from->isVisible() && from->isEnabled();
@@ -92,42 +92,42 @@ int main(int argc, char* argv[]) {
     window.findChild<QScrollArea*>("ListBox_Modes")
         ->ensureWidgetVisible(window.findChild<QWidget*>("TimeEdit_Silent_mode_current_time"));
     save("05_modes_silent_period");
-    Tap(window, "TimeEdit_Silent_mode_from");
+    tap(window, "TimeEdit_Silent_mode_from");
     save("06_picker_period_start");
-    Tap(window, "TimeEdit_Silent_mode_from_picker_ok");
-    Tap(window, "TimeEdit_Silent_mode_current_time");
+    tap(window, "TimeEdit_Silent_mode_from_picker_ok");
+    tap(window, "TimeEdit_Silent_mode_current_time");
     save("07_picker_clock");
-    Tap(window, "TimeEdit_Silent_mode_current_time_picker_cancel");
-    Tap(window, "Image_Silent_mode_help");
+    tap(window, "TimeEdit_Silent_mode_current_time_picker_cancel");
+    tap(window, "Image_Silent_mode_help");
     save("08_message");
-    Tap(window, "OverlaySheet_ok");
-    ThroughDrawer(window, "Rectangle_m_Timers");
+    tap(window, "OverlaySheet_ok");
+    throughDrawer(window, "Rectangle_m_Timers");
     save("09_timers");
-    ThroughDrawer(window, "Rectangle_m_Reset");
+    throughDrawer(window, "Rectangle_m_Reset");
     save("10_reset");
-    Tap(window, "Rectangle_Restore_to_factory");
+    tap(window, "Rectangle_Restore_to_factory");
     save("11_question");
-    Tap(window, "OverlaySheet_no");
-    Tap(window, "Image_main_menu");
-    shell::testing::SettleDrawer(nav);
-    Tap(window, "Rectangle_m_Connection");
-    Tap(window, "Rectangle_m_List");
-    shell::testing::SettleDrawer(nav);
+    tap(window, "OverlaySheet_no");
+    tap(window, "Image_main_menu");
+    shell::testing::settleDrawer(nav);
+    tap(window, "Rectangle_m_Connection");
+    tap(window, "Rectangle_m_List");
+    shell::testing::settleDrawer(nav);
     save("12_list");
-    ThroughDrawer(window, "Rectangle_m_wifi_setup");
+    throughDrawer(window, "Rectangle_m_wifi_setup");
     save("13_wifi_settings");
-    ThroughDrawer(window, "Rectangle_m_Engineer_firmware");
+    throughDrawer(window, "Rectangle_m_Engineer_firmware");
     save("14_firmware");
-    ThroughDrawer(window, "Rectanglem_m_Information");
+    throughDrawer(window, "Rectanglem_m_Information");
     save("15_about");
-    ThroughDrawer(window, "Rectanglem_m_home");
+    throughDrawer(window, "Rectanglem_m_home");
     // The fan falls silent; the watchdog's ticks count it as lost.
     simulator::FaultOptions silent;
     silent.drop = 1.0;
     fan.setFaults(silent);
     for (int tick = 0; tick <= 10; ++tick)
-        window.WatchdogTick();
+        window.watchdogTick();
     save("16_no_connection");
-    harness.CloseWindow();
+    harness.closeWindow();
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "shell/drawer_menu.h"
 #include "shell/navigation.h"
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,14 +17,14 @@ ShellHarness::ShellHarness() {
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
-    SetLanguageIndex(LanguageEnglish);
+    texts::setLanguageIndex(texts::LanguageEnglish);
 }
 
 ShellHarness::~ShellHarness() {
-    CloseWindow();
+    closeWindow();
 }
 
-simulator::FanSimulator& ShellHarness::StartFan(const char* address, const std::string& deviceId,
+simulator::FanSimulator& ShellHarness::startFan(const char* address, const std::string& deviceId,
                                                 std::uint16_t deviceType) {
     simulator::FanConfig config;
     config.deviceId = deviceId;
@@ -38,7 +38,7 @@ simulator::FanSimulator& ShellHarness::StartFan(const char* address, const std::
     QObject::connect(fan.get(), &simulator::FanSimulator::requestHandled,
                      [this](const QByteArray& request, const QByteArray&) {
                          const protocol::Frame bytes(request.begin(), request.end());
-                         if (const auto view = protocol::ParseFrame(bytes))
+                         if (const auto view = protocol::parseFrame(bytes))
                              requests.push_back(
                                  {view->function,
                                   std::string(view->deviceId.begin(), view->deviceId.end()),
@@ -48,7 +48,7 @@ simulator::FanSimulator& ShellHarness::StartFan(const char* address, const std::
     return *fans_.back();
 }
 
-TForm1& ShellHarness::OpenWindow() {
+MainWindow& ShellHarness::openWindow() {
     if (port_ == 0) {
         // No fan: any free port nobody listens on.
         QUdpSocket probe;
@@ -56,13 +56,13 @@ TForm1& ShellHarness::OpenWindow() {
         port_ = probe.localPort();
     }
     qputenv("TALSO_FAN_PORT", QByteArray::number(port_));
-    window_ = std::make_unique<TForm1>();
+    window_ = std::make_unique<MainWindow>();
     if (realDialogs) {
         window_->show();
         return *window_;
     }
-    window_->SetMessageHandler([this](const QString& text) { messages << text; });
-    window_->SetConfirmHandler([this](const QString& text, std::function<void()> onYes) {
+    window_->setMessageHandler([this](const QString& text) { messages << text; });
+    window_->setConfirmHandler([this](const QString& text, std::function<void()> onYes) {
         questions << text;
         if (answerYes)
             onYes();
@@ -71,51 +71,51 @@ TForm1& ShellHarness::OpenWindow() {
     return *window_;
 }
 
-void ShellHarness::ShowPage(QWidget* page) {
+void ShellHarness::showPage(QWidget* page) {
     for (QWidget* sibling :
          page->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         sibling->setVisible(sibling == page);
     for (int shown = 0; shown < link::kPageCount; ++shown)
-        if (window_->navigation()->PageWidget(static_cast<link::Page>(shown)) == page)
-            window_->Link().SetVisiblePage(static_cast<link::Page>(shown));
+        if (window_->navigation()->pageWidget(static_cast<link::Page>(shown)) == page)
+            window_->link().setVisiblePage(static_cast<link::Page>(shown));
 }
 
-void ShellHarness::CloseWindow() {
+void ShellHarness::closeWindow() {
     window_.reset();
 }
 
-bool ShellHarness::OutboxDrained() const {
-    return QTest::qWaitFor([this] { return !window_->Link().SendPending(); }, kArrivalTimeoutMs);
+bool ShellHarness::outboxDrained() const {
+    return QTest::qWaitFor([this] { return !window_->link().sendPending(); }, kArrivalTimeoutMs);
 }
 
-bool ShellHarness::Received(std::uint8_t function, const protocol::Frame& data) const {
+bool ShellHarness::received(std::uint8_t function, const protocol::Frame& data) const {
     return std::any_of(requests.begin(), requests.end(), [&](const Request& request) {
         return request.function == function && request.data == data;
     });
 }
 
-bool ShellHarness::WaitForRequest(std::uint8_t function, const protocol::Frame& data) const {
-    return QTest::qWaitFor([&] { return Received(function, data); }, kArrivalTimeoutMs);
+bool ShellHarness::waitForRequest(std::uint8_t function, const protocol::Frame& data) const {
+    return QTest::qWaitFor([&] { return received(function, data); }, kArrivalTimeoutMs);
 }
 
-QString ShellHarness::SettingsPath() const {
+QString ShellHarness::settingsPath() const {
     return documents_.filePath("Welo config.ini");
 }
 
-QByteArray ShellHarness::SettingsFile() const {
-    QFile file(SettingsPath());
+QByteArray ShellHarness::settingsFile() const {
+    QFile file(settingsPath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }
 
-void ShellHarness::WriteSettingsFile(const QByteArray& bytes) const {
-    QFile file(SettingsPath());
+void ShellHarness::writeSettingsFile(const QByteArray& bytes) const {
+    QFile file(settingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray SettingsBytes(int chosen, const std::vector<std::pair<QString, QString>>& fans) {
+QByteArray settingsBytes(int chosen, const std::vector<std::pair<QString, QString>>& fans) {
     QByteArray out("\xEF\xBB\xBF[Parameters]\r\nChosen number of connection=");
     out += QByteArray::number(chosen) +
            "\r\nAmount of connections=" + QByteArray::number(static_cast<int>(fans.size()) + 1) +
@@ -127,12 +127,12 @@ QByteArray SettingsBytes(int chosen, const std::vector<std::pair<QString, QStrin
     return out;
 }
 
-void SettleDrawer(Navigation& nav) {
+void settleDrawer(Navigation& nav) {
     for (int i = 0; i < 3; ++i)
-        nav.Menu()->FinishSlide();
+        nav.menu()->finishSlide();
 }
 
-void SaveScreenshot(QWidget& window, const QString& folder, const QString& name) {
+void saveScreenshot(QWidget& window, const QString& folder, const QString& name) {
     QTest::qWait(300);
     window.grab().save(QDir(folder).filePath(name + ".png"));
     QTextStream(stdout) << name << '\n';

@@ -36,28 +36,28 @@ public:
     ShellHarness();
     ~ShellHarness();
 
-    // A simulated fan on address (and the loopback broadcast), started before OpenWindow.
-    simulator::FanSimulator& StartFan(const char* address, const std::string& deviceId,
+    // A simulated fan on address (and the loopback broadcast), started before openWindow().
+    simulator::FanSimulator& startFan(const char* address, const std::string& deviceId,
                                       std::uint16_t deviceType = 6);
-    TForm1& OpenWindow();
-    void CloseWindow();
-    TForm1& Window() { return *window_; }
+    MainWindow& openWindow();
+    void closeWindow();
+    MainWindow& window() { return *window_; }
     // Makes a page the visible one, as the drawer menu does, so taps land on it.
-    void ShowPage(QWidget* page);
+    void showPage(QWidget* page);
 
-    template <typename T = QWidget> T* Find(const char* objectName) const {
+    template <typename T = QWidget> T* find(const char* objectName) const {
         return window_->findChild<T*>(QString::fromLatin1(objectName));
     }
 
     // Waits until the send role has taken whatever the window queued.
-    bool OutboxDrained() const;
+    bool outboxDrained() const;
     // True once a fan received a request with this function and data area.
-    bool WaitForRequest(std::uint8_t function, const protocol::Frame& data) const;
-    bool Received(std::uint8_t function, const protocol::Frame& data) const;
+    bool waitForRequest(std::uint8_t function, const protocol::Frame& data) const;
+    bool received(std::uint8_t function, const protocol::Frame& data) const;
 
-    QByteArray SettingsFile() const;
-    void WriteSettingsFile(const QByteArray& bytes) const;
-    QString SettingsPath() const;
+    QByteArray settingsFile() const;
+    void writeSettingsFile(const QByteArray& bytes) const;
+    QString settingsPath() const;
 
     QStringList messages;
     QStringList questions;
@@ -69,16 +69,16 @@ private:
     QTemporaryDir documents_;
     quint16 port_ = 0;
     std::vector<std::unique_ptr<simulator::FanSimulator>> fans_;
-    std::unique_ptr<TForm1> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 // Runs the drawer's slides to their end instead of waiting for them.
-void SettleDrawer(Navigation& nav);
+void settleDrawer(Navigation& nav);
 
 // For the screenshot walks: lets the window settle, saves it as NAME.png and prints NAME.
-void SaveScreenshot(QWidget& window, const QString& folder, const QString& name);
+void saveScreenshot(QWidget& window, const QString& folder, const QString& name);
 
 // The settings file a list of fans gives: BOM, CR LF, one section per fan.
-QByteArray SettingsBytes(int chosen, const std::vector<std::pair<QString, QString>>& fans);
+QByteArray settingsBytes(int chosen, const std::vector<std::pair<QString, QString>>& fans);
 
 } // namespace talso::shell::testing

@@ -1,6 +1,6 @@
 #include "shell/main_window.h"
-#include "shell/start_page.h"
-#include "shell/text_table.h"
+#include "shell/splash_page.h"
+#include "texts/text_table.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -25,14 +25,14 @@ void StartupLanguageTest::systemLocale_choosesTheTextsOfTheWindow() {
     qputenv("TALSO_FAN_PORT", "9");
     const int expected = qEnvironmentVariableIntValue("TALSO_TEST_LANGUAGE_INDEX");
 
-    shell::TForm2 splash; // chooses the language, as at start-up
-    QCOMPARE(int(shell::LanguageIndex()), expected);
-    shell::TForm1 window;
+    shell::SplashPage splash; // chooses the language, as at start-up
+    QCOMPARE(int(texts::languageIndex()), expected);
+    shell::MainWindow window;
     const QString title = window.findChild<QLabel*>("Label_Top_location")->text();
-    QCOMPARE(title, shell::TextTable[28 + expected]);
-    QVERIFY(title != shell::TextTable[28 + shell::LanguageEnglish]);
+    QCOMPARE(title, texts::TextTable[28 + expected]);
+    QVERIFY(title != texts::TextTable[28 + texts::LanguageEnglish]);
     QCOMPARE(window.findChild<QLabel*>("Label_Speed_RPM")->text(),
-             shell::TextTable[119 + expected] + ": 0 " + shell::TextTable[595 + expected]);
+             texts::TextTable[119 + expected] + ": 0 " + texts::TextTable[595 + expected]);
     // The modes page keeps its fixed English words in every language.
     QCOMPARE(window.findChild<QLabel*>("Label_24_hours_mode")->text(), QString("24 hours"));
     QCOMPARE(window.findChild<QLabel*>("Label_Boost_speed")->text(), QString("Max"));

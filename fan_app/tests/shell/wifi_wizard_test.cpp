@@ -17,7 +17,7 @@
 #include <QtTest>
 
 using namespace talso;
-using protocol::testing::Hex;
+using protocol::testing::hex;
 using shell::testing::ShellHarness;
 
 namespace {
@@ -45,11 +45,11 @@ private slots:
     void password_isMaskedUntilRevealed();
 
 private:
-    shell::WifiSetupPage* Page() const { return harness_->Window().wifi(); }
-    shell::WifiWizard* Wizard() const { return harness_->Window().wifiWizard(); }
-    void OpenSettingsPage();
-    void Choose(bool accessPoint, int security, const QString& name, const QString& password);
-    void Apply() { QTest::mouseClick(Page()->Rectangle_Setup_step_3_Apply, Qt::LeftButton); }
+    shell::WifiSetupPage* page() const { return harness_->window().wifi(); }
+    shell::WifiWizard* wizard() const { return harness_->window().wifiWizard(); }
+    void openSettingsPage();
+    void choose(bool accessPoint, int security, const QString& name, const QString& password);
+    void apply() { QTest::mouseClick(page()->rectangleSetupStep3Apply, Qt::LeftButton); }
 
     std::unique_ptr<ShellHarness> harness_;
 };
@@ -62,21 +62,21 @@ void WifiWizardTest::cleanup() {
     harness_.reset();
 }
 
-void WifiWizardTest::OpenSettingsPage() {
-    harness_->OpenWindow();
-    harness_->ShowPage(Page());
-    Wizard()->ResetSettingsPage();
-    QVERIFY(harness_->OutboxDrained());
+void WifiWizardTest::openSettingsPage() {
+    harness_->openWindow();
+    harness_->showPage(page());
+    wizard()->resetSettingsPage();
+    QVERIFY(harness_->outboxDrained());
 }
 
-void WifiWizardTest::Choose(bool accessPoint, int security, const QString& name,
+void WifiWizardTest::choose(bool accessPoint, int security, const QString& name,
                             const QString& password) {
-    QTest::mouseClick(accessPoint ? Page()->RadioButton_wifi_mode_access
-                                  : Page()->RadioButton_wifi_mode_client,
+    QTest::mouseClick(accessPoint ? page()->radioButtonWifiModeAccess
+                                  : page()->radioButtonWifiModeClient,
                       Qt::LeftButton, {}, QPoint(8, 8));
-    Page()->ComboEdit_type_of_security->setCurrentIndex(security);
-    QTest::keyClicks(Page()->Edit_wifi_name, name);
-    QTest::keyClicks(Page()->Edit_wifi_password, password);
+    page()->comboEditTypeOfSecurity->setCurrentIndex(security);
+    QTest::keyClicks(page()->editWifiName, name);
+    QTest::keyClicks(page()->editWifiPassword, password);
 }
 
 void WifiWizardTest::apply_sendsTheSettingsFrame_data() {
@@ -108,92 +108,92 @@ void WifiWizardTest::apply_sendsTheSettingsFrame() {
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, data);
-    harness_->StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
-    OpenSettingsPage();
-    Choose(accessPoint, security, name, password);
-    Apply();
+    harness_->startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    openSettingsPage();
+    choose(accessPoint, security, name, password);
+    apply();
     QCOMPARE(harness_->questions, QStringList{"Apply the new settings?"});
-    QVERIFY(harness_->Window().home()->isVisible());
-    QVERIFY(!Page()->isVisible());
-    QVERIFY(harness_->WaitForRequest(protocol::kFunctionWrite, Hex(data.toStdString())));
+    QVERIFY(harness_->window().home()->isVisible());
+    QVERIFY(!page()->isVisible());
+    QVERIFY(harness_->waitForRequest(protocol::kFunctionWrite, hex(data.toStdString())));
 }
 
 void WifiWizardTest::applyInAccessPointMode_switchesToTheDefaultConnection() {
-    harness_->WriteSettingsFile(
-        shell::testing::SettingsBytes(1, {{"Kitchen", "0123456789ABCDEF"}}));
-    OpenSettingsPage();
-    auto& status = harness_->Window().Link().Status();
-    Choose(true, 3, {}, "12345678");
-    Apply();
-    QCOMPARE(harness_->Window().connectionList()->ListBox_Connection->currentRow(), 0);
-    QCOMPARE(status.SilenceTicks.load(), std::uint8_t{0});
-    QVERIFY(harness_->Find("Rectangle_No_connection")->isVisible());
+    harness_->writeSettingsFile(
+        shell::testing::settingsBytes(1, {{"Kitchen", "0123456789ABCDEF"}}));
+    openSettingsPage();
+    auto& status = harness_->window().link().status();
+    choose(true, 3, {}, "12345678");
+    apply();
+    QCOMPARE(harness_->window().connectionList()->listBoxConnection->currentRow(), 0);
+    QCOMPARE(status.silenceTicks.load(), std::uint8_t{0});
+    QVERIFY(harness_->find("Rectangle_No_connection")->isVisible());
     // The network the fan opens carries the ID of the fan that was set up.
     QCOMPARE(harness_->messages,
              QStringList{"    Setup is successfully completed! Connect to the Wi-Fi network "
                          "\"FAN: 0123456789ABCDEF\" indicated on the fan casing using the "
                          "system menu of the mobile device."});
-    QCOMPARE(harness_->SettingsFile(),
-             shell::testing::SettingsBytes(0, {{"Kitchen", "0123456789ABCDEF"}}));
+    QCOMPARE(harness_->settingsFile(),
+             shell::testing::settingsBytes(0, {{"Kitchen", "0123456789ABCDEF"}}));
 }
 
 void WifiWizardTest::answeringNo_sendsNothingAndStaysOnThePage() {
-    OpenSettingsPage();
+    openSettingsPage();
     harness_->answerYes = false;
-    Choose(false, 3, "abc", "");
-    Apply();
+    choose(false, 3, "abc", "");
+    apply();
     QCOMPARE(harness_->questions.size(), 1);
-    QVERIFY(!harness_->Window().Link().SendPending());
-    QVERIFY(Page()->isVisible());
-    QCOMPARE(harness_->Window().Link().Status().SilenceTicks.load(), std::uint8_t{0});
+    QVERIFY(!harness_->window().link().sendPending());
+    QVERIFY(page()->isVisible());
+    QCOMPARE(harness_->window().link().status().silenceTicks.load(), std::uint8_t{0});
 }
 
 void WifiWizardTest::invalidSettings_showTheirMessageAndSendNothing() {
-    OpenSettingsPage();
-    Choose(true, 1, {}, "1234567");
-    Apply();
+    openSettingsPage();
+    choose(true, 1, {}, "1234567");
+    apply();
     QCOMPARE(harness_->messages,
              QStringList{"    Incorrect Wi-Fi password! It should contain 8 - 64 characters!"});
     QVERIFY(harness_->questions.isEmpty());
-    QVERIFY(!harness_->Window().Link().SendPending());
-    QVERIFY(Page()->isVisible());
+    QVERIFY(!harness_->window().link().sendPending());
+    QVERIFY(page()->isVisible());
 }
 
 void WifiWizardTest::receive_fillsThePageAndApplySendsTheReportedStaticAddress() {
-    auto& fan = harness_->StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    auto& fan = harness_->startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
     fan.model().setValue(protocol::param::kWifiMode, {1});
     fan.model().setValue(protocol::param::kWifiName, {'n', 'e', 't'});
     fan.model().setValue(protocol::param::kWifiPassword, {});
     fan.model().setValue(protocol::param::kIpAssignment, {0});
     fan.model().setValue(protocol::param::kStaticIp, {10, 0, 0, 9});
-    OpenSettingsPage();
-    QTest::mouseClick(Page()->Rectangle_Setup_step_3_Get, Qt::LeftButton);
-    QCOMPARE(Page()->WifiReadWait, std::uint8_t{1});
-    QVERIFY(harness_->Find("Image_animation_Wait")->isVisible());
-    QVERIFY(QTest::qWaitFor([this] { return Page()->WifiReadWait == 0; },
+    openSettingsPage();
+    QTest::mouseClick(page()->rectangleSetupStep3Get, Qt::LeftButton);
+    QCOMPARE(page()->wifiReadWait, std::uint8_t{1});
+    QVERIFY(harness_->find("Image_animation_Wait")->isVisible());
+    QVERIFY(QTest::qWaitFor([this] { return page()->wifiReadWait == 0; },
                             shell::testing::kArrivalTimeoutMs));
-    QVERIFY(!harness_->Find("Rectangle_minor")->isVisible());
-    QVERIFY(!Page()->Timer_Cancel_wait.isActive());
-    QVERIFY(Page()->RadioButton_wifi_mode_client->isChecked());
-    QCOMPARE(Page()->Edit_wifi_name->text(), QString("net"));
-    QVERIFY(Page()->ListBoxItem_wifi_name->isVisible());
-    QVERIFY(Page()->ListBoxItem_wifi_password->isVisible());
-    QVERIFY(!Page()->ListBoxItem_IP_address->isVisible());
-    QVERIFY(harness_->OutboxDrained());
-    Apply();
-    QVERIFY(harness_->WaitForRequest(
-        protocol::kFunctionWrite, Hex("94 01 FE 03 95 6E 65 74 FE 00 96 9B 00 FE 04 9C 0A 00 00 09 "
+    QVERIFY(!harness_->find("Rectangle_minor")->isVisible());
+    QVERIFY(!page()->timerCancelWait.isActive());
+    QVERIFY(page()->radioButtonWifiModeClient->isChecked());
+    QCOMPARE(page()->editWifiName->text(), QString("net"));
+    QVERIFY(page()->listBoxItemWifiName->isVisible());
+    QVERIFY(page()->listBoxItemWifiPassword->isVisible());
+    QVERIFY(!page()->listBoxItemIpAddress->isVisible());
+    QVERIFY(harness_->outboxDrained());
+    apply();
+    QVERIFY(harness_->waitForRequest(
+        protocol::kFunctionWrite, hex("94 01 FE 03 95 6E 65 74 FE 00 96 9B 00 FE 04 9C 0A 00 00 09 "
                                       "FE 04 9D FF FF FF 00 A0 00")));
 }
 
 void WifiWizardTest::receiveWithoutAnswer_triesFiveTimesThenReportsFailure() {
-    auto& fan = harness_->StartFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    auto& fan = harness_->startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
     simulator::FaultOptions silent;
     silent.drop = 1.0;
     fan.setFaults(silent);
-    OpenSettingsPage();
-    QTest::mouseClick(Page()->Rectangle_Setup_step_3_Get, Qt::LeftButton);
-    Page()->Timer_Cancel_wait.stop();
+    openSettingsPage();
+    QTest::mouseClick(page()->rectangleSetupStep3Get, Qt::LeftButton);
+    page()->timerCancelWait.stop();
     const auto reads = [this] {
         return std::count_if(harness_->requests.begin(), harness_->requests.end(),
                              [](const auto& r) { return r.data == kWifiRead; });
@@ -201,15 +201,15 @@ void WifiWizardTest::receiveWithoutAnswer_triesFiveTimesThenReportsFailure() {
     for (int tick = 1; tick <= 4; ++tick) {
         QVERIFY(
             QTest::qWaitFor([&] { return reads() == tick; }, shell::testing::kArrivalTimeoutMs));
-        Wizard()->Timer_Cancel_waitTimer();
+        wizard()->onCancelWaitTimeout();
         QVERIFY(harness_->messages.isEmpty());
     }
     QVERIFY(QTest::qWaitFor([&] { return reads() == 5; }, shell::testing::kArrivalTimeoutMs));
-    Wizard()->Timer_Cancel_waitTimer();
+    wizard()->onCancelWaitTimeout();
     QCOMPARE(harness_->messages, QStringList{"Failure! Try again."});
-    QCOMPARE(Page()->WifiReadWait, std::uint8_t{0});
-    QVERIFY(!harness_->Find("Rectangle_minor")->isVisible());
-    QVERIFY(!harness_->Window().Link().SendPending());
+    QCOMPARE(page()->wifiReadWait, std::uint8_t{0});
+    QVERIFY(!harness_->find("Rectangle_minor")->isVisible());
+    QVERIFY(!harness_->window().link().sendPending());
 }
 
 void WifiWizardTest::rows_followModeAndSecurity_data() {
@@ -235,61 +235,61 @@ void WifiWizardTest::rows_followModeAndSecurity() {
     QFETCH(bool, securityRow);
     QFETCH(bool, passwordRow);
     QFETCH(QString, prompt);
-    OpenSettingsPage();
-    Choose(accessPoint, security, {}, {});
-    QCOMPARE(Page()->ListBoxItem_wifi_name->isVisible(), nameRow);
-    QCOMPARE(Page()->ListBoxItem_type_of_security->isVisible(), securityRow);
-    QCOMPARE(Page()->ListBoxItem_wifi_password->isVisible(), passwordRow);
-    QCOMPARE(Page()->Edit_wifi_password->placeholderText(), prompt);
-    QVERIFY(!Page()->ListBoxItem_IP_address->isVisible());
-    QVERIFY(!Page()->ListBoxItem_IP_address_end->isVisible());
+    openSettingsPage();
+    choose(accessPoint, security, {}, {});
+    QCOMPARE(page()->listBoxItemWifiName->isVisible(), nameRow);
+    QCOMPARE(page()->listBoxItemTypeOfSecurity->isVisible(), securityRow);
+    QCOMPARE(page()->listBoxItemWifiPassword->isVisible(), passwordRow);
+    QCOMPARE(page()->editWifiPassword->placeholderText(), prompt);
+    QVERIFY(!page()->listBoxItemIpAddress->isVisible());
+    QVERIFY(!page()->listBoxItemIpAddressEnd->isVisible());
 }
 
 void WifiWizardTest::listBar_leadsThroughStepTwoToTheSettingsPage() {
-    harness_->OpenWindow();
-    auto* list = harness_->Window().connectionList();
-    harness_->ShowPage(list);
-    Page()->RadioButton_wifi_mode_client->setChecked(true);
-    QTest::mouseClick(list->Rectangle_List_connection_bottom, Qt::LeftButton, {}, QPoint(2, 2));
-    auto* step2 = harness_->Find("Layout_Quick_setup_step_2");
+    harness_->openWindow();
+    auto* list = harness_->window().connectionList();
+    harness_->showPage(list);
+    page()->radioButtonWifiModeClient->setChecked(true);
+    QTest::mouseClick(list->rectangleListConnectionBottom, Qt::LeftButton, {}, QPoint(2, 2));
+    auto* step2 = harness_->find("Layout_Quick_setup_step_2");
     QVERIFY(step2->isVisible());
     QVERIFY(list->isVisible());
-    QVERIFY(harness_->Window().topBar()->Image_main_back->isVisible());
-    QVERIFY(!harness_->Window().topBar()->Image_main_menu->isVisible());
-    QTest::mouseClick(harness_->Find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
+    QVERIFY(harness_->window().topBar()->imageMainBack->isVisible());
+    QVERIFY(!harness_->window().topBar()->imageMainMenu->isVisible());
+    QTest::mouseClick(harness_->find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
     QVERIFY(!step2->isVisible());
-    QVERIFY(Page()->isVisible());
-    QVERIFY(Page()->RadioButton_wifi_mode_access->isChecked());
-    QCOMPARE(Page()->ComboEdit_type_of_security->currentText(), QString("WPA/WPA2 PSK"));
-    QCOMPARE(Page()->ComboEdit_type_IP_address->currentText(), QString("DHCP"));
-    QVERIFY(harness_->Find("Rectangle_No_connection")->isVisible());
+    QVERIFY(page()->isVisible());
+    QVERIFY(page()->radioButtonWifiModeAccess->isChecked());
+    QCOMPARE(page()->comboEditTypeOfSecurity->currentText(), QString("WPA/WPA2 PSK"));
+    QCOMPARE(page()->comboEditTypeIpAddress->currentText(), QString("DHCP"));
+    QVERIFY(harness_->find("Rectangle_No_connection")->isVisible());
 }
 
 void WifiWizardTest::settingsPageReachedThroughTheSteps_showsTheOverlayWhenTheLinkIsLost() {
-    harness_->OpenWindow();
-    auto* list = harness_->Window().connectionList();
-    harness_->ShowPage(list);
+    harness_->openWindow();
+    auto* list = harness_->window().connectionList();
+    harness_->showPage(list);
     // One answer, as the link hands it over, and then silence.
-    auto& window = harness_->Window();
-    window.Link().Status().NoteReply(window.Dispatcher().Dispatch(protocol::BuildFrame(
-        protocol::kFunctionResponse, Hex("2E 28"), 0, protocol::kDefaultDeviceId, {})));
-    QTest::mouseClick(list->Rectangle_List_connection_bottom, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseClick(harness_->Find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
-    QVERIFY(Page()->isVisible());
-    auto* overlay = harness_->Find("Rectangle_No_connection");
+    auto& window = harness_->window();
+    window.link().status().noteReply(window.dispatcher().dispatch(protocol::buildFrame(
+        protocol::kFunctionResponse, hex("2E 28"), 0, protocol::kDefaultDeviceId, {})));
+    QTest::mouseClick(list->rectangleListConnectionBottom, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(harness_->find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
+    QVERIFY(page()->isVisible());
+    auto* overlay = harness_->find("Rectangle_No_connection");
     QVERIFY(!overlay->isVisible());
     for (int tick = 0; tick < 11; ++tick)
-        harness_->Window().WatchdogTick();
+        harness_->window().watchdogTick();
     QVERIFY(overlay->isVisible());
 }
 
 void WifiWizardTest::password_isMaskedUntilRevealed() {
-    OpenSettingsPage();
-    QCOMPARE(Page()->Edit_wifi_password->echoMode(), QLineEdit::Password);
-    Page()->Action_reveal_wifi_password->trigger();
-    QCOMPARE(Page()->Edit_wifi_password->echoMode(), QLineEdit::Normal);
-    Page()->Action_reveal_wifi_password->trigger();
-    QCOMPARE(Page()->Edit_wifi_password->echoMode(), QLineEdit::Password);
+    openSettingsPage();
+    QCOMPARE(page()->editWifiPassword->echoMode(), QLineEdit::Password);
+    page()->actionRevealWifiPassword->trigger();
+    QCOMPARE(page()->editWifiPassword->echoMode(), QLineEdit::Normal);
+    page()->actionRevealWifiPassword->trigger();
+    QCOMPARE(page()->editWifiPassword->echoMode(), QLineEdit::Password);
 }
 
 QTEST_MAIN(WifiWizardTest)

@@ -14,40 +14,40 @@ namespace talso::simulator {
 namespace {
 
 using namespace protocol;
-using protocol::testing::Ascii;
-using protocol::testing::Hex;
-using protocol::testing::ToHex;
+using protocol::testing::ascii;
+using protocol::testing::hex;
+using protocol::testing::toHex;
 
 const std::string kFanId = "FAN0000000000001";
 
 // Value bytes per parameter number of an accepted reply, read as the dispatcher would.
-std::map<std::uint16_t, std::string> ReplyValues(const std::optional<Frame>& reply) {
+std::map<std::uint16_t, std::string> replyValues(const std::optional<Frame>& reply) {
     std::map<std::uint16_t, std::string> values;
     if (!reply) {
         ADD_FAILURE() << "no reply";
         return values;
     }
-    EXPECT_EQ(AcceptFrame(*reply, 1, kFanId, false), Acceptance::Accepted);
-    const WalkResult walk = WalkFrame(*reply);
+    EXPECT_EQ(acceptFrame(*reply, 1, kFanId, false), Acceptance::Accepted);
+    const WalkResult walk = walkFrame(*reply);
     EXPECT_EQ(walk.end, WalkEnd::EndOfData);
     for (const Item& item : walk.items) {
-        values[item.number] = ToHex(item.value);
+        values[item.number] = toHex(item.value);
     }
     return values;
 }
 
 class FanModelTest : public ::testing::Test {
 protected:
-    std::optional<Frame> Ask(std::uint8_t function, const Frame& data,
+    std::optional<Frame> ask(std::uint8_t function, const Frame& data,
                              std::string_view id = kFanId) {
-        return fan.handle(BuildFrame(function, data, 0, id, {}));
+        return fan.handle(buildFrame(function, data, 0, id, {}));
     }
     FanModel fan{FanConfig{kFanId, 6, Ipv4{{192, 168, 1, 37}}, 900}};
 };
 
 TEST_F(FanModelTest, AnswersTheHomeReadSetWithEveryValueInItsEncoding) {
     const auto values =
-        ReplyValues(Ask(kFunctionRead, Frame(HomeReadSet.begin(), HomeReadSet.end())));
+        replyValues(ask(kFunctionRead, Frame(HomeReadSet.begin(), HomeReadSet.end())));
     ASSERT_EQ(values.size(), HomeReadSet.size());
     EXPECT_EQ(values.at(param::kPower), "01");
     EXPECT_EQ(values.at(param::kSpeedRpm), "E8 03");
@@ -57,21 +57,21 @@ TEST_F(FanModelTest, AnswersTheHomeReadSetWithEveryValueInItsEncoding) {
 TEST_F(FanModelTest, AnswersEveryReadSetAndWifiTextsCarryTheirLength) {
     for (auto set : {Bytes(ModesReadSet), Bytes(SensorsReadSet), Bytes(TimersReadSet),
                      Bytes(FirmwareReadSet), Bytes(WifiReadSet)}) {
-        EXPECT_EQ(ReplyValues(Ask(kFunctionRead, Frame(set.begin(), set.end()))).size(),
+        EXPECT_EQ(replyValues(ask(kFunctionRead, Frame(set.begin(), set.end()))).size(),
                   set.size());
     }
     const auto wifi =
-        ReplyValues(Ask(kFunctionRead, Frame(WifiReadSet.begin(), WifiReadSet.end())));
-    EXPECT_EQ(wifi.at(param::kWifiName), ToHex(Ascii("Home")));
-    EXPECT_EQ(wifi.at(param::kWifiSecurity), ToHex(Ascii("3")));
+        replyValues(ask(kFunctionRead, Frame(WifiReadSet.begin(), WifiReadSet.end())));
+    EXPECT_EQ(wifi.at(param::kWifiName), toHex(ascii("Home")));
+    EXPECT_EQ(wifi.at(param::kWifiSecurity), toHex(ascii("3")));
     EXPECT_EQ(wifi.at(param::kStaticIp), "C0 A8 04 01");
 }
 
 TEST_F(FanModelTest, UnknownAndOtherPageParametersAreReportedUnsupported) {
-    const auto reply = Ask(kFunctionRead, Hex("15 01 FF 01 01"));
+    const auto reply = ask(kFunctionRead, hex("15 01 FF 01 01"));
     ASSERT_TRUE(reply);
-    const auto view = ParseFrame(*reply);
-    EXPECT_EQ(ToHex(view->data), "FD 15 01 01 FF 01 FD 01");
+    const auto view = parseFrame(*reply);
+    EXPECT_EQ(toHex(view->data), "FD 15 01 01 FF 01 FD 01");
 }
 
 struct WriteCase {
@@ -87,96 +87,96 @@ class FanModelWrites : public FanModelTest, public ::testing::WithParamInterface
 
 TEST_P(FanModelWrites, StoreTheValueAndEchoIt) {
     const auto& c = GetParam();
-    const auto values = ReplyValues(Ask(c.function, c.data));
+    const auto values = replyValues(ask(c.function, c.data));
     EXPECT_EQ(values.at(c.number), c.stored);
-    EXPECT_EQ(ToHex(*fan.value(c.number)), c.stored);
-    EXPECT_EQ(ReplyValues(Ask(kFunctionRead, Frame{c.number})).at(c.number), c.stored);
+    EXPECT_EQ(toHex(*fan.value(c.number)), c.stored);
+    EXPECT_EQ(replyValues(ask(kFunctionRead, Frame{c.number})).at(c.number), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Simulator, FanModelWrites,
     ::testing::Values(
-        WriteCase{"TurnOnDelay", kFunctionWriteThenRead, Hex("24 02"), param::kTurnOnDelay, "02"},
-        WriteCase{"BoostSpeedTrackBar", kFunctionWrite, Hex("18 4B"), param::kBoostSpeed, "4B"},
-        WriteCase{"SilentFrom", kFunctionWriteThenRead, Hex("FE 03 1F 60 35 01"),
+        WriteCase{"TurnOnDelay", kFunctionWriteThenRead, hex("24 02"), param::kTurnOnDelay, "02"},
+        WriteCase{"BoostSpeedTrackBar", kFunctionWrite, hex("18 4B"), param::kBoostSpeed, "4B"},
+        WriteCase{"SilentFrom", kFunctionWriteThenRead, hex("FE 03 1F 60 35 01"),
                   param::kSilentFrom, "60 35 01"},
-        WriteCase{"WifiName", kFunctionWrite, Hex("FE 04 95 4E 65 74 31"), param::kWifiName,
+        WriteCase{"WifiName", kFunctionWrite, hex("FE 04 95 4E 65 74 31"), param::kWifiName,
                   "4E 65 74 31"},
-        WriteCase{"SecurityItemIsReportedAsItsCharacter", kFunctionWrite, Hex("99 01"),
+        WriteCase{"SecurityItemIsReportedAsItsCharacter", kFunctionWrite, hex("99 01"),
                   param::kWifiSecurity, "32"},
-        WriteCase{"StaticIp", kFunctionWrite, Hex("FE 04 9C C0 A8 01 0A"), param::kStaticIp,
+        WriteCase{"StaticIp", kFunctionWrite, hex("FE 04 9C C0 A8 01 0A"), param::kStaticIp,
                   "C0 A8 01 0A"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FanModelTest, RefusesWritesOfReadOnlyParametersAndBadWidths) {
-    const auto reply = Ask(kFunctionWrite, Hex("04 05 1F 01 FE 03 21 80 51 01 FE 02 9C 01 02"));
+    const auto reply = ask(kFunctionWrite, hex("04 05 1F 01 FE 03 21 80 51 01 FE 02 9C 01 02"));
     ASSERT_TRUE(reply);
-    EXPECT_EQ(ToHex(ParseFrame(*reply)->data), "FD 04 FD 1F FD 21 FD 9C");
-    EXPECT_EQ(ToHex(*fan.value(param::kClock)), "C0 A8 00");
+    EXPECT_EQ(toHex(parseFrame(*reply)->data), "FD 04 FD 1F FD 21 FD 9C");
+    EXPECT_EQ(toHex(*fan.value(param::kClock)), "C0 A8 00");
 }
 
 TEST_F(FanModelTest, BoostStartAnswersTheReadsAfterTheFunctionMarker) {
-    const auto values = ReplyValues(Ask(kFunctionWriteThenRead, Hex("05 01 FC 01 06 07")));
+    const auto values = replyValues(ask(kFunctionWriteThenRead, hex("05 01 FC 01 06 07")));
     EXPECT_EQ(values.at(param::kBoost), "01");
     EXPECT_EQ(values.at(param::kBoostTimeLeft), "84 03 00"); // 900 s
     EXPECT_EQ(values.at(param::kTimerActive), "01");
 }
 
 TEST_F(FanModelTest, BoostCountsDownAndEndsAtZero) {
-    Ask(kFunctionWriteThenRead, Hex("05 01"));
+    ask(kFunctionWriteThenRead, hex("05 01"));
     fan.advance(125);
-    EXPECT_EQ(DecodeSecs(*fan.value(param::kBoostTimeLeft)), 775u);
-    EXPECT_EQ(DecodeWord(*fan.value(param::kSpeedRpm)), 90 * 30);
+    EXPECT_EQ(decodeSecs(*fan.value(param::kBoostTimeLeft)), 775u);
+    EXPECT_EQ(decodeWord(*fan.value(param::kSpeedRpm)), 90 * 30);
     fan.advance(775);
     EXPECT_EQ(fan.value(param::kBoost), Frame{0});
-    EXPECT_EQ(DecodeWord(*fan.value(param::kSpeedRpm)), 1000);
+    EXPECT_EQ(decodeWord(*fan.value(param::kSpeedRpm)), 1000);
 }
 
 TEST_F(FanModelTest, PowerOffStopsTheFanAndTheBoost) {
-    Ask(kFunctionWriteThenRead, Hex("05 01"));
-    const auto values = ReplyValues(Ask(kFunctionWriteThenRead, Hex("01 00 FC 01 04 05 06")));
+    ask(kFunctionWriteThenRead, hex("05 01"));
+    const auto values = replyValues(ask(kFunctionWriteThenRead, hex("01 00 FC 01 04 05 06")));
     EXPECT_EQ(values.at(param::kSpeedRpm), "00 00");
     EXPECT_EQ(values.at(param::kBoost), "00");
     EXPECT_EQ(values.at(param::kBoostTimeLeft), "00 00 00");
 }
 
 TEST_F(FanModelTest, FactoryResetRestoresTheDefaults) {
-    Ask(kFunctionWrite, Hex("18 4B"));
-    Ask(kFunctionWrite, Hex("25 00"));
+    ask(kFunctionWrite, hex("18 4B"));
+    ask(kFunctionWrite, hex("25 00"));
     EXPECT_EQ(fan.value(param::kBoostSpeed), Frame{90});
 }
 
 TEST_F(FanModelTest, ReportsItsAddressToTheLinkPollOfItsOwnId) {
     const auto values =
-        ReplyValues(Ask(kFunctionRead, Frame(AddressReadSet.begin(), AddressReadSet.end())));
+        replyValues(ask(kFunctionRead, Frame(AddressReadSet.begin(), AddressReadSet.end())));
     EXPECT_EQ(values.at(param::kCurrentIp), "C0 A8 01 25");
 }
 
 TEST_F(FanModelTest, AnswersDiscoveryWithTypeThenId) {
-    const auto reply = Ask(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()),
+    const auto reply = ask(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()),
                            kDefaultDeviceId);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(ToHex(ParseFrame(*reply)->data), "FE 02 B9 06 00 FE 10 7C " + ToHex(Ascii(kFanId)));
-    EXPECT_EQ(ToHex(ParseFrame(*reply)->deviceId), ToHex(Ascii(kFanId)));
+    EXPECT_EQ(toHex(parseFrame(*reply)->data), "FE 02 B9 06 00 FE 10 7C " + toHex(ascii(kFanId)));
+    EXPECT_EQ(toHex(parseFrame(*reply)->deviceId), toHex(ascii(kFanId)));
 }
 
 TEST_F(FanModelTest, StaysSilentForWhatAFanWouldNotAnswer) {
-    Frame badChecksum = BuildFrame(kFunctionRead, Hex("01"), 0, kFanId, {});
+    Frame badChecksum = buildFrame(kFunctionRead, hex("01"), 0, kFanId, {});
     ++badChecksum.back();
     for (const Frame& datagram :
-         {badChecksum, BuildFrame(kFunctionRead, Hex("01"), 0, "FAN0000000000002", {}),
-          BuildFrame(kFunctionResponse, Hex("01 01"), 0, kFanId, {}),
-          BuildFrame(kFunctionRead, {}, 0, kFanId, {}), Hex("FD FD 02 FF 41"), Frame{}}) {
-        EXPECT_EQ(fan.handle(datagram), std::nullopt) << ToHex(datagram);
+         {badChecksum, buildFrame(kFunctionRead, hex("01"), 0, "FAN0000000000002", {}),
+          buildFrame(kFunctionResponse, hex("01 01"), 0, kFanId, {}),
+          buildFrame(kFunctionRead, {}, 0, kFanId, {}), hex("FD FD 02 FF 41"), Frame{}}) {
+        EXPECT_EQ(fan.handle(datagram), std::nullopt) << toHex(datagram);
     }
 }
 
 TEST(FanModel, WithoutAnIdAnswersAsTheAccessPointFan) {
     FanModel fan;
-    const auto reply = fan.handle(BuildFrame(kFunctionRead, Hex("01"), 0, kDefaultDeviceId, {}));
+    const auto reply = fan.handle(buildFrame(kFunctionRead, hex("01"), 0, kDefaultDeviceId, {}));
     ASSERT_TRUE(reply);
-    EXPECT_EQ(AcceptFrame(*reply, 0, kDefaultDeviceId, false), Acceptance::Accepted);
-    EXPECT_EQ(ToHex(ParseFrame(*reply)->deviceId), ToHex(Ascii(kDefaultDeviceId)));
+    EXPECT_EQ(acceptFrame(*reply, 0, kDefaultDeviceId, false), Acceptance::Accepted);
+    EXPECT_EQ(toHex(parseFrame(*reply)->deviceId), toHex(ascii(kDefaultDeviceId)));
 }
 
 } // namespace

@@ -18,11 +18,11 @@ using namespace protocol;
 constexpr int kReplyWaitMs = 5000; // generous: only a lost reply takes this long
 const std::string kFanId = "FAN0000000000001";
 
-QByteArray ToQt(const Frame& frame) {
+QByteArray toQt(const Frame& frame) {
     return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
 }
 
-Frame FromQt(const QByteArray& bytes) {
+Frame fromQt(const QByteArray& bytes) {
     return Frame(bytes.begin(), bytes.end());
 }
 
@@ -35,9 +35,9 @@ protected:
     }
 
     // Sends a request to `to` and returns the one reply, from where it came.
-    std::optional<QNetworkDatagram> Exchange(const Frame& request, const QHostAddress& to) {
+    std::optional<QNetworkDatagram> exchange(const Frame& request, const QHostAddress& to) {
         QSignalSpy replies(&client, &QUdpSocket::readyRead);
-        client.writeDatagram(ToQt(request), to, simulator.port());
+        client.writeDatagram(toQt(request), to, simulator.port());
         if (!client.hasPendingDatagrams() && !replies.wait(kReplyWaitMs)) {
             return std::nullopt;
         }
@@ -51,28 +51,28 @@ protected:
 TEST_F(FanSimulatorOnLoopback, RepliesToTheSenderAndReportsItsListeningAddress) {
     EXPECT_NE(simulator.port(), 0);
     const auto reply =
-        Exchange(BuildFrame(kFunctionRead, Frame(AddressReadSet.begin(), AddressReadSet.end()), 0,
+        exchange(buildFrame(kFunctionRead, Frame(AddressReadSet.begin(), AddressReadSet.end()), 0,
                             kFanId, {}),
                  QHostAddress::LocalHost);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->senderAddress(), QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(reply->senderPort(), simulator.port());
-    const Frame frame = FromQt(reply->data());
-    const WalkResult walk = WalkFrame(frame);
+    const Frame frame = fromQt(reply->data());
+    const WalkResult walk = walkFrame(frame);
     ASSERT_EQ(walk.items.size(), 1u);
-    EXPECT_EQ(DecodeIp(walk.items[0].following)->ToString(), "127.0.0.1");
+    EXPECT_EQ(decodeIp(walk.items[0].following)->toString(), "127.0.0.1");
 }
 
 TEST_F(FanSimulatorOnLoopback, HearsDiscoveryBroadcastOnLoopback) {
     const auto reply =
-        Exchange(BuildFrame(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()),
+        exchange(buildFrame(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()),
                             0, kDefaultDeviceId, {}),
                  QHostAddress(QStringLiteral("127.255.255.255")));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->senderAddress(), QHostAddress(QHostAddress::LocalHost));
-    const Frame frame = FromQt(reply->data());
-    EXPECT_EQ(AcceptFrame(frame, 1, "unrelated", true), Acceptance::Accepted);
-    EXPECT_EQ(WalkFrame(frame).items.size(), 2u);
+    const Frame frame = fromQt(reply->data());
+    EXPECT_EQ(acceptFrame(frame, 1, "unrelated", true), Acceptance::Accepted);
+    EXPECT_EQ(walkFrame(frame).items.size(), 2u);
 }
 
 TEST_F(FanSimulatorOnLoopback, ReportsEveryRequestEvenUnanswered) {
@@ -95,7 +95,7 @@ TEST(FanSimulators, TwoFansOnOnePortBothAnswerADiscoveryBroadcast) {
     QSignalSpy handledByFirst(&first, &FanSimulator::requestHandled);
     QSignalSpy handledBySecond(&second, &FanSimulator::requestHandled);
     client.writeDatagram(
-        ToQt(BuildFrame(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()), 0,
+        toQt(buildFrame(kFunctionRead, Frame(DiscoveryReadSet.begin(), DiscoveryReadSet.end()), 0,
                         kDefaultDeviceId, {})),
         QHostAddress(QStringLiteral("127.255.255.255")), first.port());
     ASSERT_TRUE(handledByFirst.count() == 1 || handledByFirst.wait(kReplyWaitMs));

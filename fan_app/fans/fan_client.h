@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace talso::cli {
+namespace talso::fans {
 
 // The fan a command talks to: an address and the device ID its frames carry.
 struct FanTarget {
@@ -35,25 +35,25 @@ public:
     FanClient(const link::LinkConfig& config, std::chrono::milliseconds timeout);
 
     // False (with `error` set) when no local socket could be opened.
-    bool Open(QString& error);
+    bool open(QString& error);
 
     // Sends `frame` to the target until a reply from it satisfies `complete`; the last
     // accepted reply, or nothing when the fan never answered.
     std::optional<protocol::Frame>
-    Request(const FanTarget& target, const protocol::Frame& frame,
+    request(const FanTarget& target, const protocol::Frame& frame,
             const std::function<bool(const protocol::Frame&)>& complete);
     // Sends once; for writes that the fan does not answer.
-    void Send(const FanTarget& target, const protocol::Frame& frame);
+    void send(const FanTarget& target, const protocol::Frame& frame);
 
     // Asks by broadcast for the address of the fan with `deviceId`.
-    std::optional<QHostAddress> Locate(const std::string& deviceId);
+    std::optional<QHostAddress> locate(const std::string& deviceId);
     // Broadcasts the discovery request as the window does and lists every fan of type 6.
-    std::vector<FoundFan> Discover();
+    std::vector<FoundFan> discover();
 
-    std::uint16_t Port() const { return config_.port; }
+    std::uint16_t port() const { return config_.port; }
     // Why the last datagram could not leave this machine (for example, no route to the
     // network); once set, every request ends at once with no answer.
-    const std::optional<QString>& SendFailure() const { return sendFailure_; }
+    const std::optional<QString>& sendFailure() const { return sendFailure_; }
 
 private:
     bool sendTo(const QHostAddress& address, const protocol::Frame& frame);
@@ -67,4 +67,4 @@ private:
     std::optional<QString> sendFailure_;
 };
 
-} // namespace talso::cli
+} // namespace talso::fans

@@ -5,11 +5,11 @@
 
 #include <optional>
 
-namespace talso::cli {
+namespace talso::fans {
 
 // The value that follows the option at arguments[index], moving index onto it; without one,
 // nothing, and problem says which option lacks it.
-std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& index,
+std::optional<QString> takeOptionValue(const QStringList& arguments, qsizetype& index,
                                        QString& problem);
 
-} // namespace talso::cli
+} // namespace talso::fans

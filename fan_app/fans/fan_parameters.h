@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace talso::cli {
+namespace talso::fans {
 
 // How a parameter reads to a person and how a value for it is typed.
 enum class Kind { OnOff, Number, Alarm, Duration, TimeHm, TimeHms, Choice, Ip, Text, Firmware };
@@ -24,7 +24,7 @@ struct Choice {
     const char* label;
 };
 
-struct CliParameter {
+struct FanParameter {
     const char* name;
     std::uint8_t number;
     Kind kind;
@@ -37,24 +37,24 @@ struct CliParameter {
 };
 
 // Every parameter the companion reads or writes, in dictionary order.
-std::span<const CliParameter> Parameters();
+std::span<const FanParameter> parameters();
 // By name, or by number written as 0x.. or decimal.
-const CliParameter* FindParameter(const QString& nameOrNumber);
-const CliParameter* FindParameter(std::uint8_t number);
+const FanParameter* findParameter(const QString& nameOrNumber);
+const FanParameter* findParameter(std::uint8_t number);
 
 // The value of `item` for a person ("on", "22:00", "45 %") and for a JSON document.
-QString ValueText(const CliParameter& parameter, const protocol::Item& item);
-QJsonValue ValueJson(const CliParameter& parameter, const protocol::Item& item);
+QString valueText(const FanParameter& parameter, const protocol::Item& item);
+QJsonValue valueJson(const FanParameter& parameter, const protocol::Item& item);
 // Items of a response by parameter number, the last one of each number.
-std::map<std::uint8_t, protocol::Item> ItemsByNumber(const protocol::Frame& reply);
+std::map<std::uint8_t, protocol::Item> itemsByNumber(const protocol::Frame& reply);
 // The JSON document of `numbers` (status --json): each one that `items` holds, by name.
-QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
+QJsonObject valuesJson(std::span<const std::uint8_t> numbers,
                        const std::map<std::uint8_t, protocol::Item>& items);
 
 // The JSON type of a parameter's value, for the help text ("boolean", "number (rpm)", ...).
-QString JsonTypeDescription(const CliParameter& parameter);
+QString jsonTypeDescription(const FanParameter& parameter);
 // The raw value an item carries, for comparing a read-back with what was written.
-std::optional<std::uint32_t> RawValue(const CliParameter& parameter, const protocol::Item& item);
+std::optional<std::uint32_t> rawValue(const FanParameter& parameter, const protocol::Item& item);
 
 // The write item for a typed value, and the raw value the fan should then report; nothing
 // when the value does not suit the parameter (`problem` says why).
@@ -62,11 +62,11 @@ struct WriteItem {
     protocol::Frame data;
     std::uint32_t expected = 0;
 };
-std::optional<WriteItem> BuildWrite(const CliParameter& parameter, const QString& value,
+std::optional<WriteItem> buildWrite(const FanParameter& parameter, const QString& value,
                                     QString& problem);
 // The complete write frame for `parameter` to the fan `deviceId`, with the read-back items
 // the window sends along with it.
-protocol::Frame WriteFrame(const CliParameter& parameter, const WriteItem& write,
+protocol::Frame writeFrame(const FanParameter& parameter, const WriteItem& write,
                            std::string_view deviceId);
 
-} // namespace talso::cli
+} // namespace talso::fans

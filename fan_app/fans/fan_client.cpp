@@ -1,4 +1,4 @@
-#include "cli/fan_client.h"
+#include "fans/fan_client.h"
 
 #include "protocol/parameters.h"
 #include "protocol/values.h"
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace talso::cli {
+namespace talso::fans {
 
 namespace {
 
@@ -39,7 +39,7 @@ FanClient::FanClient(const link::LinkConfig& config, std::chrono::milliseconds t
     socket_.setProxy(QNetworkProxy::NoProxy);
 }
 
-bool FanClient::Open(QString& error) {
+bool FanClient::open(QString& error) {
     if (socket_.bind(QHostAddress::AnyIPv4, 0))
         return true;
     error = socket_.errorString();
@@ -49,16 +49,16 @@ bool FanClient::Open(QString& error) {
 bool FanClient::sendTo(const QHostAddress& address, const Frame& frame) {
     if (sendFailure_)
         return false;
-    const qint64 sent = socket_.writeDatagram(reinterpret_cast<const char*>(frame.data()),
-                                              static_cast<qint64>(frame.size()), address,
-                                              config_.port);
+    const qint64 sent =
+        socket_.writeDatagram(reinterpret_cast<const char*>(frame.data()),
+                              static_cast<qint64>(frame.size()), address, config_.port);
     if (sent == static_cast<qint64>(frame.size()))
         return true;
     sendFailure_ = socket_.errorString();
     return false;
 }
 
-void FanClient::Send(const FanTarget& target, const Frame& frame) {
+void FanClient::send(const FanTarget& target, const Frame& frame) {
     sendTo(target.address, frame);
 }
 
@@ -78,7 +78,7 @@ std::optional<std::pair<Frame, QHostAddress>> FanClient::receive(Clock::time_poi
     return std::pair{std::move(datagram), sender};
 }
 
-std::optional<Frame> FanClient::Request(const FanTarget& target, const Frame& frame,
+std::optional<Frame> FanClient::request(const FanTarget& target, const Frame& frame,
                                         const std::function<bool(const Frame&)>& complete) {
     const auto end = Clock::now() + timeout_;
     std::optional<Frame> answer;
@@ -91,7 +91,7 @@ std::optional<Frame> FanClient::Request(const FanTarget& target, const Frame& fr
             if (!received->second.isEqual(target.address, QHostAddress::TolerantConversion))
                 continue;
             const int item = target.anyId ? kDefaultConnectionItem : 1;
-            if (!IsAccepted(bytesOf(received->first), item, target.deviceId, false))
+            if (!isAccepted(bytesOf(received->first), item, target.deviceId, false))
                 continue;
             answer = std::move(received->first);
             if (complete(*answer))
@@ -101,24 +101,24 @@ std::optional<Frame> FanClient::Request(const FanTarget& target, const Frame& fr
     return answer;
 }
 
-std::optional<QHostAddress> FanClient::Locate(const std::string& deviceId) {
+std::optional<QHostAddress> FanClient::locate(const std::string& deviceId) {
     const QHostAddress broadcast(config_.broadcastHost);
-    const Frame request = BuildFrame(kFunctionRead, AddressReadSet, 0, deviceId, {});
+    const Frame request = buildFrame(kFunctionRead, AddressReadSet, 0, deviceId, {});
     const auto end = Clock::now() + timeout_;
     while (Clock::now() < end) {
         if (!sendTo(broadcast, request))
             break;
         const auto resendAt = std::min(end, Clock::now() + ResendInterval);
         while (auto received = receive(resendAt)) {
-            if (!IsAccepted(bytesOf(received->first), 1, deviceId, false))
+            if (!isAccepted(bytesOf(received->first), 1, deviceId, false))
                 continue;
-            for (const Item& item : WalkFrame(bytesOf(received->first)).items) {
+            for (const Item& item : walkFrame(bytesOf(received->first)).items) {
                 if (item.number != param::kCurrentIp)
                     continue;
-                const auto ip = DecodeIp(item.following);
+                const auto ip = decodeIp(item.following);
                 if (!ip)
                     continue;
-                const QHostAddress reported(QString::fromStdString(ip->ToString()));
+                const QHostAddress reported(QString::fromStdString(ip->toString()));
                 // A fan that does not know its address yet is reached where it answered from.
                 return reported.isNull() || reported == QHostAddress::AnyIPv4 ? received->second
                                                                               : reported;
@@ -128,9 +128,9 @@ std::optional<QHostAddress> FanClient::Locate(const std::string& deviceId) {
     return std::nullopt;
 }
 
-std::vector<FoundFan> FanClient::Discover() {
+std::vector<FoundFan> FanClient::discover() {
     const QHostAddress broadcast(config_.broadcastHost);
-    const Frame request = BuildFrame(kFunctionRead, DiscoveryReadSet, 0, kDefaultDeviceId, {});
+    const Frame request = buildFrame(kFunctionRead, DiscoveryReadSet, 0, kDefaultDeviceId, {});
     std::vector<FoundFan> found;
     // Five rounds of half a second, started afresh by every new fan, as the window searches.
     int roundsLeft = 5;
@@ -139,18 +139,18 @@ std::vector<FoundFan> FanClient::Discover() {
             break;
         const auto roundEnd = Clock::now() + ResendInterval;
         while (auto received = receive(roundEnd)) {
-            if (!IsAccepted(bytesOf(received->first), kDefaultConnectionItem, kDefaultDeviceId,
+            if (!isAccepted(bytesOf(received->first), kDefaultConnectionItem, kDefaultDeviceId,
                             true))
                 continue;
             std::optional<std::uint16_t> type;
-            for (const Item& item : WalkFrame(bytesOf(received->first)).items) {
+            for (const Item& item : walkFrame(bytesOf(received->first)).items) {
                 if (item.number == param::kDeviceType) {
-                    type = DecodeWord(item.following);
+                    type = decodeWord(item.following);
                     continue;
                 }
                 if (item.number != param::kDeviceId || type != FanDeviceType)
                     continue;
-                const std::string id = DecodeText(item.value);
+                const std::string id = decodeText(item.value);
                 const bool known = std::any_of(found.begin(), found.end(),
                                                [&](const FoundFan& f) { return f.deviceId == id; });
                 if (plausibleId(id) && !known) {
@@ -163,4 +163,4 @@ std::vector<FoundFan> FanClient::Discover() {
     return found;
 }
 
-} // namespace talso::cli
+} // namespace talso::fans

@@ -1,10 +1,10 @@
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace talso::shell {
+namespace talso::texts {
 namespace {
 
 // Texts the fan's makers fixed, entry by entry (message K + language).
@@ -128,7 +128,7 @@ class QuotedTextTest : public testing::TestWithParam<QuotedText> {};
 
 TEST_P(QuotedTextTest, EntryHoldsTheFixedText) {
     const QuotedText& quoted = GetParam();
-    EXPECT_EQ(Text(quoted.k, quoted.language), QString::fromUtf8(quoted.utf8));
+    EXPECT_EQ(text(quoted.k, quoted.language), QString::fromUtf8(quoted.utf8));
     EXPECT_EQ(TextTable[quoted.k + quoted.language], QString::fromUtf8(quoted.utf8));
 }
 
@@ -179,20 +179,20 @@ TEST(TextTableShape, TextOfAnUntranslatedEntryIsTheEnglishOne) {
     for (int k = 0; k < TextTableSize; k += LanguageCount) {
         for (int language = 0; language < LanguageCount; ++language) {
             const QString own = TextTable[k + language];
-            EXPECT_EQ(Text(k, static_cast<std::uint8_t>(language)),
+            EXPECT_EQ(text(k, static_cast<std::uint8_t>(language)),
                       own.isEmpty() ? TextTable[k + LanguageEnglish] : own)
                 << "message " << k << ", language " << language;
         }
     }
-    EXPECT_EQ(Text(203, LanguageChinese), QString::fromUtf8("免打扰"));
-    EXPECT_EQ(Text(616, LanguagePolish), QString::fromUtf8("Przywróć ustawienia fabryczne"));
+    EXPECT_EQ(text(203, LanguageChinese), QString::fromUtf8("免打扰"));
+    EXPECT_EQ(text(616, LanguagePolish), QString::fromUtf8("Przywróć ustawienia fabryczne"));
 }
 
 TEST(TextTableShape, TextOfAnIndexThatNamesNoMessageIsEmpty) {
-    EXPECT_TRUE(Text(29, LanguageEnglish).isEmpty());
-    EXPECT_TRUE(Text(-7, LanguageEnglish).isEmpty());
-    EXPECT_TRUE(Text(623, LanguageEnglish).isEmpty());
-    EXPECT_TRUE(Text(28, LanguageCount).isEmpty());
+    EXPECT_TRUE(text(29, LanguageEnglish).isEmpty());
+    EXPECT_TRUE(text(-7, LanguageEnglish).isEmpty());
+    EXPECT_TRUE(text(623, LanguageEnglish).isEmpty());
+    EXPECT_TRUE(text(28, LanguageCount).isEmpty());
 }
 
 struct LocaleCase {
@@ -207,16 +207,16 @@ void PrintTo(const LocaleCase& value, std::ostream* out) {
 
 class LanguageChoiceTest : public testing::TestWithParam<LocaleCase> {
 protected:
-    void TearDown() override { SetLanguageIndex(LanguageEnglish); }
+    void TearDown() override { setLanguageIndex(LanguageEnglish); }
 };
 
 TEST_P(LanguageChoiceTest, LocalePicksItsColumnOrEnglish) {
     const LocaleCase& c = GetParam();
-    const std::uint8_t index = LanguageIndexForLocale(QLocale(QString::fromLatin1(c.locale)));
+    const std::uint8_t index = languageIndexForLocale(QLocale(QString::fromLatin1(c.locale)));
     EXPECT_EQ(index, c.index);
-    SetLanguageIndex(index);
-    EXPECT_EQ(LanguageIndex(), c.index);
-    EXPECT_EQ(Text(28), QString::fromUtf8(c.homeTitle));
+    setLanguageIndex(index);
+    EXPECT_EQ(languageIndex(), c.index);
+    EXPECT_EQ(text(28), QString::fromUtf8(c.homeTitle));
 }
 
 INSTANTIATE_TEST_SUITE_P(TextTable, LanguageChoiceTest,
@@ -233,15 +233,15 @@ INSTANTIATE_TEST_SUITE_P(TextTable, LanguageChoiceTest,
                                          LocaleCase{"xx_YY", LanguageEnglish, "Home page"}));
 
 TEST(LanguageChoice, CodesOutsideTheSevenLanguagesMeanEnglish) {
-    EXPECT_EQ(LanguageIndexForCode(u""), LanguageEnglish);
-    EXPECT_EQ(LanguageIndexForCode(u"nb"), LanguageEnglish);
-    EXPECT_EQ(LanguageIndexForCode(u"DA"), LanguageDanish);
+    EXPECT_EQ(languageIndexForCode(u""), LanguageEnglish);
+    EXPECT_EQ(languageIndexForCode(u"nb"), LanguageEnglish);
+    EXPECT_EQ(languageIndexForCode(u"DA"), LanguageDanish);
 }
 
 TEST(LanguageChoice, AnIndexOutsideTheTableFallsBackToEnglish) {
-    SetLanguageIndex(9);
-    EXPECT_EQ(LanguageIndex(), LanguageEnglish);
+    setLanguageIndex(9);
+    EXPECT_EQ(languageIndex(), LanguageEnglish);
 }
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::texts

@@ -1,16 +1,16 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
-#include "screens/messages.h"
-#include "shell/text_table.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <algorithm>
 #include <string>
 
-namespace talso::shell {
+namespace talso::settings {
 
 ConnectionItem ConnectionList::item(int index) const {
     if (index <= 0 || index >= count())
-        return {Text(messages::DefaultConnection), QString::fromLatin1(DefaultDeviceId)};
+        return {texts::text(messages::DefaultConnection), QString::fromLatin1(DefaultDeviceId)};
     return userItems_[static_cast<std::size_t>(index - 1)];
 }
 
@@ -42,11 +42,11 @@ bool ConnectionList::remove(int index) {
     return true;
 }
 
-QString DeviceIdFromDetail(const QString& detail) {
+QString deviceIdFromDetail(const QString& detail) {
     return detail.mid(static_cast<qsizetype>(std::char_traits<char>::length(DeviceIdDetailPrefix)));
 }
 
-FilteredText FilterDeviceIdInput(const QString& text, int cursor) {
+FilteredText filterDeviceIdInput(const QString& text, int cursor) {
     QString typed = text;
     int caret = std::clamp(cursor, 0, static_cast<int>(typed.size()));
     if (typed.size() > DeviceIdLength && caret > 0) {
@@ -68,7 +68,7 @@ FilteredText FilterDeviceIdInput(const QString& text, int cursor) {
     return result;
 }
 
-QString LimitConnectionName(const QString& name) {
+QString limitConnectionName(const QString& name) {
     if (name.size() <= MaxConnectionNameLength)
         return name;
     qsizetype length = MaxConnectionNameLength;
@@ -78,7 +78,7 @@ QString LimitConnectionName(const QString& name) {
     return name.left(length);
 }
 
-std::optional<int> ConnectionInputProblem(const QString& name, const QString& deviceId) {
+std::optional<int> connectionInputProblem(const QString& name, const QString& deviceId) {
     if (name.isEmpty())
         return messages::EnterConnectionName;
     if (deviceId.size() != DeviceIdLength)
@@ -86,4 +86,4 @@ std::optional<int> ConnectionInputProblem(const QString& name, const QString& de
     return std::nullopt;
 }
 
-} // namespace talso::shell
+} // namespace talso::settings

@@ -1,8 +1,8 @@
-#include "cli/option_value.h"
+#include "fans/option_value.h"
 
-namespace talso::cli {
+namespace talso::fans {
 
-std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& index,
+std::optional<QString> takeOptionValue(const QStringList& arguments, qsizetype& index,
                                        QString& problem) {
     if (index + 1 >= arguments.size()) {
         problem = QStringLiteral("%1 needs a value").arg(arguments[index]);
@@ -11,4 +11,4 @@ std::optional<QString> TakeOptionValue(const QStringList& arguments, qsizetype& 
     return arguments[++index];
 }
 
-} // namespace talso::cli
+} // namespace talso::fans

@@ -13,21 +13,21 @@ class SvgImage;
 namespace talso::shell {
 
 // major.minor.release of the program's build version; empty if it cannot be read.
-QString ProgramVersion();
+QString programVersion();
 // Same, from a version text such as "1.2.3" or "1.2.3.4" (the build number is not shown).
-QString ProgramVersionFrom(const QString& buildVersion);
+QString programVersionFrom(const QString& buildVersion);
 
-// Form2: the splash page shown while the main window is being built.
-class TForm2 : public QWidget {
+// The splash page (widget object "Form2") shown while the main window is being built.
+class SplashPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit SplashPage(QWidget* parent = nullptr);
 
-    void LoadMainWindow();
-    void FormResize();
+    void loadMainWindow();
+    void fitToWindow();
 
-    screens::SvgImage* Image_Brand = nullptr;
-    QLabel* Label_Versio_of_program = nullptr;
+    screens::SvgImage* imageBrand = nullptr;
+    QLabel* labelVersioOfProgram = nullptr;
 
 signals:
     // TLoad_main_form's hand-over: the UI thread now builds the main window.

@@ -1,11 +1,11 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
-#include "screens/messages.h"
-#include "shell/text_table.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
 const ConnectionItem Kitchen{QStringLiteral("Kitchen"), QStringLiteral("0123456789ABCDEF")};
@@ -15,7 +15,7 @@ TEST(ConnectionList, StartsWithTheDefaultItemSelected) {
     const ConnectionList list;
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(list.selected(), 0);
-    EXPECT_EQ(list.name(0), Text(messages::DefaultConnection));
+    EXPECT_EQ(list.name(0), texts::text(messages::DefaultConnection));
     EXPECT_EQ(list.deviceId(0), QStringLiteral("DEFAULT_DEVICEID"));
     EXPECT_EQ(list.detail(0), QStringLiteral("ID: DEFAULT_DEVICEID"));
 }
@@ -66,10 +66,10 @@ TEST(ConnectionList, SelectingAnIndexThatNamesNoItemSelectsTheDefault) {
 }
 
 TEST(ConnectionList, DeviceIdIsTheDetailAfterItsPrefix) {
-    EXPECT_EQ(DeviceIdFromDetail(QStringLiteral("ID: 0123456789ABCDEF")),
+    EXPECT_EQ(deviceIdFromDetail(QStringLiteral("ID: 0123456789ABCDEF")),
               QStringLiteral("0123456789ABCDEF"));
-    EXPECT_EQ(DeviceIdFromDetail(QStringLiteral("ID: ")), QString());
-    EXPECT_EQ(DeviceIdFromDetail(QStringLiteral("ID")), QString());
+    EXPECT_EQ(deviceIdFromDetail(QStringLiteral("ID: ")), QString());
+    EXPECT_EQ(deviceIdFromDetail(QStringLiteral("ID")), QString());
 }
 
 // Each keystroke: the text as the field holds it after the key, the caret after the key.
@@ -92,7 +92,7 @@ TEST_P(DeviceIdFilterTest, TypingLeavesOnlyUpperCaseHexDigits) {
     for (QChar key : keys.typed) {
         QString text = field.text;
         text.insert(field.cursor, key);
-        field = FilterDeviceIdInput(text, field.cursor + 1);
+        field = filterDeviceIdInput(text, field.cursor + 1);
     }
     EXPECT_EQ(field.text, keys.expected);
     EXPECT_EQ(field.cursor, keys.expected.size());
@@ -110,36 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceIdFilter, KeystrokeInTheMiddleKeepsTheCaretAfterIt) {
-    const FilteredText field = FilterDeviceIdInput(QStringLiteral("12x34"), 3);
+    const FilteredText field = filterDeviceIdInput(QStringLiteral("12x34"), 3);
     EXPECT_EQ(field.text, QStringLiteral("1234"));
     EXPECT_EQ(field.cursor, 2);
 }
 
 TEST(DeviceIdFilter, SeventeenthKeyInTheMiddleIsTheOneRefused) {
-    const FilteredText field = FilterDeviceIdInput(QStringLiteral("0123F456789ABCDEF"), 5);
+    const FilteredText field = filterDeviceIdInput(QStringLiteral("0123F456789ABCDEF"), 5);
     EXPECT_EQ(field.text, QStringLiteral("0123456789ABCDEF"));
     EXPECT_EQ(field.cursor, 4);
 }
 
 TEST(DeviceIdFilter, PastedLongTextStaysLongerThanSixteenAndIsRefusedAtConfirm) {
     const QString pasted = QStringLiteral("00112233445566778899");
-    const FilteredText field = FilterDeviceIdInput(pasted, pasted.size());
+    const FilteredText field = filterDeviceIdInput(pasted, pasted.size());
     EXPECT_EQ(field.text, QStringLiteral("0011223344556677889"));
-    EXPECT_EQ(ConnectionInputProblem(QStringLiteral("Fan"), field.text), messages::IncorrectDeviceId);
+    EXPECT_EQ(connectionInputProblem(QStringLiteral("Fan"), field.text),
+              messages::IncorrectDeviceId);
 }
 
 TEST(DeviceIdFilter, EmptyTextStaysEmpty) {
-    const FilteredText field = FilterDeviceIdInput(QString(), 0);
+    const FilteredText field = filterDeviceIdInput(QString(), 0);
     EXPECT_TRUE(field.text.isEmpty());
     EXPECT_EQ(field.cursor, 0);
 }
 
 TEST(ConnectionNameLimit, KeepsThirtyCharactersAndRefusesTheThirtyFirst) {
     const QString thirty(30, u'n');
-    EXPECT_EQ(LimitConnectionName(thirty), thirty);
-    EXPECT_EQ(LimitConnectionName(thirty + u'x'), thirty);
+    EXPECT_EQ(limitConnectionName(thirty), thirty);
+    EXPECT_EQ(limitConnectionName(thirty + u'x'), thirty);
     const QString emoji = QString(29, u'n') + QString::fromUtf8("\xF0\x9F\x98\x80");
-    EXPECT_EQ(LimitConnectionName(emoji), QString(29, u'n'));
+    EXPECT_EQ(limitConnectionName(emoji), QString(29, u'n'));
 }
 
 struct InputCase {
@@ -157,7 +158,7 @@ class ConnectionInputTest : public testing::TestWithParam<InputCase> {};
 
 TEST_P(ConnectionInputTest, ConfirmReportsTheFirstProblem) {
     const InputCase& c = GetParam();
-    EXPECT_EQ(ConnectionInputProblem(c.connectionName, c.deviceId), c.problem);
+    EXPECT_EQ(connectionInputProblem(c.connectionName, c.deviceId), c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,4 +172,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::settings

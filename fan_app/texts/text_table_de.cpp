@@ -1,6 +1,6 @@
-#include "shell/text_table_columns.h"
+#include "texts/text_table_columns.h"
 
-namespace talso::shell::detail {
+namespace talso::texts::detail {
 namespace {
 constexpr std::u8string_view Texts[] = {
     /*   0 */ u8"Firmware",
@@ -119,6 +119,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn GermanTexts = MakeColumn(Texts);
+constexpr LanguageColumn GermanTexts = makeColumn(Texts);
 
-} // namespace talso::shell::detail
+} // namespace talso::texts::detail

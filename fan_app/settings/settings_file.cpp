@@ -1,4 +1,4 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
 constexpr QByteArrayView Bom("\xEF\xBB\xBF");
@@ -34,7 +34,7 @@ using Section = QHash<QString, QString>;
 
 // The file may have been saved by an editor: UTF-8 with or without BOM, UTF-16 or UTF-32 with
 // BOM, else Latin-1 rather than dropping the names that are not valid UTF-8.
-QString DecodeSettingsText(QByteArrayView bytes) {
+QString decodeSettingsText(QByteArrayView bytes) {
     if (const auto marked = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*marked);
         return decoder.decode(bytes);
@@ -49,7 +49,7 @@ QString DecodeSettingsText(QByteArrayView bytes) {
 class IniImage {
 public:
     explicit IniImage(QByteArrayView bytes) {
-        const QString text = DecodeSettingsText(bytes);
+        const QString text = decodeSettingsText(bytes);
         Section* current = nullptr;
         qsizetype start = 0;
         while (start <= text.size()) {
@@ -107,30 +107,30 @@ private:
     int numberedSections_ = 0;
 };
 
-int ReadInteger(const IniImage& ini, const char* key) {
+int readInteger(const IniImage& ini, const char* key) {
     bool ok = false;
     const int number = ini.value(QString::fromLatin1(ParametersSection), key).toInt(&ok);
     return ok ? number : 0;
 }
 
 // A line break inside a value would split it into lines of its own.
-QByteArray OneLine(const QString& value) {
+QByteArray oneLine(const QString& value) {
     QString line = value;
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     return line.toUtf8();
 }
 
-void WriteSection(QByteArray& out, QByteArrayView name) {
+void writeSection(QByteArray& out, QByteArrayView name) {
     out.append('[').append(name).append(']').append(LineEnd);
 }
 
-void WriteKey(QByteArray& out, const char* key, QByteArrayView value) {
+void writeKey(QByteArray& out, const char* key, QByteArrayView value) {
     out.append(key).append('=').append(value).append(LineEnd);
 }
 
 // Unbuffered, so a full disk fails the write itself instead of a flush whose failure would
 // let an empty or cut file be renamed over the good one.
-bool WriteWhole(const QString& path, const QByteArray& bytes) {
+bool writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
@@ -143,24 +143,24 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-QByteArray SerializeConnectionList(const ConnectionList& list, int chosen) {
+QByteArray serializeConnectionList(const ConnectionList& list, int chosen) {
     QByteArray out(Bom.data(), Bom.size());
-    WriteSection(out, ParametersSection);
-    WriteKey(out, ChosenKey, QByteArray::number(chosen == -1 ? list.selected() : chosen));
-    WriteKey(out, AmountKey, QByteArray::number(list.count()));
+    writeSection(out, ParametersSection);
+    writeKey(out, ChosenKey, QByteArray::number(chosen == -1 ? list.selected() : chosen));
+    writeKey(out, AmountKey, QByteArray::number(list.count()));
     out.append(LineEnd);
     for (int i = 1; i < list.count(); ++i) {
-        WriteSection(out, QByteArray::number(i));
-        WriteKey(out, NameKey, OneLine(list.name(i)));
-        WriteKey(out, DeviceIdKey, OneLine(list.deviceId(i)));
+        writeSection(out, QByteArray::number(i));
+        writeKey(out, NameKey, oneLine(list.name(i)));
+        writeKey(out, DeviceIdKey, oneLine(list.deviceId(i)));
         out.append(LineEnd);
     }
     return out;
 }
 
-ConnectionList ParseConnectionList(QByteArrayView bytes) {
+ConnectionList parseConnectionList(QByteArrayView bytes) {
     const IniImage ini(bytes);
-    const int amount = ReadInteger(ini, AmountKey);
+    const int amount = readInteger(ini, AmountKey);
     const int limit = ini.numberedSections() + MaxEmptyItemsBeyondSections;
     const int userItems = std::clamp(amount - 1, 0, limit);
     ConnectionList list;
@@ -168,25 +168,25 @@ ConnectionList ParseConnectionList(QByteArrayView bytes) {
         const QString section = QString::number(i);
         list.append({ini.value(section, NameKey), ini.value(section, DeviceIdKey)});
     }
-    list.select(ReadInteger(ini, ChosenKey));
+    list.select(readInteger(ini, ChosenKey));
     return list;
 }
 
-QString DocumentsDirectory() {
+QString documentsDirectory() {
     const QString overridden = qEnvironmentVariable("TALSO_FAN_DOCUMENTS_DIR");
     if (!overridden.isEmpty())
         return overridden;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString SettingsFilePath() {
-    const QString directory = DocumentsDirectory();
+QString settingsFilePath() {
+    const QString directory = documentsDirectory();
     if (directory.isEmpty())
         return {};
     return QDir(directory).filePath(QString::fromLatin1(SettingsFileName));
 }
 
-LoadResult LoadConnectionList(const QString& path) {
+LoadResult loadConnectionList(const QString& path) {
     LoadResult result;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return result;
@@ -197,17 +197,17 @@ LoadResult LoadConnectionList(const QString& path) {
         return result;
     }
     const QByteArray bytes = file.read(MaxFileBytes);
-    result.list = ParseConnectionList(bytes);
+    result.list = parseConnectionList(bytes);
     result.status =
         file.error() == QFileDevice::NoError ? LoadStatus::Loaded : LoadStatus::Unreadable;
     // Anything the list cannot write back the same way was not read in full.
     result.readInFull = result.status == LoadStatus::Loaded &&
-                        (bytes.isEmpty() || bytes == SerializeConnectionList(result.list)) &&
+                        (bytes.isEmpty() || bytes == serializeConnectionList(result.list)) &&
                         file.atEnd();
     return result;
 }
 
-QString KeepOriginalBeside(const QString& path) {
+QString keepOriginalBeside(const QString& path) {
     QFile original(path);
     if (!original.open(QIODevice::ReadOnly))
         return {};
@@ -215,23 +215,23 @@ QString KeepOriginalBeside(const QString& path) {
     if (original.error() != QFileDevice::NoError)
         return {};
     for (int n = 1; n <= MaxBackups; ++n) {
-        const QString backup = path + QStringLiteral(".bak") +
-                               (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+        const QString backup =
+            path + QStringLiteral(".bak") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
         QFile existing(backup);
         if (existing.exists()) {
             if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
                 return backup;
             continue;
         }
-        return WriteWhole(backup, bytes) ? backup : QString();
+        return writeWhole(backup, bytes) ? backup : QString();
     }
     return {};
 }
 
-bool SaveConnectionList(const ConnectionList& list, int chosen, const QString& path) {
+bool saveConnectionList(const ConnectionList& list, int chosen, const QString& path) {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    return WriteWhole(path, SerializeConnectionList(list, chosen));
+    return writeWhole(path, serializeConnectionList(list, chosen));
 }
 
-} // namespace talso::shell
+} // namespace talso::settings

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
 #include <cstddef>
 
-namespace talso::shell::detail {
+namespace talso::texts::detail {
 
 // Refuses a column whose text count is off by one, which would shift every later message.
-template <std::size_t N> constexpr LanguageColumn MakeColumn(const std::u8string_view (&texts)[N]) {
+template <std::size_t N> constexpr LanguageColumn makeColumn(const std::u8string_view (&texts)[N]) {
     static_assert(N == MessageCount, "a language column holds one text per message");
     LanguageColumn column{};
     for (std::size_t i = 0; i < N; ++i)
@@ -23,4 +23,4 @@ extern const LanguageColumn GermanTexts;
 extern const LanguageColumn DanishTexts;
 extern const LanguageColumn PolishTexts;
 
-} // namespace talso::shell::detail
+} // namespace talso::texts::detail

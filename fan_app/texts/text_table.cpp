@@ -1,10 +1,10 @@
-#include "shell/text_table.h"
+#include "texts/text_table.h"
 
-#include "shell/text_table_columns.h"
+#include "texts/text_table_columns.h"
 
 #include <atomic>
 
-namespace talso::shell {
+namespace talso::texts {
 namespace {
 
 constexpr std::array<const LanguageColumn*, LanguageCount> Columns = {
@@ -19,7 +19,7 @@ constexpr std::array<QLatin1StringView, LanguageCount> LanguageCodes = {
 };
 
 // Written once at start-up, read from any thread afterwards.
-std::atomic<std::uint8_t> ChosenLanguage{LanguageEnglish};
+std::atomic<std::uint8_t> chosenLanguage{LanguageEnglish};
 
 } // namespace
 
@@ -34,7 +34,7 @@ QString TextTableEntries::operator[](int entry) const {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::uint8_t LanguageIndexForCode(QStringView isoLanguageCode) {
+std::uint8_t languageIndexForCode(QStringView isoLanguageCode) {
     for (std::size_t i = 0; i < LanguageCodes.size(); ++i) {
         if (isoLanguageCode.compare(LanguageCodes[i], Qt::CaseInsensitive) == 0)
             return static_cast<std::uint8_t>(i);
@@ -42,30 +42,30 @@ std::uint8_t LanguageIndexForCode(QStringView isoLanguageCode) {
     return LanguageEnglish;
 }
 
-std::uint8_t LanguageIndexForLocale(const QLocale& locale) {
-    return LanguageIndexForCode(QLocale::languageToCode(locale.language(), QLocale::ISO639Part1));
+std::uint8_t languageIndexForLocale(const QLocale& locale) {
+    return languageIndexForCode(QLocale::languageToCode(locale.language(), QLocale::ISO639Part1));
 }
 
-std::uint8_t LanguageIndex() {
-    return ChosenLanguage.load(std::memory_order_relaxed);
+std::uint8_t languageIndex() {
+    return chosenLanguage.load(std::memory_order_relaxed);
 }
 
-void SetLanguageIndex(std::uint8_t index) {
-    ChosenLanguage.store(index < LanguageCount ? index : std::uint8_t{LanguageEnglish},
+void setLanguageIndex(std::uint8_t index) {
+    chosenLanguage.store(index < LanguageCount ? index : std::uint8_t{LanguageEnglish},
                          std::memory_order_relaxed);
 }
 
-std::uint8_t ChooseLanguageFromSystem() {
-    const std::uint8_t index = LanguageIndexForLocale(QLocale::system());
-    SetLanguageIndex(index);
+std::uint8_t chooseLanguageFromSystem() {
+    const std::uint8_t index = languageIndexForLocale(QLocale::system());
+    setLanguageIndex(index);
     return index;
 }
 
-QString Text(int k) {
-    return Text(k, LanguageIndex());
+QString text(int k) {
+    return text(k, languageIndex());
 }
 
-QString Text(int k, std::uint8_t language) {
+QString text(int k, std::uint8_t language) {
     if (k % LanguageCount != 0 || language >= LanguageCount)
         return {};
     // An untranslated entry would leave its control blank; English is better than nothing.
@@ -73,4 +73,4 @@ QString Text(int k, std::uint8_t language) {
     return text.isEmpty() ? TextTable[k + LanguageEnglish] : text;
 }
 
-} // namespace talso::shell
+} // namespace talso::texts

@@ -1,4 +1,4 @@
-#include "shell/connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,27 +8,27 @@
 
 #include <functional>
 
-namespace talso::shell {
+namespace talso::settings {
 namespace {
 
 const ConnectionItem Kitchen{QStringLiteral("Kitchen"), QStringLiteral("0123456789ABCDEF")};
 const ConnectionItem Bath{QStringLiteral("Ванная"), QStringLiteral("FEDCBA9876543210")};
 
-QByteArray Lines(std::initializer_list<const char*> lines) {
+QByteArray lines(std::initializer_list<const char*> lines) {
     QByteArray bytes("\xEF\xBB\xBF");
     for (const char* line : lines)
         bytes.append(line).append("\r\n");
     return bytes;
 }
 
-const QByteArray FirstStartFile = Lines({
+const QByteArray FirstStartFile = lines({
     "[Parameters]",
     "Chosen number of connection=0",
     "Amount of connections=1",
     "",
 });
 
-std::vector<ConnectionItem> Items(const ConnectionList& list) {
+std::vector<ConnectionItem> items(const ConnectionList& list) {
     return list.userItems();
 }
 
@@ -47,9 +47,9 @@ class SettingsFileContentTest : public testing::TestWithParam<EditCase> {};
 TEST_P(SettingsFileContentTest, FileHoldsTheListByteForByteAndLoadsBack) {
     ConnectionList list;
     GetParam().edit(list);
-    const QByteArray bytes = SerializeConnectionList(list);
+    const QByteArray bytes = serializeConnectionList(list);
     EXPECT_EQ(bytes, GetParam().file);
-    EXPECT_EQ(ParseConnectionList(bytes), list);
+    EXPECT_EQ(parseConnectionList(bytes), list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FirstStart", [](ConnectionList&) {}, FirstStartFile},
         EditCase{
             "AddedFanIsChosen", [](ConnectionList& list) { list.select(list.append(Kitchen)); },
-            Lines({"[Parameters]", "Chosen number of connection=1", "Amount of connections=2", "",
+            lines({"[Parameters]", "Chosen number of connection=1", "Amount of connections=2", "",
                    "[1]", "Name of connection=Kitchen", "Device ID=0123456789ABCDEF", ""})},
         EditCase{"EditedFanKeepsItsSection",
                  [](ConnectionList& list) {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                      list.select(list.append(Bath));
                      list.edit(1, {QStringLiteral("Hall"), QStringLiteral("00000000000000AA")});
                  },
-                 Lines({"[Parameters]", "Chosen number of connection=2", "Amount of connections=3",
+                 lines({"[Parameters]", "Chosen number of connection=2", "Amount of connections=3",
                         "", "[1]", "Name of connection=Hall", "Device ID=00000000000000AA", "",
                         "[2]", "Name of connection=Ванная", "Device ID=FEDCBA9876543210", ""})},
         EditCase{
@@ -76,21 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
                 list.append(Bath);
                 list.remove(1);
             },
-            Lines({"[Parameters]", "Chosen number of connection=0", "Amount of connections=2", "",
+            lines({"[Parameters]", "Chosen number of connection=0", "Amount of connections=2", "",
                    "[1]", "Name of connection=Ванная", "Device ID=FEDCBA9876543210", ""})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFileContent, ExplicitChosenNumberOverridesTheSelection) {
     ConnectionList list;
     list.append(Kitchen);
-    EXPECT_TRUE(SerializeConnectionList(list, 1).contains("Chosen number of connection=1\r\n"));
-    EXPECT_TRUE(SerializeConnectionList(list, -1).contains("Chosen number of connection=0\r\n"));
+    EXPECT_TRUE(serializeConnectionList(list, 1).contains("Chosen number of connection=1\r\n"));
+    EXPECT_TRUE(serializeConnectionList(list, -1).contains("Chosen number of connection=0\r\n"));
 }
 
 TEST(SettingsFileContent, LineBreakInANameCannotSplitTheFile) {
     ConnectionList list;
     list.append({QStringLiteral("Fan\r\n[Parameters]"), QStringLiteral("0123456789ABCDEF")});
-    const ConnectionList reloaded = ParseConnectionList(SerializeConnectionList(list));
+    const ConnectionList reloaded = parseConnectionList(serializeConnectionList(list));
     ASSERT_EQ(reloaded.count(), 2);
     EXPECT_EQ(reloaded.name(1), QStringLiteral("Fan  [Parameters]"));
 }
@@ -112,10 +112,10 @@ class DamagedFileTest : public testing::TestWithParam<DamagedFile> {};
 
 TEST_P(DamagedFileTest, LoadsWhatCanBeRead) {
     const DamagedFile& c = GetParam();
-    const ConnectionList list = ParseConnectionList(c.bytes);
-    EXPECT_EQ(Items(list), c.items);
+    const ConnectionList list = parseConnectionList(c.bytes);
+    EXPECT_EQ(items(list), c.items);
     EXPECT_EQ(list.selected(), c.selected);
-    EXPECT_EQ(ParseConnectionList(SerializeConnectionList(list)), list);
+    EXPECT_EQ(parseConnectionList(serializeConnectionList(list)), list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamagedFile, HugeAmountMakesOnlyABoundedNumberOfEmptyItems) {
-    const ConnectionList list = ParseConnectionList(
+    const ConnectionList list = parseConnectionList(
         "[Parameters]\nAmount of connections=2147483647\n[3]\nName of connection=Kitchen\n");
     EXPECT_EQ(list.name(3), QStringLiteral("Kitchen"));
     EXPECT_GT(list.count(), 4);
@@ -193,7 +193,7 @@ TEST(DamagedFile, HugeAmountMakesOnlyABoundedNumberOfEmptyItems) {
 
 TEST(DamagedFile, HugeSectionNumberDoesNotRaiseTheBoundOfEmptyItems) {
     const ConnectionList list =
-        ParseConnectionList("[Parameters]\nAmount of connections=2147483647\n[1]\n"
+        parseConnectionList("[Parameters]\nAmount of connections=2147483647\n[1]\n"
                             "Name of connection=Kitchen\n[37483647]\nName of connection=Far\n");
     EXPECT_EQ(list.name(1), QStringLiteral("Kitchen"));
     EXPECT_LE(list.count(), 1000);
@@ -207,14 +207,14 @@ TEST(DamagedFile, TenMegabyteFileOfSectionsLoadsEveryItem) {
         bytes += "[" + QByteArray::number(i) + "]\r\nName of connection=Fan " +
                  QByteArray::number(i) + "\r\nDevice ID=0123456789ABCDEF\r\n\r\n";
     ASSERT_GT(bytes.size(), 10 * 1000 * 1000);
-    const ConnectionList list = ParseConnectionList(bytes);
+    const ConnectionList list = parseConnectionList(bytes);
     ASSERT_EQ(list.count(), fans + 1);
     EXPECT_EQ(list.name(fans), QStringLiteral("Fan %1").arg(fans));
 }
 
 TEST(DamagedFile, TenMegabyteLineLoadsAsOneName) {
     const QByteArray name(10 * 1024 * 1024, 'n');
-    const ConnectionList list = ParseConnectionList(
+    const ConnectionList list = parseConnectionList(
         "[Parameters]\nAmount of connections=2\n[1]\nName of connection=" + name + "\n");
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.name(1).size(), name.size());
@@ -228,8 +228,8 @@ protected:
     }
     void TearDown() override { qunsetenv("TALSO_FAN_DOCUMENTS_DIR"); }
 
-    QByteArray FileBytes() const {
-        QFile file(SettingsFilePath());
+    QByteArray fileBytes() const {
+        QFile file(settingsFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -237,37 +237,37 @@ protected:
 };
 
 TEST_F(SettingsFileOnDisk, LivesInTheDocumentsFolderUnderItsFixedName) {
-    EXPECT_EQ(DocumentsDirectory(), documents_.path());
-    EXPECT_EQ(SettingsFilePath(), documents_.filePath(QStringLiteral("Welo config.ini")));
+    EXPECT_EQ(documentsDirectory(), documents_.path());
+    EXPECT_EQ(settingsFilePath(), documents_.filePath(QStringLiteral("Welo config.ini")));
 }
 
 TEST_F(SettingsFileOnDisk, FirstStartFindsNoFileAndWritesTheDefaultOne) {
-    const LoadResult loaded = LoadConnectionList();
+    const LoadResult loaded = loadConnectionList();
     EXPECT_EQ(loaded.status, LoadStatus::Missing);
     EXPECT_EQ(loaded.list, ConnectionList());
-    ASSERT_TRUE(SaveConnectionList(loaded.list));
-    EXPECT_EQ(FileBytes(), FirstStartFile);
+    ASSERT_TRUE(saveConnectionList(loaded.list));
+    EXPECT_EQ(fileBytes(), FirstStartFile);
 }
 
 TEST_F(SettingsFileOnDisk, SavedListLoadsBackAfterARestart) {
     ConnectionList list;
     list.append(Kitchen);
     list.select(list.append(Bath));
-    ASSERT_TRUE(SaveConnectionList(list));
-    const LoadResult loaded = LoadConnectionList();
+    ASSERT_TRUE(saveConnectionList(list));
+    const LoadResult loaded = loadConnectionList();
     EXPECT_EQ(loaded.status, LoadStatus::Loaded);
     EXPECT_EQ(loaded.list, list);
-    EXPECT_EQ(FileBytes(), SerializeConnectionList(list));
+    EXPECT_EQ(fileBytes(), serializeConnectionList(list));
 }
 
 TEST_F(SettingsFileOnDisk, SavingReplacesTheWholeOldFile) {
     ConnectionList list;
     list.append(Kitchen);
     list.append(Bath);
-    ASSERT_TRUE(SaveConnectionList(list));
+    ASSERT_TRUE(saveConnectionList(list));
     list.remove(2);
-    ASSERT_TRUE(SaveConnectionList(list));
-    EXPECT_EQ(FileBytes(), SerializeConnectionList(list));
+    ASSERT_TRUE(saveConnectionList(list));
+    EXPECT_EQ(fileBytes(), serializeConnectionList(list));
     EXPECT_EQ(QDir(documents_.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Welo config.ini")});
 }
@@ -275,35 +275,35 @@ TEST_F(SettingsFileOnDisk, SavingReplacesTheWholeOldFile) {
 TEST_F(SettingsFileOnDisk, MissingDocumentsFolderIsCreated) {
     const QString nested = documents_.filePath(QStringLiteral("Documents/sub"));
     qputenv("TALSO_FAN_DOCUMENTS_DIR", nested.toUtf8());
-    ASSERT_TRUE(SaveConnectionList(ConnectionList()));
-    EXPECT_EQ(FileBytes(), FirstStartFile);
+    ASSERT_TRUE(saveConnectionList(ConnectionList()));
+    EXPECT_EQ(fileBytes(), FirstStartFile);
 }
 
 TEST_F(SettingsFileOnDisk, FailedWriteReportsFailureAndKeepsTheOldFile) {
     ConnectionList list;
     list.append(Kitchen);
-    ASSERT_TRUE(SaveConnectionList(list));
+    ASSERT_TRUE(saveConnectionList(list));
     const QString blocked = documents_.filePath(QStringLiteral("blocked"));
     ASSERT_TRUE(QDir().mkpath(blocked));
-    EXPECT_FALSE(SaveConnectionList(list, -1, blocked));
+    EXPECT_FALSE(saveConnectionList(list, -1, blocked));
     QFile plainFile(documents_.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
     plainFile.close();
-    EXPECT_FALSE(SaveConnectionList(list, -1, plainFile.fileName() + QStringLiteral("/x.ini")));
-    EXPECT_EQ(FileBytes(), SerializeConnectionList(list));
+    EXPECT_FALSE(saveConnectionList(list, -1, plainFile.fileName() + QStringLiteral("/x.ini")));
+    EXPECT_EQ(fileBytes(), serializeConnectionList(list));
 }
 
 TEST_F(SettingsFileOnDisk, UnreadableFileLoadsTheDefaultList) {
-    ASSERT_TRUE(QDir().mkpath(SettingsFilePath()));
-    const LoadResult loaded = LoadConnectionList();
+    ASSERT_TRUE(QDir().mkpath(settingsFilePath()));
+    const LoadResult loaded = loadConnectionList();
     EXPECT_EQ(loaded.status, LoadStatus::Unreadable);
     EXPECT_EQ(loaded.list, ConnectionList());
 }
 
 TEST(SettingsFilePath, EmptyPathNeitherLoadsNorSaves) {
-    EXPECT_EQ(LoadConnectionList(QString()).status, LoadStatus::Missing);
-    EXPECT_FALSE(SaveConnectionList(ConnectionList(), -1, QString()));
+    EXPECT_EQ(loadConnectionList(QString()).status, LoadStatus::Missing);
+    EXPECT_FALSE(saveConnectionList(ConnectionList(), -1, QString()));
 }
 
 } // namespace
-} // namespace talso::shell
+} // namespace talso::settings

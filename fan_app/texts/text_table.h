@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace talso::shell {
+namespace talso::texts {
 
 inline constexpr int MessageCount = 89;
 inline constexpr int LanguageCount = 7;
@@ -40,18 +40,18 @@ inline constexpr TextTableEntries TextTable{};
 
 // "ru" -> 0, "en" -> 1, "zh" -> 2, "uk" -> 3, "de" -> 4, "da" -> 5, "pl" -> 6; anything else,
 // the empty code included, -> English.
-std::uint8_t LanguageIndexForCode(QStringView isoLanguageCode);
-std::uint8_t LanguageIndexForLocale(const QLocale& locale);
+std::uint8_t languageIndexForCode(QStringView isoLanguageCode);
+std::uint8_t languageIndexForLocale(const QLocale& locale);
 
 // Chosen once at start-up, before any text is shown; English until then.
-std::uint8_t LanguageIndex();
-void SetLanguageIndex(std::uint8_t index);
-// Sets LanguageIndex from QLocale::system() and returns it.
-std::uint8_t ChooseLanguageFromSystem();
+std::uint8_t languageIndex();
+void setLanguageIndex(std::uint8_t index);
+// Sets languageIndex() from QLocale::system() and returns it.
+std::uint8_t chooseLanguageFromSystem();
 
 // Message K (a multiple of 7) in the chosen language, or in the given one; where that
 // language's entry is empty, the English one.
-QString Text(int k);
-QString Text(int k, std::uint8_t language);
+QString text(int k);
+QString text(int k, std::uint8_t language);
 
-} // namespace talso::shell
+} // namespace talso::texts

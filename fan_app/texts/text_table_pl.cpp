@@ -1,6 +1,6 @@
-#include "shell/text_table_columns.h"
+#include "texts/text_table_columns.h"
 
-namespace talso::shell::detail {
+namespace talso::texts::detail {
 namespace {
 constexpr std::u8string_view Texts[] = {
     /*   0 */ u8"Oprogramowanie",
@@ -113,6 +113,6 @@ constexpr std::u8string_view Texts[] = {
 };
 } // namespace
 
-constexpr LanguageColumn PolishTexts = MakeColumn(Texts);
+constexpr LanguageColumn PolishTexts = makeColumn(Texts);
 
-} // namespace talso::shell::detail
+} // namespace talso::texts::detail

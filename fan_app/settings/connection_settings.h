@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace talso::shell {
+namespace talso::settings {
 
 inline constexpr int DeviceIdLength = 16;
 inline constexpr int MaxConnectionNameLength = 30;
@@ -56,15 +56,15 @@ private:
 
 // The settings file's bytes: UTF-8 with byte-order mark, CR LF line ends. `chosen` is the item
 // number recorded as selected; -1 records list.selected().
-QByteArray SerializeConnectionList(const ConnectionList& list, int chosen = -1);
+QByteArray serializeConnectionList(const ConnectionList& list, int chosen = -1);
 // Reads a settings file's bytes, however damaged: what can be read is kept, the rest reads as
 // 0 or empty. A chosen number that names no item selects item 0.
-ConnectionList ParseConnectionList(QByteArrayView bytes);
+ConnectionList parseConnectionList(QByteArrayView bytes);
 
 // TALSO_FAN_DOCUMENTS_DIR when set, otherwise the platform's Documents folder.
-QString DocumentsDirectory();
-// DocumentsDirectory() + "/Welo config.ini".
-QString SettingsFilePath();
+QString documentsDirectory();
+// documentsDirectory() + "/Welo config.ini".
+QString settingsFilePath();
 
 enum class LoadStatus { Loaded, Missing, Unreadable };
 
@@ -77,17 +77,17 @@ struct LoadResult {
 };
 
 // A missing or unreadable file yields the list with item 0 only, item 0 selected.
-LoadResult LoadConnectionList(const QString& path = SettingsFilePath());
+LoadResult loadConnectionList(const QString& path = settingsFilePath());
 // Copies the file at `path` to "<path>.bak" (or ".bak.2", ... when an older, different copy
 // is there) and returns the copy's path; empty when it could not be copied.
-QString KeepOriginalBeside(const QString& path = SettingsFilePath());
+QString keepOriginalBeside(const QString& path = settingsFilePath());
 // Writes the whole file beside the old one and renames it over, so a failed write never loses
 // the previous file. False when the file could not be written.
-bool SaveConnectionList(const ConnectionList& list, int chosen = -1,
-                        const QString& path = SettingsFilePath());
+bool saveConnectionList(const ConnectionList& list, int chosen = -1,
+                        const QString& path = settingsFilePath());
 
 // The device ID held in an item's detail text: everything after "ID: ".
-QString DeviceIdFromDetail(const QString& detail);
+QString deviceIdFromDetail(const QString& detail);
 
 // Input rules of the add/edit dialog.
 struct FilteredText {
@@ -97,11 +97,11 @@ struct FilteredText {
 // After a keystroke in the ID field: a text longer than 16 characters loses the character just
 // before the caret (the one just typed); then every character that is not a hexadecimal digit
 // is dropped and the rest is upper-cased. The caret stays after the same kept characters.
-FilteredText FilterDeviceIdInput(const QString& text, int cursor);
+FilteredText filterDeviceIdInput(const QString& text, int cursor);
 // Names are cut to MaxConnectionNameLength characters.
-QString LimitConnectionName(const QString& name);
+QString limitConnectionName(const QString& name);
 // The message the dialog shows for a name and ID (280 for an empty name, 294 for an ID that is
 // not 16 characters long), or nothing when they are acceptable.
-std::optional<int> ConnectionInputProblem(const QString& name, const QString& deviceId);
+std::optional<int> connectionInputProblem(const QString& name, const QString& deviceId);
 
-} // namespace talso::shell
+} // namespace talso::settings

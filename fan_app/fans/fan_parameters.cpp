@@ -1,4 +1,4 @@
-#include "cli/fan_parameters.h"
+#include "fans/fan_parameters.h"
 
 #include "protocol/parameters.h"
 #include "protocol/time_of_day.h"
@@ -9,7 +9,7 @@
 #include <array>
 #include <string_view>
 
-namespace talso::cli {
+namespace talso::fans {
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr std::uint8_t W2 = kFunctionWrite;
 constexpr std::uint8_t W3 = kFunctionWriteThenRead;
 
 // The Wi-Fi settings are written only together, and the password is never shown.
-const std::array<CliParameter, 40> Table{{
+const std::array<FanParameter, 40> Table{{
     {"power", param::kPower, Kind::OnOff, "", W3},
     {"alarm", param::kAlarm, Kind::Alarm},
     {"24_hours_mode", param::k24HoursMode, Kind::OnOff, "", W3},
@@ -71,21 +71,21 @@ const std::array<CliParameter, 40> Table{{
     {"current_ip", param::kCurrentIp, Kind::Ip},
 }};
 
-std::optional<std::uint32_t> decode(const CliParameter& p, const Item& item) {
+std::optional<std::uint32_t> decode(const FanParameter& p, const Item& item) {
     switch (p.kind) {
     case Kind::Number:
         if (p.number == param::kSpeedRpm)
-            return DecodeWord(item.following);
-        return DecodeByte(item.following);
+            return decodeWord(item.following);
+        return decodeByte(item.following);
     case Kind::OnOff:
     case Kind::Alarm:
     case Kind::Choice:
-        return DecodeByte(item.following);
+        return decodeByte(item.following);
     case Kind::Duration:
-        return DecodeSecs(item.following);
+        return decodeSecs(item.following);
     case Kind::TimeHm:
     case Kind::TimeHms:
-        return DecodeTime(item.following);
+        return decodeTime(item.following);
     case Kind::Ip:
     case Kind::Text:
     case Kind::Firmware:
@@ -94,14 +94,14 @@ std::optional<std::uint32_t> decode(const CliParameter& p, const Item& item) {
     return std::nullopt;
 }
 
-const char* choiceLabel(const CliParameter& p, std::uint32_t raw) {
+const char* choiceLabel(const FanParameter& p, std::uint32_t raw) {
     for (const Choice& choice : p.choices)
         if (choice.raw == raw)
             return choice.label;
     return nullptr;
 }
 
-QString withUnit(const CliParameter& p, const QString& value) {
+QString withUnit(const FanParameter& p, const QString& value) {
     const QString unit = QString::fromUtf8(p.unit);
     return unit.isEmpty() ? value : QStringLiteral("%1 %2").arg(value, unit);
 }
@@ -115,42 +115,42 @@ QString printable(Bytes bytes) {
 
 } // namespace
 
-std::span<const CliParameter> Parameters() {
+std::span<const FanParameter> parameters() {
     return Table;
 }
 
-const CliParameter* FindParameter(std::uint8_t number) {
-    for (const CliParameter& p : Table)
+const FanParameter* findParameter(std::uint8_t number) {
+    for (const FanParameter& p : Table)
         if (p.number == number)
             return &p;
     return nullptr;
 }
 
-const CliParameter* FindParameter(const QString& nameOrNumber) {
-    for (const CliParameter& p : Table)
+const FanParameter* findParameter(const QString& nameOrNumber) {
+    for (const FanParameter& p : Table)
         if (nameOrNumber == QLatin1String(p.name))
             return &p;
     bool ok = false;
     const uint number = nameOrNumber.toUInt(&ok, 0);
-    return ok && number <= 0xFF ? FindParameter(static_cast<std::uint8_t>(number)) : nullptr;
+    return ok && number <= 0xFF ? findParameter(static_cast<std::uint8_t>(number)) : nullptr;
 }
 
-std::optional<std::uint32_t> RawValue(const CliParameter& parameter, const Item& item) {
+std::optional<std::uint32_t> rawValue(const FanParameter& parameter, const Item& item) {
     return decode(parameter, item);
 }
 
-QString ValueText(const CliParameter& p, const Item& item) {
+QString valueText(const FanParameter& p, const Item& item) {
     switch (p.kind) {
     case Kind::Ip:
-        if (const auto ip = DecodeIp(item.following))
-            return QString::fromStdString(ip->ToString());
+        if (const auto ip = decodeIp(item.following))
+            return QString::fromStdString(ip->toString());
         return QStringLiteral("?");
     case Kind::Text:
         return printable(item.value);
     case Kind::Firmware:
-        if (const auto fw = DecodeFw(item.following))
-            return QStringLiteral("%1 (%2)").arg(QString::fromStdString(FormatFirmwareVersion(*fw)),
-                                                 QString::fromStdString(FormatFirmwareDate(*fw)));
+        if (const auto fw = decodeFw(item.following))
+            return QStringLiteral("%1 (%2)").arg(QString::fromStdString(formatFirmwareVersion(*fw)),
+                                                 QString::fromStdString(formatFirmwareDate(*fw)));
         return QStringLiteral("?");
     default:
         break;
@@ -164,11 +164,11 @@ QString ValueText(const CliParameter& p, const Item& item) {
     case Kind::Alarm:
         return *raw == 0 ? QStringLiteral("none") : QStringLiteral("alarm");
     case Kind::Duration:
-        return QString::fromStdString(FormatMinutesSeconds(*raw));
+        return QString::fromStdString(formatMinutesSeconds(*raw));
     case Kind::TimeHm:
-        return QString::fromStdString(FormatHoursMinutes(*raw));
+        return QString::fromStdString(formatHoursMinutes(*raw));
     case Kind::TimeHms:
-        return QString::fromStdString(FormatHoursMinutesSeconds(*raw));
+        return QString::fromStdString(formatHoursMinutesSeconds(*raw));
     case Kind::Choice:
         if (const char* label = choiceLabel(p, *raw))
             return withUnit(p, QString::fromUtf8(label));
@@ -178,14 +178,14 @@ QString ValueText(const CliParameter& p, const Item& item) {
     }
 }
 
-QJsonValue ValueJson(const CliParameter& p, const Item& item) {
+QJsonValue valueJson(const FanParameter& p, const Item& item) {
     if (p.kind == Kind::Firmware) {
-        const auto fw = DecodeFw(item.following);
+        const auto fw = decodeFw(item.following);
         if (!fw)
             return QJsonValue();
-        return QJsonObject{{QStringLiteral("version"),
-                            QString::fromStdString(FormatFirmwareVersion(*fw))},
-                           {QStringLiteral("date"), QString::fromStdString(FormatFirmwareDate(*fw))}};
+        return QJsonObject{
+            {QStringLiteral("version"), QString::fromStdString(formatFirmwareVersion(*fw))},
+            {QStringLiteral("date"), QString::fromStdString(formatFirmwareDate(*fw))}};
     }
     const auto raw = decode(p, item);
     switch (p.kind) {
@@ -212,40 +212,40 @@ QJsonValue ValueJson(const CliParameter& p, const Item& item) {
             }
         return QJsonValue();
     default:
-        return ValueText(p, item);
+        return valueText(p, item);
     }
 }
 
-std::map<std::uint8_t, Item> ItemsByNumber(const Frame& reply) {
+std::map<std::uint8_t, Item> itemsByNumber(const Frame& reply) {
     std::map<std::uint8_t, Item> items;
-    for (const Item& item : WalkFrame({reply.data(), reply.size()}).items)
+    for (const Item& item : walkFrame({reply.data(), reply.size()}).items)
         if (item.number <= 0xFF)
             items[static_cast<std::uint8_t>(item.number)] = item;
     return items;
 }
 
-QJsonObject ValuesJson(std::span<const std::uint8_t> numbers,
+QJsonObject valuesJson(std::span<const std::uint8_t> numbers,
                        const std::map<std::uint8_t, Item>& items) {
     QJsonObject document;
     for (std::uint8_t number : numbers) {
-        const CliParameter* p = FindParameter(number);
+        const FanParameter* p = findParameter(number);
         const auto found = items.find(number);
         if (p && found != items.end())
-            document.insert(QLatin1String(p->name), ValueJson(*p, found->second));
+            document.insert(QLatin1String(p->name), valueJson(*p, found->second));
     }
     return document;
 }
 
-QString JsonTypeDescription(const CliParameter& p) {
+QString jsonTypeDescription(const FanParameter& p) {
     switch (p.kind) {
     case Kind::OnOff:
         return QStringLiteral("true or false");
     case Kind::Alarm:
         return QStringLiteral("true while an alarm is on");
     case Kind::Number:
-        return p.number == param::kSpeedRpm ? QStringLiteral("number (rpm)")
-                                            : QStringLiteral("number (%1)").arg(
-                                                  QString::fromUtf8(p.unit));
+        return p.number == param::kSpeedRpm
+                   ? QStringLiteral("number (rpm)")
+                   : QStringLiteral("number (%1)").arg(QString::fromUtf8(p.unit));
     case Kind::Duration:
         return QStringLiteral("number (seconds)");
     case Kind::TimeHm:
@@ -270,7 +270,7 @@ QString JsonTypeDescription(const CliParameter& p) {
     return QStringLiteral("string");
 }
 
-std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value, QString& problem) {
+std::optional<WriteItem> buildWrite(const FanParameter& p, const QString& value, QString& problem) {
     if (p.writeFunction == 0) {
         problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));
         return std::nullopt;
@@ -278,9 +278,9 @@ std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value,
     switch (p.kind) {
     case Kind::OnOff:
         if (value == QLatin1String("on") || value == QLatin1String("1"))
-            return WriteItem{EncodeByte(p.number, 1), 1};
+            return WriteItem{encodeByte(p.number, 1), 1};
         if (value == QLatin1String("off") || value == QLatin1String("0"))
-            return WriteItem{EncodeByte(p.number, 0), 0};
+            return WriteItem{encodeByte(p.number, 0), 0};
         problem = QStringLiteral("%1 takes on or off").arg(QLatin1String(p.name));
         return std::nullopt;
     case Kind::Number: {
@@ -293,7 +293,7 @@ std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value,
                           .arg(p.max);
             return std::nullopt;
         }
-        return WriteItem{EncodeByte(p.number, static_cast<std::uint8_t>(number)),
+        return WriteItem{encodeByte(p.number, static_cast<std::uint8_t>(number)),
                          static_cast<std::uint32_t>(number)};
     }
     case Kind::Choice: {
@@ -301,7 +301,7 @@ std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value,
         for (const Choice& choice : p.choices) {
             labels << QString::fromUtf8(choice.label);
             if (value == QLatin1String(choice.label))
-                return WriteItem{EncodeByte(p.number, choice.raw), choice.raw};
+                return WriteItem{encodeByte(p.number, choice.raw), choice.raw};
         }
         problem = QStringLiteral("%1 takes one of: %2")
                       .arg(QLatin1String(p.name), labels.join(QStringLiteral(", ")));
@@ -309,9 +309,9 @@ std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value,
     }
     case Kind::TimeHm:
     case Kind::TimeHms:
-        if (const auto time = ParseTimeOfDay(value.toStdString())) {
-            const std::uint32_t seconds = WrittenSecondsOfDay(*time);
-            return WriteItem{EncodeTime(p.number, seconds), seconds};
+        if (const auto time = parseTimeOfDay(value.toStdString())) {
+            const std::uint32_t seconds = writtenSecondsOfDay(*time);
+            return WriteItem{encodeTime(p.number, seconds), seconds};
         }
         problem = QStringLiteral("%1 takes a time of day such as 22:00").arg(QLatin1String(p.name));
         return std::nullopt;
@@ -321,7 +321,7 @@ std::optional<WriteItem> BuildWrite(const CliParameter& p, const QString& value,
     }
 }
 
-Frame WriteFrame(const CliParameter& p, const WriteItem& write, std::string_view deviceId) {
+Frame writeFrame(const FanParameter& p, const WriteItem& write, std::string_view deviceId) {
     Frame data = write.data;
     if (p.number == param::kBoost) {
         // As the window does: read back the boost time and the timer icon at once.
@@ -329,7 +329,7 @@ Frame WriteFrame(const CliParameter& p, const WriteItem& write, std::string_view
                                          param::kTimerActive};
         data.insert(data.end(), std::begin(readBack), std::end(readBack));
     }
-    return BuildFrame(p.writeFunction, data, 0, deviceId, {});
+    return buildFrame(p.writeFunction, data, 0, deviceId, {});
 }
 
-} // namespace talso::cli
+} // namespace talso::fans
