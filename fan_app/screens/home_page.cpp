@@ -15,6 +15,8 @@ namespace talso::screens {
 
 namespace {
 
+constexpr int kStatusIconSize = 29;
+
 struct StatusColumn {
     const char* layout;
     const char* off;
@@ -85,7 +87,8 @@ HomePage::HomePage(ScreenContext& context, QWidget* parent) : QWidget(parent), c
 QWidget* HomePage::buildStatusRow() {
     auto* row = new QWidget(this);
     row->setObjectName("Grid_Status_Bar");
-    row->setFixedHeight(41);
+    // High enough for a finger on the low-battery warning, the one icon that takes a tap.
+    row->setFixedHeight(kFingerSize);
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(6, 0, 6, 0);
     grid->setSpacing(0);
@@ -94,18 +97,21 @@ QWidget* HomePage::buildStatusRow() {
         auto* cell = new QWidget(row);
         cell->setObjectName(spec.layout);
         auto* stack = new QGridLayout(cell);
-        stack->setContentsMargins(4, 6, 4, 6);
+        stack->setContentsMargins(0, 0, 0, 0);
         StatusIcon& icon = status_[i];
         icon.layout = cell;
         const QString picture = spec.picture;
         icon.off = new SvgImage(cell, spec.off, iconResource("status_" + picture + "_off"));
         icon.on = new SvgImage(cell, spec.on, iconResource("status_" + picture + "_on"));
-        stack->addWidget(icon.off, 0, 0);
-        stack->addWidget(icon.on, 0, 0);
+        for (SvgImage* image : {icon.off, icon.on}) {
+            image->setIconSize(kStatusIconSize);
+            stack->addWidget(image, 0, 0);
+        }
         icon.show(false);
         grid->addWidget(cell, 0, i);
         grid->setColumnStretch(i, 1);
     }
+    grid->setColumnMinimumWidth(Alarm, kFingerSize);
     connect(status_[Alarm].on, &SvgImage::clicked, this, &HomePage::onAlarmOnClicked);
     return row;
 }

@@ -1,6 +1,7 @@
 #include "screens/modes_page.h"
 
 #include "protocol/parameters.h"
+#include "screens/accessible_controls.h"
 #include "screens/list_widgets.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
@@ -300,6 +301,15 @@ void ModesPage::setTexts() {
     labelSilentModePeriod->setText(context_.text(messages::Period));
     labelSilentModeCurrentTime->setText(context_.text(messages::CurrentTime));
     labelIntervalSpeed->setText(context_.text(messages::IntervalVentilation));
+    nameAfter(checkBox24HoursMode, label24HoursMode);
+    nameAfter(trackBarMotionLightSpeed, labelMotionLightSpeed);
+    nameAfter(trackBarBoostSpeed, labelBoostSpeed);
+    nameAfter(checkBoxSilentMode, labelSilentMode);
+    nameAfter(timeEditSilentModeFrom, labelSilentModePeriod);
+    nameAfter(timeEditSilentModeTo, labelSilentModePeriod);
+    nameAfter(timeEditSilentModeCurrentTime, labelSilentModeCurrentTime);
+    nameAfter(checkBoxIntervalSpeed, labelIntervalSpeed);
+    nameAfter(trackBarIntervalSpeed, labelIntervalSpeed);
 }
 
 } // namespace talso::screens

@@ -141,12 +141,13 @@ DrawerMenu::DrawerMenu(QWidget* window) : QWidget(window), window_(window), slid
     layoutTopMenu = top;
     labelMenu = screens::makeLabel(top, "Label_menu", {}, 20, false, screens::kWhite);
     imageBack = new SvgImage(top, "Image_back", icon("back"));
-    imageBack->setFixedSize(30, 30);
+    imageBack->setFixedSize(screens::kFingerSize, screens::kFingerSize);
+    imageBack->setIconSize(30);
     imageBack->setCursor(Qt::PointingHandCursor);
     auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(22, 0, 16, 0);
+    topRow->setContentsMargins(13, 0, 16, 0);
     topRow->addWidget(imageBack);
-    topRow->addSpacing(18);
+    topRow->addSpacing(9);
     topRow->addWidget(labelMenu, 1);
     column->addWidget(top);
     connect(imageBack, &SvgImage::clicked, this, &DrawerMenu::closeDrawer);

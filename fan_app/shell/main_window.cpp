@@ -2,6 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/home_page.h"
+#include "screens/keyboard_focus.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(QWidget* parent)
                {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
                 iconText(IconName::Power)}} {
     screens::initScreenResources();
+    screens::showFocusRingsAfterKeysOnly();
     setObjectName("Form1");
     setWindowTitle("Talso Fan");
     resize(360, 640);
