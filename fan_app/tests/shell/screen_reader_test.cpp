@@ -1,6 +1,7 @@
 #include "page_tour.h"
 #include "protocol/frame.h"
 #include "screens/home_page.h"
+#include "screens/time_editor.h"
 #include "screens/timers_page.h"
 #include "shell/main_window.h"
 #include "shell_harness.h"
@@ -188,13 +189,15 @@ void ScreenReaderTest::everyControl_saysWhatItIsInTheUsersLanguage() {
 
 void ScreenReaderTest::pressAction_worksAsATap_data() {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("outcome"); // "power on", "timers page" or "help text"
+    QTest::addColumn<QString>("outcome"); // "power on", "timers page", "help text", "picker"
     QTest::newRow("fan button") << "Image_Button_power_off"
                                 << "power on";
     QTest::newRow("drawer item") << "Rectangle_m_Timers"
                                  << "timers page";
     QTest::newRow("help icon") << "Image_Silent_mode_help"
                                << "help text";
+    QTest::newRow("time field") << "TimeEdit_Silent_mode_from"
+                                << "picker";
 }
 
 void ScreenReaderTest::pressAction_worksAsATap() {
@@ -208,6 +211,13 @@ void ScreenReaderTest::pressAction_worksAsATap() {
     QVERIFY(harness.outboxDrained());
     auto* widget = window.findChild<QWidget*>(control);
     QVERIFY(widget);
+    if (outcome == "picker" && !widget->isEnabled()) {
+        // The silent period's fields open once its check box is ticked, here by its reader.
+        auto* silent = window.findChild<QCheckBox*>("CheckBox_Silent_mode");
+        QAccessible::queryAccessibleInterface(silent)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(widget->isEnabled());
+    }
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(face && face->actionInterface());
     const QStringList actions = face->actionInterface()->actionNames();
@@ -217,6 +227,8 @@ void ScreenReaderTest::pressAction_worksAsATap() {
         QVERIFY(harness.waitForRequest(protocol::kFunctionWriteThenRead, {0x01, 0x01}));
     else if (outcome == "timers page")
         QTRY_VERIFY(window.timers()->isVisible());
+    else if (outcome == "picker")
+        QTRY_VERIFY(static_cast<screens::TimeEditor*>(widget)->pickerOpen());
     else
         QTRY_COMPARE(harness.messages.size(), 1);
 }
