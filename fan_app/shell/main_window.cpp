@@ -13,6 +13,8 @@
 #include "shell/firmware_page.h"
 #include "shell/info_pages.h"
 #include "shell/keyboard_controls.h"
+#include "shell/label_texts.h"
+#include "shell/language_menu.h"
 #include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
 #include "shell/top_bar.h"
@@ -25,6 +27,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace talso::shell {
@@ -35,16 +38,18 @@ constexpr int kWatchdogMs = 1000;
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent), userChange_(state_), showMessage_(inWindowDialogs(this).showMessage),
-      confirm_(inWindowDialogs(this).confirm),
-      context_{[](int k) { return texts::text(k); },
-               [this](std::uint8_t function, std::vector<std::uint8_t> data) {
-                   queueCommand(function, std::move(data));
-               },
-               [this](const QString& text) { showMessage_(text); },
-               state_,
-               userChange_,
-               {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
-                iconText(IconName::Power)}} {
+      confirm_(inWindowDialogs(this).confirm), context_{[](int k) { return texts::text(k); },
+                                                        [this](std::uint8_t function,
+                                                               std::vector<std::uint8_t> data) {
+                                                            queueCommand(function, std::move(data));
+                                                        },
+                                                        [this](const QString& text) {
+                                                            showMessage_(text);
+                                                        },
+                                                        state_,
+                                                        userChange_,
+                                                        {},
+                                                        {}} {
     screens::initScreenResources();
     screens::showFocusRingsAfterKeysOnly();
     setObjectName("Form1");
@@ -53,7 +58,9 @@ MainWindow::MainWindow(QWidget* parent)
     buildFrameOfWindow();
     buildPages();
     buildNavigation();
+    buildLanguageMenu();
     setTexts();
+    letKeysChooseFromList(connectionList_->listBoxConnection);
     loadConnectionList();
     connectDispatcher();
     link_.start();
@@ -203,8 +210,40 @@ void MainWindow::buildNavigation() {
     leadFocusThroughDrawer(navigation_->menu(), topBar_->imageMainMenu);
 }
 
+void MainWindow::buildLanguageMenu() {
+    languageMenu_ = new LanguageMenu(navigation_->menu());
+    navigation_->menu()->addSection(languageMenu_);
+    languageMenu_->showChoice(texts::storedLanguageChoice());
+    // Like the menu's own items, a tap that ends a scroll of the drawer does nothing.
+    connect(languageMenu_, &LanguageMenu::headerTapped, this, [this] {
+        if (navigation_->state().menuScrolling == 1)
+            return;
+        languageMenu_->setUnfolded(!languageMenu_->unfolded());
+        if (languageMenu_->unfolded())
+            // Once the rows are laid out, the last choice comes into view.
+            QTimer::singleShot(0, this, [this] {
+                navigation_->menu()->listBoxMenu->ensureWidgetVisible(
+                    languageMenu_->choiceRow(texts::LanguageChoice{texts::LanguagePolish}), 0, 0);
+            });
+    });
+    connect(languageMenu_, &LanguageMenu::choiceTapped, this, [this](texts::LanguageChoice choice) {
+        if (navigation_->state().menuScrolling != 1)
+            chooseLanguage(choice);
+    });
+}
+
+void MainWindow::chooseLanguage(texts::LanguageChoice choice) {
+    // An unwritable preferences file still leaves the choice in force until the program ends.
+    texts::storeLanguageChoice(choice);
+    texts::setLanguageIndex(texts::languageForChoice(choice));
+    languageMenu_->showChoice(choice);
+    setTexts();
+}
+
 void MainWindow::setTexts() {
-    topBar_->labelTopLocation->setText(texts::text(messages::HomePage));
+    context_.buttons = {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
+                        iconText(IconName::Power)};
+    context_.speeds = {labelText(LabelText::SilentSpeed), labelText(LabelText::MaxSpeed)};
     home_->setTexts();
     sensors_->setTexts();
     modes_->setTexts();
@@ -218,8 +257,8 @@ void MainWindow::setTexts() {
     factoryReset_->setTexts();
     about_->setTexts();
     noConnection_->setTexts(texts::text(messages::Warning), texts::text(messages::NoCommunication));
+    languageMenu_->setTexts();
     makeControlsKeyboardReady(this);
-    letKeysChooseFromList(connectionList_->listBoxConnection);
 }
 
 void MainWindow::loadConnectionList() {

@@ -202,7 +202,7 @@ void MainWindowTest::startUp_givesEachControlItsText_data() {
         {"RadioButton_Humidity_sensor_disable", " Disable"},
         {"RadioButton_Humidity_sensor_auto", " Auto"},
         {"RadioButton_Humidity_sensor_manual", " Manual"},
-        {"Label_24_hours_mode", "24 hours"},
+        {"Label_24_hours_mode", "24 hours mode"},
         {"Label_Motion_light_speed", "Silent"},
         {"Label_Boost_speed", "Max"},
         {"Label_Silent_mode", "Do not disturb"},
