@@ -220,10 +220,12 @@ void MainWindow::buildLanguageMenu() {
             return;
         languageMenu_->setUnfolded(!languageMenu_->unfolded());
         if (languageMenu_->unfolded())
-            // Once the rows are laid out, the last choice comes into view.
+            // Once the rows are laid out, the group comes into view, its header kept in sight.
             QTimer::singleShot(0, this, [this] {
-                navigation_->menu()->listBoxMenu->ensureWidgetVisible(
+                QScrollArea* list = navigation_->menu()->listBoxMenu;
+                list->ensureWidgetVisible(
                     languageMenu_->choiceRow(texts::LanguageChoice{texts::LanguagePolish}), 0, 0);
+                list->ensureWidgetVisible(languageMenu_->header, 0, 0);
             });
     });
     connect(languageMenu_, &LanguageMenu::choiceTapped, this, [this](texts::LanguageChoice choice) {

@@ -82,6 +82,8 @@ private:
 void MainWindowTest::initTestCase() {
     QVERIFY(documents_.isValid());
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
+    // The splash page reads the language chosen in the drawer from here: none, so English.
+    qputenv("TALSO_FAN_CONFIG_DIR", documents_.filePath("config").toUtf8());
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
     texts::setLanguageIndex(texts::LanguageEnglish);
