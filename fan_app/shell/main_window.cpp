@@ -34,6 +34,16 @@ namespace talso::shell {
 
 namespace {
 constexpr int kWatchdogMs = 1000;
+
+// The pages' own words in the chosen language, read again whenever it changes.
+screens::ButtonWords screenButtonWords() {
+    return {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
+            iconText(IconName::Power)};
+}
+
+screens::SpeedWords screenSpeedWords() {
+    return {labelText(LabelText::SilentSpeed), labelText(LabelText::MaxSpeed)};
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -48,8 +58,8 @@ MainWindow::MainWindow(QWidget* parent)
                                                         },
                                                         state_,
                                                         userChange_,
-                                                        {},
-                                                        {}} {
+                                                        screenButtonWords(),
+                                                        screenSpeedWords()} {
     screens::initScreenResources();
     screens::showFocusRingsAfterKeysOnly();
     setObjectName("Form1");
@@ -243,9 +253,8 @@ void MainWindow::chooseLanguage(texts::LanguageChoice choice) {
 }
 
 void MainWindow::setTexts() {
-    context_.buttons = {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
-                        iconText(IconName::Power)};
-    context_.speeds = {labelText(LabelText::SilentSpeed), labelText(LabelText::MaxSpeed)};
+    context_.buttons = screenButtonWords();
+    context_.speeds = screenSpeedWords();
     home_->setTexts();
     sensors_->setTexts();
     modes_->setTexts();
