@@ -1,3 +1,4 @@
+#include "protocol/frame.h"
 #include "screens/overlay_sheet.h"
 #include "shell/button_texts.h"
 #include "shell/drawer_menu.h"
@@ -64,6 +65,7 @@ private slots:
     void drawerChoice_survivesARestartOfTheWindow();
     void systemChoice_followsLang();
     void tapWhileTheDrawerStillMoves_choosesNothing();
+    void drawerChoice_keepsTheValuesTheFanGave();
 };
 
 void LanguageMenuTest::drawerChoice_changesEveryTextAtOnce_data() {
@@ -187,6 +189,27 @@ void LanguageMenuTest::tapWhileTheDrawerStillMoves_choosesNothing() {
     QTRY_COMPARE(nav.state().menuScrolling, 0);
     QTest::mouseClick(harness.find<QWidget>("Rectangle_m_Language_uk"), Qt::LeftButton);
     QCOMPARE(int(texts::languageIndex()), int(texts::LanguageUkrainian));
+}
+
+void LanguageMenuTest::drawerChoice_keepsTheValuesTheFanGave() {
+    ShellHarness harness;
+    harness.startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    shell::MainWindow& window = harness.openWindow();
+    shell::testing::settleDrawer(navigationOf(harness));
+    auto* speed = harness.find<QLabel>("Label_Speed_RPM");
+    QTRY_VERIFY(window.link().status().linkUp == 1 && speed->text() != "Current speed: 0 RPM");
+    const QString rpm = speed->text().section(' ', 2, 2);
+    openDrawer(harness);
+    QVERIFY(tapInDrawer(harness, "Rectangle_m_Engineer_firmware"));
+    auto* version = harness.find<QLabel>("Label_Firmware_Version");
+    QTRY_VERIFY(!version->text().endsWith("--"));
+    const QString firmware = version->text().section(": ", 1);
+
+    // No reply comes between the tap and the checks: the values are the ones already shown.
+    QVERIFY(chooseInDrawer(harness, "Rectangle_m_Language_de"));
+    QCOMPARE(speed->text(), "Aktuelle Drehzahl: " + rpm + " U/min");
+    QCOMPARE(version->text(), texts::TextTable[7 + texts::LanguageGerman] + ": " + firmware);
+    QCOMPARE(title(harness), texts::TextTable[0 + texts::LanguageGerman]);
 }
 
 QTEST_MAIN(LanguageMenuTest)
