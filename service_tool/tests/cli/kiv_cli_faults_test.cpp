@@ -44,10 +44,28 @@ TEST_F(KivCliFaults, ChipMissingFromTheTableIsNotTheControllerAndKeepsItsFlash) 
     const QString image = write(QStringLiteral("unit.hex"), kiv::test::hexImage(1024));
     const CliRun run = runCli(QStringLiteral("tty:") + board.path(), {"flash", image});
     EXPECT_EQ(run.exitCode, 4) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("0x0413 is unknown"))) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")))
+        << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("flash layout")));
     EXPECT_FALSE(run.out.contains(QStringLiteral("Chip erase")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Chip disconnect")));
+}
+
+// A station that gates on identify must not pass a unit it could not flash.
+TEST_F(KivCliFaults, IdentifyOfAChipMissingFromTheTableIsNotTheController) {
+    PtyBoard board(dir.filePath(QStringLiteral("flash.bin")),
+                   {QStringLiteral("--chip-id"), QStringLiteral("0x413")});
+    ASSERT_FALSE(board.path().isEmpty());
+    const CliRun run = runCli(QStringLiteral("tty:") + board.path(), {"identify"});
+    EXPECT_EQ(run.exitCode, 4) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")))
+        << run.out.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Chip: "))) << run.out.toStdString();
 }
 
 // The tty hangs up when the board goes: that is a lost connection, not a failed write.
