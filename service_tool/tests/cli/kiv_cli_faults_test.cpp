@@ -188,17 +188,33 @@ INSTANTIATE_TEST_SUITE_P(
                              FileCase::Record, 0, "read config OK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KivCliFileNames, SaveWritesTheNameWithTheBytesGiven) {
+struct NameCase {
+    const char* name;
+    const char* words;
+    const char* fileName; // printf's escapes
+    const char* bytes;    // the name the file must get
+};
+
+class KivCliFileNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(KivCliFileNames, SavesWriteTheNameWithTheBytesGiven) {
+    const NameCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const CliRun run = runInFolder(dir.path(), QStringLiteral("sim:usbxpress"),
-                                   QStringLiteral("config save"), QStringLiteral("unit\\375.cnf"));
+                                   QString::fromLatin1(c.words), QString::fromLatin1(c.fileName));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto folder = std::filesystem::path(dir.path().toStdString());
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / std::string("unit\xfd.cnf")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / std::string(c.bytes)));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, KivCliFileNames,
+                         testing::Values(NameCase{"ConfigSave", "config save", "unit\\375.cnf",
+                                                  "unit\xfd.cnf"},
+                                         NameCase{"Read", "read", "unit\\374.hex", "unit\xfc.hex"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
