@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include <algorithm>
 #include <array>
 #include <string>
 

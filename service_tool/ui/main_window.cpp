@@ -303,17 +303,18 @@ void MainWindow::openConfiguration() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (updating_ &&
-        !dialogs_->confirm(this,
-                           QStringLiteral("A firmware update is running. Closing now leaves the "
-                                          "controller half-written: it will not start until it "
-                                          "is updated again."),
-                           QStringLiteral("Close anyway"))) {
-        event->ignore();
-        return;
+    if (updating_) {
+        if (!dialogs_->confirm(this,
+                               QStringLiteral("A firmware update is running. Closing now leaves "
+                                              "the controller half-written: it will not start "
+                                              "until it is updated again."),
+                               QStringLiteral("Close anyway"))) {
+            event->ignore();
+            return;
+        }
+        // The blocks not yet written stay so; the window does not wait for them.
+        session_->stopWork();
     }
-    // The blocks not yet written stay so; the window does not wait for them.
-    session_->stopWork();
     event->accept();
 }
 
