@@ -214,6 +214,8 @@ TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan)
         {"UnknownParameter", QStringLiteral("turbo"), "on", "unknown parameter"},
         {"ReadOnly", QStringLiteral("speed"), "900", "cannot be written"},
         {"Empty", QStringLiteral("power"), "", "on or off"},
+        {"ParentLevel", QStringLiteral("../power"), "on", "not a command topic"},
+        {"ExtraLevel", QStringLiteral("power/extra"), "on", "not a command topic"},
     };
     const QString errorTopic = topic(KitchenId, QStringLiteral("error"));
     for (const BadCommand& c : cases) {
@@ -411,7 +413,8 @@ TEST_F(BridgeTest, ArgumentsItCannotRunWithEndItWithItsStatus) {
          2,
          "wildcards"},
         {"UnreadablePasswordFile",
-         {QStringLiteral("--password-file"), missing},
+         {QStringLiteral("--username"), QStringLiteral("fans"), QStringLiteral("--password-file"),
+          missing},
          false,
          3,
          "cannot read the password file"},
