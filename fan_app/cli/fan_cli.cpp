@@ -405,13 +405,19 @@ QString jsonKeys() {
     return keys;
 }
 
+QString writeForms() {
+    QString forms;
+    for (const FanParameter& p : parameters())
+        if (p.writeFunction != 0)
+            forms += QStringLiteral("  %1 %2\n")
+                         .arg(QLatin1String(p.name), -28)
+                         .arg(writeFormDescription(p));
+    return forms;
+}
+
 } // namespace
 
 QString fanCliUsage() {
-    QString writable;
-    for (const FanParameter& p : parameters())
-        if (p.writeFunction != 0 && p.number != param::kPower && p.number != param::kBoost)
-            writable += QStringLiteral(" ") + QLatin1String(p.name);
     QString readable;
     for (const FanParameter& p : parameters())
         readable += QStringLiteral(" ") + QLatin1String(p.name);
@@ -438,7 +444,9 @@ QString fanCliUsage() {
                "  -h, --help          this text\n"
                "\n"
                "Parameters:%1\n"
-               "Writable:%2\n"
+               "\n"
+               "What set takes (also the forms that get prints, as text or as JSON):\n"
+               "%2"
                "\n"
                "Environment: TALSO_FAN_AP_HOST, TALSO_FAN_BROADCAST_HOST, TALSO_FAN_PORT and\n"
                "TALSO_FAN_DOCUMENTS_DIR, as for the window.\n"
@@ -455,7 +463,7 @@ QString fanCliUsage() {
                "With --json, discover prints a list of {\"id\", \"address\"}; status, get and\n"
                "set print one object with a key per parameter (set: the value read back):\n"
                "%3")
-        .arg(readable, writable, jsonKeys());
+        .arg(readable, writeForms(), jsonKeys());
 }
 
 int runFanCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {

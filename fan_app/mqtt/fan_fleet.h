@@ -26,9 +26,9 @@ struct FanSpec {
     std::optional<QHostAddress> host;
 };
 
-// Polls every fan of a list over one UDP socket as the window polls its fan: the home read set
-// once per poll interval, unicast to the fan's address; a broadcast read of the address while
-// a fan without a fixed address has not been found. Commands are written, read back and
+// Polls every fan of a list over one UDP socket as the window polls its fan: the read sets of
+// its pages once per poll interval, unicast to the fan's address; a broadcast read of the address
+// while a fan without a fixed address has not been found. Commands are written, read back and
 // confirmed or reported as failed.
 class FanFleet : public QObject {
     Q_OBJECT
@@ -82,6 +82,7 @@ private:
     };
 
     void poll();
+    void requestState(const Fan& fan);
     void search();
     void checkWrites();
     void readPending();
