@@ -418,6 +418,10 @@ QString writeForms() {
 } // namespace
 
 QString fanCliUsage() {
+    QString writable;
+    for (const FanParameter& p : parameters())
+        if (p.writeFunction != 0 && p.number != param::kPower && p.number != param::kBoost)
+            writable += QStringLiteral(" ") + QLatin1String(p.name);
     QString readable;
     for (const FanParameter& p : parameters())
         readable += QStringLiteral(" ") + QLatin1String(p.name);
@@ -444,9 +448,10 @@ QString fanCliUsage() {
                "  -h, --help          this text\n"
                "\n"
                "Parameters:%1\n"
+               "Writable:%2\n"
                "\n"
                "What set takes (also the forms that get prints, as text or as JSON):\n"
-               "%2"
+               "%3"
                "\n"
                "Environment: TALSO_FAN_AP_HOST, TALSO_FAN_BROADCAST_HOST, TALSO_FAN_PORT and\n"
                "TALSO_FAN_DOCUMENTS_DIR, as for the window.\n"
@@ -462,8 +467,8 @@ QString fanCliUsage() {
                "\n"
                "With --json, discover prints a list of {\"id\", \"address\"}; status, get and\n"
                "set print one object with a key per parameter (set: the value read back):\n"
-               "%3")
-        .arg(readable, writeForms(), jsonKeys());
+               "%4")
+        .arg(readable, writable, writeForms(), jsonKeys());
 }
 
 int runFanCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {

@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
