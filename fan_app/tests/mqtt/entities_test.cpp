@@ -6,6 +6,7 @@
 #include "protocol/values.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <set>
@@ -185,11 +186,9 @@ TEST_F(EntitiesTest, EveryNewEntityHasWhatHomeAssistantsSchemaRequires) {
                   QStringLiteral("talso_fan/%1/state").arg(k));
         // The template reads a key that the state document has.
         const QString tmpl = c[QStringLiteral("value_template")].toString();
-        EXPECT_TRUE(
-            tmpl.contains(QStringLiteral("value_json.%1 ").arg(QLatin1String(entity.object))) ||
-            tmpl.contains(QStringLiteral("value_json.%1.").arg(QLatin1String(entity.object))) ||
-            tmpl.contains(QStringLiteral("value_json.%1)").arg(QLatin1String(entity.object))))
-            << tmpl.toStdString();
+        const QRegularExpression reads(
+            QStringLiteral("value_json\\.%1\\b").arg(QLatin1String(entity.object)));
+        EXPECT_TRUE(reads.match(tmpl).hasMatch()) << tmpl.toStdString();
         EXPECT_TRUE(document.contains(QLatin1String(entity.object)));
     }
     EXPECT_EQ(uniqueIds.size(), newEntities().size());
@@ -266,8 +265,10 @@ TEST_F(EntitiesTest, WhatHomeAssistantSendsReachesTheFanAndComesBackInTheState) 
         }));
     }
     EXPECT_FALSE(home.last(errorTopic)) << home.last(errorTopic)->payload.toStdString();
-    // The fan works out its status flags from the settings, and they come back too.
-    EXPECT_EQ(state()[QStringLiteral("interval_ventilation_active")], QJsonValue(true));
+    // The fan works out its status flags from the settings, and the next poll brings them.
+    EXPECT_TRUE(await(topic(KitchenId, QStringLiteral("state")), [](const Message& m) {
+        return jsonOf(m.payload)[QStringLiteral("interval_ventilation_active")] == QJsonValue(true);
+    }));
 }
 
 std::uint32_t secondsOfDay(const FanSimulator& fan) {
