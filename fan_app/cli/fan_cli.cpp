@@ -405,6 +405,16 @@ QString jsonKeys() {
     return keys;
 }
 
+QString writeForms() {
+    QString forms;
+    for (const FanParameter& p : parameters())
+        if (p.writeFunction != 0)
+            forms += QStringLiteral("  %1 %2\n")
+                         .arg(QLatin1String(p.name), -28)
+                         .arg(writeFormDescription(p));
+    return forms;
+}
+
 } // namespace
 
 QString fanCliUsage() {
@@ -440,6 +450,9 @@ QString fanCliUsage() {
                "Parameters:%1\n"
                "Writable:%2\n"
                "\n"
+               "What set takes (also the forms that get prints, as text or as JSON):\n"
+               "%3"
+               "\n"
                "Environment: TALSO_FAN_AP_HOST, TALSO_FAN_BROADCAST_HOST, TALSO_FAN_PORT and\n"
                "TALSO_FAN_DOCUMENTS_DIR, as for the window.\n"
                "\n"
@@ -454,8 +467,8 @@ QString fanCliUsage() {
                "\n"
                "With --json, discover prints a list of {\"id\", \"address\"}; status, get and\n"
                "set print one object with a key per parameter (set: the value read back):\n"
-               "%3")
-        .arg(readable, writable, jsonKeys());
+               "%4")
+        .arg(readable, writable, writeForms(), jsonKeys());
 }
 
 int runFanCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {

@@ -15,7 +15,8 @@ namespace {
 
 using namespace protocol;
 
-constexpr std::array<Choice, 3> HumidityModes{{{0, "disabled"}, {1, "auto"}, {2, "manual"}}};
+constexpr std::array<Choice, 3> HumidityModes{
+    {{0, "disabled"}, {1, "auto", "automatic"}, {2, "manual"}}};
 constexpr std::array<Choice, 4> TurnOffDelays{{{2, "5"}, {3, "15"}, {4, "30"}, {6, "60"}}};
 constexpr std::array<Choice, 3> TurnOnDelays{{{0, "0"}, {1, "2"}, {2, "5"}}};
 constexpr std::array<Choice, 2> WifiModes{{{1, "client"}, {2, "access point"}}};
@@ -104,6 +105,37 @@ const char* choiceLabel(const FanParameter& p, std::uint32_t raw) {
 QString withUnit(const FanParameter& p, const QString& value) {
     const QString unit = QString::fromUtf8(p.unit);
     return unit.isEmpty() ? value : QStringLiteral("%1 %2").arg(value, unit);
+}
+
+bool minutes(const FanParameter& p) {
+    return std::string_view(p.unit) == "min";
+}
+
+// The words `set` takes: those the command line and its JSON print, in any case.
+std::optional<bool> onOff(const QString& value) {
+    for (const char* word : {"on", "true", "1"})
+        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char* word : {"off", "false", "0"})
+        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return false;
+    return std::nullopt;
+}
+
+// A delay goes by its minutes, alone as in JSON or with the unit as in the text ("5 min").
+bool takes(const FanParameter& p, const Choice& choice, const QString& value) {
+    const QString label = QString::fromUtf8(choice.label);
+    return value == label || (choice.alias && value == QLatin1String(choice.alias)) ||
+           (minutes(p) && value == withUnit(p, label));
+}
+
+QString choiceList(const FanParameter& p) {
+    QStringList labels;
+    for (const Choice& choice : p.choices)
+        labels << (choice.alias ? QStringLiteral("%1 (or %2)")
+                                      .arg(QLatin1String(choice.label), QLatin1String(choice.alias))
+                                : QString::fromUtf8(choice.label));
+    return labels.join(QStringLiteral(", "));
 }
 
 QString printable(Bytes bytes) {
@@ -206,7 +238,7 @@ QJsonValue valueJson(const FanParameter& p, const Item& item) {
         if (raw)
             if (const char* label = choiceLabel(p, *raw)) {
                 // The delays are chosen by their minutes: those labels are numbers.
-                if (std::string_view(p.unit) == "min")
+                if (minutes(p))
                     return QString::fromUtf8(label).toInt();
                 return QString::fromUtf8(label);
             }
@@ -255,9 +287,8 @@ QString jsonTypeDescription(const FanParameter& p) {
         QStringList labels;
         for (const Choice& choice : p.choices)
             labels << QString::fromUtf8(choice.label);
-        const bool minutes = std::string_view(p.unit) == "min";
-        return QStringLiteral("%1 (%2)").arg(minutes ? QStringLiteral("number of minutes")
-                                                     : QStringLiteral("string"),
+        return QStringLiteral("%1 (%2)").arg(minutes(p) ? QStringLiteral("number of minutes")
+                                                        : QStringLiteral("string"),
                                              labels.join(QStringLiteral(", ")));
     }
     case Kind::Firmware:
@@ -270,6 +301,25 @@ QString jsonTypeDescription(const FanParameter& p) {
     return QStringLiteral("string");
 }
 
+QString writeFormDescription(const FanParameter& p) {
+    switch (p.kind) {
+    case Kind::OnOff:
+        return p.number == param::kBoost ? QStringLiteral("on or off (or true or false); on only "
+                                                          "while the fan runs")
+                                         : QStringLiteral("on or off (or true or false)");
+    case Kind::Number:
+        return QStringLiteral("%1 to %2 (%3)").arg(p.min).arg(p.max).arg(QString::fromUtf8(p.unit));
+    case Kind::Choice:
+        return minutes(p) ? QStringLiteral("%1 (minutes, also as \"5 min\")").arg(choiceList(p))
+                          : choiceList(p);
+    case Kind::TimeHm:
+    case Kind::TimeHms:
+        return QStringLiteral("HH:MM or HH:MM:SS (the seconds are dropped)");
+    default:
+        return QStringLiteral("nothing: it is only read");
+    }
+}
+
 std::optional<WriteItem> buildWrite(const FanParameter& p, const QString& value, QString& problem) {
     if (p.writeFunction == 0) {
         problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));
@@ -277,11 +327,10 @@ std::optional<WriteItem> buildWrite(const FanParameter& p, const QString& value,
     }
     switch (p.kind) {
     case Kind::OnOff:
-        if (value == QLatin1String("on") || value == QLatin1String("1"))
-            return WriteItem{encodeByte(p.number, 1), 1};
-        if (value == QLatin1String("off") || value == QLatin1String("0"))
-            return WriteItem{encodeByte(p.number, 0), 0};
-        problem = QStringLiteral("%1 takes on or off").arg(QLatin1String(p.name));
+        if (const std::optional<bool> on = onOff(value))
+            return WriteItem{encodeByte(p.number, *on ? 1 : 0), *on ? 1u : 0u};
+        problem =
+            QStringLiteral("%1 takes on or off (or true or false)").arg(QLatin1String(p.name));
         return std::nullopt;
     case Kind::Number: {
         bool ok = false;
@@ -296,24 +345,20 @@ std::optional<WriteItem> buildWrite(const FanParameter& p, const QString& value,
         return WriteItem{encodeByte(p.number, static_cast<std::uint8_t>(number)),
                          static_cast<std::uint32_t>(number)};
     }
-    case Kind::Choice: {
-        QStringList labels;
-        for (const Choice& choice : p.choices) {
-            labels << QString::fromUtf8(choice.label);
-            if (value == QLatin1String(choice.label))
+    case Kind::Choice:
+        for (const Choice& choice : p.choices)
+            if (takes(p, choice, value))
                 return WriteItem{encodeByte(p.number, choice.raw), choice.raw};
-        }
-        problem = QStringLiteral("%1 takes one of: %2")
-                      .arg(QLatin1String(p.name), labels.join(QStringLiteral(", ")));
+        problem = QStringLiteral("%1 takes one of: %2").arg(QLatin1String(p.name), choiceList(p));
         return std::nullopt;
-    }
     case Kind::TimeHm:
     case Kind::TimeHms:
         if (const auto time = parseTimeOfDay(value.toStdString())) {
             const std::uint32_t seconds = writtenSecondsOfDay(*time);
             return WriteItem{encodeTime(p.number, seconds), seconds};
         }
-        problem = QStringLiteral("%1 takes a time of day such as 22:00").arg(QLatin1String(p.name));
+        problem = QStringLiteral("%1 takes a time of day such as 22:00 or 22:00:00")
+                      .arg(QLatin1String(p.name));
         return std::nullopt;
     default:
         problem = QStringLiteral("%1 cannot be written").arg(QLatin1String(p.name));

@@ -22,6 +22,8 @@ enum class Kind { OnOff, Number, Alarm, Duration, TimeHm, TimeHms, Choice, Ip, T
 struct Choice {
     std::uint8_t raw;
     const char* label;
+    // Another word a write takes for the same value.
+    const char* alias = nullptr;
 };
 
 struct FanParameter {
@@ -53,6 +55,8 @@ QJsonObject valuesJson(std::span<const std::uint8_t> numbers,
 
 // The JSON type of a parameter's value, for the help text ("boolean", "number (rpm)", ...).
 QString jsonTypeDescription(const FanParameter& parameter);
+// What a write of the parameter takes, for the help text ("40 to 80 (%)", "on, off, ...").
+QString writeFormDescription(const FanParameter& parameter);
 // The raw value an item carries, for comparing a read-back with what was written.
 std::optional<std::uint32_t> rawValue(const FanParameter& parameter, const protocol::Item& item);
 

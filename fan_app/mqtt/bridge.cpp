@@ -3,6 +3,7 @@
 #include "mqtt/command_payload.h"
 #include "mqtt/discovery_configs.h"
 #include "mqtt/fan_list.h"
+#include "protocol/parameters.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -18,6 +19,8 @@ const QByteArray Online = QByteArrayLiteral("online");
 const QByteArray Offline = QByteArrayLiteral("offline");
 // A save of the list touches the folder and the file; they are read once it has settled.
 constexpr auto ListSettleTime = std::chrono::milliseconds(200);
+// How often --sync-clock sets the clocks of the fans that are online.
+constexpr auto ClockSyncInterval = std::chrono::hours(24);
 
 QByteArray compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -112,15 +115,21 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
         log(QStringLiteral("fan %1 is %2")
                 .arg(id, up ? QStringLiteral("online") : QStringLiteral("offline")));
         client_.publish(topics_.availability(id), up ? Online : Offline, true);
+        // A fan back from a power cut may have lost its time.
+        if (up && options_.syncClock)
+            setClock(id);
     });
+    // A confirmed write changes the state, and the fleet reports that change itself.
     connect(&fleet_, &FanFleet::stateChanged, this, &Bridge::publishState);
     connect(&fleet_, &FanFleet::firmwareKnown, this, &Bridge::publishDiscovery);
-    connect(&fleet_, &FanFleet::commandConfirmed, this, &Bridge::publishState);
-    connect(&fleet_, &FanFleet::commandFailed, this,
-            [this](const QString& id, const QString& param, const QString& value,
-                   const QString& reason) {
-                publishError(id, CommandError{param, value, reason}.json());
-            });
+    connect(&fleet_, &FanFleet::commandConfirmed, this, &Bridge::onConfirmed);
+    connect(&fleet_, &FanFleet::commandFailed, this, &Bridge::onFailed);
+    clockSync_.setInterval(ClockSyncInterval);
+    connect(&clockSync_, &QTimer::timeout, this, [this] {
+        for (const FanSpec& fan : fleet_.fans())
+            if (fleet_.online(fan.id))
+                setClock(fan.id);
+    });
 }
 
 std::optional<std::pair<Exit, QString>> Bridge::start() {
@@ -130,6 +139,8 @@ std::optional<std::pair<Exit, QString>> Bridge::start() {
     if (!client_.start(options_.broker, error))
         return std::pair{options_.broker.caFile.isEmpty() ? Exit::NetworkError : Exit::Unreadable,
                          error};
+    if (options_.syncClock)
+        clockSync_.start();
     log(QStringLiteral("serving %1 fans through %2:%3")
             .arg(fleet_.fans().size())
             .arg(options_.broker.host)
@@ -156,6 +167,8 @@ void Bridge::onConnected() {
 }
 
 void Bridge::publishFan(const QString& id) {
+    // Everything goes out again, as the broker may have lost it.
+    published_.remove(id);
     publishDiscovery(id);
     client_.publish(topics_.availability(id), fleet_.online(id) ? Online : Offline, true);
     publishState(id);
@@ -226,6 +239,42 @@ void Bridge::onCommand(const QString& id, const QString& param, const QByteArray
         return;
     }
     const Command& command = std::get<Command>(parsed);
+    const std::uint8_t number = command.parameter->number;
+    // A newer power or boost command takes the place of a boost waiting for power.
+    if (number == protocol::param::kPower || number == protocol::param::kBoost)
+        boostAfterPower_.erase(id);
+    if (number == protocol::param::kBoost && command.write.expected == 1 && fleet_.online(id) &&
+        fleet_.state(id).value(QStringLiteral("power")) != QJsonValue(true)) {
+        log(QStringLiteral("fan %1 is off: switching it on to start boost").arg(id));
+        boostAfterPower_.insert(id);
+        const Command on = std::get<Command>(parseCommand("power", "on"));
+        fleet_.write(id, *on.parameter, on.write, on.value);
+        return;
+    }
+    fleet_.write(id, *command.parameter, command.write, command.value);
+}
+
+void Bridge::onConfirmed(const QString& id, const QString& param) {
+    if (param != QLatin1String("power") || boostAfterPower_.erase(id) == 0)
+        return;
+    log(QStringLiteral("fan %1 is on: starting boost").arg(id));
+    const Command boost = std::get<Command>(parseCommand("boost", "on"));
+    fleet_.write(id, *boost.parameter, boost.write, boost.value);
+}
+
+void Bridge::onFailed(const QString& id, const QString& param, const QString& value,
+                      const QString& reason) {
+    publishError(id, CommandError{param, value, reason}.json());
+    if (param == QLatin1String("power") && boostAfterPower_.erase(id) != 0)
+        publishError(
+            id, CommandError{QStringLiteral("boost"), QStringLiteral("on"),
+                             QStringLiteral("the fan could not be switched on: %1").arg(reason)}
+                    .json());
+}
+
+void Bridge::setClock(const QString& id) {
+    const Command command = clockCommand(QTime::currentTime());
+    log(QStringLiteral("fan %1: setting its clock to %2").arg(id, command.value));
     fleet_.write(id, *command.parameter, command.write, command.value);
 }
 
@@ -234,6 +283,7 @@ void Bridge::forget(const QString& id) {
     for (const DiscoveryConfig& removal : discoveryRemovals(options_.discoveryPrefix, id))
         client_.publish(removal.topic, removal.payload, true);
     client_.publish(topics_.state(id), {}, true);
+    published_.remove(id);
     client_.publish(topics_.availability(id), {}, true);
 }
 
@@ -252,8 +302,13 @@ void Bridge::publishDiscovery(const QString& id) {
 
 void Bridge::publishState(const QString& id) {
     const QJsonObject state = fleet_.state(id);
-    if (!state.isEmpty())
-        client_.publish(topics_.state(id), compact(state), true);
+    if (state.isEmpty())
+        return;
+    const QByteArray payload = compact(state);
+    if (published_.value(id) == payload)
+        return;
+    published_.insert(id, payload);
+    client_.publish(topics_.state(id), payload, true);
 }
 
 void Bridge::publishError(const QString& id, const QJsonObject& error) {

@@ -9,13 +9,17 @@
 #include <QObject>
 #include <QTimer>
 
+#include <QHash>
+
 #include <functional>
+#include <set>
 
 namespace talso::mqtt {
 
 // Keeps the fans of --fan and of the window's list on the broker: availability, state and
 // discovery published retained (again after every reconnect), commands from the set topics
 // written to the fans, failures on the error topics. A change of the list takes effect at once.
+// Boost asked of a fan that is off switches it on first, as boost runs only while it runs.
 class Bridge : public QObject {
     Q_OBJECT
 public:
@@ -35,10 +39,15 @@ private:
     void onConnected();
     void onMessage(const QString& topic, const QByteArray& payload, bool retained);
     void onCommand(const QString& id, const QString& param, const QByteArray& payload);
+    void onConfirmed(const QString& id, const QString& param);
+    void onFailed(const QString& id, const QString& param, const QString& value,
+                  const QString& reason);
+    void setClock(const QString& id);
     void forget(const QString& id);
     void reloadList();
     void publishFan(const QString& id);
     void publishDiscovery(const QString& id);
+    // Only a document that differs from the last one sent goes out.
     void publishState(const QString& id);
     void publishError(const QString& id, const QJsonObject& error);
     bool serves(const QString& id) const;
@@ -50,6 +59,11 @@ private:
     Topics topics_;
     MqttClient client_;
     FanFleet fleet_;
+    QTimer clockSync_;
+    // The state document last published for each fan.
+    QHash<QString, QByteArray> published_;
+    // Fans being switched on so that boost can start.
+    std::set<QString> boostAfterPower_;
 };
 
 void log(const QString& line);

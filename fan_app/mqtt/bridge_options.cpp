@@ -88,6 +88,8 @@ std::optional<BridgeOptions> parseBridgeOptions(const QStringList& arguments, QS
             options.help = true;
         } else if (is("--no-discovery")) {
             options.discovery = false;
+        } else if (is("--sync-clock")) {
+            options.syncClock = true;
         } else if (is("--password")) {
             problem = QStringLiteral("a password is never given on the command line: use "
                                      "--password-file");
@@ -209,13 +211,18 @@ QString bridgeUsage() {
         "  --fan ID[@ADDRESS]        a fan, at ADDRESS or found by broadcast (repeatable);\n"
         "                            the fans of the window's list are served too\n"
         "  --poll-ms N               poll every N ms (default 1000)\n"
+        "  --sync-clock              set each fan's clock to this machine's local time when\n"
+        "                            it comes online and once a day (the silent period runs\n"
+        "                            by that clock); off by default\n"
         "  -h, --help                this text\n"
         "\n"
-        "Topics (PREFIX/ID/...): state (retained JSON, as talso_fan_cli status --json),\n"
-        "availability (online/offline), set/PARAM (the values of talso_fan_cli set),\n"
-        "error (JSON: param, value, reason); PREFIX/bridge/availability. A command is for\n"
-        "now: one the fan has not taken within 3 s is answered on error and dropped, and a\n"
-        "newer value replaces one that still waits.\n"
+        "Topics (PREFIX/ID/...): state (retained JSON, as talso_fan_cli get --json of the\n"
+        "home page's values, the settings, current_ip and firmware), availability\n"
+        "(online/offline), set/PARAM (the values of talso_fan_cli set; set/clock also takes\n"
+        "PRESS: this machine's local time), error (JSON: param, value, reason);\n"
+        "PREFIX/bridge/availability. Boost asked of a fan that is off switches it on first.\n"
+        "A command is for now: one the fan has not taken within 3 s is answered on error and\n"
+        "dropped, and a newer value replaces one that still waits.\n"
         "\n"
         "Environment: TALSO_FAN_BROADCAST_HOST, TALSO_FAN_PORT and TALSO_FAN_DOCUMENTS_DIR,\n"
         "as for the window.\n"

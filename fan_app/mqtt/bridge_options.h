@@ -31,6 +31,8 @@ struct BridgeOptions {
     // The fans of --fan; those of the window's list are added by the caller.
     std::vector<FanSpec> fans;
     std::chrono::milliseconds pollInterval{1000};
+    // Sets each fan's clock to the bridge's local time when it comes online and once a day.
+    bool syncClock = false;
     bool help = false;
 };
 

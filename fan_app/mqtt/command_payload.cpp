@@ -1,5 +1,8 @@
 #include "mqtt/command_payload.h"
 
+#include "protocol/parameters.h"
+#include "protocol/values.h"
+
 #include <QStringDecoder>
 
 namespace talso::mqtt {
@@ -50,6 +53,8 @@ std::variant<Command, CommandError> parseCommand(QByteArrayView param, QByteArra
             parameter = &p;
     if (!parameter)
         return CommandError{*name, text, QStringLiteral("unknown parameter \"%1\"").arg(*name)};
+    if (parameter->number == protocol::param::kClock && text == QLatin1String(SetClockPayload))
+        return clockCommand(QTime::currentTime());
     QString problem;
     const std::optional<fans::WriteItem> write = fans::buildWrite(*parameter, text, problem);
     if (!write)
@@ -62,6 +67,13 @@ CommandError malformedCommand(QByteArrayView rest, QByteArrayView payload) {
     return {
         quotedRest, quoted(payload),
         QStringLiteral("set/%1 is not a command topic: commands go to set/PARAM").arg(quotedRest)};
+}
+
+Command clockCommand(const QTime& time) {
+    const auto seconds = static_cast<std::uint32_t>(time.msecsSinceStartOfDay() / 1000);
+    return Command{fans::findParameter(protocol::param::kClock),
+                   {protocol::encodeTime(protocol::param::kClock, seconds), seconds},
+                   time.toString(QStringLiteral("HH:mm:ss"))};
 }
 
 } // namespace talso::mqtt

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
+#include <QTime>
 
 #include <variant>
 
@@ -28,10 +29,17 @@ struct CommandError {
     QJsonObject json() const;
 };
 
+// What Home Assistant's "Set clock" button sends on `set/clock`.
+inline constexpr char SetClockPayload[] = "PRESS";
+
 // A command from `<prefix>/<ID>/set/<param>`: the parameter name and the payload as the broker
 // delivered them, checked with the command line's `set` rules. Nothing is sent for an error.
+// `set/clock` also takes SetClockPayload: the bridge's local time.
 std::variant<Command, CommandError> parseCommand(QByteArrayView param, QByteArrayView payload);
 // A command on a topic with more or fewer levels after `set`: `rest` is what follows `set/`.
 CommandError malformedCommand(QByteArrayView rest, QByteArrayView payload);
+
+// Sets the fan's clock to `time`, to the second, since the fan counts them too.
+Command clockCommand(const QTime& time);
 
 } // namespace talso::mqtt

@@ -21,8 +21,10 @@ struct FanDescription {
 };
 
 // Home Assistant's MQTT discovery messages for one fan: the fan itself (on/off, normal and
-// boost as presets), sensors for humidity, temperature and speed, a problem sensor for the
-// alarm and a switch for boost, all on the fan's state topic and both availability topics.
+// boost as presets), its measurements and status flags as sensors, every setting of the
+// window as a number, select, switch or time, a button that sets the fan's clock, and its
+// firmware and address as diagnostics; all on the fan's state topic and both availability
+// topics.
 std::vector<DiscoveryConfig> discoveryConfigs(const QString& discoveryPrefix, const Topics& topics,
                                               const FanDescription& fan);
 // The same topics with empty payloads, which make Home Assistant forget the fan.

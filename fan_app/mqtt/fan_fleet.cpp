@@ -1,5 +1,7 @@
 #include "mqtt/fan_fleet.h"
 
+#include "mqtt/fan_state.h"
+
 #include "protocol/parameters.h"
 #include "protocol/values.h"
 #include "protocol/walk.h"
@@ -27,12 +29,6 @@ constexpr auto CommandDeadline = 3s;
 
 Bytes bytesOf(const Frame& frame) {
     return {frame.data(), frame.size()};
-}
-
-bool complete(const QJsonObject& state) {
-    return std::all_of(HomeReadSet.begin(), HomeReadSet.end(), [&](std::uint8_t number) {
-        return state.contains(QLatin1String(fans::findParameter(number)->name));
-    });
 }
 
 QString lateReason() {
@@ -100,7 +96,7 @@ bool FanFleet::online(const QString& id) const {
 
 QJsonObject FanFleet::state(const QString& id) const {
     const Fan* fan = find(id);
-    return fan && complete(fan->state) ? fan->state : QJsonObject();
+    return fan && completeState(fan->state) ? fan->state : QJsonObject();
 }
 
 QString FanFleet::firmware(const QString& id) const {
@@ -142,10 +138,13 @@ void FanFleet::poll() {
         fan.heard = false;
         if (!fan.address)
             continue;
-        send(*fan.address, buildFrame(kFunctionRead, HomeReadSet, 0, fan.deviceId, {}));
-        if (fan.firmware.isEmpty())
-            send(*fan.address, buildFrame(kFunctionRead, FirmwareReadSet, 0, fan.deviceId, {}));
+        requestState(fan);
     }
+}
+
+void FanFleet::requestState(const Fan& fan) {
+    for (const Frame& request : pollRequests(fan.deviceId, fan.firmware.isEmpty()))
+        send(*fan.address, request);
 }
 
 void FanFleet::search() {
@@ -183,7 +182,7 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
                                             : QString());
         // A fan that does not know its address yet is reached where it answered from.
         fan.address = address.isNull() || address == QHostAddress::AnyIPv4 ? sender : address;
-        send(*fan.address, buildFrame(kFunctionRead, HomeReadSet, 0, fan.deviceId, {}));
+        requestState(fan);
         return;
     }
     if (!sender.isEqual(*fan.address, QHostAddress::TolerantConversion))
@@ -204,12 +203,12 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
         }
     }
     QJsonObject state = fan.state;
-    const QJsonObject reported = fans::valuesJson(HomeReadSet, items);
+    const QJsonObject reported = fans::valuesJson(stateParameters(), items);
     for (auto it = reported.begin(); it != reported.end(); ++it)
         state.insert(it.key(), it.value());
     if (state != fan.state) {
         fan.state = state;
-        if (complete(state))
+        if (completeState(state))
             emit stateChanged(fan.spec.id, state);
     }
     QueuedWrite* write = fan.writes.current();

@@ -25,9 +25,9 @@ struct FanSpec {
     std::optional<QHostAddress> host;
 };
 
-// Polls every fan of a list over one UDP socket as the window polls its fan: the home read set
-// once per poll interval, unicast to the fan's address; a broadcast read of the address while
-// a fan without a fixed address has not been found. Commands are written, read back and
+// Polls every fan of a list over one UDP socket as the window polls its fan: the read sets of
+// its pages once per poll interval, unicast to the fan's address; a broadcast read of the address
+// while a fan without a fixed address has not been found. Commands are written, read back and
 // confirmed or reported as failed; a command is for now, so one that cannot be carried out
 // within its deadline is reported and dropped, never written later.
 class FanFleet : public QObject {
@@ -75,6 +75,7 @@ private:
     };
 
     void poll();
+    void requestState(const Fan& fan);
     void search();
     void checkWrites();
     void readPending();

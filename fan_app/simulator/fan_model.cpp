@@ -274,6 +274,10 @@ bool FanModel::applyWrite(std::uint8_t number, Bytes value) {
         factoryReset();
         return true;
     case param::kBoost:
+        // Boost runs only while the fan does: a stopped fan answers that it is still off.
+        if (value[0] != 0 && firstByte(param::kPower) == 0) {
+            return true;
+        }
         values_[param::kBoostTimeLeft] = littleEndian(value[0] ? config_.boostSeconds : 0, 3);
         break;
     case param::kPower:

@@ -198,6 +198,51 @@ INSTANTIATE_TEST_SUITE_P(
                    [](FanSimulator& ap, FanSimulator&) {
                        EXPECT_EQ(ap.model().value(param::kTurnOffDelay), bytes({4}));
                    }},
+        FanCliCase{"SetTakesFalseAsJsonPrintsIt",
+                   args({"set", "light_sensor", "false"}),
+                   0,
+                   {"light_sensor: set"},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::kLightSensor), bytes({0}));
+                   }},
+        FanCliCase{"SetTakesTrueAsJsonPrintsIt",
+                   args({"set", "24_hours_mode", "true"}),
+                   0,
+                   {},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::k24HoursMode), bytes({1}));
+                   }},
+        FanCliCase{"SetTakesSecondsAndDropsThem",
+                   args({"set", "silent_to", "07:15:45"}),
+                   0,
+                   {},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       // 7:15 is 26 100 seconds of the day.
+                       EXPECT_EQ(ap.model().value(param::kSilentTo), bytes({0xF4, 0x65, 0x00}));
+                   }},
+        FanCliCase{"SetTakesADelayAsTheTextPrintsIt",
+                   args({"set", "turn_on_delay", "5 min"}),
+                   0,
+                   {},
+                   {},
+                   [](FanSimulator& ap, FanSimulator&) {
+                       EXPECT_EQ(ap.model().value(param::kTurnOnDelay), bytes({2}));
+                   }},
+        FanCliCase{
+            "SetTakesAutomaticForAuto",
+            args({"set", "humidity_sensor_mode", "automatic"}),
+            0,
+            {},
+            {},
+            [](FanSimulator& ap, FanSimulator&) {
+                EXPECT_EQ(ap.model().value(param::kHumiditySensorMode), bytes({1}));
+            },
+            [](FanSimulator& ap) { ap.model().setValue(param::kHumiditySensorMode, bytes({0})); }},
+        FanCliCase{
+            "ABadSecondIsNoTime", args({"set", "silent_from", "22:00:60"}), 2, {}, {"22:00:00"}},
         FanCliCase{"UnknownIdIsNoAnswer",
                    args({"--timeout", "300", "--id", "0000000000000000", "status"}),
                    3,
@@ -252,6 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    {"7  the network is unreachable", "turn_off_delay", "number of minutes",
                     "silent_from", "\"HH:MM\"", "power", "true or false"},
+                   {}},
+        FanCliCase{"HelpSaysWhatSetTakesForEveryWritableParameter",
+                   args({"--help"}),
+                   0,
+                   {"What set takes", "humidity_threshold           40 to 80 (%)",
+                    "temperature_threshold        18 to 36 (°C)",
+                    "interval_speed               30 to 100 (%)",
+                    "light_sensor                 on or off (or true or false)",
+                    "silent_from                  HH:MM or HH:MM:SS",
+                    "turn_off_delay               5, 15, 30, 60 (minutes",
+                    "humidity_sensor_mode         disabled, auto (or automatic), manual",
+                    "while the fan runs"},
                    {}},
         FanCliCase{"HelpListsTheExitCodes",
                    args({"--help"}),
@@ -314,6 +371,34 @@ TEST_F(FanCliTest, JsonValuesCarryTheirTypes) {
         bool numeric = false;
         value->toString().toDouble(&numeric);
         EXPECT_FALSE(numeric) << value.key().toStdString() << " is a number in a string";
+    }
+}
+
+// Whatever get --json prints for a writable parameter, set takes back, and the fan keeps it.
+TEST_F(FanCliTest, SetTakesEveryValueItsJsonPrints) {
+    QStringList writable{QStringLiteral("--json"), QStringLiteral("get")};
+    for (const char* name :
+         {"power", "24_hours_mode", "boost", "humidity_sensor_mode", "light_sensor",
+          "temperature_sensor", "motion_sensor", "external_switch", "humidity_threshold",
+          "temperature_threshold", "boost_speed", "motion_light_speed", "interval_speed",
+          "interval_ventilation", "silent_mode", "silent_from", "silent_to", "turn_off_delay",
+          "turn_on_delay"})
+        writable << QLatin1String(name);
+    const CliRun got = run(writable);
+    ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+    const QJsonObject values = QJsonDocument::fromJson(got.out.toUtf8()).object();
+    ASSERT_EQ(values.size(), writable.size() - 2);
+    for (auto value = values.begin(); value != values.end(); ++value) {
+        const QString text =
+            value->isBool() ? (value->toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+            : value->isDouble() ? QString::number(value->toInt())
+                                : value->toString();
+        const CliRun set =
+            run({QStringLiteral("--json"), QStringLiteral("set"), value.key(), text});
+        EXPECT_EQ(set.exitCode, 0) << value.key().toStdString() << " " << text.toStdString() << ": "
+                                   << set.err.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(set.out.toUtf8()).object().value(value.key()), *value)
+            << value.key().toStdString();
     }
 }
 

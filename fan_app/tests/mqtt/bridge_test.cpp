@@ -132,17 +132,26 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
         waitUntil([&] { return later.last(configTopic("fan", BathId, "fan")).has_value(); }));
 }
 
-TEST_F(BridgeTest, StateIsTheCommandLinesStatusAndIsPublishedOnlyWhenItChanges) {
+TEST_F(BridgeTest, StateIsTheCommandLinesGetAndIsPublishedOnlyWhenItChanges) {
     startBridge();
     const QString stateTopic = topic(KitchenId, QStringLiteral("state"));
     const auto first = await(stateTopic);
     ASSERT_TRUE(first);
 
+    // The home page's values, every setting but the clock, the address and the firmware.
+    QStringList keys = jsonOf(first->payload).keys();
+    EXPECT_EQ(keys.size(), 34) << keys.join(' ').toStdString();
+    for (const char* key : {"power", "humidity", "boost_speed", "silent_to", "turn_on_delay",
+                            "humidity_sensor_mode", "current_ip", "firmware"})
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+    EXPECT_FALSE(keys.contains(QStringLiteral("clock")));
     QProcess cli;
     cli.setProcessEnvironment(fanEnvironment());
     cli.start(QStringLiteral(TALSO_FAN_CLI_PATH),
-              {QStringLiteral("--host"), QStringLiteral("127.0.0.2"), QStringLiteral("--id"),
-               QLatin1String(KitchenId), QStringLiteral("status"), QStringLiteral("--json")});
+              QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
+                          QStringLiteral("--id"), QLatin1String(KitchenId),
+                          QStringLiteral("--json"), QStringLiteral("get")} +
+                  keys);
     ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_EQ(jsonOf(first->payload), jsonOf(cli.readAllStandardOutput()));
@@ -181,8 +190,8 @@ TEST_F(BridgeTest, CommandsAreWrittenReadBackAndTheNewStatePublished) {
     const std::vector<CommandCase> cases{
         {"boost", "on", param::kBoost, {1}},
         {"power", "off", param::kPower, {0}},
-        {"silent_from", "22:00", param::kSilentFrom, {0x60, 0x35, 0x01}},
-        {"humidity_threshold", "60", param::kHumidityThreshold, {60}},
+        {"silent_from", "21:00", param::kSilentFrom, {0x50, 0x27, 0x01}},
+        {"humidity_threshold", "65", param::kHumidityThreshold, {65}},
         {"turn_off_delay", "30", param::kTurnOffDelay, {4}},
     };
     for (const CommandCase& c : cases) {
@@ -191,7 +200,7 @@ TEST_F(BridgeTest, CommandsAreWrittenReadBackAndTheNewStatePublished) {
         home.publish(topic(KitchenId, QStringLiteral("set/%1").arg(QLatin1String(c.param))),
                      c.payload);
         ASSERT_TRUE(waitUntil([&] { return kitchen.model().value(c.number) == c.held; }));
-        // Once read back, the state goes out again even when the write is not part of it.
+        // Once read back, the new state goes out.
         ASSERT_TRUE(await(stateTopic));
         EXPECT_FALSE(home.last(topic(KitchenId, QStringLiteral("error"))));
     }
@@ -244,7 +253,7 @@ TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan)
         EXPECT_EQ(write, QByteArray("\x14\x37", 2));
 }
 
-TEST_F(BridgeTest, RefusedAndUnconfirmedCommandsAreReportedWithTheirReason) {
+TEST_F(BridgeTest, UnconfirmedCommandsAreReportedWithTheirReason) {
     startBridge();
     const QString stateTopic = topic(KitchenId, QStringLiteral("state"));
     ASSERT_TRUE(await(stateTopic));
@@ -254,13 +263,6 @@ TEST_F(BridgeTest, RefusedAndUnconfirmedCommandsAreReportedWithTheirReason) {
     ASSERT_TRUE(await(stateTopic, [](const Message& m) {
         return jsonOf(m.payload)[QStringLiteral("power")] == QJsonValue(false);
     }));
-    const std::size_t writesBefore = writesAt(kitchen).size();
-    home.publish(topic(KitchenId, QStringLiteral("set/boost")), "on");
-    const auto refused = await(errorTopic);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(jsonOf(refused->payload)[QStringLiteral("reason")].toString(),
-              QStringLiteral("the fan is off: boost starts only while it runs"));
-    EXPECT_EQ(writesAt(kitchen).size(), writesBefore);
 
     // The fan takes the write but none of its answers comes back.
     home.clear();

@@ -132,6 +132,15 @@ TEST_F(FanModelTest, BoostCountsDownAndEndsAtZero) {
     EXPECT_EQ(decodeWord(*fan.value(param::kSpeedRpm)), 1000);
 }
 
+TEST_F(FanModelTest, BoostDoesNotStartWhileTheFanIsOff) {
+    ask(kFunctionWriteThenRead, hex("01 00"));
+    const auto values = replyValues(ask(kFunctionWriteThenRead, hex("05 01 FC 01 06 07")));
+    EXPECT_EQ(values.at(param::kBoost), "00");
+    EXPECT_EQ(values.at(param::kBoostTimeLeft), "00 00 00");
+    ask(kFunctionWriteThenRead, hex("01 01"));
+    EXPECT_EQ(replyValues(ask(kFunctionWriteThenRead, hex("05 01"))).at(param::kBoost), "01");
+}
+
 TEST_F(FanModelTest, PowerOffStopsTheFanAndTheBoost) {
     ask(kFunctionWriteThenRead, hex("05 01"));
     const auto values = replyValues(ask(kFunctionWriteThenRead, hex("01 00 FC 01 04 05 06")));
