@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
