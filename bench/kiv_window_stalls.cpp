@@ -1,11 +1,14 @@
-// The longest stall of Kiv_Tarvo_SW's event loop while a technician's whole round runs on the
+// The longest stalls of Kiv_Tarvo_SW's event loop while a technician's whole round runs on the
 // simulated board with line timing: driver switch, identification, firmware update, work mode,
-// a change, Write Config, a configuration file loaded. A 2 ms timer on the window's thread
-// notes every gap between its timeouts; the figure is the longest one, and the operation that
-// was running then.
+// a change, Write Config, a configuration file loaded, the Demo page and back, and a controller
+// that falls silent and answers again. A 2 ms timer on the window's thread notes every gap
+// between its timeouts; the figures are the longest one of each step and of the whole round.
+// Beside each, the most processor time one event took on that thread: the wall-clock gap also
+// holds whatever else the machine ran meanwhile, this part is the window's own.
 // Usage: kiv_window_stalls [KB of firmware, default 8]
-#include "backends/backends.h"
 #include "controller/config_file.h"
+#include "simulator/simulated_backend.h"
+#include "ui/carbon_style.h"
 #include "ui/control_mode_page.h"
 #include "ui/main_window.h"
 #include "ui/program_mode_page.h"
@@ -20,9 +23,12 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,11 +76,43 @@ struct Step {
     std::function<void()> start;
 };
 
+// The steps that only watch the window for a while.
+constexpr qint64 WatchNanoseconds = 3'000'000'000;
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Notes the processor time of the longest event the window's thread handles.
+class ProbedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    double longestEventMs = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (QThread::currentThread() != thread() || depth_ > 0)
+            return QApplication::notify(receiver, event);
+        const double start = threadCpuMilliseconds();
+        ++depth_;
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        longestEventMs = std::max(longestEventMs, threadCpuMilliseconds() - start);
+        return handled;
+    }
+
+private:
+    int depth_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ProbedApplication app(argc, argv);
+    // Styled as the program is: the palette and the style decide what a repaint costs.
+    kiv::ui::applyCarbonStyle(app);
     const int kilobytes = argc > 1 ? std::atoi(argv[1]) : 8;
 
     QTemporaryDir dir;
@@ -91,7 +129,11 @@ int main(int argc, char* argv[]) {
             return 1;
     }
 
-    kiv::ui::MainWindow form(kiv::makeBridgeBackend("sim:timed"),
+    auto backend = std::make_unique<kiv::sim::SimulatedBackend>(kiv::systemClock(),
+                                                                kiv::sim::BridgeConfig::vcp());
+    kiv::sim::SimulatedBoard& board = backend->board();
+    board.setLineTiming(true);
+    kiv::ui::MainWindow form(std::move(backend),
                              std::make_unique<ScriptedDialogs>(firmware, config));
     form.show();
     auto& program = form.programMode();
@@ -101,6 +143,10 @@ int main(int argc, char* argv[]) {
     };
     QPlainTextEdit* memo1 = program.memo;
     QPlainTextEdit* memo2 = form.controlMode().statusMemo();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stepStart = 0;
+    const auto watched = [&] { return clock.nsecsElapsed() - stepStart > WatchNanoseconds; };
 
     const std::vector<Step> steps = {
         {"search and driver switch", [&] { return state(kiv::KIV_CHECK_USB_CONN); },
@@ -122,25 +168,35 @@ int main(int argc, char* argv[]) {
          }},
         {"configuration file load", [&] { return memoHas(memo2, "read config OK"); },
          [&] { form.openConfiguration(); }},
+        {"switching to Demo", watched, [&] { form.pageControl().setCurrentIndex(2); }},
+        {"switching to Control Mode", watched, [&] { form.pageControl().setCurrentIndex(1); }},
+        {"first silence of the controller",
+         // Found within a second; the greying is painted after the line arrives.
+         [&] { return memoHas(memo2, "Controller does not answer") && watched(); },
+         [&] { board.stopAnsweringAfter(0); }},
+        {"the silence goes on", watched, [] {}},
+        {"the controller answers again", [&] { return state(kiv::KIV_OPEN); },
+         [&] { board.answerAgain(); }},
     };
 
-    QElapsedTimer clock;
-    clock.start();
     qint64 last = 0;
     qint64 longest = 0;
     std::size_t longestIn = 0;
+    qint64 longestInStep = 0;
     std::size_t current = 0;
     bool started = false;
-    qint64 stepStart = 0;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (last != 0 && now - last > longest) {
-            longest = now - last;
+        // Every gap counts for the step under way, or for the one about to start.
+        const qint64 gap = last != 0 ? now - last : 0;
+        last = now;
+        if (gap > longest) {
+            longest = gap;
             longestIn = current;
         }
-        last = now;
+        longestInStep = std::max(longestInStep, gap);
         if (!started) {
             steps[current].start();
             started = true;
@@ -149,13 +205,18 @@ int main(int argc, char* argv[]) {
         }
         if (!steps[current].done())
             return;
-        std::printf("  %-34s %7.2f s\n", steps[current].name, (now - stepStart) / 1e9);
+        std::printf("  %-34s %7.2f s   longest stall %6.1f ms   longest event %5.1f ms CPU\n",
+                    steps[current].name, (now - stepStart) / 1e9, longestInStep / 1e6,
+                    app.longestEventMs);
         started = false;
+        longestInStep = 0;
+        app.longestEventMs = 0;
         if (++current == steps.size())
             app.quit();
     });
-    std::printf("Kiv_Tarvo_SW on sim:timed, %d KB image, event loop probed every 2 ms\n",
-                kilobytes);
+    std::printf(
+        "Kiv_Tarvo_SW on the timed simulated board, %d KB image, event loop probed every 2 ms\n",
+        kilobytes);
     probe.start(2);
     QTimer::singleShot(600000, &app, [&] {
         std::printf("  gave up in \"%s\"\n", steps[current].name);

@@ -61,6 +61,8 @@ struct WriteEvents {
     std::function<void(std::size_t bytes)> written;
     // Asked before each block: true leaves the rest of the image unwritten.
     std::function<bool()> stopped;
+    // The block an image write or its read-back stopped at, before the line that says why.
+    std::function<void(std::uint32_t address)> stoppedAt;
 };
 
 // Client of the STM32 F1 system bootloader (USART protocol) through a bridge port. The port

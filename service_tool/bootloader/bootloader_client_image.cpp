@@ -17,6 +17,13 @@ void tell(const WriteEvents& events, const std::string& line) {
         events.memo(line);
 }
 
+// The work stopped at the block from `address`: said first, then why.
+void stop(const WriteEvents& events, std::uint32_t address, const std::string& line) {
+    if (events.stoppedAt)
+        events.stoppedAt(address);
+    tell(events, line);
+}
+
 void advance(const WriteEvents& events, std::size_t& done, std::size_t add, std::size_t total) {
     done += add;
     if (events.progress)
@@ -45,7 +52,8 @@ BootStatus BootloaderClient::verifyBlock(const FlashBlock& block, const WriteEve
     std::uint8_t readBack[kWriteBlockSize];
     if (const BootStatus status = readMemory(block.address, readBack, block.bytes.size());
         !ok(status)) {
-        tell(events, "Verify error: read at " + hexAddress(block.address) + " failed");
+        stop(events, block.address,
+             "Verify error: read at " + hexAddress(block.address) + " failed");
         return status;
     }
     for (std::size_t i = 0; i < block.bytes.size(); ++i) {
@@ -70,7 +78,7 @@ BootStatus BootloaderClient::writeImage(const FirmwareImage& image, const WriteE
         if (const BootStatus status =
                 writeMemory(block.address, block.bytes.data(), block.bytes.size());
             !ok(status)) {
-            tell(events, "Write error at " + hexAddress(block.address));
+            stop(events, block.address, "Write error at " + hexAddress(block.address));
             return status;
         }
         written += block.bytes.size();

@@ -42,9 +42,7 @@ ControllerSession::~ControllerSession() {
 
 Exit ControllerSession::failed(Exit otherwise, const QString& reason) {
     d_.port.release();
-    std::uint32_t count = 0;
-    if (otherwise == Exit::ConnectionLost ||
-        d_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1) {
+    if (otherwise == Exit::ConnectionLost || steps_.bridgeLeft()) {
         console_.error(QStringLiteral("the connection to the bridge was lost (%1)").arg(reason));
         return Exit::ConnectionLost;
     }
@@ -179,7 +177,7 @@ Exit ControllerSession::flash(const HexImage& hex) {
     record_.flashInvalid = !ok(written);
     if (ok(written) && !readFirmwareVersion(record_.firmwareAfter))
         console_.memo(QStringLiteral("Read Mem fail"));
-    steps_.finishUpdate(ok(written));
+    steps_.finishUpdate(written);
     const QString left =
         QStringLiteral("; the unit holds no valid firmware and must be flashed again");
     if (written == BootStatus::LineLost)

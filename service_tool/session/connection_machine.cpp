@@ -31,6 +31,22 @@ void ConnectionMachine::tick() {
 void ConnectionMachine::request(DeviceAction action) {
     releaseVerdict();
     device_.action = action;
+    if (action == KIV_TO_WORK_MODE)
+        wantWork_ = true;
+    else if (action == KIV_TO_FIRM_MODE)
+        wantWork_ = false;
+    else if (action == KIV_TO_SWITCH_DRIVER)
+        announceSwitch();
+}
+
+void ConnectionMachine::announceSwitch() {
+    // The switch waits for the next step; say at once that it comes, and keep the searches
+    // until then from covering it.
+    report_.drop();
+    report_.clearMemo(MemoPage::Program);
+    report_.showProgress(false);
+    report_.addLine(MemoPage::Program, QStringLiteral("Switching driver mode ..."));
+    holdVerdict();
 }
 
 void ConnectionMachine::holdVerdict() {
@@ -96,6 +112,12 @@ void ConnectionMachine::searchForBridge() {
         report_.release();
     else
         report_.drop();
+    if (updateLost_ && device_.state == KIV_CHECK_USB_CONN) {
+        updateLost_ = false;
+        report_.addLine(MemoPage::Program,
+                        QStringLiteral("The controller is connected again and must be updated "
+                                       "again before use"));
+    }
 }
 
 void ConnectionMachine::identifyUsbDevice() {
@@ -116,9 +138,10 @@ void ConnectionMachine::identifyUsbDevice() {
 
 void ConnectionMachine::checkVcpConnection() {
     if (!steps_.checkConnection()) {
-        device_.state = KIV_CLOSE;
+        bridgeGone();
         return;
     }
+    keepWorkModeWanted();
     if (autoSwitch_)
         device_.action = KIV_TO_SWITCH_DRIVER;
     else
@@ -142,9 +165,10 @@ void ConnectionMachine::checkVcpConnection() {
 
 void ConnectionMachine::checkUsbConnection() {
     if (!steps_.checkConnection()) {
-        device_.state = KIV_CLOSE;
+        bridgeGone();
         return;
     }
+    keepWorkModeWanted();
     switch (device_.action) {
     case KIV_TO_SWITCH_DRIVER:
         switchBackToVcp();
@@ -177,28 +201,64 @@ void ConnectionMachine::switchDriver(BridgeMode target) {
 
 void ConnectionMachine::switchBackToVcp() {
     switchDriver(BridgeMode::Vcp);
+    // "Change" waits for the bridge to come back from its reset: the search that finds it
+    // enables it again.
     report_.enableButton(ProgramButton::FirmwareFile, true);
-    report_.enableButton(ProgramButton::Change, true);
+}
+
+void ConnectionMachine::keepWorkModeWanted() {
+    // Whatever was pressed meanwhile, the Control Mode page reconnects as it does when nothing
+    // was: a store or nothing pending gives way to entering work mode.
+    if (wantWork_ && (device_.action == KIV_NONE || device_.action == KIV_TO_SAVE_PARAM))
+        device_.action = KIV_TO_WORK_MODE;
+}
+
+void ConnectionMachine::bridgeGone() {
+    device_.state = KIV_CLOSE;
+    // Said once on Control Mode, in place of whatever it said about the controller before.
+    if (wantWork_ && absence_ != Absence::Gone) {
+        absence_ = Absence::Gone;
+        report_.clearMemo(MemoPage::Control);
+        report_.addLine(MemoPage::Control, QStringLiteral("Device not found"));
+    }
 }
 
 void ConnectionMachine::leaveForProgramMode() {
     device_.port.release();
     device_.state = KIV_CLOSE;
     device_.action = KIV_NONE;
+    absence_ = Absence::None;
     setOnline(true);
 }
 
 void ConnectionMachine::enterWorkMode() {
+    // A retry that meets the silence already reported shows nothing new.
+    const bool quiet = absence_ == Absence::Silent;
+    if (quiet)
+        report_.holdLines();
     bool portOpened = false;
-    if (ok(steps_.enterWork(portOpened))) {
+    const ControllerStatus status = steps_.enterWork(portOpened);
+    if (ok(status)) {
+        report_.release();
+        absence_ = Absence::None;
         device_.action = KIV_NONE;
         device_.state = KIV_OPEN;
         setOnline(true);
         return;
     }
+    // The port is there but the controller behind it does not answer.
+    const bool silent = portOpened && status != ControllerStatus::LineLost;
+    if (silent && quiet) {
+        report_.drop();
+        return;
+    }
+    report_.release();
+    if (silent) {
+        controllerSilent();
+        return;
+    }
+    absence_ = Absence::None;
     report_.addLine(MemoPage::Control, QStringLiteral("Device not found"));
-    if (!online_)
-        report_.addLine(MemoPage::Control, OfflineLine);
 }
 
 void ConnectionMachine::workMode() {
@@ -266,7 +326,14 @@ void ConnectionMachine::lostConnection() {
     device_.port.release();
     device_.state = KIV_CHECK_USB_CONN;
     device_.action = KIV_TO_WORK_MODE;
+    controllerSilent();
+}
+
+void ConnectionMachine::controllerSilent() {
+    // Said once: the retries that follow keep quiet until it answers or its bridge goes.
+    absence_ = Absence::Silent;
     setOnline(false);
+    report_.addLine(MemoPage::Control, OfflineLine);
 }
 
 void ConnectionMachine::setOnline(bool online) {
@@ -274,8 +341,6 @@ void ConnectionMachine::setOnline(bool online) {
         return;
     online_ = online;
     report_.controllerOnline(online);
-    if (!online)
-        report_.addLine(MemoPage::Control, OfflineLine);
 }
 
 void ConnectionMachine::setSettings(const ControllerSettings& settings) {
@@ -295,6 +360,7 @@ void ConnectionMachine::updateFirmware() {
     report_.enableButton(ProgramButton::Write, false);
     report_.enableButton(ProgramButton::FirmwareFile, false);
     holdVerdict();
+    updateLost_ = false;
     if (!steps_.openPort(MemoPage::Program, FRAMING_8E1)) {
         report_.busy(false);
         return;
@@ -305,20 +371,26 @@ void ConnectionMachine::updateFirmware() {
     if (!chip.chip) {
         report_.addLine(MemoPage::Program, DeviceSteps::unknownChipLine(static_cast<std::uint16_t>(
                                                chip.idHigh << 8 | chip.idLow)));
-        steps_.finishUpdate(false);
+        steps_.finishUpdate(BootStatus::Refused);
     } else if (!chip.readImage(firmwarePath_, image, error)) {
         // The whole file is read and checked first, so a damaged file leaves the old firmware.
         report_.addLine(MemoPage::Program, QString::fromStdString(error));
-        steps_.finishUpdate(false);
-    } else if (!ok(steps_.erase())) {
-        steps_.restartIntoFirmware();
+        steps_.finishUpdate(BootStatus::Refused);
+    } else if (const BootStatus erased = steps_.erase(); !ok(erased)) {
+        updateLost_ = erased == BootStatus::LineLost;
+        if (updateLost_)
+            steps_.abandonUpdate();
+        else
+            steps_.restartIntoFirmware();
     } else {
         report_.addLine(MemoPage::Program, QStringLiteral("Update firmware"));
         report_.addLine(MemoPage::Program, QString());
         report_.appendToLastLine(MemoPage::Program, QStringLiteral("."));
         report_.progress(0, image.byteCount() * 2, {});
         report_.showProgress(true);
-        const bool written = ok(steps_.writeAndVerify(image));
+        const BootStatus written = steps_.writeAndVerify(image);
+        updateLost_ = written == BootStatus::LineLost;
+        report_.progressEnded(ok(written));
         steps_.finishUpdate(written);
     }
     device_.state = KIV_CLOSE;

@@ -36,11 +36,14 @@ public:
     void loadConfiguration(const ControllerSettings& record);
 
 private:
+    void announceSwitch();
     void searchForBridge();
     void checkVcpConnection();
     void checkUsbConnection();
     void switchDriver(BridgeMode target);
     void switchBackToVcp();
+    void keepWorkModeWanted();
+    void bridgeGone();
     void identifyUsbDevice();
     void leaveForProgramMode();
     void enterWorkMode();
@@ -49,6 +52,7 @@ private:
     [[nodiscard]] bool writePendingSettings();
     void storeConfiguration();
     void lostConnection();
+    void controllerSilent();
     void updateFirmware();
     void holdVerdict();
     void releaseVerdict();
@@ -65,6 +69,14 @@ private:
     // else; searches meanwhile only add what changed.
     bool verdictHeld_ = false;
     SearchResult lastSearch_ = SearchResult::Nothing;
+    // The Control Mode page is shown: work mode is entered whenever the controller can be
+    // reached, whatever was requested meanwhile.
+    bool wantWork_ = false;
+    // What Control Mode has said about a controller out of reach, so it is said once.
+    enum class Absence { None, Silent, Gone };
+    Absence absence_ = Absence::None;
+    // The connection went mid-update: the controller's return is news.
+    bool updateLost_ = false;
 };
 
 } // namespace kiv

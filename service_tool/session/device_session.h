@@ -67,6 +67,7 @@ signals:
     void buttonEnabled(kiv::ProgramButton button, bool enabled);
     void progress(qint64 done, qint64 total, qint64 elapsedMicroseconds);
     void progressShown(bool shown);
+    void progressEnded(bool complete);
     void values(const kiv::ControllerSettings& record);
     void controllerOnline(bool online);
     void busy(bool on);

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace kiv {
 
@@ -178,18 +180,24 @@ ControllerStatus DeviceSteps::enterWork(bool& portOpened) {
 }
 
 BootStatus DeviceSteps::erase() {
-    const BootStatus status = device_.bootloader.erase(true);
+    BootStatus status = device_.bootloader.erase(true);
     report_.addLine(MemoPage::Program, ok(status) ? QStringLiteral("Chip erase OK")
                                                   : QStringLiteral("Chip erase fail"));
+    if (!ok(status) && (status == BootStatus::LineLost || bridgeLeft())) {
+        report_.addLine(MemoPage::Program,
+                        QStringLiteral("The connection to the bridge was lost during the erase"));
+        status = BootStatus::LineLost;
+    }
     return status;
 }
 
 BootStatus DeviceSteps::writeAndVerify(const FirmwareImage& image, std::size_t* written) {
     const auto start = device_.clock().now();
+    // The writer's own lines come only at its end; a lost connection replaces its reason.
+    std::vector<std::string> lines;
+    std::uint32_t stoppedAt = 0;
     WriteEvents events;
-    events.memo = [this](const std::string& line) {
-        report_.addLine(MemoPage::Program, QString::fromStdString(line));
-    };
+    events.memo = [&lines](const std::string& line) { lines.push_back(line); };
     events.progress = [this, start](std::size_t done, std::size_t total) {
         report_.progress(done, total, device_.clock().now() - start);
     };
@@ -198,13 +206,39 @@ BootStatus DeviceSteps::writeAndVerify(const FirmwareImage& image, std::size_t* 
         events.written = [written](std::size_t bytes) { *written = bytes; };
     }
     events.stopped = [this] { return device_.stopping && device_.stopping->load(); };
-    return device_.bootloader.writeImage(image, events);
+    events.stoppedAt = [&stoppedAt](std::uint32_t address) { stoppedAt = address; };
+    BootStatus status = device_.bootloader.writeImage(image, events);
+    if (!ok(status) && (status == BootStatus::LineLost || bridgeLeft())) {
+        report_.addLine(
+            MemoPage::Program,
+            QStringLiteral("The connection to the bridge was lost during the update at ") +
+                QString::asprintf("0x%08X", static_cast<unsigned>(stoppedAt)));
+        return BootStatus::LineLost;
+    }
+    for (const std::string& line : lines)
+        report_.addLine(MemoPage::Program, QString::fromStdString(line));
+    return status;
 }
 
-void DeviceSteps::finishUpdate(bool written) {
-    report_.addLine(MemoPage::Program, written ? QStringLiteral("Update firmware finish")
-                                               : QStringLiteral("Update firmware error"));
-    restartIntoFirmware();
+void DeviceSteps::finishUpdate(BootStatus written) {
+    report_.addLine(MemoPage::Program, ok(written) ? QStringLiteral("Update firmware finish")
+                                                   : QStringLiteral("Update firmware error"));
+    if (written == BootStatus::LineLost)
+        abandonUpdate();
+    else
+        restartIntoFirmware();
+}
+
+void DeviceSteps::abandonUpdate() {
+    // Nothing reaches the chip any more to restart it; what it holds now is no firmware to run.
+    report_.addLine(MemoPage::Program,
+                    QStringLiteral("The controller must be updated again before use"));
+    device_.port.release();
+}
+
+bool DeviceSteps::bridgeLeft() {
+    std::uint32_t count = 0;
+    return device_.manufacturing().CP210x_GetNumDevices(count) != BRIDGE_SUCCESS || count != 1;
 }
 
 void DeviceSteps::restartIntoFirmware() {

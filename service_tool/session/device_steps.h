@@ -59,13 +59,20 @@ public:
     // Opens the port at 8N1, starts the controller's firmware and reads its whole
     // configuration; `portOpened` tells whether the failure came before the controller.
     ControllerStatus enterWork(bool& portOpened);
-    // The global erase through the port the bootloader holds.
+    // The global erase through the port the bootloader holds. LineLost when the bridge left
+    // the bus meanwhile, whatever the port said.
     BootStatus erase();
-    // Writes and verifies `image`, telling the progress.
-    // `written`, when given, gets the bytes the chip took before the end or the failure.
+    // Writes and verifies `image`, telling the progress. LineLost when the bridge left the bus
+    // meanwhile; the memo then says where the update stopped. `written`, when given, gets the
+    // bytes the chip took before the end or the failure.
     BootStatus writeAndVerify(const FirmwareImage& image, std::size_t* written = nullptr);
-    // The update's verdict, then the chip restarted into its firmware and the port closed.
-    void finishUpdate(bool written);
+    // The update's verdict, then the chip restarted into its firmware and the port closed; after
+    // a lost connection, that the controller must be updated again.
+    void finishUpdate(BootStatus written);
+    // After a lost connection mid-update: the port closed, and the controller to be updated again.
+    void abandonUpdate();
+    // True when the one bridge is no longer attached: a failure now is a lost connection.
+    bool bridgeLeft();
     // Restarts the chip into its firmware and closes the port.
     void restartIntoFirmware();
     // Has the controller store its configuration for good (a read of parameter 96).

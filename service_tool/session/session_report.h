@@ -30,6 +30,8 @@ public:
     virtual void progress(std::size_t, std::size_t, std::chrono::microseconds) {}
     // The progress of an update is shown from its start until the next operation.
     virtual void showProgress(bool) {}
+    // The update's writing is over: complete, or stopped where the progress last stood.
+    virtual void progressEnded(bool) {}
     // The controller's record as last read from it.
     virtual void values(const ControllerSettings&) {}
     // False while the controller of work mode does not answer: the values are not live.

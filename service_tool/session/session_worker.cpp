@@ -93,6 +93,10 @@ void SessionWorker::showProgress(bool shown) {
     session_.deliver([&session = session_, shown] { emit session.progressShown(shown); });
 }
 
+void SessionWorker::progressEnded(bool complete) {
+    session_.deliver([&session = session_, complete] { emit session.progressEnded(complete); });
+}
+
 void SessionWorker::values(const ControllerSettings& record) {
     session_.deliver([&session = session_, record] { emit session.values(record); });
 }

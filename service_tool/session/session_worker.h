@@ -43,6 +43,7 @@ public:
     void enableButton(ProgramButton button, bool enabled) override;
     void progress(std::size_t done, std::size_t total, std::chrono::microseconds elapsed) override;
     void showProgress(bool shown) override;
+    void progressEnded(bool complete) override;
     void values(const ControllerSettings& record) override;
     void controllerOnline(bool online) override;
     void busy(bool on) override;

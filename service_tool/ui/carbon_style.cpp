@@ -57,6 +57,8 @@ void applyCarbonStyle(QApplication& app) {
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Button, window);
+    // A greyed bar (the speeds of a silent controller, an update that stopped) loses its colour.
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, disabledText);
     app.setPalette(palette);
     app.setFont(windowFont());
 }

@@ -216,11 +216,11 @@ void ControlModePage::buildButtonsAndCalibration() {
         makeButton(this, QStringLiteral("Button9"), QStringLiteral("Save Config"), 7, 290, 75, 25);
     auto* open =
         makeButton(this, QStringLiteral("Button8"), QStringLiteral("Open Config"), 88, 290, 75, 25);
-    auto* write = makeButton(this, QStringLiteral("Button10"), QStringLiteral("Write Config"), 169,
-                             290, 75, 25);
+    storeButton_ = makeButton(this, QStringLiteral("Button10"), QStringLiteral("Write Config"), 169,
+                              290, 75, 25);
     connect(save, &QPushButton::clicked, this, &ControlModePage::saveConfigurationClicked);
     connect(open, &QPushButton::clicked, this, &ControlModePage::openConfigurationClicked);
-    connect(write, &QPushButton::clicked, this, &ControlModePage::storeConfigurationClicked);
+    connect(storeButton_, &QPushButton::clicked, this, &ControlModePage::storeConfigurationClicked);
 
     auto* group = makeGroup(this, QStringLiteral("GroupBox14"), QStringLiteral("Calibration"), 250,
                             272, 924, 52);
@@ -302,6 +302,15 @@ void ControlModePage::selectFirstPulseCount() {
 void ControlModePage::markChanged() {
     if (!showing_)
         emit settingsEdited();
+}
+
+void ControlModePage::enableStore(bool enabled) {
+    storeButton_->setEnabled(enabled);
+}
+
+bool ControlModePage::storeEnabled() const {
+    // The window is greyed during a calibration; the button's own state is what counts.
+    return storeButton_->isEnabledTo(this);
 }
 
 void ControlModePage::showOnline(bool online) {

@@ -29,6 +29,9 @@ public:
     void showRecord();
     // Greys the values while the controller does not answer.
     void showOnline(bool online);
+    // "Write Config" only while there is a controller to store.
+    void enableStore(bool enabled);
+    bool storeEnabled() const;
 
     int pulseCount() const { return pulseCount_; }
     void selectFirstPulseCount();
@@ -111,6 +114,7 @@ private:
     QPushButton* startCalibration_ = nullptr;
     QProgressBar* calibrationProgress_ = nullptr;
     std::vector<QWidget*> valueGroups_;
+    QPushButton* storeButton_ = nullptr;
     QPlainTextEdit* statusMemo_ = nullptr; // Memo2
 };
 

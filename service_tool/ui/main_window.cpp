@@ -129,6 +129,7 @@ void MainWindow::connectSession() {
     });
     connect(&s, &DeviceSession::progress, this, &MainWindow::showProgress);
     connect(&s, &DeviceSession::progressShown, this, [this](bool shown) {
+        programMode_->firmwareProgress->setEnabled(true);
         programMode_->firmwareProgress->setVisible(shown);
         programMode_->firmwareProgressLabel->setVisible(shown);
     });
@@ -137,6 +138,11 @@ void MainWindow::connectSession() {
         controlMode_->showRecord();
     });
     connect(&s, &DeviceSession::controllerOnline, controlMode_, &ControlModePage::showOnline);
+    // A store needs a controller in work mode.
+    controlMode_->enableStore(false);
+    connect(&s, &DeviceSession::stateChanged, this,
+            [this](DeviceState state) { controlMode_->enableStore(state == KIV_OPEN); });
+    connect(&s, &DeviceSession::progressEnded, this, &MainWindow::endProgress);
     // No input while the flash is rewritten.
     connect(&s, &DeviceSession::busy, this, [this](bool on) {
         updating_ = on;
@@ -163,6 +169,14 @@ void MainWindow::showProgress(qint64 done, qint64 total, qint64 elapsedMicroseco
     // A dot per tenth written, as the memo's progress line.
     if (done > 0 && done * 10 / total != (done - 1) * 10 / total)
         appendToLastLine(programMode_->memo, QStringLiteral("."));
+}
+
+void MainWindow::endProgress(bool complete) {
+    // The writing is over: no time is left, and a bar that stopped short stays greyed where it
+    // stopped.
+    QProgressBar* bar = programMode_->firmwareProgress;
+    programMode_->firmwareProgressLabel->setText(QStringLiteral("%1 %").arg(bar->value()));
+    bar->setEnabled(complete);
 }
 
 void MainWindow::buildWindow() {
@@ -258,7 +272,9 @@ void MainWindow::writeFirmware() {
 }
 
 void MainWindow::storeConfiguration() {
-    session_->request(KIV_TO_SAVE_PARAM);
+    // The shortcut and the end of a calibration too: with no controller there is nothing to store.
+    if (controlMode_->storeEnabled())
+        session_->request(KIV_TO_SAVE_PARAM);
 }
 
 void MainWindow::resetFilterTime() {

@@ -65,6 +65,7 @@ private:
     QPlainTextEdit* memo(MemoPage page) const;
     QPlainTextEdit* memoInView() const;
     void showProgress(qint64 done, qint64 total, qint64 elapsedMicroseconds);
+    void endProgress(bool complete);
 
     std::unique_ptr<UserDialogs> dialogs_;
     ControllerSettings shownRecord_{};

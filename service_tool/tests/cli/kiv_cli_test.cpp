@@ -206,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                 args({"flash", "FILE"}),
                 Input::Firmware4k,
                 7,
-                {"Update firmware error"},
+                {"The connection to the bridge was lost during the update at 0x080",
+                 "Update firmware error", "The controller must be updated again before use"},
                 {"connection to the bridge was lost"}},
         CliCase{
             "ConfigGetShowsAllFieldsAsATable",

@@ -167,8 +167,13 @@ private slots:
         QCOMPARE(w.memo1(), Switched);
         QCOMPARE(w.sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
-        QVERIFY(w.program().changeButton->isEnabled());
+        // "Change" waits for the bridge to come back from its reset.
+        QVERIFY(!w.program().changeButton->isEnabled());
         QVERIFY(w.program().firmwareFileButton->isEnabled());
+        w.waitForReenumeration();
+        w.tick();
+        QCOMPARE(w.state(), kiv::KIV_CHECK_VCP_CONN);
+        QVERIFY(w.program().changeButton->isEnabled());
     }
 
     void changeOnADeviceThatIsNotTheControllerSwitchesBack() {
@@ -181,7 +186,7 @@ private slots:
         QCOMPARE(w->sim->board.bridge().storedProductId(), kiv::CP210X_PID_VCP);
         QCOMPARE(w->state(), kiv::KIV_CLOSE);
         QCOMPARE(w->action(), kiv::KIV_NONE);
-        QVERIFY(w->program().changeButton->isEnabled());
+        QVERIFY(!w->program().changeButton->isEnabled());
         QVERIFY(w->program().firmwareFileButton->isEnabled());
     }
 
@@ -230,11 +235,12 @@ private slots:
         w.editSetting();
         w.tick();
         // Writes get no answer to miss, so only the read back finds the silence.
-        QVERIFY(w.memo2().contains(QStringLiteral("Error read config")));
+        QCOMPARE(w.memo2().mid(w.memo2().size() - 2), QStringList({"Error read config", Offline}));
         QCOMPARE(w.state(), kiv::KIV_CHECK_USB_CONN);
+        // Entered again at every step; a retry that meets the same silence says nothing new.
+        const QStringList silent = w.memo2();
         w.tick();
-        QCOMPARE(w.memo2(), QStringList({"Searching Controller", "...", "Error reading config",
-                                         "Device not found", Offline}));
+        QCOMPARE(w.memo2(), silent);
         QVERIFY(!w.portOpen());
         w.sim->firmware->setFaults({});
         w.tick();

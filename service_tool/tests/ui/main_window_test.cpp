@@ -117,8 +117,11 @@ private slots:
         QCOMPARE(dialogs->asked, QStringList({"save"}));
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs->asked, QStringList({"save", "open"}));
+        // No controller: Write Config is greyed, and its shortcut stores nothing either.
+        QVERIFY(
+            !form->controlMode().findChild<QPushButton*>(QStringLiteral("Button10"))->isEnabled());
         QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(actionAfterTick(), kiv::KIV_TO_SAVE_PARAM);
+        QCOMPARE(actionAfterTick(), kiv::KIV_TO_WORK_MODE);
     }
 
     void shortcutsActOnTheDemoPage() {
