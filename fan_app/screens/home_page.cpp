@@ -221,7 +221,8 @@ void HomePage::setBoostFonts() {
 }
 
 void HomePage::setTexts() {
-    showSpeedRpm(0);
+    // A new language keeps the speed the fan last reported.
+    showSpeedRpm(rpm_);
     // The icon-only controls say what they are in the chosen language.
     for (int i = 0; i < StatusCount; ++i) {
         const QString name = context_.text(kStatusColumns[i].name);
@@ -290,6 +291,7 @@ void HomePage::showBoost(bool running) {
 }
 
 void HomePage::showSpeedRpm(unsigned rpm) {
+    rpm_ = rpm;
     speed_->setText(context_.text(messages::CurrentSpeed) + ": " + QString::number(rpm) + " " +
                     context_.text(messages::Rpm));
 }

@@ -232,6 +232,7 @@ void DrawerMenu::buildRows() {
         list->addWidget(row.item);
     }
     list->addStretch(1);
+    list_ = list;
     listBoxMenu->setWidget(content);
     imageSettingsMArrowDown = findChild<SvgImage*>("Image_settings_m_arrow_down");
     imageSettingsMArrowUp = findChild<SvgImage*>("Image_settings_m_arrow_up");
@@ -243,6 +244,12 @@ void DrawerMenu::setTexts(const std::array<QString, kMenuItemCount>& labels, con
     for (int i = 0; i < kMenuItemCount; ++i)
         rows_[i].label->setText(labels[i]);
     labelMenu->setText(title);
+}
+
+void DrawerMenu::addSection(QWidget* section) {
+    // Below the menu's items, above the stretch that keeps the rows at the top.
+    section->setParent(listBoxMenu->widget());
+    list_->insertWidget(list_->count() - 1, section);
 }
 
 void DrawerMenu::openDrawer() {

@@ -14,6 +14,8 @@
 #include "shell/firmware_page.h"
 #include "shell/info_pages.h"
 #include "shell/keyboard_controls.h"
+#include "shell/label_texts.h"
+#include "shell/language_menu.h"
 #include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
 #include "shell/top_bar.h"
@@ -26,26 +28,39 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace talso::shell {
 
 namespace {
 constexpr int kWatchdogMs = 1000;
+
+// The pages' own words in the chosen language, read again whenever it changes.
+screens::ButtonWords screenButtonWords() {
+    return {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
+            iconText(IconName::Power)};
+}
+
+screens::SpeedWords screenSpeedWords() {
+    return {labelText(LabelText::SilentSpeed), labelText(LabelText::MaxSpeed)};
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent), userChange_(state_), showMessage_(inWindowDialogs(this).showMessage),
-      confirm_(inWindowDialogs(this).confirm),
-      context_{[](int k) { return texts::text(k); },
-               [this](std::uint8_t function, std::vector<std::uint8_t> data) {
-                   queueCommand(function, std::move(data));
-               },
-               [this](const QString& text) { showMessage_(text); },
-               state_,
-               userChange_,
-               {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
-                iconText(IconName::Power)}} {
+      confirm_(inWindowDialogs(this).confirm), context_{[](int k) { return texts::text(k); },
+                                                        [this](std::uint8_t function,
+                                                               std::vector<std::uint8_t> data) {
+                                                            queueCommand(function, std::move(data));
+                                                        },
+                                                        [this](const QString& text) {
+                                                            showMessage_(text);
+                                                        },
+                                                        state_,
+                                                        userChange_,
+                                                        screenButtonWords(),
+                                                        screenSpeedWords()} {
     screens::initScreenResources();
     screens::showFocusRingsAfterKeysOnly();
     setObjectName("Form1");
@@ -54,7 +69,9 @@ MainWindow::MainWindow(QWidget* parent)
     buildFrameOfWindow();
     buildPages();
     buildNavigation();
+    buildLanguageMenu();
     setTexts();
+    letKeysChooseFromList(connectionList_->listBoxConnection);
     loadConnectionList();
     connectDispatcher();
     link_.start();
@@ -202,8 +219,41 @@ void MainWindow::buildNavigation() {
     leadFocusThroughDrawer(navigation_->menu(), topBar_->imageMainMenu);
 }
 
+void MainWindow::buildLanguageMenu() {
+    languageMenu_ = new LanguageMenu(navigation_->menu());
+    navigation_->menu()->addSection(languageMenu_);
+    languageMenu_->showChoice(texts::storedLanguageChoice());
+    // Like the menu's own items, a tap that ends a scroll of the drawer does nothing.
+    connect(languageMenu_, &LanguageMenu::headerTapped, this, [this] {
+        if (navigation_->state().menuScrolling == 1)
+            return;
+        languageMenu_->setUnfolded(!languageMenu_->unfolded());
+        if (languageMenu_->unfolded())
+            // Once the rows are laid out, the group comes into view, its header kept in sight.
+            QTimer::singleShot(0, this, [this] {
+                QScrollArea* list = navigation_->menu()->listBoxMenu;
+                list->ensureWidgetVisible(
+                    languageMenu_->choiceRow(texts::LanguageChoice{texts::LanguagePolish}), 0, 0);
+                list->ensureWidgetVisible(languageMenu_->header, 0, 0);
+            });
+    });
+    connect(languageMenu_, &LanguageMenu::choiceTapped, this, [this](texts::LanguageChoice choice) {
+        if (navigation_->state().menuScrolling != 1)
+            chooseLanguage(choice);
+    });
+}
+
+void MainWindow::chooseLanguage(texts::LanguageChoice choice) {
+    // An unwritable preferences file still leaves the choice in force until the program ends.
+    texts::storeLanguageChoice(choice);
+    texts::setLanguageIndex(texts::languageForChoice(choice));
+    languageMenu_->showChoice(choice);
+    setTexts();
+}
+
 void MainWindow::setTexts() {
-    topBar_->labelTopLocation->setText(texts::text(messages::HomePage));
+    context_.buttons = screenButtonWords();
+    context_.speeds = screenSpeedWords();
     home_->setTexts();
     sensors_->setTexts();
     modes_->setTexts();
@@ -217,8 +267,8 @@ void MainWindow::setTexts() {
     factoryReset_->setTexts();
     about_->setTexts();
     noConnection_->setTexts(texts::text(messages::Warning), texts::text(messages::NoCommunication));
+    languageMenu_->setTexts();
     makeControlsKeyboardReady(this);
-    letKeysChooseFromList(connectionList_->listBoxConnection);
 }
 
 void MainWindow::loadConnectionList() {

@@ -193,7 +193,10 @@ void WifiSetupPage::setTexts(const TextLookup& text) {
     labelTypeOfSecurity->setText(text(messages::SecurityModes));
     labelWifiPassword->setText(text(messages::WifiPassword));
     actionRevealWifiPassword->setText(spokenName(Spoken::ShowPassword));
-    editWifiPassword->setPlaceholderText(text(messages::ApPasswordPrompt));
+    // The prompt follows the mode shown, also when a new language is chosen.
+    editWifiPassword->setPlaceholderText(text(radioButtonWifiModeClient->isChecked()
+                                                  ? messages::ClientPasswordPrompt
+                                                  : messages::ApPasswordPrompt));
     labelWifiName->setText(text(messages::WifiName));
     editWifiName->setPlaceholderText(text(messages::WifiNamePrompt));
     labelIpAddress->setText(text(messages::IpAddress));

@@ -54,6 +54,8 @@ PLAIN = {
     "wifi": ("wifi", BLUE),
     "firmware": ("chip", BLUE),
     "information": ("information-outline", BLUE),
+    "language": ("translate", BLUE),
+    "check": ("check", BLUE),
     "arrow_down": ("chevron-down", GREY),
     "arrow_up": ("chevron-up", GREY),
     "alarm_large": ("battery-alert", WARNING),
