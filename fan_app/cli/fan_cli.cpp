@@ -204,6 +204,11 @@ private:
         std::optional<QString> id = request_.id;
         if (request_.name) {
             const settings::LoadResult loaded = settings::loadConnectionList();
+            if (loaded.status == settings::LoadStatus::Unreadable) {
+                output_.error(QStringLiteral("cannot read the connection list %1: %2")
+                                  .arg(settings::settingsFilePath(), loaded.problem));
+                return Exit::ListUnreadable;
+            }
             const auto& items = loaded.list.userItems();
             const auto match = std::find_if(items.begin(), items.end(), [&](const auto& item) {
                 return item.name == *request_.name;
@@ -464,6 +469,7 @@ QString fanCliUsage() {
                "  5  the fan does not hold the value written\n"
                "  6  no UDP socket could be opened\n"
                "  7  the network is unreachable: nothing could be sent\n"
+               "  8  --name: the connection list exists but cannot be read\n"
                "\n"
                "With --json, discover prints a list of {\"id\", \"address\"}; status, get and\n"
                "set print one object with a key per parameter (set: the value read back):\n"

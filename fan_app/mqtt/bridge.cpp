@@ -48,6 +48,12 @@ QString oneLine(const QString& text) {
     return line;
 }
 
+// The program has already refused to start on a list it cannot read.
+std::vector<FanSpec> fansAtStart(const std::vector<FanSpec>& given, const QString& settingsPath) {
+    QString problem;
+    return fansToServe(given, settingsPath, problem).value_or(given);
+}
+
 } // namespace
 
 void log(const QString& line) {
@@ -59,7 +65,7 @@ Bridge::Bridge(const BridgeOptions& options, const link::LinkConfig& link, QStri
                QObject* parent)
     : QObject(parent), options_(options),
       settingsPath_(std::move(settingsPath)), topics_{options.prefix},
-      fleet_(link, options.pollInterval, fansToServe(options.fans, settingsPath_)) {
+      fleet_(link, options.pollInterval, fansAtStart(options.fans, settingsPath_)) {
     // The window saves its list beside the old file and renames it over, so the folder is
     // watched too; a save touches both, and one reload follows.
     watcher_.addPath(QFileInfo(settingsPath_).absolutePath());
@@ -177,8 +183,21 @@ void Bridge::publishFan(const QString& id) {
 void Bridge::reloadList() {
     if (QFileInfo::exists(settingsPath_) && !watcher_.files().contains(settingsPath_))
         watcher_.addPath(settingsPath_);
+    QString problem;
+    const std::optional<std::vector<FanSpec>> read =
+        fansToServe(options_.fans, settingsPath_, problem);
+    if (!read) {
+        // A list out of reach for a while must not take every fan off the broker.
+        if (!listUnreadable_)
+            log(problem + QStringLiteral("; serving the fans of the last list read"));
+        listUnreadable_ = true;
+        return;
+    }
+    if (listUnreadable_)
+        log(QStringLiteral("the list of fans can be read again"));
+    listUnreadable_ = false;
     const std::vector<FanSpec> before = fleet_.fans();
-    const std::vector<FanSpec> after = fansToServe(options_.fans, settingsPath_);
+    const std::vector<FanSpec>& after = *read;
     auto find = [](const std::vector<FanSpec>& fans, const QString& id) {
         const auto it =
             std::find_if(fans.begin(), fans.end(), [&](const FanSpec& f) { return f.id == id; });

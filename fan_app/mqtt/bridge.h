@@ -56,6 +56,7 @@ private:
     QString settingsPath_;
     QFileSystemWatcher watcher_;
     QTimer reload_;
+    bool listUnreadable_ = false;
     Topics topics_;
     MqttClient client_;
     FanFleet fleet_;

@@ -15,7 +15,7 @@ namespace talso::mqtt {
 enum class Exit : int {
     Ok = 0,           // stopped by SIGTERM or SIGINT
     Usage = 2,        // bad arguments
-    Unreadable = 3,   // the password file or the CA file cannot be read or used
+    Unreadable = 3,   // the password or CA file cannot be read or used, or the list at start
     Refused = 4,      // the broker refused the user name or password
     NoFans = 5,       // no fan given and none in the window's list
     NetworkError = 6, // no UDP socket, or the MQTT client could not start

@@ -8,9 +8,15 @@
 
 namespace talso::mqtt {
 
-std::vector<FanSpec> fansToServe(const std::vector<FanSpec>& given, const QString& settingsPath) {
-    std::vector<FanSpec> fans = given;
+std::optional<std::vector<FanSpec>> fansToServe(const std::vector<FanSpec>& given,
+                                                const QString& settingsPath, QString& problem) {
     const settings::LoadResult loaded = settings::loadConnectionList(settingsPath);
+    if (loaded.status == settings::LoadStatus::Unreadable) {
+        problem =
+            QStringLiteral("cannot read the list of fans %1: %2").arg(settingsPath, loaded.problem);
+        return std::nullopt;
+    }
+    std::vector<FanSpec> fans = given;
     for (const settings::ConnectionItem& item : loaded.list.userItems()) {
         const bool named = std::any_of(fans.begin(), fans.end(),
                                        [&](const FanSpec& fan) { return fan.id == item.deviceId; });

@@ -61,7 +61,12 @@ int main(int argc, char* argv[]) {
         }
     }
     const QString settingsPath = talso::settings::settingsFilePath();
-    if (talso::mqtt::fansToServe(options->fans, settingsPath).empty()) {
+    const auto fans = talso::mqtt::fansToServe(options->fans, settingsPath, problem);
+    if (!fans) {
+        talso::mqtt::log(problem);
+        return exitWith(Exit::Unreadable);
+    }
+    if (fans->empty()) {
         talso::mqtt::log(
             QStringLiteral("no fan to serve: give --fan or add fans to %1").arg(settingsPath));
         return exitWith(Exit::NoFans);

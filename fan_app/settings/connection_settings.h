@@ -74,10 +74,16 @@ struct LoadResult {
     // False when writing the list back would not give the same bytes: part of the file was not
     // read (a bad amount, sections past it, the size bound) or it was in another encoding.
     bool readInFull = true;
+    // Why an existing file could not be read, in the system's words.
+    QString problem;
 };
 
 // A missing or unreadable file yields the list with item 0 only, item 0 selected.
 LoadResult loadConnectionList(const QString& path = settingsFilePath());
+// Removes what a save killed half-way left beside the file at `path`: QSaveFile's temporary
+// "<name>.XXXXXX" (six letters), written where the file system cannot make unnamed files.
+// Returns how many were removed.
+int removeInterruptedSaves(const QString& path = settingsFilePath());
 // Copies the file at `path` to "<path>.bak" (or ".bak.2", ... when an older, different copy
 // is there) and returns the copy's path; empty when it could not be copied.
 QString keepOriginalBeside(const QString& path = settingsFilePath());

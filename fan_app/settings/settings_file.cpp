@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -194,17 +195,36 @@ LoadResult loadConnectionList(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = LoadStatus::Unreadable;
         result.readInFull = false;
+        result.problem = file.errorString();
         return result;
     }
     const QByteArray bytes = file.read(MaxFileBytes);
     result.list = parseConnectionList(bytes);
     result.status =
         file.error() == QFileDevice::NoError ? LoadStatus::Loaded : LoadStatus::Unreadable;
+    if (result.status == LoadStatus::Unreadable)
+        result.problem = file.errorString();
     // Anything the list cannot write back the same way was not read in full.
     result.readInFull = result.status == LoadStatus::Loaded &&
                         (bytes.isEmpty() || bytes == serializeConnectionList(result.list)) &&
                         file.atEnd();
     return result;
+}
+
+int removeInterruptedSaves(const QString& path) {
+    if (path.isEmpty())
+        return 0;
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    // QTemporaryFile's name: the target's, a dot and six random ASCII letters.
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    int removed = 0;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names)
+        if (temporary.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    return removed;
 }
 
 QString keepOriginalBeside(const QString& path) {

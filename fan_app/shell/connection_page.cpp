@@ -6,9 +6,12 @@
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/layout_rules.h"
+#include "shell/list_file_texts.h"
 #include "texts/messages.h"
 #include "texts/text_table.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +54,15 @@ QWidget* imagePair(QWidget* parent, SvgImage* active, SvgImage* disabled) {
     stack->addWidget(active);
     stack->addWidget(disabled);
     return cell;
+}
+
+// A file the user may not read; what stands in the file's place (a folder) fails the save itself.
+bool unreadableFile(const QString& path, const settings::LoadResult& loaded) {
+    return loaded.status == settings::LoadStatus::Unreadable && QFileInfo(path).isFile();
+}
+
+bool unreadableFile(const QString& path) {
+    return unreadableFile(path, settings::loadConnectionList(path));
 }
 
 } // namespace
@@ -193,6 +205,7 @@ void ConnectionListPage::showSelection() {
 void ConnectionListPage::loadConnectionList() {
     const QString path = settings::settingsFilePath();
     const settings::LoadResult loaded = settings::loadConnectionList(path);
+    listUnreadable_ = unreadableFile(path, loaded);
     connections_ = loaded.list;
     showRows();
     // What was not read must survive the rewrite; without a copy the file stays untouched.
@@ -214,8 +227,29 @@ bool ConnectionListPage::saveConnectionList(int chosen) {
     return false;
 }
 
+bool ConnectionListPage::mayChangeList() {
+    const QString path = settings::settingsFilePath();
+    if (!unreadableFile(path)) {
+        if (!listUnreadable_)
+            return true;
+        loadConnectionList();
+        return false;
+    }
+    listUnreadable_ = true;
+    // A tap has already moved the highlight.
+    showSelection();
+    dialogs_.showMessage(unreadableListText(QDir::toNativeSeparators(path)));
+    return false;
+}
+
 void ConnectionListPage::onDefaultConnectionClicked(int index) {
-    selectConnection(index, true);
+    if (mayChangeList())
+        selectConnection(index, true);
+}
+
+void ConnectionListPage::selectDefaultConnection() {
+    const QString path = settings::settingsFilePath();
+    selectConnection(0, !unreadableFile(path));
 }
 
 void ConnectionListPage::selectConnection(int index, bool save) {
@@ -229,25 +263,26 @@ void ConnectionListPage::selectConnection(int index, bool save) {
 }
 
 void ConnectionListPage::onAddClicked() {
-    rectangleAddEditConn->open(false, {}, {});
+    if (mayChangeList())
+        rectangleAddEditConn->open(false, {}, {});
 }
 
 void ConnectionListPage::onEditOffClicked() {
     const int selected = connections_.selected();
-    if (selected <= 0)
+    if (selected <= 0 || !mayChangeList())
         return;
     rectangleAddEditConn->open(true, connections_.name(selected), connections_.deviceId(selected));
 }
 
 void ConnectionListPage::onRemoveOffClicked() {
-    if (connections_.selected() <= 0)
+    if (connections_.selected() <= 0 || !mayChangeList())
         return;
     dialogs_.confirm(texts::text(messages::DeleteQuestion), [this] {
         const int removed = connections_.selected();
         if (!connections_.remove(removed))
             return;
         showRows();
-        onDefaultConnectionClicked(removed - 1);
+        selectConnection(removed - 1, true);
     });
 }
 
@@ -258,6 +293,8 @@ void ConnectionListPage::onConfirmAddConnClicked() {
         dialogs_.showMessage(texts::text(*problem));
         return;
     }
+    if (!mayChangeList())
+        return;
     appendAndSelect({name, id});
     closeDialog();
 }
@@ -270,9 +307,11 @@ void ConnectionListPage::onConfirmEditConnClicked() {
         return;
     }
     const int selected = connections_.selected();
+    if (!mayChangeList())
+        return;
     if (connections_.edit(selected, {name, id})) {
         showRows();
-        onDefaultConnectionClicked(selected);
+        selectConnection(selected, true);
     }
     closeDialog();
 }
@@ -292,7 +331,7 @@ void ConnectionListPage::onDefaultConnHelpClicked() {
 void ConnectionListPage::appendAndSelect(settings::ConnectionItem item) {
     const int index = connections_.append(std::move(item));
     showRows();
-    onDefaultConnectionClicked(index);
+    selectConnection(index, true);
 }
 
 bool ConnectionListPage::listed(const QString& deviceId) const {

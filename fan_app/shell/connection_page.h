@@ -42,13 +42,17 @@ public:
                        Hooks hooks, QWidget* parent = nullptr);
     void setTexts();
 
-    // The file's fans, the chosen one selected (and the file rewritten).
+    // The file's fans, the chosen one selected (and the file rewritten). A file that is there
+    // but cannot be read is left untouched.
     void loadConnectionList();
     // Writes the whole file; -1 records the current selection. A failed write leaves the old
     // file and the list on screen as they are and tells the user.
     bool saveConnectionList(int chosen);
     // The click handler of every item: saves, resets the link, enables edit/remove for user fans.
     void onDefaultConnectionClicked(int index);
+    // The wizard's switch to the fan's own access point: no question, and a file that cannot be
+    // read keeps its choice.
+    void selectDefaultConnection();
 
     void onAddClicked();
     void onEditOffClicked();
@@ -97,6 +101,9 @@ private:
     bool listed(const QString& deviceId) const;
     void sendDiscoveryRequest();
     void closeDialog();
+    // False, after telling the user why, while the file is there but cannot be read; once it
+    // can be read again its fans are shown, and the user takes it from there.
+    bool mayChangeList();
 
     settings::ConnectionList& connections_;
     link::FanLink& link_;
@@ -104,6 +111,7 @@ private:
     Hooks hooks_;
     link::DeviceDiscovery discovery_;
     bool saveFailureShown_ = false;
+    bool listUnreadable_ = false;
 };
 
 } // namespace talso::shell

@@ -10,7 +10,7 @@ namespace talso::shell {
 namespace {} // namespace
 
 void ConnectionListPage::onSearchClicked() {
-    if (discovery_.active())
+    if (discovery_.active() || !mayChangeList())
         return;
     discovery_.start();
     sendDiscoveryRequest();

@@ -7,6 +7,7 @@
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
 #include "screens/widgets.h"
+#include "settings/connection_settings.h"
 #include "shell/button_texts.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_page.h"
@@ -152,9 +153,7 @@ void MainWindow::buildShellPages(QGridLayout* pages) {
     wizardHooks.showWait = [this] { showWait(); };
     wizardHooks.hideWait = [this] { hideWait(); };
     wizardHooks.goHome = [this] { goHome(); };
-    wizardHooks.selectDefaultConnection = [this] {
-        connectionList_->onDefaultConnectionClicked(0);
-    };
+    wizardHooks.selectDefaultConnection = [this] { connectionList_->selectDefaultConnection(); };
     wizardHooks.selectedDeviceId = [this] {
         return connections_.deviceId(connections_.selected());
     };
@@ -273,6 +272,8 @@ void MainWindow::setTexts() {
 }
 
 void MainWindow::loadConnectionList() {
+    // No save runs yet, so a temporary file beside the list is what a killed one left.
+    settings::removeInterruptedSaves();
     // Selecting the loaded choice writes the file back, which also repairs a damaged file.
     connectionList_->loadConnectionList();
 }

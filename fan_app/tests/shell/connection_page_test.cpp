@@ -72,6 +72,7 @@ private slots:
     void startWithAFileReadInPart_keepsTheOriginalBeside_data();
     void startWithAFileReadInPart_keepsTheOriginalBeside();
     void laterCleanStart_leavesTheKeptOriginalAlone();
+    void start_removesWhatAKilledSaveLeftAndNothingElse();
     void defaultHelp_showsItsMessage();
 
 private:
@@ -294,6 +295,30 @@ void ConnectionPageTest::unwritableFile_leavesTheListOnScreenAndSaysSo() {
     QCOMPARE(page()->listBoxConnection->currentRow(), 1);
     QVERIFY(QTest::qWaitFor([&] { return !harness_->messages.isEmpty(); }));
     QCOMPARE(harness_->messages, QStringList{kFailure});
+}
+
+void ConnectionPageTest::start_removesWhatAKilledSaveLeftAndNothingElse() {
+    // Where the file system makes no unnamed files (network shares, FAT), QSaveFile writes
+    // "<name>." and six random letters beside the file; a killed save leaves that behind.
+    const QByteArray twoFans = settingsBytes(1, {{"Kitchen", kKitchenId}, {"Bath", kBathId}});
+    harness_->writeSettingsFile(twoFans);
+    const QDir folder = QFileInfo(harness_->settingsPath()).dir();
+    const QStringList leftovers = {"Welo config.ini.AaGZxc", "Welo config.ini.qwerty"};
+    const QStringList others = {"Welo config.ini.bak",     "Welo config.ini.bak.2",
+                                "Welo config.ini.Ab1dEf",  "Welo config.ini.ABCDEFG",
+                                "Welo config.ini.ABCDE",   "welo config.ini.AaGZxc",
+                                "Other config.ini.AaGZxc", "Welo config.ini.AaGZxc.bak"};
+    for (const QString& name : leftovers + others) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(twoFans.left(40));
+    }
+    openWindow();
+    QStringList expected = others + QStringList{"Welo config.ini"};
+    expected.sort();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QCOMPARE(harness_->settingsFile(), twoFans);
+    QCOMPARE(shownNames().size(), 3);
 }
 
 void ConnectionPageTest::startOnAFullDisk_keepsTheFileByteForByteAndSaysSo_data() {

@@ -1,37 +1,50 @@
-// Opens every page, dialog and picker of the window in the language of the environment (LANG)
-// at the size asked (360x640 by default), against a simulated fan on loopback, tapping what a
-// user taps, and saves a picture of each. Run under Xvfb (not part of ctest):
+// Opens every page, dialog, picker and help message of the window in the language of the
+// environment (LANG) at the size asked (360x640 by default), against simulated fans on loopback,
+// tapping and typing through the display server what a user taps and types, and saves a picture
+// of each. Run under Xvfb with xdotool (not part of ctest):
 // page_screenshots OUTPUT_FOLDER [WIDTHxHEIGHT]
+#include "screen_taps.h"
 #include "screens/time_editor.h"
+#include "screens/widgets.h"
+#include "shell/connection_page.h"
 #include "shell/navigation.h"
 #include "shell_harness.h"
 #include "texts/text_table.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextStream>
 #include <QtTest>
 
+#include <functional>
+
 using namespace talso;
 
 namespace {
 
-// A tap in the middle of the widget of that name, on whatever lies there.
 void tap(QWidget& window, const char* name) {
+    shell::testing::tapOnScreen(window, name);
+}
+
+bool shown(QWidget& window, const char* name) {
     auto* widget = window.findChild<QWidget*>(QString::fromLatin1(name));
-    if (!widget) {
-        QTextStream(stderr) << "no widget " << name << '\n';
-        return;
-    }
-    // Scrolled into view first, as a user would.
-    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(up))
-            area->ensureWidgetVisible(widget);
-    const QPoint middle = widget->rect().center();
-    QWidget* touched = widget->childAt(middle);
-    QWidget* target = touched ? touched : widget;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(widget, middle));
+    return widget && widget->isVisible();
+}
+
+// Waits for the fan's answer to show; says so when it does not.
+void awaitShown(QWidget& window, const char* name) {
+    if (!QTest::qWaitFor([&] { return shown(window, name); }, 10000))
+        QTextStream(stderr) << name << " did not show\n";
+}
+
+// A help icon's message, and the tap that closes it.
+void helpMessage(QWidget& window, const char* icon, const std::function<void()>& save) {
+    tap(window, icon);
+    awaitShown(window, "OverlaySheet_ok");
+    save();
+    tap(window, "OverlaySheet_ok");
 }
 
 // Opens the drawer, taps the item, and lets the drawer slide shut.
@@ -40,6 +53,45 @@ void throughDrawer(shell::MainWindow& window, const char* item) {
     shell::testing::settleDrawer(*window.navigation());
     tap(window, item);
     shell::testing::settleDrawer(*window.navigation());
+}
+
+void tapRow(QListWidget* list, int row) {
+    shell::testing::tapOnScreen(list->viewport(), list->visualItemRect(list->item(row)).center());
+}
+
+// The add and edit dialogs, the device search and its result, and the quick Wi-Fi setup.
+void walkConnectionList(shell::MainWindow& window, const std::function<void(const char*)>& save) {
+    shell::ConnectionListPage* page = window.connectionList();
+    helpMessage(window, "Image_default_conn_help", [&] { save("12_help_default_connection"); });
+    tap(window, "Image_Add");
+    tap(window, "Edit_name_conn");
+    shell::testing::typeOnScreen(QStringLiteral("Kitchen"));
+    tap(window, "Edit_ID_device");
+    shell::testing::typeOnScreen(QStringLiteral("3a-z0123456789abcd"));
+    save("12_add_dialog");
+    tap(window, "Rectangle_confirm_add_conn");
+    save("12_list_with_kitchen");
+    tap(window, "Image_Edit_OFF");
+    save("12_edit_dialog");
+    tap(window, "Rectangle_cancel_edit_conn");
+    tap(window, "Image_search");
+    save("12_searching");
+    if (!QTest::qWaitFor([page] { return !page->discovery().active(); }, 15000))
+        QTextStream(stderr) << "the search did not end\n";
+    awaitShown(window, "OverlaySheet_ok");
+    save("12_search_result");
+    tap(window, "OverlaySheet_ok");
+    save("12_list_after_search");
+    // The quick setup talks to the fan's own access point.
+    tapRow(page->listBoxConnection, 0);
+    // The bar's right edge: its left edge lies under the drawer's swipe strip.
+    QWidget* bar = page->rectangleListConnectionBottom;
+    shell::testing::tapOnScreen(bar, QPoint(bar->width() - 3, bar->height() / 2));
+    save("12_quick_setup_step_2");
+    tap(window, "Rectangle_Setup_step_2_bottom");
+    save("12_quick_setup_step_3");
+    for (int step = 0; step < 3 && !shown(window, "Image_main_menu"); ++step)
+        tap(window, "Image_main_back");
 }
 
 QSize sizeFrom(const char* text) {
@@ -62,8 +114,15 @@ int main(int argc, char* argv[]) {
     texts::chooseLanguageFromSystem();
     simulator::FanSimulator& fan =
         harness.startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId));
+    // Two fans on the home network for the device search.
+    harness.startFan("127.0.0.2", "00AA00AA00AA00AA");
+    harness.startFan("127.0.0.3", "11BB11BB11BB11BB");
     shell::MainWindow& window = harness.openWindow();
+    window.move(0, 0);
     window.resize(size);
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window))
+        QTextStream(stderr) << "the window did not show\n";
     const auto save = [&](const char* name) {
         shell::testing::saveScreenshot(window, folder, QString::fromLatin1(name));
     };
@@ -72,6 +131,16 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitFor([&] { return window.link().status().linkUp == 1; }, 10000))
         QTextStream(stderr) << "the simulated fan did not answer\n";
     save("01_home");
+    tap(window, "Image_Boost_disable");
+    awaitShown(window, "Image_Boost_on");
+    save("01_home_boost_running");
+    tap(window, "Image_Boost_on");
+    awaitShown(window, "Image_Boost_disable");
+    tap(window, "Image_Button_power_on");
+    awaitShown(window, "Image_Button_power_off");
+    save("01_home_power_off");
+    tap(window, "Image_Button_power_off");
+    awaitShown(window, "Image_Button_power_on");
     tap(window, "Image_main_menu");
     shell::testing::settleDrawer(nav);
     save("02_drawer_connection_group");
@@ -80,8 +149,11 @@ int main(int argc, char* argv[]) {
     tap(window, "Rectangle_m_Sensors");
     shell::testing::settleDrawer(nav);
     save("04_sensors");
+    helpMessage(window, "Image_External_switch_help", [&] { save("04_help_external_switch"); });
+    helpMessage(window, "Image_Humidity_sensor_help", [&] { save("04_help_humidity_sensor"); });
     throughDrawer(window, "Rectangle_m_Modes");
     save("05_modes");
+    helpMessage(window, "Image_Interval_speed_help", [&] { save("05_help_interval_speed"); });
     // The silent period belongs to the 24-hours mode, which the simulated fan starts without.
     tap(window, "CheckBox_24_hours_mode");
     if (!QTest::qWaitFor([&] {
@@ -114,8 +186,13 @@ int main(int argc, char* argv[]) {
     tap(window, "Rectangle_m_List");
     shell::testing::settleDrawer(nav);
     save("12_list");
+    walkConnectionList(window, save);
     throughDrawer(window, "Rectangle_m_wifi_setup");
     save("13_wifi_settings");
+    helpMessage(window, "Image_wifi_mode_help", [&] { save("13_help_wifi_mode"); });
+    tap(window, "RadioButton_wifi_mode_client");
+    save("13_wifi_client");
+    tap(window, "RadioButton_wifi_mode_access");
     throughDrawer(window, "Rectangle_m_Engineer_firmware");
     save("14_firmware");
     throughDrawer(window, "Rectanglem_m_Information");
