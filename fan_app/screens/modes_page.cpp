@@ -6,6 +6,7 @@
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
 #include "texts/messages.h"
+#include "texts/screen_texts.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -98,11 +99,11 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     listBoxItemSilentModeEnd = period.item;
     labelSilentModePeriod = makeLabel(period.layout, "Label_Silent_mode_period", {}, 17);
     timeEditSilentModeFrom =
-        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_from", "H:mm", "23:00");
-    timeEditSilentModeTo = makeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "H:mm", "6:00");
+        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_from", "HH:mm", "23:00");
+    timeEditSilentModeTo = makeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "HH:mm", "06:00");
     labelSilentModeCurrentTime = makeLabel(period.layout, "Label_Silent_mode_current_time", {}, 17);
     timeEditSilentModeCurrentTime =
-        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_current_time", "H:mm:ss", "14:20:00");
+        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_current_time", "HH:mm:ss", "14:20:00");
     {
         auto* grid = new QGridLayout(period.layout);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -184,10 +185,8 @@ void ModesPage::connectControls() {
         {timeEditSilentModeTo, &ModesPage::onSilentModeToPickerClosed},
         {timeEditSilentModeCurrentTime, &ModesPage::onCurrentTimePickerClosed},
     };
-    for (const auto& [editor, handler] : editors) {
-        editor->setPickerTexts(context_.buttons.ok, context_.buttons.cancel);
+    for (const auto& [editor, handler] : editors)
         connect(editor, &TimeEditor::pickerClosed, this, handler);
-    }
 
     const std::pair<SvgImage*, void (ModesPage::*)()> helps[] = {
         {image24HoursModeHelp, &ModesPage::on24HoursModeHelpClicked},
@@ -300,6 +299,14 @@ void ModesPage::setTexts() {
     labelSilentModePeriod->setText(context_.text(messages::Period));
     labelSilentModeCurrentTime->setText(context_.text(messages::CurrentTime));
     labelIntervalSpeed->setText(context_.text(messages::IntervalVentilation));
+    using texts::ScreenText;
+    const auto pickerTexts = [this](ScreenText title, bool deviceTime) {
+        return PickerTexts{texts::screenText(title), context_.buttons.ok, context_.buttons.cancel,
+                           deviceTime ? texts::screenText(ScreenText::UseDeviceTime) : QString()};
+    };
+    timeEditSilentModeFrom->setPickerTexts(pickerTexts(ScreenText::PickerTitleFrom, false));
+    timeEditSilentModeTo->setPickerTexts(pickerTexts(ScreenText::PickerTitleTo, false));
+    timeEditSilentModeCurrentTime->setPickerTexts(pickerTexts(ScreenText::PickerTitleClock, true));
 }
 
 } // namespace talso::screens

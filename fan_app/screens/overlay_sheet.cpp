@@ -58,14 +58,20 @@ OverlaySheet::OverlaySheet(QWidget* host)
     hide();
 }
 
-QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text, bool primary) {
-    auto* button = new QPushButton(text, card_);
+QPushButton* makeSheetButton(QWidget* parent, const QString& objectName, const QString& text,
+                             bool primary) {
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setFont(appFont(16, true));
     button->setMinimumHeight(kButtonHeight);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setStyleSheet(buttonStyle(primary));
     button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text, bool primary) {
+    auto* button = makeSheetButton(card_, objectName, text, primary);
     buttons_->addWidget(button, 1);
     if (primary)
         default_ = button;
@@ -138,7 +144,18 @@ void OverlaySheet::keyReleaseEvent(QKeyEvent* event) {
 
 void OverlaySheet::mousePressEvent(QMouseEvent* event) {
     // A tap on the dimmed page belongs to the sheet, not to what lies under it.
+    pressedOutside_ = event->button() == Qt::LeftButton &&
+                      !card_->geometry().contains(event->position().toPoint());
     event->accept();
+}
+
+void OverlaySheet::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tappedOutside = pressedOutside_ && event->button() == Qt::LeftButton &&
+                               !card_->geometry().contains(event->position().toPoint());
+    pressedOutside_ = false;
+    event->accept();
+    if (cancelOnOutsideTap_ && tappedOutside)
+        finish(false);
 }
 
 bool OverlaySheet::eventFilter(QObject* watched, QEvent* event) {

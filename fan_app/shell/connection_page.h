@@ -41,6 +41,8 @@ public:
     ConnectionListPage(settings::ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
                        Hooks hooks, QWidget* parent = nullptr);
     void setTexts();
+    // The ID of the fan that answered on the built-in connection; its row shows it from then on.
+    void showDefaultFanId(const QString& deviceId);
 
     // The file's fans, the chosen one selected (and the file rewritten).
     void loadConnectionList();
@@ -97,6 +99,7 @@ private:
     bool listed(const QString& deviceId) const;
     void sendDiscoveryRequest();
     void closeDialog();
+    QString defaultDetail() const;
 
     settings::ConnectionList& connections_;
     link::FanLink& link_;
@@ -104,6 +107,7 @@ private:
     Hooks hooks_;
     link::DeviceDiscovery discovery_;
     bool saveFailureShown_ = false;
+    QString defaultFanId_;
 };
 
 } // namespace talso::shell

@@ -8,6 +8,7 @@
 #include "screens/sensors_page.h"
 #include "screens/widgets.h"
 #include "shell/top_bar.h"
+#include "shell/wifi_wizard.h"
 #include "texts/messages.h"
 
 #include <QApplication>
@@ -279,19 +280,31 @@ void Navigation::onBackClicked() {
 }
 
 void Navigation::onMainBackClicked() {
-    if (pageVisible(Page::QuickSetupStep2)) {
-        pageWidget(Page::QuickSetupStep2)->hide();
-        showPage(Page::QuickSetupStep1);
+    // The wizard's steps go back the way they came: 3, 2, 1, then the connection list.
+    if (pageVisible(Page::QuickSetupStep1)) {
+        pageWidget(Page::QuickSetupStep1)->hide();
+        showPage(Page::List);
+        setTitle(targets_.text(titleOf(MenuItem::List)));
         if (targets_.topBar) {
             targets_.topBar->imageMainBack->hide();
             targets_.topBar->imageMainMenu->show();
         }
+    } else if (pageVisible(Page::QuickSetupStep2)) {
+        pageWidget(Page::QuickSetupStep2)->hide();
+        showPage(Page::QuickSetupStep1);
+        setTitle(WifiWizard::stepTitle(1));
     } else if (pageVisible(Page::QuickSetupStep3)) {
         pageWidget(Page::QuickSetupStep3)->hide();
         showPage(Page::QuickSetupStep2);
+        setTitle(WifiWizard::stepTitle(2));
         if (targets_.rectangleNoConnection)
             targets_.rectangleNoConnection->hide();
     }
+}
+
+void Navigation::setTitle(const QString& title) {
+    if (targets_.topBar)
+        targets_.topBar->labelTopLocation->setText(title);
 }
 
 void Navigation::onMenuShown() {
@@ -361,7 +374,8 @@ bool Navigation::formKeyUp(int key) {
         onBackClicked();
         return true;
     }
-    if (pageVisible(Page::QuickSetupStep2) || pageVisible(Page::QuickSetupStep3)) {
+    if (pageVisible(Page::QuickSetupStep1) || pageVisible(Page::QuickSetupStep2) ||
+        pageVisible(Page::QuickSetupStep3)) {
         if (targets_.topBar && !targets_.topBar->imageMainBack->isHidden()) {
             onMainBackClicked();
         } else {

@@ -125,6 +125,7 @@ private:
     void openFromMenu(MenuItem item, Page page, int title, std::vector<std::uint8_t> readSet);
     void foldGroup(MenuItem header);
     void updateOverlayForLink();
+    void setTitle(const QString& title);
     void onItemTapped(int index);
 
     NavigationTargets targets_;

@@ -285,7 +285,7 @@ void SettingsPagesTest::currentTimeEditor_dropsTheSeconds() {
     // A received value changes the shown time but never sends.
     f.userChange.onTrackBarTimeout();
     f.receive({0xFE, 0x03, 0x1F, 0x8C, 0x55, 0x00});
-    QCOMPARE(f.find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("6:05"));
+    QCOMPARE(f.find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("06:05"));
     QCOMPARE(f.queued.size(), 1u);
 }
 

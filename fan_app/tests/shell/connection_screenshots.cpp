@@ -49,6 +49,8 @@ int main(int argc, char* argv[]) {
     QTextStream(stdout) << "messages: " << harness.messages.join(" / ") << '\n';
 
     QTest::mouseClick(list->rectangleListConnectionBottom, Qt::LeftButton, {}, QPoint(2, 2));
+    shell::testing::saveScreenshot(window, folder, "06_wifi_step_1");
+    QTest::mouseClick(window.findChild<QWidget*>("Rectangle_Setup_step_1_bottom"), Qt::LeftButton);
     shell::testing::saveScreenshot(window, folder, "06_wifi_step_2");
     QTest::mouseClick(window.wifiStep2()->findChild<QWidget*>("Rectangle_Setup_step_2_bottom"),
                       Qt::LeftButton);

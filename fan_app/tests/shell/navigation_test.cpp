@@ -238,6 +238,10 @@ void NavigationTest::backKey_inTheWizardStepsBackOrGoesHome() {
     QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Quick_setup_step_2"});
     QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
     QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Quick_setup_step_1"});
+    QVERIFY(!bar->imageMainBack->isHidden());
+    // Step 1 leads back to the connection list it was opened from.
+    QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_List"});
     QVERIFY(bar->imageMainBack->isHidden() && !bar->imageMainMenu->isHidden());
     // Without the back image the wizard is left for home.
     tapItem(*nav_, MenuItem::WifiSetup);
