@@ -1,0 +1,166 @@
+#include "protocol/frame.h"
+#include "screens/home_page.h"
+#include "screens/modes_page.h"
+#include "screens/sensors_page.h"
+#include "screens/widgets.h"
+#include "shell/connection_page.h"
+#include "shell/wifi_setup_page.h"
+#include "shell_harness.h"
+#include "texts/screen_texts.h"
+#include "texts/text_table.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <set>
+
+using namespace talso;
+using screens::SvgImage;
+using shell::testing::kArrivalTimeoutMs;
+using shell::testing::ShellHarness;
+
+namespace {
+
+const std::string kFanId = "00000000000000C7";
+
+// The detail line under the built-in connection's name.
+QString defaultDetail(shell::ConnectionListPage& list) {
+    QWidget* row = list.listBoxConnection->itemWidget(list.listBoxConnection->item(0));
+    return row->findChild<QLabel*>("Detail")->text();
+}
+
+void addLanguageRows() {
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < texts::LanguageCount; ++language)
+        QTest::newRow(qPrintable(QString::number(language))) << language;
+}
+
+// Switches the window's language for one test and back to English after it.
+struct Language {
+    explicit Language(int index) { texts::setLanguageIndex(static_cast<std::uint8_t>(index)); }
+    ~Language() { texts::setLanguageIndex(texts::LanguageEnglish); }
+};
+
+} // namespace
+
+// What a new user meets on first use: help behind every help icon, the power state, why BOOST
+// does nothing on a stopped fan, the built-in connection's detail, the low-battery warning.
+class FirstUseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void helpIcons_allShowATextInEveryLanguage_data() { addLanguageRows(); }
+    void helpIcons_allShowATextInEveryLanguage();
+    void boostOnAStoppedFan_saysWhyAndPowerShowsItsState_data() { addLanguageRows(); }
+    void boostOnAStoppedFan_saysWhyAndPowerShowsItsState();
+    void noDelayChoice_writesItsBracketsAsTheLanguageDoes_data() { addLanguageRows(); }
+    void noDelayChoice_writesItsBracketsAsTheLanguageDoes();
+    void defaultConnection_showsThePlainTextUntilTheFanNamesItself();
+    void lowBatteryFan_showsTheWarningAndItsText();
+};
+
+void FirstUseTest::helpIcons_allShowATextInEveryLanguage() {
+    QFETCH(int, language);
+    ShellHarness harness;
+    Language chosen(language);
+    shell::MainWindow& window = harness.openWindow();
+    const std::set<QString> icons = {"Image_default_conn_help",   "Image_wifi_mode_help",
+                                     "Image_24_hours_mode_help",  "Image_Silent_mode_help",
+                                     "Image_Interval_speed_help", "Image_External_switch_help",
+                                     "Image_Humidity_sensor_help"};
+    std::set<QString> tapped;
+    QStringList empty;
+    const auto tapVisibleHelp = [&](QWidget* page) {
+        harness.showPage(page);
+        for (SvgImage* icon : page->findChildren<SvgImage*>()) {
+            if (!icon->objectName().endsWith("_help") || !icon->isVisible())
+                continue;
+            harness.messages.clear();
+            QTest::mouseClick(icon, Qt::LeftButton, {}, icon->rect().center());
+            if (harness.messages.size() != 1 || harness.messages[0].trimmed().isEmpty())
+                empty << icon->objectName();
+            tapped.insert(icon->objectName());
+        }
+    };
+    tapVisibleHelp(window.connectionList());
+    tapVisibleHelp(window.wifi());
+    tapVisibleHelp(window.sensors());
+    // The silent period's row and interval ventilation's row take turns with the 24-hours mode.
+    for (const bool allDay : {false, true}) {
+        window.modes()->checkBox24HoursMode->setChecked(allDay);
+        tapVisibleHelp(window.modes());
+    }
+    QVERIFY2(empty.isEmpty(), qPrintable(empty.join(' ')));
+    QCOMPARE(tapped, icons);
+}
+
+void FirstUseTest::boostOnAStoppedFan_saysWhyAndPowerShowsItsState() {
+    QFETCH(int, language);
+    ShellHarness harness;
+    Language chosen(language);
+    shell::MainWindow& window = harness.openWindow();
+    harness.showPage(window.home());
+    auto* state = harness.find<QLabel>("Label_Power_state");
+    QVERIFY(state->isVisible());
+    const auto lang = static_cast<std::uint8_t>(language);
+    QCOMPARE(state->text(), texts::screenText(texts::ScreenText::PowerOff, lang));
+
+    QTest::mouseClick(harness.find("Image_Boost_disable"), Qt::LeftButton);
+    QCOMPARE(harness.messages,
+             QStringList{texts::screenText(texts::ScreenText::BoostNeedsPower, lang)});
+    QVERIFY(harness.outboxDrained());
+    harness.requests.clear();
+
+    QTest::mouseClick(harness.find("Image_Button_power_off"), Qt::LeftButton);
+    QCOMPARE(state->text(), texts::screenText(texts::ScreenText::PowerOn, lang));
+    QVERIFY(state->text() != texts::screenText(texts::ScreenText::PowerOff, lang));
+    harness.messages.clear();
+    QTest::mouseClick(harness.find("Image_Boost_disable"), Qt::LeftButton);
+    QVERIFY(harness.messages.isEmpty());
+}
+
+void FirstUseTest::noDelayChoice_writesItsBracketsAsTheLanguageDoes() {
+    QFETCH(int, language);
+    ShellHarness harness;
+    Language chosen(language);
+    harness.openWindow();
+    const QString text =
+        harness.find<QRadioButton>("RadioButton_Turn_on_delay_timer_0_min")->text();
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(!text.contains("( ") && !text.contains(" )"), qPrintable(text));
+    QVERIFY(text.startsWith('0'));
+}
+
+void FirstUseTest::defaultConnection_showsThePlainTextUntilTheFanNamesItself() {
+    ShellHarness harness;
+    harness.startFan("127.0.0.1", kFanId);
+    shell::MainWindow& window = harness.openWindow();
+    shell::ConnectionListPage& list = *window.connectionList();
+    QCOMPARE(defaultDetail(list), QString("Via the fan's own Wi-Fi"));
+    // The fan on the access point answers the home poll with its own ID.
+    QTRY_COMPARE_WITH_TIMEOUT(defaultDetail(list), QString("ID: ") + QString::fromStdString(kFanId),
+                              kArrivalTimeoutMs);
+    // The ID the frames carry stays the wildcard: the list still addresses whatever fan answers.
+    QCOMPARE(window.connections().deviceId(0), QString::fromLatin1(protocol::kDefaultDeviceId));
+    QVERIFY(!defaultDetail(list).contains(QLatin1String(protocol::kDefaultDeviceId)));
+}
+
+void FirstUseTest::lowBatteryFan_showsTheWarningAndItsText() {
+    ShellHarness harness;
+    harness.startFan("127.0.0.1", std::string(protocol::kDefaultDeviceId))
+        .model()
+        .setLowBattery(true);
+    shell::MainWindow& window = harness.openWindow();
+    harness.showPage(window.home());
+    auto* warning = harness.find("Image_Alarm_on");
+    QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), kArrivalTimeoutMs);
+    QVERIFY(!harness.find("Image_Alarm_off")->isVisible());
+    harness.messages.clear();
+    QTest::mouseClick(warning, Qt::LeftButton, {}, warning->rect().center());
+    QCOMPARE(harness.messages, QStringList{texts::text(238)});
+}
+
+QTEST_MAIN(FirstUseTest)
+#include "first_use_test.moc"
