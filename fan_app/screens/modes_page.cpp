@@ -23,9 +23,6 @@ namespace p = protocol::param;
 
 namespace {
 
-constexpr int kListHeight = 420;
-constexpr int kCentreAboveHeight = 500;
-
 struct SpeedRow {
     QLabel* label;
     QLabel* value;
@@ -283,15 +280,15 @@ void ModesPage::onIntervalSpeedChanged() {
     labelIntervalSpeedValue->setEnabled(on);
 }
 
-void ModesPage::fitToWindow(int windowWidth, int windowHeight) {
-    listBoxModes->setGeometry(
-        settingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
+void ModesPage::fitToWindow(int windowWidth) {
+    // The list fills the page from its top at every size: no band above the first row.
+    listBoxModes->setGeometry(rect());
     fitItemLayouts(listBoxModes, windowWidth);
 }
 
 void ModesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitToWindow(width(), window()->height());
+    fitToWindow(width());
 }
 
 void ModesPage::setTexts() {

@@ -196,9 +196,22 @@ TimePicker::TimePicker(QWidget* host, const QString& objectName, QTime time, boo
     row->addStretch(1);
     body()->addLayout(row);
     if (!texts.deviceTime.isEmpty()) {
-        auto* now = makeSheetButton(card(), objectName + "_device_time", texts.deviceTime, false);
-        body()->addWidget(now);
-        connect(now, &QPushButton::clicked, this, [this] {
+        // The longest languages need two lines on a narrow card, which a button text cannot.
+        deviceTime_ = makeSheetButton(card(), objectName + "_device_time", QString(), false);
+        deviceTime_->setAccessibleName(texts.deviceTime);
+        auto* caption = makeLabel(deviceTime_, objectName + "_device_time_text", texts.deviceTime,
+                                  15, true, kBrandBlue);
+        caption->setWordWrap(true);
+        // The button's style sheet would otherwise leave the caption in the page's dark text.
+        caption->setStyleSheet(QStringLiteral("color: #1A7DE3;"));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* inside = new QHBoxLayout(deviceTime_);
+        inside->setContentsMargins(12, 6, 12, 6);
+        inside->addWidget(caption);
+        deviceTime_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+        body()->addWidget(deviceTime_);
+        connect(deviceTime_, &QPushButton::clicked, this, [this] {
             setTime(QTime::currentTime());
             finish(true);
         });

@@ -8,6 +8,8 @@
 
 #include <deque>
 
+class QPushButton;
+
 namespace talso::screens {
 
 // One wheel of the picker: the value in the middle between its neighbours. A tap on a
@@ -79,6 +81,7 @@ public:
     TimeWheel* seconds() const { return seconds_; }
 
 private:
+    QPushButton* deviceTime_ = nullptr;
     TimeWheel* hours_;
     TimeWheel* minutes_;
     TimeWheel* seconds_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace talso::shell {
 
@@ -154,9 +155,9 @@ void Navigation::openFromMenu(MenuItem item, Page page, int title,
     state_.lastMenuIndex = static_cast<int>(item);
     hideAllPages();
     showPage(page);
+    // The page opens at its first row; on a short window the humidity row is a scroll away.
     if (page == Page::Sensors && targets_.sensors)
-        targets_.sensors->listBoxSensors->ensureWidgetVisible(
-            targets_.sensors->listBoxItemHumiditySensor);
+        targets_.sensors->listBoxSensors->verticalScrollBar()->setValue(0);
     if (page == Page::Modes && targets_.modes)
         targets_.modes->listBoxModes->ensureWidgetVisible(targets_.modes->listBoxItem24HoursMode);
     if (page == Page::List && targets_.scrollConnectionList)

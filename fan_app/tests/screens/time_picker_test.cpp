@@ -2,6 +2,7 @@
 
 #include "screens/time_editor.h"
 #include "screens/time_picker.h"
+#include "texts/text_table.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -121,6 +122,8 @@ private slots:
     void picker_saysWhichTimeIsSet_data();
     void picker_saysWhichTimeIsSet();
     void clockPicker_takesThisDevicesTime();
+    void deviceTimeButton_showsItsWholeTextInEveryLanguage_data();
+    void deviceTimeButton_showsItsWholeTextInEveryLanguage();
 };
 
 void TimePickerTest::tapOnTheShownTime_opensThePicker_data() {
@@ -333,7 +336,7 @@ void TimePickerTest::clockPicker_takesThisDevicesTime() {
     QVERIFY(picker);
     auto* now = picker->findChild<QPushButton*>(picker->objectName() + "_device_time");
     QVERIFY(now);
-    QCOMPARE(now->text(), QString("Use this device's time"));
+    QCOMPARE(now->accessibleName(), QString("Use this device's time"));
     QTRY_VERIFY(now->isVisible() && inside(f.root, now));
     const QTime before = QTime::currentTime();
     QTest::mouseClick(now, Qt::LeftButton);
@@ -350,6 +353,34 @@ void TimePickerTest::clockPicker_takesThisDevicesTime() {
     QCOMPARE(f.queued[0].data, (Bytes{0xFE, 0x03, 0x21, static_cast<std::uint8_t>(seconds % 256),
                                       static_cast<std::uint8_t>(seconds / 256 % 256),
                                       static_cast<std::uint8_t>(seconds / 65536)}));
+}
+
+void TimePickerTest::deviceTimeButton_showsItsWholeTextInEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < talso::texts::LanguageCount; ++language)
+        QTest::newRow(qPrintable(QString::number(language))) << language;
+}
+
+void TimePickerTest::deviceTimeButton_showsItsWholeTextInEveryLanguage() {
+    QFETCH(int, language);
+    talso::texts::setLanguageIndex(static_cast<std::uint8_t>(language));
+    ModesPage f;
+    f.root.resize(300, 500);
+    TimePicker* picker = tapOpen(f.editor("TimeEdit_Silent_mode_current_time"));
+    talso::texts::setLanguageIndex(talso::texts::LanguageEnglish);
+    QVERIFY(picker);
+    auto* now = picker->findChild<QPushButton*>(picker->objectName() + "_device_time");
+    QVERIFY(now);
+    QTRY_VERIFY(now->isVisible() && now->width() > 0);
+    auto* caption = now->findChild<QLabel*>();
+    QVERIFY(caption && !caption->text().isEmpty());
+    QCOMPARE(now->accessibleName(), caption->text());
+    // Every word inside the button, on one line or two.
+    QVERIFY(inside(f.root, now));
+    QVERIFY2(QRect(QPoint(), now->size()).contains(QRect(caption->pos(), caption->size())),
+             qPrintable(caption->text()));
+    QVERIFY2(caption->height() >= caption->heightForWidth(caption->width()),
+             qPrintable(caption->text()));
 }
 
 QTEST_MAIN(TimePickerTest)
