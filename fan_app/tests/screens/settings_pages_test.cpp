@@ -5,9 +5,12 @@
 #include "screens/time_picker.h"
 #include "screens/widgets.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -67,6 +70,8 @@ private slots:
     void modeChanges_swapAndEnableTheirItems();
     void helpImages_showTheirMessages_data();
     void helpImages_showTheirMessages();
+    void checkMarks_areDrawnInTheAppsBlueInsideTheirBox_data();
+    void checkMarks_areDrawnInTheAppsBlueInsideTheirBox();
 };
 
 void SettingsPagesTest::tap_sendsTheControlsFrame_data() {
@@ -371,6 +376,57 @@ void SettingsPagesTest::helpImages_showTheirMessages() {
     QCOMPARE(f.messages.size(), 1u);
     QCOMPARE(f.messages[0], f.context.text(message));
     QVERIFY(f.queued.empty());
+}
+
+void SettingsPagesTest::checkMarks_areDrawnInTheAppsBlueInsideTheirBox_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("check box, ticked") << "CheckBox_Light_sensor" << true;
+    QTest::newRow("check box, clear") << "CheckBox_Light_sensor" << false;
+    QTest::newRow("radio button, chosen") << "RadioButton_Humidity_sensor_auto" << true;
+    QTest::newRow("radio button, not chosen") << "RadioButton_Humidity_sensor_manual" << false;
+}
+
+void SettingsPagesTest::checkMarks_areDrawnInTheAppsBlueInsideTheirBox() {
+    QFETCH(QString, control);
+    QFETCH(bool, checked);
+    ScreensFixture f;
+    f.sensors->resize(360, 560);
+    f.sensors->show();
+    auto* button = f.find<QAbstractButton>(control);
+    QVERIFY(button);
+    button->setChecked(checked);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+    const QRect indicator = button->style()->subElementRect(
+        box ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+    const QImage image = button->grab().toImage();
+    const double scale = image.width() / double(button->width());
+    const QColor blue = QColor::fromRgba(0xFF1A7DE3);
+    int bluePixels = 0;
+    int darkPixels = 0;
+    int inkBesideTheBox = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const QPoint at(int(x / scale), int(y / scale));
+            const bool near = qAbs(c.red() - blue.red()) < 40 &&
+                              qAbs(c.green() - blue.green()) < 40 &&
+                              qAbs(c.blue() - blue.blue()) < 40;
+            if (indicator.contains(at)) {
+                bluePixels += near;
+                darkPixels += c.lightness() < 60;
+            } else if (at.x() < indicator.right() + 4 && c.lightness() < 200) {
+                // Nothing of the mark spills out of its box towards the text or above it.
+                ++inkBesideTheBox;
+            }
+        }
+    }
+    QVERIFY2(bluePixels > 20, qPrintable(QString::number(bluePixels)));
+    QCOMPARE(darkPixels, 0);
+    QCOMPARE(inkBesideTheBox, 0);
 }
 
 QTEST_MAIN(SettingsPagesTest)
