@@ -2,6 +2,7 @@
 #include "screens/home_page.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
+#include "screens/time_editor.h"
 #include "screens/widgets.h"
 #include "shell/connection_page.h"
 #include "shell/wifi_setup_page.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -38,6 +40,36 @@ void addLanguageRows() {
         QTest::newRow(qPrintable(QString::number(language))) << language;
 }
 
+// What a button looks like: its face colour, its edge colour, and its text colour (the pixel
+// least like the face).
+struct ButtonLook {
+    QRgb face;
+    QRgb edge;
+    QRgb text;
+};
+
+ButtonLook lookOf(QWidget* button) {
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int middle = image.height() / 2;
+    const QRgb face = image.pixel(8, middle);
+    QRgb text = face;
+    int farthest = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, middle);
+        const int distance = qAbs(qRed(c) - qRed(face)) + qAbs(qGreen(c) - qGreen(face)) +
+                             qAbs(qBlue(c) - qBlue(face));
+        if (x > 8 && x < image.width() - 8 && distance > farthest) {
+            farthest = distance;
+            text = c;
+        }
+    }
+    return {face, image.pixel(image.width() / 2, 0), text};
+}
+
+bool alike(QRgb a, QRgb b) {
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) < 60;
+}
+
 // Switches the window's language for one test and back to English after it.
 struct Language {
     explicit Language(int index) { texts::setLanguageIndex(static_cast<std::uint8_t>(index)); }
@@ -59,6 +91,7 @@ private slots:
     void noDelayChoice_writesItsBracketsAsTheLanguageDoes();
     void defaultConnection_showsThePlainTextUntilTheFanNamesItself();
     void lowBatteryFan_showsTheWarningAndItsText();
+    void cancelButtons_lookTheSameEverywhere();
 };
 
 void FirstUseTest::helpIcons_allShowATextInEveryLanguage() {
@@ -160,6 +193,32 @@ void FirstUseTest::lowBatteryFan_showsTheWarningAndItsText() {
     harness.messages.clear();
     QTest::mouseClick(warning, Qt::LeftButton, {}, warning->rect().center());
     QCOMPARE(harness.messages, QStringList{texts::text(238)});
+}
+
+void FirstUseTest::cancelButtons_lookTheSameEverywhere() {
+    ShellHarness harness;
+    shell::MainWindow& window = harness.openWindow();
+    shell::ConnectionListPage& list = *window.connectionList();
+    harness.showPage(&list);
+    QTest::mouseClick(list.imageAdd, Qt::LeftButton, {}, list.imageAdd->rect().center());
+    QWidget* dialogCancel = harness.find("Rectangle_cancel_add_conn");
+    QTRY_VERIFY(dialogCancel->isVisible() && dialogCancel->height() > 0);
+    const ButtonLook dialog = lookOf(dialogCancel);
+    QTest::mouseClick(dialogCancel, Qt::LeftButton);
+
+    harness.showPage(window.modes());
+    window.modes()->checkBoxSilentMode->setChecked(true);
+    auto* editor = harness.find<screens::TimeEditor>("TimeEdit_Silent_mode_from");
+    editor->openPicker();
+    auto* pickerCancel =
+        editor->picker()->findChild<QPushButton*>(editor->picker()->objectName() + "_cancel");
+    QTRY_VERIFY(pickerCancel->isVisible() && pickerCancel->height() > 0);
+    const ButtonLook picker = lookOf(pickerCancel);
+    editor->closePicker(false);
+
+    QVERIFY2(alike(dialog.face, picker.face), qPrintable(QString::number(dialog.face, 16)));
+    QVERIFY2(alike(dialog.edge, picker.edge), qPrintable(QString::number(dialog.edge, 16)));
+    QVERIFY2(alike(dialog.text, picker.text), qPrintable(QString::number(dialog.text, 16)));
 }
 
 QTEST_MAIN(FirstUseTest)
