@@ -212,6 +212,10 @@ void MainWindow::setTexts() {
     wifi_->setTexts([](int k) { return texts::text(k); });
     connectionList_->setTexts();
     navigation_->setTexts();
+    QStringList titles = navigation_->pageTitles();
+    for (int step = 1; step <= 3; ++step)
+        titles << WifiWizard::stepTitle(step);
+    topBar_->setPageTitles(titles);
     wifiWizard_->setTexts();
     factoryReset_->setTexts();
     about_->setTexts();

@@ -98,6 +98,15 @@ void Navigation::setTexts() {
     menu_->setTexts(labels, targets_.text(messages::Menu));
 }
 
+QStringList Navigation::pageTitles() const {
+    QStringList titles;
+    for (MenuItem item :
+         {MenuItem::Home, MenuItem::Sensors, MenuItem::Modes, MenuItem::Timers, MenuItem::Reset,
+          MenuItem::List, MenuItem::WifiSetup, MenuItem::EngineerFirmware, MenuItem::Information})
+        titles << targets_.text(titleOf(item));
+    return titles;
+}
+
 void Navigation::startUp() {
     clearMenuSelection();
     menu_->setSelected(static_cast<int>(MenuItem::Home), true);

@@ -70,6 +70,8 @@ public:
     Navigation(NavigationTargets targets, link::FanLink& link, QObject* parent = nullptr);
 
     void setTexts();
+    // The titles of the pages the menu opens, in the chosen language.
+    QStringList pageTitles() const;
     // At start-up: the drawer opens once unseen and closes again; the connection group unfolded.
     void startUp();
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace talso::shell {
 
 using screens::ColorRect;
@@ -28,25 +30,48 @@ class FittingTitle : public QLabel {
 public:
     using QLabel::QLabel;
 
+    QStringList pageTitles;
+
     QFont fitted() const {
-        const QRect room = contentsRect();
-        for (int pixels = kTitlePixels; pixels >= kSmallestOneLinePixels; --pixels) {
-            const QFont face = screens::appFont(pixels);
-            // A pixel or two spare: the painter lays text out with fractional advances.
-            if (QFontMetrics(face).horizontalAdvance(text()) <= room.width() - 2)
-                return face;
-        }
-        for (int pixels = kTitlePixels - 2; pixels >= kSmallestTitlePixels; --pixels) {
-            const QFont face = screens::appFont(pixels);
-            const QFontMetrics metrics(face);
-            const QRect need =
-                metrics.boundingRect(QRect(QPoint(), room.size()), kTitleFlags, text());
-            if (need.width() <= room.width() && need.height() <= room.height())
-                return face;
-        }
+        const int pages = pagesPixels();
+        for (int pixels = pages; pixels >= kSmallestOneLinePixels; --pixels)
+            if (fitsOneLine(pixels, text()))
+                return screens::appFont(pixels);
+        for (int pixels = qMin(pages, kTitlePixels - 2); pixels >= kSmallestTitlePixels; --pixels)
+            if (fitsWhole(pixels, text()))
+                return screens::appFont(pixels);
         return screens::appFont(kSmallestTitlePixels);
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    bool fitsOneLine(int pixels, const QString& title) const {
+        // A pixel or two spare: the painter lays text out with fractional advances.
+        return QFontMetrics(screens::appFont(pixels)).horizontalAdvance(title) <=
+               contentsRect().width() - 2;
+    }
+    bool fitsWhole(int pixels, const QString& title) const {
+        const QRect room = contentsRect();
+        const QRect need = QFontMetrics(screens::appFont(pixels))
+                               .boundingRect(QRect(QPoint(), room.size()), kTitleFlags, title);
+        return fitsOneLine(pixels, title) ||
+               (need.width() <= room.width() && need.height() <= room.height());
+    }
+    // The one size for every page title: the largest that shows each on one line, else the
+    // largest that shows each whole, on one line or two.
+    int pagesPixels() const {
+        const auto all = [this](auto fits, int pixels) {
+            return std::all_of(pageTitles.begin(), pageTitles.end(),
+                               [&](const QString& title) { return (this->*fits)(pixels, title); });
+        };
+        for (int pixels = kTitlePixels; pixels >= kSmallestOneLinePixels; --pixels)
+            if (all(&FittingTitle::fitsOneLine, pixels))
+                return pixels;
+        for (int pixels = kSmallestOneLinePixels; pixels > kSmallestTitlePixels; --pixels)
+            if (all(&FittingTitle::fitsWhole, pixels))
+                return pixels;
+        return kSmallestTitlePixels;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -84,6 +109,11 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
         // The title's room depends on which images are shown.
         image->installEventFilter(this);
     }
+}
+
+void TopBar::setPageTitles(const QStringList& titles) {
+    static_cast<FittingTitle*>(labelTopLocation)->pageTitles = titles;
+    labelTopLocation->update();
 }
 
 QFont TopBar::titleFont() const {

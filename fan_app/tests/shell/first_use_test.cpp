@@ -5,7 +5,10 @@
 #include "screens/time_editor.h"
 #include "screens/widgets.h"
 #include "shell/connection_page.h"
+#include "shell/navigation.h"
+#include "shell/top_bar.h"
 #include "shell/wifi_setup_page.h"
+#include "shell/wifi_wizard.h"
 #include "shell_harness.h"
 #include "texts/screen_texts.h"
 #include "texts/text_table.h"
@@ -17,6 +20,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <map>
 #include <set>
 
 using namespace talso;
@@ -92,6 +96,8 @@ private slots:
     void defaultConnection_showsThePlainTextUntilTheFanNamesItself();
     void lowBatteryFan_showsTheWarningAndItsText();
     void cancelButtons_lookTheSameEverywhere();
+    void pageTitles_keepOneSizeFromPageToPage_data();
+    void pageTitles_keepOneSizeFromPageToPage();
 };
 
 void FirstUseTest::helpIcons_allShowATextInEveryLanguage() {
@@ -219,6 +225,38 @@ void FirstUseTest::cancelButtons_lookTheSameEverywhere() {
     QVERIFY2(alike(dialog.face, picker.face), qPrintable(QString::number(dialog.face, 16)));
     QVERIFY2(alike(dialog.edge, picker.edge), qPrintable(QString::number(dialog.edge, 16)));
     QVERIFY2(alike(dialog.text, picker.text), qPrintable(QString::number(dialog.text, 16)));
+}
+
+void FirstUseTest::pageTitles_keepOneSizeFromPageToPage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QSize>("size");
+    for (int language = 0; language < texts::LanguageCount; ++language)
+        for (const QSize size : {QSize(300, 500), QSize(360, 640), QSize(600, 1000)})
+            QTest::newRow(qPrintable(QString("%1 at %2 px").arg(language).arg(size.width())))
+                << language << size;
+}
+
+void FirstUseTest::pageTitles_keepOneSizeFromPageToPage() {
+    QFETCH(int, language);
+    QFETCH(QSize, size);
+    ShellHarness harness;
+    Language chosen(language);
+    shell::MainWindow& window = harness.openWindow();
+    window.resize(size);
+    QCoreApplication::processEvents();
+    shell::TopBar& bar = *window.topBar();
+    QStringList titles = window.navigation()->pageTitles();
+    for (int step = 1; step <= 3; ++step)
+        titles << shell::WifiWizard::stepTitle(step);
+    std::map<int, QStringList> bySize;
+    for (const QString& title : titles) {
+        bar.labelTopLocation->setText(title);
+        bySize[bar.titleFont().pixelSize()] << title;
+    }
+    QVERIFY(!bySize.empty());
+    QVERIFY2(bySize.size() == 1, qPrintable(QString("%1 sizes, the smallest for: %2")
+                                                .arg(bySize.size())
+                                                .arg(bySize.begin()->second.join(", "))));
 }
 
 QTEST_MAIN(FirstUseTest)
