@@ -20,12 +20,11 @@ constexpr int kTitleMargin = 60;
 constexpr int kIconSize = 30;
 
 constexpr int kTitlePixels = 20;
-constexpr int kSmallestOneLinePixels = 15;
 constexpr int kSmallestTitlePixels = 12;
 constexpr int kTitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
-// Shows the whole title, never cut: on one line, a little smaller where needed, otherwise
-// wrapped onto two lines (or more for a title longer than any real one).
+// Shows the whole title, never cut, in the one size of all page titles: on one line, or on two
+// for the longest (more, or smaller, only for a title longer than any real one).
 class FittingTitle : public QLabel {
 public:
     using QLabel::QLabel;
@@ -33,11 +32,7 @@ public:
     QStringList pageTitles;
 
     QFont fitted() const {
-        const int pages = pagesPixels();
-        for (int pixels = pages; pixels >= kSmallestOneLinePixels; --pixels)
-            if (fitsOneLine(pixels, text()))
-                return screens::appFont(pixels);
-        for (int pixels = qMin(pages, kTitlePixels - 2); pixels >= kSmallestTitlePixels; --pixels)
+        for (int pixels = pagesPixels(); pixels >= kSmallestTitlePixels; --pixels)
             if (fitsWhole(pixels, text()))
                 return screens::appFont(pixels);
         return screens::appFont(kSmallestTitlePixels);
@@ -57,18 +52,12 @@ private:
         return fitsOneLine(pixels, title) ||
                (need.width() <= room.width() && need.height() <= room.height());
     }
-    // The one size for every page title: the largest that shows each on one line, else the
-    // largest that shows each whole, on one line or two.
+    // The one size for every page title: the largest that shows each whole, on one line or,
+    // for the longest, two.
     int pagesPixels() const {
-        const auto all = [this](auto fits, int pixels) {
-            return std::all_of(pageTitles.begin(), pageTitles.end(),
-                               [&](const QString& title) { return (this->*fits)(pixels, title); });
-        };
-        for (int pixels = kTitlePixels; pixels >= kSmallestOneLinePixels; --pixels)
-            if (all(&FittingTitle::fitsOneLine, pixels))
-                return pixels;
-        for (int pixels = kSmallestOneLinePixels; pixels > kSmallestTitlePixels; --pixels)
-            if (all(&FittingTitle::fitsWhole, pixels))
+        for (int pixels = kTitlePixels; pixels > kSmallestTitlePixels; --pixels)
+            if (std::all_of(pageTitles.begin(), pageTitles.end(),
+                            [&](const QString& title) { return fitsWhole(pixels, title); }))
                 return pixels;
         return kSmallestTitlePixels;
     }

@@ -427,11 +427,14 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
     const QString longTitle = "Werkseinstellungen wiederherstellen und Verbindungsliste";
     QTest::newRow("menu, list title, 360") << 360 << false << list << false;
     QTest::newRow("back, list title, 360") << 360 << true << list << false;
+    // A title too long for one line wraps in the full size; only a word wider than the room,
+    // or more than two lines, makes it smaller.
     QTest::newRow("back, long title, 360") << 360 << true << longTitle << true;
-    QTest::newRow("menu, long title, 600") << 600 << false << longTitle << true;
+    QTest::newRow("menu, long title, 600") << 600 << false << longTitle << false;
     QTest::newRow("back, list title, 300") << 300 << true << list << false;
     QTest::newRow("back, German reset title, 300")
-        << 300 << true << texts::text(63, texts::LanguageGerman) << true;
+        << 300 << true << texts::text(63, texts::LanguageGerman) << false;
+    QTest::newRow("back, long title, 300") << 300 << true << longTitle << true;
 }
 
 void NavigationTest::topBarTitle_neverRunsUnderTheImages() {
