@@ -37,6 +37,7 @@ public:
     std::optional<QString> saveConfigFile(QWidget*) override { return std::nullopt; }
     std::optional<QString> openFirmwareFile(QWidget*) override { return firmware_; }
     void showError(QWidget*, const QString&) override {}
+    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
 
 private:
     QString firmware_;

@@ -52,6 +52,12 @@ The package also holds ${fan_companions}")
 
 # The windows choose their fonts by family at run time, which no tool sees in the binaries.
 set(CPACK_DEBIAN_TALSO_FAN_PACKAGE_RECOMMENDS "fonts-open-sans, fonts-noto-cjk")
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/talso-fan-mqtt.service)
+  set(CPACK_DEBIAN_TALSO_FAN_PACKAGE_CONTROL_EXTRA
+      ${CMAKE_CURRENT_SOURCE_DIR}/debian/talso-fan/postinst
+      ${CMAKE_CURRENT_SOURCE_DIR}/debian/talso-fan/prerm
+      ${CMAKE_CURRENT_SOURCE_DIR}/debian/talso-fan/postrm)
+endif()
 
 set(CPACK_DEBIAN_KIV_TARVO_PACKAGE_NAME kiv-tarvo)
 set(CPACK_DEBIAN_KIV_TARVO_PACKAGE_SECTION electronics)

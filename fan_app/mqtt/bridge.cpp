@@ -23,10 +23,32 @@ QByteArray compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// One call, one line: a line break in what came from outside (a command's value, a topic)
+// would forge a line of the log of its own. A backslash is doubled, so an escape cannot be
+// forged either.
+QString oneLine(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            line += QLatin1String("\\\\");
+        else if (c == u'\n')
+            line += QLatin1String("\\n");
+        else if (c == u'\r')
+            line += QLatin1String("\\r");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
 } // namespace
 
 void log(const QString& line) {
-    std::fprintf(stderr, "talso_fan_mqtt: %s\n", line.toUtf8().constData());
+    std::fprintf(stderr, "talso_fan_mqtt: %s\n", oneLine(line).toUtf8().constData());
     std::fflush(stderr);
 }
 
@@ -176,7 +198,7 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
             forget(levels[0]);
         return;
     }
-    if (levels.size() != 3 || levels[1] != QLatin1String("set"))
+    if (levels.size() < 2 || levels[1] != QLatin1String("set"))
         return;
     // A retained command would be carried out again at every reconnect.
     if (retained) {
@@ -186,6 +208,12 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     if (!serves(levels[0])) {
         log(QStringLiteral("ignored a command for %1, which this bridge does not serve")
                 .arg(levels[0]));
+        return;
+    }
+    // `set/../power`, `set/power/extra`: answered as any other command that names no parameter.
+    if (levels.size() != 3) {
+        const QString rest = levels.mid(2).join(QLatin1Char('/'));
+        publishError(levels[0], malformedCommand(rest.toUtf8(), payload).json());
         return;
     }
     onCommand(levels[0], levels[2], payload);

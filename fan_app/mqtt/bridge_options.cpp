@@ -3,6 +3,7 @@
 #include "fans/option_value.h"
 
 #include <QFile>
+#include <QSslCertificate>
 
 #include <algorithm>
 
@@ -13,6 +14,10 @@ namespace {
 constexpr int DeviceIdLength = 16;
 constexpr int ShortestPoll = 100;
 constexpr int LongestPoll = 60000;
+// A password is one short line; a file that goes on (a device, a log) is not one.
+constexpr qint64 LongestPasswordFile = 4 * 1024;
+// Far above a system's whole list of trusted CAs (about 200 KiB).
+constexpr qint64 LongestCaFile = 4 * 1024 * 1024;
 
 // A topic level of our own: no wildcards, no empty levels at either end.
 bool validPrefix(const QString& prefix) {
@@ -135,6 +140,12 @@ std::optional<BridgeOptions> parseBridgeOptions(const QStringList& arguments, QS
             return std::nullopt;
         }
     }
+    // MQTT carries a password only together with a user name.
+    if (!options.passwordFile.isEmpty() && options.broker.username.isEmpty()) {
+        problem = QStringLiteral("--password-file needs --username: a broker takes a password "
+                                 "only with a user name");
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -145,10 +156,38 @@ std::optional<QByteArray> readPasswordFile(const QString& path, QString& problem
             QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
+    const QByteArray content = file.read(LongestPasswordFile + 1);
+    if (content.size() > LongestPasswordFile) {
+        problem = QStringLiteral("the password file %1 is larger than %2 KiB: it holds the "
+                                 "password on its first line and nothing else")
+                      .arg(path)
+                      .arg(LongestPasswordFile / 1024);
+        return std::nullopt;
+    }
+    QByteArray line = content.left(content.indexOf('\n'));
+    while (line.endsWith('\r'))
         line.chop(1);
     return line;
+}
+
+std::optional<QString> caFileProblem(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read the CA file %1: %2").arg(path, file.errorString());
+    const QByteArray pem = file.read(LongestCaFile + 1);
+    if (pem.size() > LongestCaFile)
+        return QStringLiteral("the CA file %1 is larger than %2 MiB, more than any list of "
+                              "certificates")
+            .arg(path)
+            .arg(LongestCaFile / (1024 * 1024));
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (certificates.isEmpty() || std::any_of(certificates.begin(), certificates.end(),
+                                              [](const QSslCertificate& c) { return c.isNull(); }))
+        return QStringLiteral("the CA file %1 holds no certificate: --cafile takes the PEM "
+                              "certificates (\"BEGIN CERTIFICATE\") of the CA that signed the "
+                              "broker's")
+            .arg(path);
+    return std::nullopt;
 }
 
 QString bridgeUsage() {
@@ -161,7 +200,8 @@ QString bridgeUsage() {
         "Options:\n"
         "  --broker HOST[:PORT]      the broker (default localhost:1883)\n"
         "  --username NAME           user name at the broker\n"
-        "  --password-file FILE      the password, the file's first line\n"
+        "  --password-file FILE      the password, the file's first line (with --username;\n"
+        "                            the file is at most 4 KiB)\n"
         "  --cafile FILE             talk TLS, trusting the certificates of FILE\n"
         "  --prefix TOPIC            the bridge's topics (default talso_fan)\n"
         "  --discovery-prefix TOPIC  Home Assistant's discovery topics (default homeassistant)\n"
@@ -173,7 +213,9 @@ QString bridgeUsage() {
         "\n"
         "Topics (PREFIX/ID/...): state (retained JSON, as talso_fan_cli status --json),\n"
         "availability (online/offline), set/PARAM (the values of talso_fan_cli set),\n"
-        "error (JSON: param, value, reason); PREFIX/bridge/availability.\n"
+        "error (JSON: param, value, reason); PREFIX/bridge/availability. A command is for\n"
+        "now: one the fan has not taken within 3 s is answered on error and dropped, and a\n"
+        "newer value replaces one that still waits.\n"
         "\n"
         "Environment: TALSO_FAN_BROADCAST_HOST, TALSO_FAN_PORT and TALSO_FAN_DOCUMENTS_DIR,\n"
         "as for the window.\n"
@@ -181,7 +223,7 @@ QString bridgeUsage() {
         "Exit status:\n"
         "  0  stopped by SIGTERM or SIGINT\n"
         "  2  bad arguments\n"
-        "  3  the password file or the CA file cannot be read\n"
+        "  3  the password file or the CA file cannot be read or used (no certificate)\n"
         "  4  the broker refused the user name or password\n"
         "  5  no fan given and none in the window's list\n"
         "  6  no UDP socket, or the MQTT client could not start\n"

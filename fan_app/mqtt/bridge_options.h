@@ -15,7 +15,7 @@ namespace talso::mqtt {
 enum class Exit : int {
     Ok = 0,           // stopped by SIGTERM or SIGINT
     Usage = 2,        // bad arguments
-    Unreadable = 3,   // the password file or the CA file cannot be read
+    Unreadable = 3,   // the password file or the CA file cannot be read or used
     Refused = 4,      // the broker refused the user name or password
     NoFans = 5,       // no fan given and none in the window's list
     NetworkError = 6, // no UDP socket, or the MQTT client could not start
@@ -43,7 +43,11 @@ QString bridgeUsage();
 bool validBridgeDeviceId(const QString& id);
 
 // The first line of the password file; nothing (with `problem` naming the file, never its
-// content) when it cannot be read.
+// content) when it cannot be read or is larger than a password file can be.
 std::optional<QByteArray> readPasswordFile(const QString& path, QString& problem);
+
+// Why the CA file cannot be used for TLS (unreadable, or no certificate in it); nothing when
+// it can. The library would only find out at the first connection, as an OpenSSL error.
+std::optional<QString> caFileProblem(const QString& path);
 
 } // namespace talso::mqtt

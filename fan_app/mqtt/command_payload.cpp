@@ -57,4 +57,11 @@ std::variant<Command, CommandError> parseCommand(QByteArrayView param, QByteArra
     return Command{parameter, *write, text};
 }
 
+CommandError malformedCommand(QByteArrayView rest, QByteArrayView payload) {
+    const QString quotedRest = quoted(rest);
+    return {
+        quotedRest, quoted(payload),
+        QStringLiteral("set/%1 is not a command topic: commands go to set/PARAM").arg(quotedRest)};
+}
+
 } // namespace talso::mqtt

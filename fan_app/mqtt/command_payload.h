@@ -31,5 +31,7 @@ struct CommandError {
 // A command from `<prefix>/<ID>/set/<param>`: the parameter name and the payload as the broker
 // delivered them, checked with the command line's `set` rules. Nothing is sent for an error.
 std::variant<Command, CommandError> parseCommand(QByteArrayView param, QByteArrayView payload);
+// A command on a topic with more or fewer levels after `set`: `rest` is what follows `set/`.
+CommandError malformedCommand(QByteArrayView rest, QByteArrayView payload);
 
 } // namespace talso::mqtt

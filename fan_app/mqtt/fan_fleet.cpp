@@ -22,6 +22,8 @@ constexpr int SilentPollsUntilOffline = 10;
 constexpr auto WriteWait = 500ms;
 constexpr int WriteAttempts = 3;
 constexpr auto WriteCheckInterval = 50ms;
+// A command is for now: one not carried out within this time is answered and dropped.
+constexpr auto CommandDeadline = 3s;
 
 Bytes bytesOf(const Frame& frame) {
     return {frame.data(), frame.size()};
@@ -31,6 +33,11 @@ bool complete(const QJsonObject& state) {
     return std::all_of(HomeReadSet.begin(), HomeReadSet.end(), [&](std::uint8_t number) {
         return state.contains(QLatin1String(fans::findParameter(number)->name));
     });
+}
+
+QString lateReason() {
+    return QStringLiteral("not carried out within %1 s, dropped")
+        .arg(std::chrono::seconds(CommandDeadline).count());
 }
 
 // Every parameter but the address and the discovery answers shows that the link works.
@@ -128,6 +135,8 @@ void FanFleet::poll() {
             if (fan.online) {
                 fan.online = false;
                 emit availabilityChanged(fan.spec.id, false);
+                dropWrites(fan, fan.writes.takeAll(),
+                           QStringLiteral("not carried out: the fan is offline"));
             }
         }
         fan.heard = false;
@@ -203,14 +212,14 @@ void FanFleet::apply(Fan& fan, const Frame& reply, const QHostAddress& sender) {
         if (complete(state))
             emit stateChanged(fan.spec.id, state);
     }
-    if (fan.writes.empty())
+    QueuedWrite* write = fan.writes.current();
+    if (!write)
         return;
-    PendingWrite& write = fan.writes.front();
-    const auto held = items.find(write.parameter->number);
+    const auto held = items.find(write->parameter->number);
     if (held == items.end())
         return;
-    write.lastHeld = fans::rawValue(*write.parameter, held->second);
-    if (write.lastHeld == write.write.expected)
+    write->lastHeld = fans::rawValue(*write->parameter, held->second);
+    if (write->lastHeld == write->write.expected)
         finishWrite(fan, std::nullopt);
 }
 
@@ -228,19 +237,31 @@ void FanFleet::write(const QString& id, const fans::FanParameter& parameter,
                            QStringLiteral("the fan is off: boost starts only while it runs"));
         return;
     }
-    PendingWrite pending;
-    pending.parameter = &parameter;
-    pending.write = write;
-    pending.value = value;
-    fan->writes.push_back(std::move(pending));
-    if (fan->writes.size() == 1)
-        sendWrite(*fan);
+    QueuedWrite queued;
+    queued.parameter = &parameter;
+    queued.write = write;
+    queued.value = value;
+    queued.deadline = Clock::now() + CommandDeadline;
+    if (fan->writes.add(std::move(queued)) == WriteQueue::Added::Refused) {
+        emit commandFailed(id, name, value,
+                           QStringLiteral("refused: %1 other settings already wait for the fan")
+                               .arg(WriteQueue::MaxWaiting));
+        return;
+    }
+    if (!fan->writes.current())
+        sendNext(*fan);
+}
+
+void FanFleet::sendNext(Fan& fan) {
+    dropWrites(fan, fan.writes.takeExpired(Clock::now()), lateReason());
+    if (fan.writes.startNext())
+        sendWrite(fan);
 }
 
 void FanFleet::sendWrite(Fan& fan) {
-    PendingWrite& write = fan.writes.front();
+    QueuedWrite& write = *fan.writes.current();
     ++write.attempts;
-    write.sentAt.start();
+    write.sentAt = Clock::now();
     send(*fan.address, fans::writeFrame(*write.parameter, write.write, fan.deviceId));
     const std::uint8_t number[] = {write.parameter->number};
     send(*fan.address, buildFrame(kFunctionRead, number, 0, fan.deviceId, {}));
@@ -248,19 +269,20 @@ void FanFleet::sendWrite(Fan& fan) {
 }
 
 void FanFleet::checkWrites() {
+    const Clock::time_point now = Clock::now();
     bool waiting = false;
     for (Fan& fan : fans_) {
-        if (fan.writes.empty())
-            continue;
-        PendingWrite& write = fan.writes.front();
-        if (std::chrono::milliseconds(write.sentAt.elapsed()) >= WriteWait) {
+        dropWrites(fan, fan.writes.takeExpired(now), lateReason());
+        const QueuedWrite* write = fan.writes.current();
+        if (write && now - write->sentAt >= WriteWait) {
             if (!fan.address)
                 finishWrite(fan, QStringLiteral("the fan is offline"));
-            else if (write.attempts < WriteAttempts)
+            // Not even sent again once its deadline has passed.
+            else if (write->attempts < WriteAttempts && now < write->deadline)
                 sendWrite(fan);
-            else if (write.lastHeld)
+            else if (write->lastHeld)
                 finishWrite(
-                    fan, QStringLiteral("the fan holds %1 after the write").arg(*write.lastHeld));
+                    fan, QStringLiteral("the fan holds %1 after the write").arg(*write->lastHeld));
             else
                 finishWrite(fan, QStringLiteral("the fan did not confirm the write"));
         }
@@ -271,19 +293,22 @@ void FanFleet::checkWrites() {
 }
 
 void FanFleet::finishWrite(Fan& fan, const std::optional<QString>& failure) {
-    const PendingWrite done = fan.writes.front();
-    fan.writes.pop_front();
+    const QueuedWrite done = fan.writes.finishCurrent();
     const QString name = QLatin1String(done.parameter->name);
     if (failure)
         emit commandFailed(fan.spec.id, name, done.value, *failure);
     else
         emit commandConfirmed(fan.spec.id, name);
-    if (fan.writes.empty())
-        return;
     if (fan.address)
-        sendWrite(fan);
+        sendNext(fan);
     else
-        finishWrite(fan, QStringLiteral("the fan is offline"));
+        dropWrites(fan, fan.writes.takeAll(),
+                   QStringLiteral("not carried out: the fan is offline"));
+}
+
+void FanFleet::dropWrites(Fan& fan, std::vector<QueuedWrite> writes, const QString& reason) {
+    for (const QueuedWrite& write : writes)
+        emit commandFailed(fan.spec.id, QLatin1String(write.parameter->name), write.value, reason);
 }
 
 } // namespace talso::mqtt

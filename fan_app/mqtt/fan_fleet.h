@@ -2,8 +2,8 @@
 
 #include "fans/fan_parameters.h"
 #include "link/link_config.h"
+#include "mqtt/write_queue.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
@@ -11,7 +11,6 @@
 #include <QUdpSocket>
 
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +28,8 @@ struct FanSpec {
 // Polls every fan of a list over one UDP socket as the window polls its fan: the home read set
 // once per poll interval, unicast to the fan's address; a broadcast read of the address while
 // a fan without a fixed address has not been found. Commands are written, read back and
-// confirmed or reported as failed.
+// confirmed or reported as failed; a command is for now, so one that cannot be carried out
+// within its deadline is reported and dropped, never written later.
 class FanFleet : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +48,8 @@ public:
     QString firmware(const QString& id) const;
 
     // Writes a checked command to the fan; the outcome arrives as commandConfirmed or
-    // commandFailed.
+    // commandFailed. A newer value for a parameter replaces one still waiting without an
+    // answer of its own.
     void write(const QString& id, const fans::FanParameter& parameter, const fans::WriteItem& write,
                const QString& value);
 
@@ -61,14 +62,6 @@ signals:
                        const QString& reason);
 
 private:
-    struct PendingWrite {
-        const fans::FanParameter* parameter = nullptr;
-        fans::WriteItem write;
-        QString value;
-        int attempts = 0;
-        QElapsedTimer sentAt;
-        std::optional<std::uint32_t> lastHeld;
-    };
     struct Fan {
         FanSpec spec;
         std::string deviceId;
@@ -78,7 +71,7 @@ private:
         bool online = false;
         QJsonObject state;
         QString firmware;
-        std::deque<PendingWrite> writes;
+        WriteQueue writes;
     };
 
     void poll();
@@ -86,8 +79,10 @@ private:
     void checkWrites();
     void readPending();
     void apply(Fan& fan, const protocol::Frame& reply, const QHostAddress& sender);
+    void sendNext(Fan& fan);
     void sendWrite(Fan& fan);
     void finishWrite(Fan& fan, const std::optional<QString>& failure);
+    void dropWrites(Fan& fan, std::vector<QueuedWrite> writes, const QString& reason);
     void send(const QHostAddress& to, const protocol::Frame& frame);
     Fan* find(const QString& id);
     const Fan* find(const QString& id) const;

@@ -53,6 +53,13 @@ int main(int argc, char* argv[]) {
             return exitWith(Exit::Unreadable);
         }
     }
+    if (!options->broker.caFile.isEmpty()) {
+        if (const std::optional<QString> caProblem =
+                talso::mqtt::caFileProblem(options->broker.caFile)) {
+            talso::mqtt::log(*caProblem);
+            return exitWith(Exit::Unreadable);
+        }
+    }
     const QString settingsPath = talso::settings::settingsFilePath();
     if (talso::mqtt::fansToServe(options->fans, settingsPath).empty()) {
         talso::mqtt::log(

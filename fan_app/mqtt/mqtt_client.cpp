@@ -1,6 +1,5 @@
 #include "mqtt/mqtt_client.h"
 
-#include <QMetaObject>
 #include <QTimer>
 
 #include <cerrno>
@@ -163,13 +162,10 @@ void MqttClient::subscribe(const QString& pattern) {
 void MqttClient::onConnect(mosquitto* handle, void* self, int rc) {
     auto* client = static_cast<MqttClient*>(self);
     if (rc == 0) {
-        QMetaObject::invokeMethod(
-            client,
-            [client] {
-                client->connected_ = true;
-                emit client->connected();
-            },
-            Qt::QueuedConnection);
+        client->events_.post([client] {
+            client->connected_ = true;
+            emit client->connected();
+        });
         return;
     }
     // MQTT 3.1.1: 4 is a bad user name or password, 5 not authorised.
@@ -179,9 +175,8 @@ void MqttClient::onConnect(mosquitto* handle, void* self, int rc) {
     // refusals may pass, and the library tries again.
     if (credentials)
         mosquitto_disconnect(handle);
-    QMetaObject::invokeMethod(
-        client, [client, reason, credentials] { emit client->refused(reason, credentials); },
-        Qt::QueuedConnection);
+    client->events_.post(
+        [client, reason, credentials] { emit client->refused(reason, credentials); });
 }
 
 void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
@@ -192,9 +187,7 @@ void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
     // A failed TLS handshake ends the library's thread without a disconnect: nothing would
     // ever connect again, so it is as final as refused credentials.
     const bool tls = line.startsWith(QLatin1String("OpenSSL Error"));
-    QMetaObject::invokeMethod(
-        client, [client, line, tls] { emit client->libraryError(line, tls); },
-        Qt::QueuedConnection);
+    client->events_.post([client, line, tls] { emit client->libraryError(line, tls); });
 }
 
 void MqttClient::onPublish(mosquitto*, void* self, int mid) {
@@ -214,15 +207,12 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int rc) {
         client->stopChanged_.notify_all();
     }
     const QString reason = QString::fromUtf8(mosquitto_strerror(rc));
-    QMetaObject::invokeMethod(
-        client,
-        [client, reason, rc] {
-            const bool was = client->connected_;
-            client->connected_ = false;
-            if (was && rc != 0)
-                emit client->disconnected(reason);
-        },
-        Qt::QueuedConnection);
+    client->events_.post([client, reason, rc] {
+        const bool was = client->connected_;
+        client->connected_ = false;
+        if (was && rc != 0)
+            emit client->disconnected(reason);
+    });
 }
 
 void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
@@ -230,12 +220,9 @@ void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* mess
     const QString topic = QString::fromUtf8(message->topic);
     const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
     const bool retained = message->retain;
-    QMetaObject::invokeMethod(
-        client,
-        [client, topic, payload, retained] {
-            emit client->messageReceived(topic, payload, retained);
-        },
-        Qt::QueuedConnection);
+    client->events_.post([client, topic, payload, retained] {
+        emit client->messageReceived(topic, payload, retained);
+    });
 }
 
 } // namespace talso::mqtt

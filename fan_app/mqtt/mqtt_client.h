@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mqtt/library_events.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -26,8 +28,8 @@ struct BrokerSettings {
 };
 
 // One connection to the broker through libmosquitto. The library's own thread does the
-// network work and reconnects with back-off; what it reports reaches this object's thread
-// through queued calls, so the signals arrive there.
+// network work and reconnects with back-off; what it reports is handed over to this object's
+// thread (LibraryEvents), so the signals arrive there.
 class MqttClient : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +68,7 @@ private:
     static void onPublish(mosquitto*, void* self, int mid);
     static void onLog(mosquitto*, void* self, int level, const char* text);
 
+    LibraryEvents events_;
     mosquitto* handle_ = nullptr;
     QByteArray host_;
     quint16 port_ = 0;

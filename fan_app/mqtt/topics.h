@@ -17,9 +17,9 @@ struct Topics {
     QString set(const QString& id, const QString& param) const {
         return fan(id) + QStringLiteral("/set/") + param;
     }
-    // What the bridge listens to: every fan's commands and the retained availabilities that
-    // tell which fans an earlier run served.
-    QString allCommands() const { return prefix + QStringLiteral("/+/set/+"); }
+    // What the bridge listens to: every fan's commands (malformed ones too, so they are
+    // answered) and the retained availabilities that tell which fans an earlier run served.
+    QString allCommands() const { return prefix + QStringLiteral("/+/set/#"); }
     QString allAvailabilities() const { return prefix + QStringLiteral("/+/availability"); }
 
 private:

@@ -12,4 +12,8 @@ void ClickFirstCheckBox::nextCheckState() {
         QCheckBox::nextCheckState();
 }
 
+bool ClickFirstCheckBox::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
 } // namespace talso::screens

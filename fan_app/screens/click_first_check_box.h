@@ -18,6 +18,8 @@ signals:
 
 protected:
     void nextCheckState() override;
+    // The whole box takes the tap, not only the small square it draws.
+    bool hitButton(const QPoint& pos) const override;
 };
 
 } // namespace talso::screens

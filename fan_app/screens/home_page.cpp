@@ -16,6 +16,8 @@ namespace talso::screens {
 
 namespace {
 
+constexpr int kStatusIconSize = 29;
+
 struct StatusColumn {
     const char* layout;
     const char* off;
@@ -86,7 +88,8 @@ HomePage::HomePage(ScreenContext& context, QWidget* parent) : QWidget(parent), c
 QWidget* HomePage::buildStatusRow() {
     auto* row = new QWidget(this);
     row->setObjectName("Grid_Status_Bar");
-    row->setFixedHeight(41);
+    // High enough for a finger on the low-battery warning, the one icon that takes a tap.
+    row->setFixedHeight(kFingerSize);
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(6, 0, 6, 0);
     grid->setSpacing(0);
@@ -95,18 +98,21 @@ QWidget* HomePage::buildStatusRow() {
         auto* cell = new QWidget(row);
         cell->setObjectName(spec.layout);
         auto* stack = new QGridLayout(cell);
-        stack->setContentsMargins(4, 6, 4, 6);
+        stack->setContentsMargins(0, 0, 0, 0);
         StatusIcon& icon = status_[i];
         icon.layout = cell;
         const QString picture = spec.picture;
         icon.off = new SvgImage(cell, spec.off, iconResource("status_" + picture + "_off"));
         icon.on = new SvgImage(cell, spec.on, iconResource("status_" + picture + "_on"));
-        stack->addWidget(icon.off, 0, 0);
-        stack->addWidget(icon.on, 0, 0);
+        for (SvgImage* image : {icon.off, icon.on}) {
+            image->setIconSize(kStatusIconSize);
+            stack->addWidget(image, 0, 0);
+        }
         icon.show(false);
         grid->addWidget(cell, 0, i);
         grid->setColumnStretch(i, 1);
     }
+    grid->setColumnMinimumWidth(Alarm, kFingerSize);
     connect(status_[Alarm].on, &SvgImage::clicked, this, &HomePage::onAlarmOnClicked);
     return row;
 }
@@ -221,7 +227,8 @@ void HomePage::setBoostFonts() {
 }
 
 void HomePage::setTexts() {
-    showSpeedRpm(0);
+    // A new language keeps the speed the fan last reported, and the power state.
+    showSpeedRpm(rpm_);
     showPower(powerRunning_);
     // The icon-only controls say what they are in the chosen language.
     for (int i = 0; i < StatusCount; ++i) {
@@ -296,6 +303,7 @@ void HomePage::showBoost(bool running) {
 }
 
 void HomePage::showSpeedRpm(unsigned rpm) {
+    rpm_ = rpm;
     speed_->setText(context_.text(messages::CurrentSpeed) + ": " + QString::number(rpm) + " " +
                     context_.text(messages::Rpm));
 }

@@ -70,6 +70,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ScreenContext& context_;
+    unsigned rpm_ = 0;
     std::array<StatusIcon, StatusCount> status_{};
     SvgImage* powerOff_ = nullptr;
     SvgImage* powerOn_ = nullptr;

@@ -18,6 +18,29 @@
 
 namespace talso::screens {
 
+namespace {
+
+constexpr int kHelpIconSize = 28;
+
+// A radio button whose whole row takes the tap, not only its circle and text.
+class RowRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// The style draws a box's and a circle's outline from the palette's window colour; this one
+// gives an outline that stands out 3:1 from the white rows.
+void darkenIndicatorOutline(QWidget* control) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(0x96A6B6));
+    control->setPalette(palette);
+}
+
+} // namespace
+
 ListBox makeListBox(QWidget* page, const QString& objectName) {
     ListBox list;
     list.area = new QScrollArea(page);
@@ -64,12 +87,16 @@ ClickFirstCheckBox* makeCheckBox(QWidget* parent, const QString& objectName, boo
     box->setObjectName(objectName);
     box->setChecked(checked);
     box->setCursor(Qt::PointingHandCursor);
+    box->setMinimumSize(kFingerSize, kFingerSize);
+    darkenIndicatorOutline(box);
     return box;
 }
 
 QRadioButton* makeRadioButton(QWidget* parent, const QString& objectName, bool checked) {
-    auto* button = new QRadioButton(parent);
+    auto* button = new RowRadioButton(parent);
     button->setObjectName(objectName);
+    button->setMinimumHeight(kFingerSize);
+    darkenIndicatorOutline(button);
     button->setChecked(checked);
     button->setFont(appFont(17));
     button->setCursor(Qt::PointingHandCursor);
@@ -82,7 +109,7 @@ QSlider* makeTrackBar(QWidget* parent, const QString& objectName, int minimum, i
     bar->setObjectName(objectName);
     bar->setRange(minimum, maximum);
     bar->setValue(value);
-    bar->setMinimumHeight(34);
+    bar->setMinimumHeight(kFingerSize);
     return bar;
 }
 
@@ -92,13 +119,14 @@ TimeEditor* makeTimeEdit(QWidget* parent, const QString& objectName, const QStri
     editor->setTime(QTime::fromString(text, format));
     editor->setFont(appFont(18));
     editor->setAlignment(Qt::AlignCenter);
-    editor->setMinimumHeight(36);
+    editor->setMinimumSize(kFingerSize * 3 / 2, kFingerSize);
     return editor;
 }
 
 SvgImage* makeHelpImage(QWidget* parent, const QString& objectName) {
     auto* image = new SvgImage(parent, objectName, ":/fan/icons/help.svg");
-    image->setFixedSize(28, 28);
+    image->setFixedSize(kFingerSize, kFingerSize);
+    image->setIconSize(kHelpIconSize);
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
@@ -113,6 +141,9 @@ QString settingsPageStyle() {
 QScrollArea, QScrollArea > QWidget > QWidget { background: #FFFFFF; }
 QLabel { color: #25323F; }
 QLabel:disabled { color: #A9B4BF; }
+QCheckBox, QRadioButton, QSlider { outline: none; border: 2px solid transparent; border-radius: 8px; }
+QCheckBox[focusVisible="true"], QRadioButton[focusVisible="true"], QSlider[focusVisible="true"] {
+    border-color: #1873D6; }
 QCheckBox::indicator { width: 26px; height: 26px; image: url(:/fan/icons/check_box_off.svg); }
 QCheckBox::indicator:checked { image: url(:/fan/icons/check_box_on.svg); }
 QCheckBox::indicator:disabled { image: url(:/fan/icons/check_box_off_disabled.svg); }
@@ -123,12 +154,13 @@ QRadioButton::indicator:checked { image: url(:/fan/icons/radio_on.svg); }
 QRadioButton::indicator:disabled { image: url(:/fan/icons/radio_off_disabled.svg); }
 QRadioButton::indicator:checked:disabled { image: url(:/fan/icons/radio_on_disabled.svg); }
 QSlider::groove:horizontal { height: 6px; border-radius: 3px; background: #D9E2EC; }
-QSlider::sub-page:horizontal { height: 6px; border-radius: 3px; background: #1A7DE3; }
+QSlider::sub-page:horizontal { height: 6px; border-radius: 3px; background: #1873D6; }
 QSlider::sub-page:horizontal:disabled { background: #B9C6D3; }
 QSlider::handle:horizontal { width: 24px; height: 24px; margin: -9px 0; border-radius: 12px;
-    background: #FFFFFF; border: 2px solid #1A7DE3; }
+    background: #FFFFFF; border: 2px solid #1873D6; }
 QSlider::handle:horizontal:disabled { border-color: #B9C6D3; }
-QTimeEdit { border: 1px solid #D5DEE7; border-radius: 6px; padding: 2px 8px; color: #1A7DE3; }
+QTimeEdit { border: 1px solid #D5DEE7; border-radius: 6px; padding: 2px 8px; color: #1873D6; }
+QTimeEdit[focusVisible="true"] { border: 2px solid #1873D6; padding: 1px 7px; }
 QTimeEdit:disabled { color: #A9B4BF; }
 )");
 }

@@ -1,6 +1,7 @@
 #include "screens/modes_page.h"
 
 #include "protocol/parameters.h"
+#include "screens/accessible_controls.h"
 #include "screens/list_widgets.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
@@ -30,10 +31,10 @@ struct SpeedRow {
 };
 
 SpeedRow addSpeedRow(ListBox& list, const char* item, const char* layout, const char* label,
-                     const char* fixedText, const char* valueName, const char* barName, int minimum,
-                     int maximum, int value) {
+                     const char* valueName, const char* barName, int minimum, int maximum,
+                     int value) {
     ListItem row = addListItem(list, item, 98, layout);
-    SpeedRow speed{makeLabel(row.layout, label, fixedText, 18),
+    SpeedRow speed{makeLabel(row.layout, label, {}, 18),
                    makeLabel(row.layout, valueName, QString::number(value) + " %", 18, true),
                    makeTrackBar(row.layout, barName, minimum, maximum, value)};
     auto* grid = new QGridLayout(row.layout);
@@ -65,13 +66,13 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     ListItem day = addListItem(list, "ListBoxItem_24_hours_mode", 57, "Layout_24_hours_mode");
     listBoxItem24HoursMode = day.item;
     checkBox24HoursMode = makeCheckBox(day.layout, "CheckBox_24_hours_mode", true);
-    label24HoursMode = makeLabel(day.layout, "Label_24_hours_mode", "24 hours", 18);
+    label24HoursMode = makeLabel(day.layout, "Label_24_hours_mode", {}, 18);
     image24HoursModeHelp = makeHelpImage(day.layout, "Image_24_hours_mode_help");
     checkRow(day.layout, checkBox24HoursMode, label24HoursMode, image24HoursModeHelp);
 
     const SpeedRow motion =
         addSpeedRow(list, "ListBoxItem_Motion_light_speed", "Layout_Motion_light_speed",
-                    "Label_Motion_light_speed", "Silent", "Label_Motion_light_speed_value",
+                    "Label_Motion_light_speed", "Label_Motion_light_speed_value",
                     "TrackBar_Motion_light_speed", 30, 70, 70);
     labelMotionLightSpeed = motion.label;
     labelMotionLightSpeedValue = motion.value;
@@ -79,7 +80,7 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
 
     const SpeedRow boost =
         addSpeedRow(list, "ListBoxItem_Boost_speed", "Layout_Boost_speed", "Label_Boost_speed",
-                    "Max", "Label_Boost_speed_value", "TrackBar_Boost_speed", 70, 100, 100);
+                    "Label_Boost_speed_value", "TrackBar_Boost_speed", 70, 100, 100);
     labelBoostSpeed = boost.label;
     labelBoostSpeedValue = boost.value;
     trackBarBoostSpeed = boost.bar;
@@ -292,6 +293,9 @@ void ModesPage::resizeEvent(QResizeEvent* event) {
 }
 
 void ModesPage::setTexts() {
+    label24HoursMode->setText(context_.text(messages::TwentyFourHoursMode));
+    labelMotionLightSpeed->setText(context_.speeds.silent);
+    labelBoostSpeed->setText(context_.speeds.max);
     labelSilentMode->setText(context_.text(messages::DoNotDisturb));
     labelSilentModePeriod->setText(context_.text(messages::Period));
     labelSilentModeCurrentTime->setText(context_.text(messages::CurrentTime));
@@ -304,6 +308,15 @@ void ModesPage::setTexts() {
     timeEditSilentModeFrom->setPickerTexts(pickerTexts(ScreenText::PickerTitleFrom, false));
     timeEditSilentModeTo->setPickerTexts(pickerTexts(ScreenText::PickerTitleTo, false));
     timeEditSilentModeCurrentTime->setPickerTexts(pickerTexts(ScreenText::PickerTitleClock, true));
+    nameAfter(checkBox24HoursMode, label24HoursMode);
+    nameAfter(trackBarMotionLightSpeed, labelMotionLightSpeed);
+    nameAfter(trackBarBoostSpeed, labelBoostSpeed);
+    nameAfter(checkBoxSilentMode, labelSilentMode);
+    nameAfter(timeEditSilentModeFrom, labelSilentModePeriod);
+    nameAfter(timeEditSilentModeTo, labelSilentModePeriod);
+    nameAfter(timeEditSilentModeCurrentTime, labelSilentModeCurrentTime);
+    nameAfter(checkBoxIntervalSpeed, labelIntervalSpeed);
+    nameAfter(trackBarIntervalSpeed, labelIntervalSpeed);
 }
 
 } // namespace talso::screens

@@ -27,6 +27,12 @@ struct ButtonWords {
     QString power;
 };
 
+// The chosen language's names of the modes page's two speeds, which the text table lacks.
+struct SpeedWords {
+    QString silent;
+    QString max;
+};
+
 // What every page needs from the window that hosts it.
 struct ScreenContext {
     TextLookup text;
@@ -35,6 +41,7 @@ struct ScreenContext {
     ScreenState& state;
     UserChangeDebounce& userChange;
     ButtonWords buttons;
+    SpeedWords speeds;
 };
 
 } // namespace talso::screens

@@ -1,6 +1,7 @@
 #include "screens/sensors_page.h"
 
 #include "protocol/parameters.h"
+#include "screens/accessible_controls.h"
 #include "screens/list_widgets.h"
 #include "screens/settings_controls.h"
 #include "screens/user_change_debounce.h"
@@ -273,6 +274,12 @@ void SensorsPage::setTexts() {
     radioButtonHumiditySensorDisable->setText(" " + context_.text(messages::HumidityDisable));
     radioButtonHumiditySensorAuto->setText(" " + context_.text(messages::HumidityAuto));
     radioButtonHumiditySensorManual->setText(" " + context_.text(messages::HumidityManual));
+    nameAfter(checkBoxTemperatureSensor, labelTemperatureSensor);
+    nameAfter(trackBarTemperatureSensor, labelTemperatureSensor);
+    nameAfter(checkBoxLightSensor, labelLightSensorHelp);
+    nameAfter(checkBoxMotionSensor, labelMotionSensorHelp);
+    nameAfter(checkBoxExternalSwitch, labelExternalSwitch);
+    nameAfter(trackBarHumiditySensor, labelHumiditySensorHelp);
 }
 
 } // namespace talso::screens

@@ -203,7 +203,7 @@ TimePicker::TimePicker(QWidget* host, const QString& objectName, QTime time, boo
                                   15, true, kBrandBlue);
         caption->setWordWrap(true);
         // The button's style sheet would otherwise leave the caption in the page's dark text.
-        caption->setStyleSheet(QStringLiteral("color: #1A7DE3;"));
+        caption->setStyleSheet(QStringLiteral("color: %1;").arg(kBrandBlue.name()));
         caption->setAlignment(Qt::AlignCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* inside = new QHBoxLayout(deviceTime_);

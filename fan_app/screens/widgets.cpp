@@ -1,5 +1,8 @@
 #include "screens/widgets.h"
 
+#include "screens/accessible_controls.h"
+#include "screens/keyboard_focus.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +23,7 @@ bool isActivationKey(const QKeyEvent* event) {
 }
 
 void paintFocusRing(QWidget* control, QPainter& painter) {
-    if (!control->hasFocus())
+    if (!focusRingVisible(control))
         return;
     painter.setPen(QPen(control->property(kRingProperty).value<QColor>(), 2));
     painter.setBrush(Qt::NoBrush);
@@ -68,6 +71,12 @@ SvgImage::SvgImage(QWidget* parent, const QString& objectName, const QString& re
     : QWidget(parent), renderer_(resource) {
     setObjectName(objectName);
     setAttribute(Qt::WA_TranslucentBackground);
+    installAccessibleControls();
+}
+
+void SvgImage::setIconSize(int pixels) {
+    iconSize_ = pixels;
+    update();
 }
 
 void SvgImage::setResource(const QString& resource) {
@@ -85,7 +94,8 @@ void SvgImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QSizeF picture = renderer_.defaultSize();
-    picture.scale(size(), Qt::KeepAspectRatio);
+    const QSize room = iconSize_ > 0 ? size().boundedTo(QSize(iconSize_, iconSize_)) : size();
+    picture.scale(room, Qt::KeepAspectRatio);
     const QRectF target((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0,
                         picture.width(), picture.height());
     renderer_.render(&painter, target);
@@ -114,6 +124,7 @@ void SvgImage::mouseReleaseEvent(QMouseEvent* event) {
 ColorRect::ColorRect(QWidget* parent, const QString& objectName, const QColor& fill, int radius)
     : QWidget(parent), fill_(fill), radius_(radius) {
     setObjectName(objectName);
+    installAccessibleControls();
 }
 
 void ColorRect::setFill(const QColor& fill) {

@@ -10,12 +10,17 @@
 namespace talso::screens {
 
 // Colours of the window's design (ARGB).
-inline const QColor kBrandBlue = QColor::fromRgba(0xFF1A7DE3);
-inline const QColor kIdleBoostBlue = QColor::fromRgba(0xFF045387);
+// The blue is deep enough for white text on it and for itself as text on white (4.5:1).
+inline const QColor kBrandBlue = QColor::fromRgba(0xFF1873D6);
+// Idle boost texts: pale on the dark idle ring, so they read as a choice, not as disabled.
+inline const QColor kIdleBoostBlue = QColor::fromRgba(0xFFD6E8FA);
 inline const QColor kWhite = QColor::fromRgba(0xFFFFFFFF);
 inline const QColor kTextDark = QColor::fromRgba(0xFF25323F);
 // Warnings (low battery, no connection) stand out from the blue of everything else.
 inline const QColor kWarning = QColor::fromRgba(0xFFE8590C);
+
+// The smallest square a control takes taps on: what a finger needs.
+inline constexpr int kFingerSize = 48;
 
 // The app's face: Fira Sans where present, Open Sans otherwise, Noto CJK for Chinese.
 QFont appFont(int pixelSize, bool bold = false);
@@ -39,6 +44,8 @@ class SvgImage : public QWidget {
 public:
     SvgImage(QWidget* parent, const QString& objectName, const QString& resource);
     void setResource(const QString& resource);
+    // Draws the picture at most this large, centred: the tap area may be larger than the icon.
+    void setIconSize(int pixels);
     QSize sizeHint() const override;
 
 signals:
@@ -52,6 +59,7 @@ protected:
 
 private:
     QSvgRenderer renderer_;
+    int iconSize_ = 0;
     bool pressed_ = false;
 };
 

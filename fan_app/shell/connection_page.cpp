@@ -25,15 +25,17 @@ using screens::SvgImage;
 
 namespace {
 
-constexpr int kRowHeight = 50;
-const QColor kDetailGrey = QColor::fromRgba(0xFF6B7A89);
+// Room for the help icon's finger-sized tap area.
+constexpr int kRowHeight = 56;
+constexpr int kBarIconSize = 32;
+const QColor kDetailGrey = QColor::fromRgba(0xFF586573);
 
 // One row of the list box: the connection's name over its "ID: ..." detail.
 QWidget* makeRow(const QString& objectName, const QString& name, const QString& detail) {
     auto* row = new QWidget;
     row->setObjectName(objectName);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(18, 2, 12, 2);
+    layout->setContentsMargins(18, 4, 4, 4);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(screens::makeLabel(row, "Text", name, 17, true));
@@ -125,6 +127,11 @@ void ConnectionListPage::buildBottomBar() {
     imageRemoveOff = new SvgImage(bar, "Image_Remove_OFF", ":/fan/icons/remove.svg");
     imageRemoveDisable =
         new SvgImage(bar, "Image_Remove_disable", ":/fan/icons/remove_disabled.svg");
+    for (SvgImage* image : {imageAdd, imageSearch, imageEditOff, imageEditDisable, imageRemoveOff,
+                            imageRemoveDisable}) {
+        image->setMinimumSize(screens::kFingerSize, screens::kFingerSize);
+        image->setIconSize(kBarIconSize);
+    }
     grid->addWidget(imageAdd, 0, 0);
     grid->addWidget(imageSearch, 0, 1);
     grid->addWidget(imagePair(bar, imageEditOff, imageEditDisable), 0, 2);
@@ -148,6 +155,9 @@ void ConnectionListPage::resizeEvent(QResizeEvent* event) {
 
 void ConnectionListPage::setTexts() {
     rectangleAddEditConn->setTexts([](int k) { return texts::text(k); });
+    listBoxConnection->setAccessibleName(texts::text(messages::ConnectionList));
+    // The bar's tap starts the quick Wi-Fi setup; it shows no word of its own.
+    rectangleListConnectionBottom->setAccessibleName(texts::text(messages::WifiSetup));
     showRows();
     showSelection();
 }

@@ -141,12 +141,13 @@ DrawerMenu::DrawerMenu(QWidget* window) : QWidget(window), window_(window), slid
     layoutTopMenu = top;
     labelMenu = screens::makeLabel(top, "Label_menu", {}, 20, false, screens::kWhite);
     imageBack = new SvgImage(top, "Image_back", icon("back"));
-    imageBack->setFixedSize(30, 30);
+    imageBack->setFixedSize(screens::kFingerSize, screens::kFingerSize);
+    imageBack->setIconSize(30);
     imageBack->setCursor(Qt::PointingHandCursor);
     auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(22, 0, 16, 0);
+    topRow->setContentsMargins(13, 0, 16, 0);
     topRow->addWidget(imageBack);
-    topRow->addSpacing(18);
+    topRow->addSpacing(9);
     topRow->addWidget(labelMenu, 1);
     column->addWidget(top);
     connect(imageBack, &SvgImage::clicked, this, &DrawerMenu::closeDrawer);
@@ -231,6 +232,7 @@ void DrawerMenu::buildRows() {
         list->addWidget(row.item);
     }
     list->addStretch(1);
+    list_ = list;
     listBoxMenu->setWidget(content);
     imageSettingsMArrowDown = findChild<SvgImage*>("Image_settings_m_arrow_down");
     imageSettingsMArrowUp = findChild<SvgImage*>("Image_settings_m_arrow_up");
@@ -242,6 +244,12 @@ void DrawerMenu::setTexts(const std::array<QString, kMenuItemCount>& labels, con
     for (int i = 0; i < kMenuItemCount; ++i)
         rows_[i].label->setText(labels[i]);
     labelMenu->setText(title);
+}
+
+void DrawerMenu::addSection(QWidget* section) {
+    // Below the menu's items, above the stretch that keeps the rows at the top.
+    section->setParent(listBoxMenu->widget());
+    list_->insertWidget(list_->count() - 1, section);
 }
 
 void DrawerMenu::openDrawer() {

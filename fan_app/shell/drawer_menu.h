@@ -10,6 +10,7 @@ class QFrame;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace talso::screens {
 class ColorRect;
@@ -51,6 +52,8 @@ public:
     explicit DrawerMenu(QWidget* window);
 
     void setTexts(const std::array<QString, kMenuItemCount>& labels, const QString& title);
+    // A block of rows of its own below the menu's items, scrolled with them.
+    void addSection(QWidget* section);
 
     void openDrawer();
     void closeDrawer();
@@ -104,6 +107,7 @@ private:
 
     QWidget* window_;
     std::array<MenuRow, kMenuItemCount> rows_{};
+    QVBoxLayout* list_ = nullptr;
     QPropertyAnimation slide_;
     QGraphicsOpacityEffect* opacity_ = nullptr;
     bool opening_ = false;

@@ -27,9 +27,20 @@ FirmwarePage::FirmwarePage(QWidget* parent) : QWidget(parent) {
     page->addStretch(1);
 }
 
+namespace {
+
+// A new language keeps the value the fan last gave, "--" until it gives one.
+void setCaption(QLabel* label, const QString& caption) {
+    const qsizetype colon = label->text().indexOf(QLatin1String(": "));
+    label->setText(caption + ": " +
+                   (colon < 0 ? QStringLiteral("--") : label->text().mid(colon + 2)));
+}
+
+} // namespace
+
 void FirmwarePage::setTexts(const QString& versionCaption, const QString& dateCaption) {
-    labelFirmwareVersion->setText(versionCaption + ": --");
-    labelFirmwareDate->setText(dateCaption + ": --");
+    setCaption(labelFirmwareVersion, versionCaption);
+    setCaption(labelFirmwareDate, dateCaption);
 }
 
 } // namespace talso::shell

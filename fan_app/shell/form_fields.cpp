@@ -17,7 +17,8 @@ QLineEdit* makeEdit(QWidget* parent, const QString& objectName, int maxLength) {
     edit->setMaxLength(maxLength);
     edit->setFont(screens::appFont(kFieldFontSize));
     edit->setStyleSheet("QLineEdit { border: 1px solid #D5DEE7; border-radius: 6px;"
-                        " padding: 4px 8px; min-height: 26px; }");
+                        " padding: 4px 8px; }");
+    edit->setMinimumHeight(screens::kFingerSize);
     return edit;
 }
 
@@ -28,6 +29,7 @@ QComboBox* makeComboBox(QWidget* parent, const QString& objectName, const QStrin
     box->setFont(screens::appFont(kFieldFontSize));
     box->addItems(items);
     box->setCurrentIndex(current);
+    box->setMinimumHeight(screens::kFingerSize);
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/keyboard_controls.h"
 
+#include "screens/keyboard_focus.h"
 #include "screens/widgets.h"
 #include "shell/button_texts.h"
 #include "shell/drawer_menu.h"
@@ -116,14 +117,14 @@ void makeControlsKeyboardReady(QWidget* window) {
         "Rectangle_List_connection_bottom)$"));
     for (ColorRect* rectangle : window->findChildren<ColorRect*>(buttons)) {
         const auto* label = rectangle->findChild<QLabel*>();
-        makeKeyboardButton(rectangle, label ? label->text() : QString());
+        makeKeyboardButton(rectangle, label ? label->text() : rectangle->accessibleName());
     }
 }
 
 void leadFocusThroughDrawer(DrawerMenu* drawer, QWidget* menuButton) {
     auto fromKeyboard = std::make_shared<bool>(false);
     QObject::connect(drawer, &DrawerMenu::onMenuShown, drawer, [drawer, menuButton, fromKeyboard] {
-        *fromKeyboard = menuButton->hasFocus();
+        *fromKeyboard = screens::focusRingVisible(menuButton);
         if (!*fromKeyboard)
             return;
         static const QRegularExpression items(QStringLiteral("^Rectangle(m)?_m_"));

@@ -2,6 +2,7 @@
 
 #include "protocol/parameters.h"
 #include "screens/home_page.h"
+#include "screens/keyboard_focus.h"
 #include "screens/modes_page.h"
 #include "screens/sensors_page.h"
 #include "screens/timers_page.h"
@@ -12,6 +13,8 @@
 #include "shell/firmware_page.h"
 #include "shell/info_pages.h"
 #include "shell/keyboard_controls.h"
+#include "shell/label_texts.h"
+#include "shell/language_menu.h"
 #include "shell/navigation.h"
 #include "shell/no_connection_overlay.h"
 #include "shell/top_bar.h"
@@ -24,34 +27,50 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace talso::shell {
 
 namespace {
 constexpr int kWatchdogMs = 1000;
+
+// The pages' own words in the chosen language, read again whenever it changes.
+screens::ButtonWords screenButtonWords() {
+    return {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
+            iconText(IconName::Power)};
+}
+
+screens::SpeedWords screenSpeedWords() {
+    return {labelText(LabelText::SilentSpeed), labelText(LabelText::MaxSpeed)};
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent), userChange_(state_), showMessage_(inWindowDialogs(this).showMessage),
-      confirm_(inWindowDialogs(this).confirm),
-      context_{[](int k) { return texts::text(k); },
-               [this](std::uint8_t function, std::vector<std::uint8_t> data) {
-                   queueCommand(function, std::move(data));
-               },
-               [this](const QString& text) { showMessage_(text); },
-               state_,
-               userChange_,
-               {buttonText(StandardButton::Ok), buttonText(StandardButton::Cancel),
-                iconText(IconName::Power)}} {
+      confirm_(inWindowDialogs(this).confirm), context_{[](int k) { return texts::text(k); },
+                                                        [this](std::uint8_t function,
+                                                               std::vector<std::uint8_t> data) {
+                                                            queueCommand(function, std::move(data));
+                                                        },
+                                                        [this](const QString& text) {
+                                                            showMessage_(text);
+                                                        },
+                                                        state_,
+                                                        userChange_,
+                                                        screenButtonWords(),
+                                                        screenSpeedWords()} {
     screens::initScreenResources();
+    screens::showFocusRingsAfterKeysOnly();
     setObjectName("Form1");
     setWindowTitle("Talso Fan");
     resize(360, 640);
     buildFrameOfWindow();
     buildPages();
     buildNavigation();
+    buildLanguageMenu();
     setTexts();
+    letKeysChooseFromList(connectionList_->listBoxConnection);
     loadConnectionList();
     connectDispatcher();
     link_.start();
@@ -201,8 +220,41 @@ void MainWindow::buildNavigation() {
     leadFocusThroughDrawer(navigation_->menu(), topBar_->imageMainMenu);
 }
 
+void MainWindow::buildLanguageMenu() {
+    languageMenu_ = new LanguageMenu(navigation_->menu());
+    navigation_->menu()->addSection(languageMenu_);
+    languageMenu_->showChoice(texts::storedLanguageChoice());
+    // Like the menu's own items, a tap that ends a scroll of the drawer does nothing.
+    connect(languageMenu_, &LanguageMenu::headerTapped, this, [this] {
+        if (navigation_->state().menuScrolling == 1)
+            return;
+        languageMenu_->setUnfolded(!languageMenu_->unfolded());
+        if (languageMenu_->unfolded())
+            // Once the rows are laid out, the group comes into view, its header kept in sight.
+            QTimer::singleShot(0, this, [this] {
+                QScrollArea* list = navigation_->menu()->listBoxMenu;
+                list->ensureWidgetVisible(
+                    languageMenu_->choiceRow(texts::LanguageChoice{texts::LanguagePolish}), 0, 0);
+                list->ensureWidgetVisible(languageMenu_->header, 0, 0);
+            });
+    });
+    connect(languageMenu_, &LanguageMenu::choiceTapped, this, [this](texts::LanguageChoice choice) {
+        if (navigation_->state().menuScrolling != 1)
+            chooseLanguage(choice);
+    });
+}
+
+void MainWindow::chooseLanguage(texts::LanguageChoice choice) {
+    // An unwritable preferences file still leaves the choice in force until the program ends.
+    texts::storeLanguageChoice(choice);
+    texts::setLanguageIndex(texts::languageForChoice(choice));
+    languageMenu_->showChoice(choice);
+    setTexts();
+}
+
 void MainWindow::setTexts() {
-    topBar_->labelTopLocation->setText(texts::text(messages::HomePage));
+    context_.buttons = screenButtonWords();
+    context_.speeds = screenSpeedWords();
     home_->setTexts();
     sensors_->setTexts();
     modes_->setTexts();
@@ -220,8 +272,8 @@ void MainWindow::setTexts() {
     factoryReset_->setTexts();
     about_->setTexts();
     noConnection_->setTexts(texts::text(messages::Warning), texts::text(messages::NoCommunication));
+    languageMenu_->setTexts();
     makeControlsKeyboardReady(this);
-    letKeysChooseFromList(connectionList_->listBoxConnection);
 }
 
 void MainWindow::loadConnectionList() {

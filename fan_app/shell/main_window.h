@@ -7,6 +7,7 @@
 #include "screens/user_change_debounce.h"
 #include "settings/connection_settings.h"
 #include "shell/dialogs.h"
+#include "texts/language_choice.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +30,7 @@ class AboutPage;
 class ConnectionListPage;
 class FactoryResetPage;
 class FirmwarePage;
+class LanguageMenu;
 class Navigation;
 class NoConnectionOverlay;
 class QuickSetupStep;
@@ -93,6 +95,10 @@ private:
     void hideWait();
     void goHome();
     void buildNavigation();
+    void buildLanguageMenu();
+    // Applies the language at once to every page, the drawer, the top bar and what opens later,
+    // and remembers it for the next start.
+    void chooseLanguage(texts::LanguageChoice choice);
 
     screens::ScreenState state_;
     screens::UserChangeDebounce userChange_;
@@ -121,6 +127,7 @@ private:
     FactoryResetPage* factoryReset_ = nullptr;
     AboutPage* about_ = nullptr;
     Navigation* navigation_ = nullptr;
+    LanguageMenu* languageMenu_ = nullptr;
     std::unique_ptr<screens::ResponseDispatcher> dispatcher_;
 };
 

@@ -96,6 +96,8 @@ void Navigation::setTexts() {
     for (const MenuText& entry : kMenuTexts)
         labels[static_cast<int>(entry.item)] = targets_.text(entry.message);
     menu_->setTexts(labels, targets_.text(messages::Menu));
+    if (targets_.topBar)
+        targets_.topBar->labelTopLocation->setText(targets_.text(titleMessage_));
 }
 
 QStringList Navigation::pageTitles() const {
@@ -172,6 +174,7 @@ void Navigation::openFromMenu(MenuItem item, Page page, int title,
     if (page == Page::List && targets_.scrollConnectionList)
         // The list lays itself out first.
         QTimer::singleShot(0, this, [this] { targets_.scrollConnectionList(); });
+    titleMessage_ = title;
     if (targets_.topBar)
         targets_.topBar->labelTopLocation->setText(targets_.text(title));
     if (!readSet.empty())

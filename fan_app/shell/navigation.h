@@ -4,6 +4,7 @@
 #include "screens/screen_context.h"
 #include "shell/dialogs.h"
 #include "shell/drawer_menu.h"
+#include "texts/messages.h"
 
 #include <QObject>
 #include <QTimer>
@@ -133,6 +134,8 @@ private:
     NavigationTargets targets_;
     link::FanLink& link_;
     NavigationState state_;
+    // The top bar's title, shown again in a newly chosen language.
+    int titleMessage_ = messages::HomePage;
     DrawerMenu* menu_;
     QTimer timerScroll_;
     QTimer timerCloseKeyboard_;

@@ -1,6 +1,7 @@
 #include "shell/splash_page.h"
 
 #include "screens/widgets.h"
+#include "texts/language_choice.h"
 #include "texts/messages.h"
 #include "texts/text_table.h"
 
@@ -39,7 +40,8 @@ SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
     background.setColor(QPalette::Window, screens::kWhite);
     setPalette(background);
 
-    texts::chooseLanguageFromSystem();
+    // The user's choice from the drawer, or the system's language.
+    texts::chooseStartupLanguage();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 0, 20, 10);

@@ -95,6 +95,7 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     imageMainBack->hide();
     for (SvgImage* image : {imageMainMenu, imageMainBack}) {
         image->setCursor(Qt::PointingHandCursor);
+        image->setIconSize(kIconSize);
         // The title's room depends on which images are shown.
         image->installEventFilter(this);
     }
@@ -123,14 +124,13 @@ bool TopBar::eventFilter(QObject* watched, QEvent* event) {
 void TopBar::layOut() {
     rectangleTopMain->setGeometry(rect());
     const int h = height();
-    // The shown images take the 74-wide tap areas from the left, a hidden one leaves no gap;
-    // each picture is centred in its area.
+    // The shown images take the 74-wide tap areas from the left, the bar's whole height, a
+    // hidden one leaves no gap; each picture is drawn small in the middle of its area.
     int taken = 0;
     for (SvgImage* image : {imageMainMenu, imageMainBack}) {
         if (image->isHidden())
             continue;
-        image->setGeometry(taken * kImageWidth + (kImageWidth - kIconSize) / 2, (h - kIconSize) / 2,
-                           kIconSize, kIconSize);
+        image->setGeometry(taken * kImageWidth, 0, kImageWidth, h);
         ++taken;
     }
     imageBrand->setGeometry(kImageWidth * 2, 8, 120, h - 16);

@@ -1,8 +1,10 @@
 #include "shell/wifi_setup_page.h"
 
+#include "screens/accessible_controls.h"
 #include "screens/list_widgets.h"
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
+#include "shell/accessible_names.h"
 #include "shell/form_fields.h"
 #include "texts/messages.h"
 
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace talso::shell {
@@ -33,7 +36,7 @@ constexpr int kNameLength = 32;
 constexpr int kPasswordLength = 64;
 const QString kFieldStyle = QStringLiteral(
     "QComboBox { border: 1px solid #D5DEE7; border-radius: 6px; padding: 4px 8px;"
-    " min-height: 26px; }"
+    " min-height: 38px; }"
     "QComboBox::drop-down { border: none; width: 30px; }"
     "QComboBox::down-arrow { image: url(:/fan/icons/arrow_down.svg); width: 18px; height: 18px; }"
     // The page's dark label colour must not reach the captions on the blue buttons.
@@ -124,12 +127,23 @@ WifiSetupPage::WifiSetupPage(QWidget* parent) : QWidget(parent) {
     editWifiPassword = makeEdit(password.layout, "Edit_wifi_password", kPasswordLength);
     // The fan's password is a secret: masked unless the user asks to see it.
     editWifiPassword->setEchoMode(QLineEdit::Password);
-    actionRevealWifiPassword =
-        editWifiPassword->addAction(QIcon(":/fan/icons/eye.svg"), QLineEdit::TrailingPosition);
+    actionRevealWifiPassword = new QAction(QIcon(":/fan/icons/eye.svg"), QString(), this);
     actionRevealWifiPassword->setObjectName("Action_reveal_wifi_password");
     actionRevealWifiPassword->setCheckable(true);
     connect(actionRevealWifiPassword, &QAction::toggled, this, &WifiSetupPage::revealPassword);
-    labelledRow(password.layout, labelWifiPassword)->addWidget(editWifiPassword);
+    // The eye sits beside the field, a finger's size, not as a small icon inside it.
+    buttonRevealWifiPassword = new QToolButton(password.layout);
+    buttonRevealWifiPassword->setObjectName("Button_reveal_wifi_password");
+    buttonRevealWifiPassword->setDefaultAction(actionRevealWifiPassword);
+    buttonRevealWifiPassword->setAutoRaise(true);
+    buttonRevealWifiPassword->setIconSize(QSize(24, 24));
+    buttonRevealWifiPassword->setFixedSize(screens::kFingerSize, screens::kFingerSize);
+    buttonRevealWifiPassword->setCursor(Qt::PointingHandCursor);
+    auto* field = new QHBoxLayout;
+    field->setSpacing(4);
+    field->addWidget(editWifiPassword, 1);
+    field->addWidget(buttonRevealWifiPassword);
+    labelledRow(password.layout, labelWifiPassword)->addLayout(field);
     // Names and passwords travel one byte per character: printable ASCII keeps them intact.
     auto* printable = new QRegularExpressionValidator(QRegularExpression("[\\x20-\\x7E]*"), this);
     editWifiName->setValidator(printable);
@@ -176,12 +190,22 @@ void WifiSetupPage::setTexts(const TextLookup& text) {
     radioButtonWifiModeClient->setText(text(messages::Client));
     labelTypeOfSecurity->setText(text(messages::SecurityModes));
     labelWifiPassword->setText(text(messages::WifiPassword));
-    editWifiPassword->setPlaceholderText(text(messages::ApPasswordPrompt));
+    actionRevealWifiPassword->setText(spokenName(Spoken::ShowPassword));
+    // The prompt follows the mode shown, also when a new language is chosen.
+    editWifiPassword->setPlaceholderText(text(radioButtonWifiModeClient->isChecked()
+                                                  ? messages::ClientPasswordPrompt
+                                                  : messages::ApPasswordPrompt));
     labelWifiName->setText(text(messages::WifiName));
     editWifiName->setPlaceholderText(text(messages::WifiNamePrompt));
     labelIpAddress->setText(text(messages::IpAddress));
     labelSetupStep3Get->setText(text(messages::Receive));
     labelSetupStep3Apply->setText(text(messages::Apply));
+    screens::nameAfter(editWifiName, labelWifiName);
+    screens::nameAfter(editWifiPassword, labelWifiPassword);
+    screens::nameAfter(comboEditTypeOfSecurity, labelTypeOfSecurity);
+    screens::nameAfter(comboEditTypeIpAddress, labelIpAddress);
+    for (int i = 0; i < int(std::size(editIp)); ++i)
+        editIp[i]->setAccessibleName(labelIpAddress->text() + QStringLiteral(" %1").arg(i + 1));
 }
 
 void WifiSetupPage::fitToWindow(int windowWidth) {

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QScrollArea;
+class QToolButton;
 
 namespace talso::screens {
 class ColorRect;
@@ -57,6 +58,7 @@ public:
     QLabel* labelWifiPassword = nullptr;
     QLineEdit* editWifiPassword = nullptr;
     QAction* actionRevealWifiPassword = nullptr;
+    QToolButton* buttonRevealWifiPassword = nullptr;
     QFrame* listBoxItemIpAddress = nullptr;
     QFrame* listBoxItemIpAddressEnd = nullptr;
     QLabel* labelIpAddress = nullptr;

@@ -75,6 +75,10 @@ QHostAddress FanSimulator::address() const {
 void FanSimulator::readPending(QUdpSocket* socket) {
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram request = socket->receiveDatagram();
+        if (!reachable_) {
+            ++missed_;
+            continue;
+        }
         const QByteArray data = request.data();
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
         const auto reply =

@@ -35,6 +35,11 @@ public:
     // Faults applied to every reply from now on; FaultOptions{} sends them cleanly again.
     void setFaults(FaultOptions options) { faults_ = DatagramFaults(options); }
     const DatagramFaults& faults() const { return faults_; }
+    // An unreachable fan has left the network: requests are neither applied nor answered nor
+    // reported, until it is reachable again.
+    void setReachable(bool reachable) { reachable_ = reachable; }
+    // The requests that arrived while it was unreachable.
+    int missedRequests() const { return missed_; }
 
     FanModel& model() { return model_; }
     const FanModel& model() const { return model_; }
@@ -50,6 +55,8 @@ private:
 
     FanModel model_;
     DatagramFaults faults_;
+    bool reachable_ = true;
+    int missed_ = 0;
     QUdpSocket unicast_;
     QUdpSocket broadcast_;
     QTimer clock_;

@@ -27,6 +27,7 @@ inline constexpr int LightSensor = 133;
 inline constexpr int MotionSensor = 140;
 inline constexpr int TemperatureSensor = 147;
 inline constexpr int ExternalSwitch = 154;
+inline constexpr int TwentyFourHoursMode = 161;
 inline constexpr int HumidityDisable = 168;
 inline constexpr int HumidityAuto = 175;
 inline constexpr int HumidityManual = 189;

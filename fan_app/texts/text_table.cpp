@@ -18,7 +18,7 @@ constexpr std::array<QLatin1StringView, LanguageCount> LanguageCodes = {
     QLatin1StringView("pl"),
 };
 
-// Written once at start-up, read from any thread afterwards.
+// Written on the UI thread (start-up, the user's choice), read from any thread.
 std::atomic<std::uint8_t> chosenLanguage{LanguageEnglish};
 
 } // namespace
@@ -40,6 +40,10 @@ std::uint8_t languageIndexForCode(QStringView isoLanguageCode) {
             return static_cast<std::uint8_t>(i);
     }
     return LanguageEnglish;
+}
+
+QLatin1StringView languageCode(std::uint8_t index) {
+    return index < LanguageCount ? LanguageCodes[index] : QLatin1StringView();
 }
 
 std::uint8_t languageIndexForLocale(const QLocale& locale) {

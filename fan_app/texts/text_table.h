@@ -42,8 +42,11 @@ inline constexpr TextTableEntries TextTable{};
 // the empty code included, -> English.
 std::uint8_t languageIndexForCode(QStringView isoLanguageCode);
 std::uint8_t languageIndexForLocale(const QLocale& locale);
+// The two-letter code of a column ("ru" ... "pl"); empty for an index outside the table.
+QLatin1StringView languageCode(std::uint8_t index);
 
-// Chosen once at start-up, before any text is shown; English until then.
+// Chosen at start-up, before any text is shown, and again when the user picks a language;
+// English until then.
 std::uint8_t languageIndex();
 void setLanguageIndex(std::uint8_t index);
 // Sets languageIndex() from QLocale::system() and returns it.

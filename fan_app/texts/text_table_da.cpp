@@ -83,7 +83,7 @@ constexpr std::u8string_view Texts[] = {
     /* 511 */ u8"Er du sikker på, at du vil afslutte?",
     /* 518 */ u8"Aktivér denne funktion, hvis ventilatoren skal betjenes med den eksterne kontakt.",
     /* 525 */
-    u8"Aktivér denne tilstand, hvis ventilatoren skal køre  døgnet rundt med laveste hastighed.",
+    u8"Aktivér denne tilstand, hvis ventilatoren skal køre døgnet rundt med laveste hastighed.",
     /* 532 */
     u8"I den indstillede periode kører ventilatoren konstant med lav hastighed og skifter ikke til "
     u8"høj hastighed.",

@@ -88,7 +88,7 @@ constexpr std::u8string_view Texts[] = {
     u8"Aktivieren Sie diese Option, wenn der Lüfter über den externen Schalter gesteuert "
     u8"werden soll.",
     /* 525 */
-    u8"Aktivieren Sie diesen Modus, damit der Lüfter  rund um die Uhr mit minimaler Drehzahl "
+    u8"Aktivieren Sie diesen Modus, damit der Lüfter rund um die Uhr mit minimaler Drehzahl "
     u8"läuft.",
     /* 532 */
     u8"Im eingestellten Zeitraum läuft der Lüfter dauerhaft mit niedriger Drehzahl und schaltet "

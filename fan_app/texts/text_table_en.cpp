@@ -83,7 +83,7 @@ constexpr std::u8string_view Texts[] = {
     /* 511 */ u8"Are you sure you want to exit?",
     /* 518 */ u8"Activate it if you need the fan to be operated with the external switch.",
     /* 525 */
-    u8"Activate this mode to keep the fan running  around the clock at the minimum speed.",
+    u8"Activate this mode to keep the fan running around the clock at the minimum speed.",
     /* 532 */
     u8"During the set time period the fan operates permanently in low-speed mode and does "
     u8"not switch to the high speed.",

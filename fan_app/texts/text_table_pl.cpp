@@ -7,7 +7,7 @@ constexpr std::u8string_view Texts[] = {
     /*   7 */ u8"Wersja oprogramowania",
     /*  14 */ u8"Data oprogramowania",
     /*  21 */ u8"MENU",
-    /*  28 */ u8"Do domu",
+    /*  28 */ u8"Strona główna",
     /*  35 */ u8"Ustawienia",
     /*  42 */ u8"Czujniki",
     /*  49 */ u8"Tryby",
@@ -83,7 +83,7 @@ constexpr std::u8string_view Texts[] = {
     /* 504 */ u8"Brak komunikacji z urządzeniem! Sprawdź połączenie Wi-Fi.",
     /* 511 */ u8"Czy na pewno chcesz wyjść?",
     /* 518 */ u8"Włącz, jeśli wentylator ma być sterowany włącznikiem zewnętrznym.",
-    /* 525 */ u8"Włącz ten tryb, aby wentylator pracował  całą dobę z minimalną prędkością.",
+    /* 525 */ u8"Włącz ten tryb, aby wentylator pracował całą dobę z minimalną prędkością.",
     /* 532 */
     u8"W ustawionym okresie wentylator pracuje stale z niską prędkością i nie przełącza się na "
     u8"wysoką.",

@@ -28,6 +28,7 @@ enum class [[nodiscard]] BootStatus : std::uint8_t{
     NotStm32, // Get ID named no STM32 F1 part
     Refused,  // a request this client does not make (page erase, a bad length)
     Mismatch, // the flash read back differs from what was written
+    Stopped,  // the writer was told to stop between two blocks
 };
 
 constexpr bool ok(BootStatus status) {
@@ -51,11 +52,15 @@ struct BootloaderCommands {
     std::uint8_t readoutUnprotect = 0;
 };
 
-// What the image writer tells while it runs; either part may be empty.
+// What the image writer tells while it runs, and whether it is to stop; any part may be empty.
 struct WriteEvents {
     std::function<void(const std::string& line)> memo;
     // Bytes moved over the line so far (written, then read back) out of the whole.
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // Bytes of flash the chip has taken so far, after each block it acknowledged.
+    std::function<void(std::size_t bytes)> written;
+    // Asked before each block: true leaves the rest of the image unwritten.
+    std::function<bool()> stopped;
 };
 
 // Client of the STM32 F1 system bootloader (USART protocol) through a bridge port. The port

@@ -61,13 +61,21 @@ BootStatus BootloaderClient::verifyBlock(const FlashBlock& block, const WriteEve
 BootStatus BootloaderClient::writeImage(const FirmwareImage& image, const WriteEvents& events) {
     const std::size_t total = 2 * image.byteCount();
     std::size_t done = 0;
+    std::size_t written = 0;
     for (const FlashBlock& block : image.blocks) {
+        if (events.stopped && events.stopped()) {
+            tell(events, "Write stopped at " + hexAddress(block.address));
+            return BootStatus::Stopped;
+        }
         if (const BootStatus status =
                 writeMemory(block.address, block.bytes.data(), block.bytes.size());
             !ok(status)) {
             tell(events, "Write error at " + hexAddress(block.address));
             return status;
         }
+        written += block.bytes.size();
+        if (events.written)
+            events.written(written);
         advance(events, done, block.bytes.size(), total);
     }
     for (const FlashBlock& block : image.blocks) {

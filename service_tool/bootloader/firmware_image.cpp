@@ -76,6 +76,7 @@ ImagePlacement placeFirmwareImage(const HexImage& hex, FlashRange flash) {
             continue;
         const std::size_t length =
             std::min(end - start, (used + kWordSize - 1) / kWordSize * kWordSize);
+        image.paddingBytes += length - used;
         image.blocks.push_back({static_cast<std::uint32_t>(flash.start + start),
                                 {bytes.begin() + static_cast<std::ptrdiff_t>(start),
                                  bytes.begin() + static_cast<std::ptrdiff_t>(start + length)}});

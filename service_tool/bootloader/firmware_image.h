@@ -23,6 +23,9 @@ struct FlashBlock {
 // A HEX image placed in the chip's flash and cut into Write Memory blocks.
 struct FirmwareImage {
     std::vector<FlashBlock> blocks;
+    // 0xFF bytes written after a block's last data byte, so it ends on a whole word: the
+    // file does not hold them.
+    std::size_t paddingBytes = 0;
 
     std::size_t byteCount() const;
 };

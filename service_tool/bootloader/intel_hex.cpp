@@ -1,5 +1,7 @@
 #include "bootloader/intel_hex.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -192,6 +194,22 @@ HexReadResult readIntelHexFile(const std::string& path) {
     if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))
         return {std::nullopt, {0, "cannot read the file"}};
     return parseIntelHex(text);
+}
+
+std::vector<std::uint8_t> binaryImage(const HexImage& hex) {
+    std::uint64_t start = UINT64_MAX;
+    std::uint64_t end = 0;
+    for (const HexChunk& chunk : hex.chunks) {
+        start = std::min<std::uint64_t>(start, chunk.address);
+        end = std::max<std::uint64_t>(end, chunk.address + std::uint64_t{chunk.bytes.size()});
+    }
+    if (end <= start)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - start), 0xFF);
+    for (const HexChunk& chunk : hex.chunks)
+        std::copy(chunk.bytes.begin(), chunk.bytes.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(chunk.address - start));
+    return bytes;
 }
 
 std::string describeHexError(const HexError& error) {

@@ -39,6 +39,10 @@ HexReadResult parseIntelHex(std::string_view text);
 // Reads and parses a whole file; a file that cannot be read is an error of line 0.
 HexReadResult readIntelHexFile(const std::string& path);
 
+// The bytes `objcopy -I ihex -O binary --gap-fill 0xff` makes of the file: from its lowest to
+// its highest data address, gaps 0xFF.
+std::vector<std::uint8_t> binaryImage(const HexImage& hex);
+
 // "line 12: checksum mismatch" or the reason alone for line 0.
 std::string describeHexError(const HexError& error);
 

@@ -98,19 +98,12 @@ constexpr std::array<Field, SETTINGS_FIELD_COUNT> Fields{
 
 static_assert([] {
     for (std::size_t i = 0; i < Fields.size(); ++i)
-        if (Fields[i].member != SETTINGS_FIELDS[i])
+        if (Fields[i].member != SETTINGS_FIELDS[i] || Fields[i].name != SETTINGS_FIELD_NAMES[i])
             return false;
     return true;
 }());
 
 } // namespace
-
-const char* fieldName(std::int32_t ControllerSettings::*field) {
-    for (const Field& entry : Fields)
-        if (entry.member == field)
-            return entry.name;
-    return "?";
-}
 
 QString configTable(const ControllerSettings& prop) {
     QString text = QStringLiteral("%1  %2 %3  %4")

@@ -4,54 +4,18 @@
 #include "bridge/product_text.h"
 #include "cli/config_report.h"
 #include "controller/controller_parameters.h"
+#include "controller/file_save.h"
 #include "controller/firmware_version.h"
 
 #include <QCryptographicHash>
-#include <QSaveFile>
+#include <QFile>
 
-#include <algorithm>
 #include <array>
 #include <string>
 
 namespace kiv::cli {
 
 namespace {
-
-// SHA-256 of the image as the flash holds it: from its first to its last byte, the gaps
-// between blocks erased.
-QByteArray placedImageSha256(const FirmwareImage& image) {
-    std::uint32_t start = UINT32_MAX;
-    std::uint32_t end = 0;
-    for (const FlashBlock& block : image.blocks) {
-        start = std::min(start, block.address);
-        end = std::max(end, block.address + static_cast<std::uint32_t>(block.bytes.size()));
-    }
-    if (end <= start)
-        return {};
-    QByteArray flash(static_cast<qsizetype>(end - start), '\xFF');
-    for (const FlashBlock& block : image.blocks)
-        std::copy(block.bytes.begin(), block.bytes.end(), flash.begin() + (block.address - start));
-    return QCryptographicHash::hash(flash, QCryptographicHash::Sha256).toHex();
-}
-
-// Writes `text` whole or not at all; the reason when it could not.
-QString saveText(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    qint64 written = 0;
-    const auto size = static_cast<qint64>(text.size());
-    while (written < size) {
-        const qint64 n = file.write(text.data() + written, size - written);
-        if (n <= 0) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return error;
-        }
-        written += n;
-    }
-    return file.commit() ? QString() : file.errorString();
-}
 
 // The fields a write sends that the controller reports back unchanged: the running-time
 // counter moves on its own and the mode is never read.
@@ -60,6 +24,10 @@ bool comparable(std::int32_t ControllerSettings::*field) {
 }
 
 } // namespace
+
+QString shownName(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
 
 QString modeName(BridgeMode mode) {
     return mode == BridgeMode::Vcp ? QStringLiteral("VCP") : QStringLiteral("USBXpress");
@@ -166,6 +134,13 @@ Exit ControllerSession::identify() {
                       chip.chipId != 0
                           ? QStringLiteral("the firmware version cannot be read")
                           : QStringLiteral("the controller's bootloader did not answer"));
+    if (!d_.bootloader.chip) {
+        // Without the table's flash layout nothing may be written or read.
+        const QString line = DeviceSteps::unknownChipLine(chip.chipId);
+        console_.memo(line);
+        steps_.restartIntoFirmware();
+        return failed(Exit::NotController, line);
+    }
     identity_.name = QString::fromStdString(d_.bootloader.chipName());
     identity_.chipId = chip.chipId;
     identity_.major = chip.major;
@@ -178,14 +153,6 @@ Exit ControllerSession::identify() {
 
 Exit ControllerSession::flash(const HexImage& hex) {
     const BootloaderClient& chip = d_.bootloader;
-    if (!chip.chip) {
-        // The flash layout comes from the chip table: without it nothing may be written.
-        steps_.restartIntoFirmware();
-        return failed(
-            Exit::NotController,
-            QStringLiteral("the chip with ID 0x%1 is unknown: its flash layout is not known")
-                .arg(identity_.chipId, 4, 16, QLatin1Char('0')));
-    }
     ImagePlacement placed = placeFirmwareImage(hex, chip.flashRange());
     if (!placed.image) {
         const QString error =
@@ -203,19 +170,24 @@ Exit ControllerSession::flash(const HexImage& hex) {
                       QStringLiteral("the flash was not erased"));
     }
     console_.memo(QStringLiteral("Update firmware"));
-    record_.imageSha256 = placedImageSha256(*placed.image);
-    const BootStatus written = steps_.writeAndVerify(*placed.image);
+    record_.imageSha256 =
+        QCryptographicHash::hash(binaryImage(hex), QCryptographicHash::Sha256).toHex();
+    record_.paddingBytes = placed.image->paddingBytes;
+    const BootStatus written = steps_.writeAndVerify(*placed.image, &record_.bytesWritten);
     console_.endProgress();
-    if (ok(written))
-        record_.bytesWritten = placed.image->byteCount();
+    // Erased, and not written and verified whole: the old firmware is gone, the new not there.
+    record_.flashInvalid = !ok(written);
     if (ok(written) && !readFirmwareVersion(record_.firmwareAfter))
         console_.memo(QStringLiteral("Read Mem fail"));
     steps_.finishUpdate(ok(written));
+    const QString left =
+        QStringLiteral("; the unit holds no valid firmware and must be flashed again");
     if (written == BootStatus::LineLost)
-        return failed(Exit::ConnectionLost, QStringLiteral("the port reported an I/O error"));
+        return failed(Exit::ConnectionLost,
+                      QStringLiteral("the port reported an I/O error") + left);
     if (!ok(written))
         return failed(Exit::WriteFailed,
-                      QStringLiteral("the firmware was not written and verified"));
+                      QStringLiteral("the firmware was not written and verified") + left);
     return Exit::Ok;
 }
 
@@ -230,7 +202,7 @@ bool ControllerSession::readFirmwareVersion(QString& version) {
     return true;
 }
 
-Exit ControllerSession::readFlash(const QString& hexPath) {
+Exit ControllerSession::readFlash(const std::filesystem::path& hexPath) {
     if (const Exit opened = openPort(FRAMING_8E1); opened != Exit::Ok)
         return opened;
     console_.memo(QStringLiteral("Read firmware"));
@@ -249,9 +221,9 @@ Exit ControllerSession::readFlash(const QString& hexPath) {
     if (!ok(read))
         return failed(Exit::WriteFailed, QStringLiteral("the flash was not read back twice alike"));
     const QString problem =
-        saveText(hexPath, formatIntelHex(d_.bootloader.flashRange().start, flash));
+        saveWhole(hexPath, formatIntelHex(d_.bootloader.flashRange().start, flash));
     if (!problem.isEmpty()) {
-        console_.error(QStringLiteral("%1: %2").arg(hexPath, problem));
+        console_.error(QStringLiteral("%1: %2").arg(shownName(hexPath), problem));
         return Exit::BadFile;
     }
     console_.memo(QStringLiteral("Read firmware finish"));

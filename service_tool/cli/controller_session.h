@@ -12,12 +12,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 
 namespace kiv::cli {
 
 using kiv::BridgeMode;
 
 QString modeName(BridgeMode mode);
+// A file name for a message; bytes that are no UTF-8 show as replacement characters.
+QString shownName(const std::filesystem::path& path);
 
 // What the bootloader told about the chip behind the bridge.
 struct ChipIdentity {
@@ -74,7 +77,7 @@ public:
 
     // After identify(): reads the whole flash twice, compares, writes it to an Intel HEX file
     // and restarts the chip.
-    Exit readFlash(const QString& hexPath);
+    Exit readFlash(const std::filesystem::path& hexPath);
 
     // Starts the controller's firmware and reads the whole configuration into the client's
     // settings.

@@ -4,6 +4,7 @@
 #include "cli/config_report.h"
 #include "controller/config_file.h"
 #include "controller/config_limits.h"
+#include "controller/file_save.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,21 +58,20 @@ QString identityText(const ControllerSession& session) {
                              : QStringLiteral("not programmed"));
 }
 
-// A file name for a message; bytes that are no UTF-8 show as replacement characters.
-QString shown(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
 // Only a regular file can hold an image or a record: a pipe would never end.
 std::optional<QString> notAFile(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        return QStringLiteral("%1: no such file").arg(shown(path));
-    if (std::filesystem::is_directory(status))
-        return QStringLiteral("%1: it is a folder, not a file").arg(shown(path));
-    if (!std::filesystem::is_regular_file(status))
-        return QStringLiteral("%1: it is not a regular file").arg(shown(path));
+    if (!std::filesystem::exists(path, error))
+        return QStringLiteral("%1: no such file").arg(shownName(path));
+    if (const auto kind = notARegularFile(path))
+        return QStringLiteral("%1: %2").arg(shownName(path), *kind);
+    return std::nullopt;
+}
+
+// A save is refused before the controller is touched, not after minutes of reading it.
+std::optional<QString> cannotSave(const std::filesystem::path& path) {
+    if (const auto refusal = saveRefusal(path))
+        return QStringLiteral("%1: %2; nothing was read or written").arg(shownName(path), *refusal);
     return std::nullopt;
 }
 
@@ -138,7 +138,7 @@ std::optional<Exit> UnitCommands::dispatch() {
     if (is(w, {"flash", nullptr}))
         return flash(fileName(1, false));
     if (is(w, {"read", nullptr}))
-        return readFlash(pathForBridge(w[1], bridgeId_, request_.all));
+        return readFlash(fileName(1, request_.all));
     if (is(w, {"config", "get"}))
         return configGet();
     if (is(w, {"config", "save", nullptr}))
@@ -194,7 +194,11 @@ Exit UnitCommands::flash(const std::filesystem::path& path) {
     return session_.flash(*hex.image);
 }
 
-Exit UnitCommands::readFlash(const QString& path) {
+Exit UnitCommands::readFlash(const std::filesystem::path& path) {
+    if (const auto problem = cannotSave(path)) {
+        console_.error(*problem);
+        return Exit::BadFile;
+    }
     if (const Exit e = session_.locate(true, request_.autoSwitch); e != Exit::Ok)
         return e;
     if (const Exit e = session_.identify(); e != Exit::Ok)
@@ -217,11 +221,15 @@ Exit UnitCommands::configGet() {
 }
 
 Exit UnitCommands::configSave(const std::filesystem::path& path) {
+    if (const auto problem = cannotSave(path)) {
+        console_.error(*problem);
+        return Exit::BadFile;
+    }
     if (const Exit e = work(); e != Exit::Ok)
         return e;
     const ConfigFileResult saved = saveConfigFile(path, controller_.settings);
     if (!saved.ok()) {
-        console_.error(fileProblem(shown(path), saved));
+        console_.error(fileProblem(shownName(path), saved));
         return Exit::BadFile;
     }
     console_.memo(QStringLiteral("Save current config to file OK"));
@@ -237,14 +245,14 @@ Exit UnitCommands::configLoad(const std::filesystem::path& path) {
     ControllerSettings prop;
     const ConfigFileResult loaded = loadConfigFile(path, prop);
     if (!loaded.ok()) {
-        console_.error(fileProblem(shown(path), loaded));
+        console_.error(fileProblem(shownName(path), loaded));
         return Exit::BadFile;
     }
     // 132 bytes of anything read as a record; one the window could not have set is refused.
     if (const auto beyond = firstSettingOutOfRange(prop); beyond && !request_.force) {
         console_.error(QStringLiteral("%1: %2 is %3, the Control Mode page sets %4 to %5 "
                                       "(--force loads it anyway)")
-                           .arg(shown(path), QString::fromLatin1(fieldName(beyond->field)))
+                           .arg(shownName(path), QString::fromLatin1(fieldName(beyond->field)))
                            .arg(beyond->value)
                            .arg(beyond->low)
                            .arg(beyond->high));

@@ -36,7 +36,7 @@ private:
     // The file name of word `index` as bytes, with the bridge's part when its text allows.
     std::filesystem::path fileName(qsizetype index, bool ownFile) const;
     Exit flash(const std::filesystem::path& path);
-    Exit readFlash(const QString& path);
+    Exit readFlash(const std::filesystem::path& path);
     Exit work();
     Exit configGet();
     Exit configSave(const std::filesystem::path& path);

@@ -23,8 +23,13 @@ struct UnitRecord {
     std::optional<std::uint8_t> bootloaderVersion;
     QString firmwareBefore; // "1.4"; empty when unknown or not programmed
     QString firmwareAfter;
-    QByteArray imageSha256; // of the image as placed in flash; empty when none was written
-    std::size_t bytesWritten = 0;
+    // Of the bytes objcopy -O binary --gap-fill 0xff makes of the file; empty when none was
+    // written.
+    QByteArray imageSha256;
+    std::size_t bytesWritten = 0; // the chip took them, padding included, before any failure
+    std::size_t paddingBytes = 0; // 0xFF the chip needed after the file's data for whole words
+    // Erased and then not written and verified whole: it must be flashed again.
+    bool flashInvalid = false;
     double seconds = 0;
     Exit exit = Exit::Ok;
 };

@@ -1,5 +1,7 @@
 #include "controller/config_file.h"
 
+#include "controller/file_save.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -30,54 +32,14 @@ struct Descriptor {
     }
 };
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size, int& error) {
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, size - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A file that is replaced keeps its permissions; a new one is readable by all.
-mode_t modeFor(const std::filesystem::path& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-        return status.st_mode & 07777;
-    return 0644;
-}
-
 } // namespace
 
 ConfigFileResult saveConfigFile(const std::filesystem::path& path, const ControllerSettings& prop) {
     const ControllerSettingsBytes bytes = settingsToBytes(prop);
-    // Written beside the target under a name of its own, then put in its place whole.
-    std::string temporary = (path.parent_path() / ".cnf-XXXXXX").string();
-    if (!path.has_parent_path())
-        temporary = ".cnf-XXXXXX";
-    Descriptor file{::mkstemp(temporary.data())};
-    if (file.fd < 0)
-        return {ConfigFileStatus::CannotWrite, errorText(errno)};
-    int error = 0;
-    const bool done = writeAll(file.fd, bytes.data(), bytes.size(), error) &&
-                      (::fsync(file.fd) == 0 || (error = errno, false)) &&
-                      (::fchmod(file.fd, modeFor(path)) == 0 || (error = errno, false));
-    const int closed = ::close(file.fd);
-    file.fd = -1;
-    if (done && closed != 0)
-        error = errno;
-    if (!done || closed != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (error == 0)
-            error = errno;
-        ::unlink(temporary.c_str());
-        return {ConfigFileStatus::CannotWrite, errorText(error)};
-    }
+    const QString problem = saveWhole(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!problem.isEmpty())
+        return {ConfigFileStatus::CannotWrite, problem};
     return {};
 }
 

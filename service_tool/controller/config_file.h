@@ -24,8 +24,8 @@ struct ConfigFileResult {
     bool ok() const { return status == ConfigFileStatus::Ok; }
 };
 
-// Writes `prop` as a new file that replaces `path` only once it is complete, so a failure
-// leaves any earlier file as it was. The name keeps its bytes, valid UTF-8 or not.
+// Writes `prop` through saveWhole: a new file that replaces `path` only once it is complete,
+// never a folder, device, pipe, socket or read-only file; a link is written through.
 ConfigFileResult saveConfigFile(const std::filesystem::path& path, const ControllerSettings& prop);
 ConfigFileResult saveConfigFile(const QString& path, const ControllerSettings& prop);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace kiv {
@@ -77,6 +78,22 @@ inline constexpr std::array<std::int32_t ControllerSettings::*, SETTINGS_FIELD_C
         &ControllerSettings::MAX_DIFF,   &ControllerSettings::DISREGARD,
         &ControllerSettings::mode,
 };
+
+// The fields' names in record order, as the .cnf layout and the window's code call them.
+inline constexpr std::array<std::string_view, SETTINGS_FIELD_COUNT> SETTINGS_FIELD_NAMES = {
+    "FirmW",      "PWM_IN_0",    "PWM_IN_1", "PWM_IN_2",  "PWM_IN_3", "PWM_OUT_0", "PWM_OUT_1",
+    "PWM_OUT_2",  "PWM_OUT_3",   "PWM_IN_F", "PWM_OUT_F", "PWM_IN_H", "PWM_OUT_H", "T_O_IN",
+    "T_O_OUT",    "V_in",        "T_in",     "Time",      "L_Time",   "Time_Al",   "F_In",
+    "B_P",        "B_P_E",       "B_P_I",    "T_Off",     "H_Lvl",    "CNTR_GB",   "Cur_S",
+    "MAX_IN_RPM", "MAX_OUT_RPM", "MAX_DIFF", "DISREGARD", "mode"};
+
+// The name of `field`; "?" for none of the record's.
+constexpr const char* fieldName(std::int32_t ControllerSettings::*field) {
+    for (std::size_t i = 0; i < SETTINGS_FIELD_COUNT; ++i)
+        if (SETTINGS_FIELDS[i] == field)
+            return SETTINGS_FIELD_NAMES[i].data();
+    return "?";
+}
 
 // Little-endian two's complement, field by field.
 ControllerSettingsBytes settingsToBytes(const ControllerSettings& prop);

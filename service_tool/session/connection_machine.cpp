@@ -303,9 +303,8 @@ void ConnectionMachine::updateFirmware() {
     FirmwareImage image;
     std::string error;
     if (!chip.chip) {
-        report_.addLine(MemoPage::Program,
-                        QStringLiteral("Unknown chip: ID 0x%1 is not in the chip table")
-                            .arg(chip.idHigh << 8 | chip.idLow, 4, 16, QLatin1Char('0')));
+        report_.addLine(MemoPage::Program, DeviceSteps::unknownChipLine(static_cast<std::uint16_t>(
+                                               chip.idHigh << 8 | chip.idLow)));
         steps_.finishUpdate(false);
     } else if (!chip.readImage(firmwarePath_, image, error)) {
         // The whole file is read and checked first, so a damaged file leaves the old firmware.

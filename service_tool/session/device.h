@@ -4,6 +4,8 @@
 #include "bridge/bridge_port.h"
 #include "controller/controller_client.h"
 
+#include <atomic>
+
 namespace kiv {
 
 // TKivState and TKivAction of the first design.
@@ -34,6 +36,8 @@ struct Device {
     ControllerClient controller{port};
     DeviceState state = KIV_CLOSE;
     DeviceAction action = KIV_NONE;
+    // Set from another thread when the window closes: an update leaves its remaining blocks.
+    const std::atomic<bool>* stopping = nullptr;
 };
 
 } // namespace kiv

@@ -37,6 +37,9 @@ DeviceSession::~DeviceSession() {
     });
     thread_.quit();
     thread_.wait();
+    // A queued call that found no work may have touched the queues after the last hand-over;
+    // the thread has ended, and taking their locks lets ThreadSanitizer see that it has.
+    { std::scoped_lock lock(callsMutex_, reportsMutex_); }
     takeOver(worker_);
     delete worker_;
 }

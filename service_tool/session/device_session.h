@@ -10,6 +10,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -48,6 +49,8 @@ public:
     void setVisiblePage(MemoPage page);
     // One connection step now; tickFinished() follows once its reports are delivered.
     void tick();
+    // The window closes: an update in progress leaves its remaining blocks unwritten.
+    void stopWork() { stopping_ = true; }
 
     // Runs `job` on the session thread with the device and waits for it; what it reports goes
     // to `report` on that thread. For work without the connection's ticks (the command line).
@@ -90,6 +93,7 @@ private:
     std::mutex callsMutex_;
     std::deque<std::function<void(SessionWorker&)>> calls_;
 
+    std::atomic<bool> stopping_{false};
     std::unique_ptr<BridgeBackend> backend_;
     QThread thread_;
     SessionWorker* worker_ = nullptr;

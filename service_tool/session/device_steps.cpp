@@ -20,6 +20,11 @@ constexpr auto ResetSettle = 1000ms;
 DeviceSteps::DeviceSteps(Device& device, SessionReport& report)
     : device_(device), report_(report) {}
 
+QString DeviceSteps::unknownChipLine(std::uint16_t chipId) {
+    return QStringLiteral("Unknown chip: ID 0x%1 is not in the chip table")
+        .arg(chipId, 4, 16, QLatin1Char('0'));
+}
+
 SearchResult DeviceSteps::search() {
     Cp210xManufacturing& library = device_.manufacturing();
     std::uint32_t count = 0;
@@ -179,7 +184,7 @@ BootStatus DeviceSteps::erase() {
     return status;
 }
 
-BootStatus DeviceSteps::writeAndVerify(const FirmwareImage& image) {
+BootStatus DeviceSteps::writeAndVerify(const FirmwareImage& image, std::size_t* written) {
     const auto start = device_.clock().now();
     WriteEvents events;
     events.memo = [this](const std::string& line) {
@@ -188,6 +193,11 @@ BootStatus DeviceSteps::writeAndVerify(const FirmwareImage& image) {
     events.progress = [this, start](std::size_t done, std::size_t total) {
         report_.progress(done, total, device_.clock().now() - start);
     };
+    if (written) {
+        *written = 0;
+        events.written = [written](std::size_t bytes) { *written = bytes; };
+    }
+    events.stopped = [this] { return device_.stopping && device_.stopping->load(); };
     return device_.bootloader.writeImage(image, events);
 }
 

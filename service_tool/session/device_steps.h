@@ -4,6 +4,7 @@
 #include "session/device.h"
 #include "session/session_report.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kiv {
@@ -50,6 +51,9 @@ public:
     // is closed again.
     BootStatus identify(ChipIdentity& identity, std::int32_t baud = BootloaderBaud);
 
+    // What the window and the command line say of an STM32 the chip table does not know.
+    static QString unknownChipLine(std::uint16_t chipId);
+
     // The rate of the controller's firmware, and the bootloader's unless asked otherwise.
     static constexpr std::int32_t BootloaderBaud = 38400;
     // Opens the port at 8N1, starts the controller's firmware and reads its whole
@@ -58,7 +62,8 @@ public:
     // The global erase through the port the bootloader holds.
     BootStatus erase();
     // Writes and verifies `image`, telling the progress.
-    BootStatus writeAndVerify(const FirmwareImage& image);
+    // `written`, when given, gets the bytes the chip took before the end or the failure.
+    BootStatus writeAndVerify(const FirmwareImage& image, std::size_t* written = nullptr);
     // The update's verdict, then the chip restarted into its firmware and the port closed.
     void finishUpdate(bool written);
     // Restarts the chip into its firmware and closes the port.

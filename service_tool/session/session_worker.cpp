@@ -15,6 +15,7 @@ void SessionWorker::begin() {
     BridgeBackend& backend = session_.backend();
     device_ =
         std::make_unique<Device>(backend.usbXpress(), backend.manufacturing(), backend.clock());
+    device_->stopping = &session_.stopping_;
     machine_ = std::make_unique<ConnectionMachine>(*device_, *this);
     if (tickInterval_.count() > 0) {
         timer_ = new QTimer(this);

@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
+#include "bootloader/intel_hex.h"
 #include "controller/config_file.h"
+#include "controller/config_limits.h"
 #include "ui/carbon_style.h"
 #include "ui/control_mode_page.h"
 #include "ui/demo_page.h"
@@ -9,6 +11,7 @@
 #include "ui/user_dialogs.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -135,7 +138,10 @@ void MainWindow::connectSession() {
     });
     connect(&s, &DeviceSession::controllerOnline, controlMode_, &ControlModePage::showOnline);
     // No input while the flash is rewritten.
-    connect(&s, &DeviceSession::busy, this, [this](bool on) { setEnabled(!on); });
+    connect(&s, &DeviceSession::busy, this, [this](bool on) {
+        updating_ = on;
+        setEnabled(!on);
+    });
 }
 
 QPlainTextEdit* MainWindow::memo(MemoPage page) const {
@@ -235,8 +241,15 @@ void MainWindow::chooseFirmwareFile() {
     const auto path = dialogs_->openFirmwareFile(this);
     if (!path || path->isEmpty())
         return;
-    programMode_->writeButton->setEnabled(true);
     addLine(programMode_->memo, *path);
+    // Checked now, as the companion does: a damaged file is named before the board is touched.
+    const HexReadResult hex = readIntelHexFile(path->toLocal8Bit().toStdString());
+    programMode_->writeButton->setEnabled(hex.ok());
+    if (!hex.ok()) {
+        addLine(programMode_->memo, QStringLiteral("Firmware file error: %1")
+                                        .arg(QString::fromStdString(describeHexError(hex.error))));
+        return;
+    }
     session_->setFirmwareFile(*path);
 }
 
@@ -258,7 +271,7 @@ void MainWindow::saveConfiguration() {
         return;
     controlMode_->clearStatus();
     if (const auto result = saveConfigFile(*path, shownRecord_); !result.ok()) {
-        dialogs_->showError(this, result.error);
+        dialogs_->showError(this, QStringLiteral("%1: %2").arg(*path, result.error));
         return;
     }
     controlMode_->addStatusLine(QStringLiteral("Save current config to file OK"));
@@ -275,7 +288,34 @@ void MainWindow::openConfiguration() {
         dialogs_->showError(this, result.error);
         return;
     }
+    // 132 bytes of anything read as a record: one the page could not have set is named first.
+    if (const auto beyond = firstSettingOutOfRange(record);
+        beyond && !dialogs_->confirm(this,
+                                     QStringLiteral("%1: %2 is %3, the Control Mode page sets "
+                                                    "%4 to %5.")
+                                         .arg(*path, QString::fromLatin1(fieldName(beyond->field)))
+                                         .arg(beyond->value)
+                                         .arg(beyond->low)
+                                         .arg(beyond->high),
+                                     QStringLiteral("Load anyway")))
+        return;
     session_->loadConfiguration(record);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (updating_) {
+        if (!dialogs_->confirm(this,
+                               QStringLiteral("A firmware update is running. Closing now leaves "
+                                              "the controller half-written: it will not start "
+                                              "until it is updated again."),
+                               QStringLiteral("Close anyway"))) {
+            event->ignore();
+            return;
+        }
+        // The blocks not yet written stay so; the window does not wait for them.
+        session_->stopWork();
+    }
+    event->accept();
 }
 
 } // namespace kiv::ui

@@ -53,6 +53,10 @@ public:
     void storeConfiguration(); // "Write Config"
     void resetFilterTime();    // "R"
 
+protected:
+    // During an update the technician is asked first: the controller would be left half-written.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildWindow();
     void buildMenu();
@@ -69,6 +73,7 @@ private:
     ControlModePage* controlMode_ = nullptr;
     DemoPage* demo_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
+    bool updating_ = false;
 };
 
 } // namespace kiv::ui

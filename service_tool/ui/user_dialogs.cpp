@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kiv::ui {
 
@@ -40,6 +41,15 @@ std::optional<QString> QtUserDialogs::saveConfigFile(QWidget* parent) {
 
 void QtUserDialogs::showError(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+bool QtUserDialogs::confirm(QWidget* parent, const QString& text, const QString& goOn) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                    QMessageBox::Cancel, parent);
+    QPushButton* const yes = box.addButton(goOn, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 } // namespace kiv::ui

@@ -19,6 +19,8 @@ public:
     virtual std::optional<QString> openFirmwareFile(QWidget* parent) = 0;
     // The application's error box.
     virtual void showError(QWidget* parent, const QString& text) = 0;
+    // A warning with the choice to go on (`goOn`, e.g. "Load anyway") or not; true to go on.
+    virtual bool confirm(QWidget* parent, const QString& text, const QString& goOn) = 0;
 };
 
 class QtUserDialogs final : public UserDialogs {
@@ -27,6 +29,7 @@ public:
     std::optional<QString> saveConfigFile(QWidget* parent) override;
     std::optional<QString> openFirmwareFile(QWidget* parent) override;
     void showError(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text, const QString& goOn) override;
 };
 
 } // namespace kiv::ui

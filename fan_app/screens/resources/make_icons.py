@@ -8,10 +8,13 @@ import re
 FONT = "/usr/share/fonts/svg/materialdesignicons-webfont/materialdesignicons-webfont.svg"
 OUT = pathlib.Path(__file__).resolve().parent / "icons"
 
-BLUE = "#1A7DE3"
-DARK_BLUE = "#045387"
+# Deep enough for white text on it and for blue text on white (WCAG AA, 4.5:1).
+BLUE = "#1873D6"
+DARK_BLUE = "#0E5AAE"
+PALE_BLUE = "#D6E8FA"
 PALE = "#B9C6D3"
-GREY = "#8C9AA8"
+# Icons need 3:1 against white and the pale blue of a selected row.
+GREY = "#76838F"
 WHITE = "#FFFFFF"
 WARNING = "#E8590C"
 
@@ -51,6 +54,8 @@ PLAIN = {
     "wifi": ("wifi", BLUE),
     "firmware": ("chip", BLUE),
     "information": ("information-outline", BLUE),
+    "language": ("translate", BLUE),
+    "check": ("check", BLUE),
     "arrow_down": ("chevron-down", GREY),
     "arrow_up": ("chevron-up", GREY),
     "alarm_large": ("battery-alert", WARNING),
@@ -102,11 +107,12 @@ def power_button(d, running):
 def boost_ring(running):
     if running:
         body = ('<circle cx="256" cy="256" r="244" fill="#FFFFFF" opacity="0.16"/>'
-                '<circle cx="256" cy="256" r="214" fill="#3A93F0" stroke="#FFFFFF" '
+                '<circle cx="256" cy="256" r="214" fill="#1668C4" stroke="#FFFFFF" '
                 'stroke-width="18"/>')
     else:
-        body = (f'<circle cx="256" cy="256" r="214" fill="#1670CF" stroke="{DARK_BLUE}" '
-                f'stroke-width="18" stroke-opacity="0.55"/>')
+        # Idle: a deeper disc in a pale ring, whose pale text still reads 4.5:1.
+        body = (f'<circle cx="256" cy="256" r="214" fill="{DARK_BLUE}" stroke="{PALE_BLUE}" '
+                f'stroke-width="12"/>')
     return svg(body)
 
 
@@ -132,7 +138,7 @@ def main():
     g = glyphs()
     OUT.mkdir(exist_ok=True)
     for name, glyph in STATUS.items():
-        write(f"status_{name}_off", svg(glyph_group(g[glyph], PALE)))
+        write(f"status_{name}_off", svg(glyph_group(g[glyph], GREY)))
         on = WARNING if name in WARNINGS else BLUE
         write(f"status_{name}_on", svg(glyph_group(g[glyph], on)))
     for name, (glyph, colour) in PLAIN.items():

@@ -71,7 +71,15 @@ void BridgeTest::SetUp() {
 void BridgeTest::TearDown() {
     if (bridge.state() != QProcess::NotRunning)
         stopBridge();
+    expectNoSanitizerReport();
     broker.reset();
+}
+
+void BridgeTest::expectNoSanitizerReport() {
+    const QString log = bridgeLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("Sanitizer:")) ||
+                 log.contains(QStringLiteral("runtime error:")))
+        << log.toStdString();
 }
 
 void BridgeTest::writeFanList(bool withBath) {
@@ -93,6 +101,7 @@ QProcessEnvironment BridgeTest::fanEnvironment() const {
 }
 
 void BridgeTest::startBridge(const QStringList& extra, bool withKitchen) {
+    expectNoSanitizerReport();
     bridgeStderr.clear();
     bridge.setProcessEnvironment(fanEnvironment());
     QStringList arguments{QStringLiteral("--broker"), broker->address(),

@@ -45,6 +45,8 @@ protected:
     void writeFanList(bool withBath);
     // What the bridge has written to stderr so far.
     QString bridgeLog();
+    // A sanitizer build of the bridge reports what it found there; the test fails with it.
+    void expectNoSanitizerReport();
 
     QString topic(const char* id, const QString& rest) const;
     // The newest message on a topic, waited for until `accept` takes it.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <set>
 
@@ -83,7 +84,11 @@ TEST_F(BridgeTest, PublishesRetainedDiscoveryForEachFanAsHomeAssistantExpects) {
         const QString entityTopic = configTopic(entity.component, KitchenId, entity.object);
         ASSERT_TRUE(waitUntil([&] { return later.last(entityTopic).has_value(); }));
         const Message message = *later.last(entityTopic);
-        EXPECT_TRUE(message.retained);
+        // Sent again once the firmware is known, it may come live too, after the retained copy.
+        const std::vector<Message> seen = later.messages();
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const Message& m) {
+            return m.topic == entityTopic && m.retained;
+        }));
         const QJsonObject config = jsonOf(message.payload);
         const QString uniqueId = config[QStringLiteral("unique_id")].toString();
         EXPECT_TRUE(uniqueId.contains(k)) << uniqueId.toStdString();
@@ -214,6 +219,8 @@ TEST_F(BridgeTest, BadCommandsAreAnsweredOnTheErrorTopicAndNothingReachesTheFan)
         {"UnknownParameter", QStringLiteral("turbo"), "on", "unknown parameter"},
         {"ReadOnly", QStringLiteral("speed"), "900", "cannot be written"},
         {"Empty", QStringLiteral("power"), "", "on or off"},
+        {"ParentLevel", QStringLiteral("../power"), "on", "not a command topic"},
+        {"ExtraLevel", QStringLiteral("power/extra"), "on", "not a command topic"},
     };
     const QString errorTopic = topic(KitchenId, QStringLiteral("error"));
     for (const BadCommand& c : cases) {
@@ -337,7 +344,10 @@ TEST_F(BridgeTest, AStopSaysOfflineAndGoodbyeSoTheWillIsNotNeeded) {
     auto since = [&] { return broker->log().mid(before); };
     EXPECT_TRUE(waitUntil([&] { return since().contains(QStringLiteral(" disconnected.")); }))
         << since().toStdString();
-    EXPECT_FALSE(since().contains(QStringLiteral("closed its connection")))
+    // Only the MQTT clients count: the probe of the broker's port at its start (a client of
+    // no name) may be logged late.
+    EXPECT_FALSE(since().contains(
+        QRegularExpression(QStringLiteral("Client auto-\\S+ closed its connection"))))
         << since().toStdString();
 }
 
@@ -411,7 +421,8 @@ TEST_F(BridgeTest, ArgumentsItCannotRunWithEndItWithItsStatus) {
          2,
          "wildcards"},
         {"UnreadablePasswordFile",
-         {QStringLiteral("--password-file"), missing},
+         {QStringLiteral("--username"), QStringLiteral("fans"), QStringLiteral("--password-file"),
+          missing},
          false,
          3,
          "cannot read the password file"},

@@ -136,7 +136,7 @@ void ResponseDispatcherTest::stoppedFan_endOfWalkShowsNoSpeedAndNoBoost() {
     QVERIFY(f.shown("Image_Boost_disable") && !f.shown("Image_Boost_on"));
     QVERIFY(f.shown("Image_Button_power_off") && !f.shown("Image_Button_power_on"));
     QCOMPARE(f.find<QLabel>("Label_Boost")->palette().color(QPalette::WindowText),
-             QColor::fromRgba(0xFF045387));
+             QColor::fromRgba(0xFFD6E8FA));
 }
 
 void ResponseDispatcherTest::runningFan_boostStateColoursTheBoostLabels() {
@@ -150,7 +150,7 @@ void ResponseDispatcherTest::runningFan_boostStateColoursTheBoostLabels() {
     QCOMPARE(left->palette().color(QPalette::WindowText), QColor(Qt::white));
     QVERIFY(boost->font().bold());
     f.receive({0x01, 0x01, 0x05, 0x00});
-    QCOMPARE(boost->palette().color(QPalette::WindowText), QColor::fromRgba(0xFF045387));
+    QCOMPARE(boost->palette().color(QPalette::WindowText), QColor::fromRgba(0xFFD6E8FA));
     QVERIFY(!boost->font().bold());
     QVERIFY(f.shown("Image_Boost_disable") && !f.shown("Image_Boost_on"));
 }

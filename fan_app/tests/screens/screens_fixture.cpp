@@ -12,13 +12,15 @@ ScreensFixture::ScreensFixture()
               [this](const QString& text) { messages.push_back(text); },
               state,
               userChange,
-              {"OK", "Cancel", "Power"}} {
+              {"OK", "Cancel", "Power"},
+              {"Silent", "Max"}} {
     root.resize(360, 640);
     home = new screens::HomePage(context, &root);
     sensors = new screens::SensorsPage(context, &root);
     modes = new screens::ModesPage(context, &root);
     timers = new screens::TimersPage(context, &root);
     home->setTexts();
+    modes->setTexts();
     overlay = new QWidget(&root);
     overlay->setObjectName("Rectangle_No_connection");
     firmwareVersion = new QLabel("Firmware version: --", &root);

@@ -6,6 +6,7 @@
 #include "screens/widgets.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -397,36 +398,38 @@ void SettingsPagesTest::checkMarks_areDrawnInTheAppsBlueInsideTheirBox() {
     QVERIFY(button);
     button->setChecked(checked);
     QTRY_VERIFY(button->isVisible() && button->width() > 0);
-    QStyleOptionButton option;
-    option.initFrom(button);
-    const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
-    const QRect indicator = button->style()->subElementRect(
-        box ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
-    const QImage image = button->grab().toImage();
+    // As the page shows it: over the white list.
+    const QPixmap drawn = button->grab();
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawPixmap(0, 0, drawn);
     const double scale = image.width() / double(button->width());
-    const QColor blue = QColor::fromRgba(0xFF1A7DE3);
+    // The mark sits at the left, before any text: 26 px for a box, 22 for a round button.
+    const int zone = int(32 * scale);
+    const int mark = int((qobject_cast<QCheckBox*>(button) ? 26 : 22) * scale) + 1;
+    const QColor blue = talso::screens::kBrandBlue;
+    // What lies behind the control: a corner is never part of the mark.
+    const QColor ground = image.pixelColor(0, 0);
     int bluePixels = 0;
     int darkPixels = 0;
-    int inkBesideTheBox = 0;
+    QRect ink;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < qMin(zone, image.width()); ++x) {
             const QColor c = image.pixelColor(x, y);
-            const QPoint at(int(x / scale), int(y / scale));
-            const bool near = qAbs(c.red() - blue.red()) < 40 &&
-                              qAbs(c.green() - blue.green()) < 40 &&
-                              qAbs(c.blue() - blue.blue()) < 40;
-            if (indicator.contains(at)) {
-                bluePixels += near;
-                darkPixels += c.lightness() < 60;
-            } else if (at.x() < indicator.right() + 4 && c.lightness() < 200) {
-                // Nothing of the mark spills out of its box towards the text or above it.
-                ++inkBesideTheBox;
-            }
+            bluePixels += qAbs(c.red() - blue.red()) < 40 && qAbs(c.green() - blue.green()) < 40 &&
+                          qAbs(c.blue() - blue.blue()) < 40;
+            darkPixels += c.lightness() < 60;
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
+                    qAbs(c.blue() - ground.blue()) >
+                30)
+                ink |= QRect(x, y, 1, 1);
         }
     }
     QVERIFY2(bluePixels > 20, qPrintable(QString::number(bluePixels)));
+    // No black tick, and nothing of the mark spills out of its box.
     QCOMPARE(darkPixels, 0);
-    QCOMPARE(inkBesideTheBox, 0);
+    QVERIFY2(ink.width() <= mark && ink.height() <= mark,
+             qPrintable(QString("%1 x %2").arg(ink.width()).arg(ink.height())));
 }
 
 QTEST_MAIN(SettingsPagesTest)

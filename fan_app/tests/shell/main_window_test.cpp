@@ -82,6 +82,8 @@ private:
 void MainWindowTest::initTestCase() {
     QVERIFY(documents_.isValid());
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
+    // The splash page reads the language chosen in the drawer from here: none, so English.
+    qputenv("TALSO_FAN_CONFIG_DIR", documents_.filePath("config").toUtf8());
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
     texts::setLanguageIndex(texts::LanguageEnglish);
@@ -202,7 +204,7 @@ void MainWindowTest::startUp_givesEachControlItsText_data() {
         {"RadioButton_Humidity_sensor_disable", " Disable"},
         {"RadioButton_Humidity_sensor_auto", " Auto"},
         {"RadioButton_Humidity_sensor_manual", " Manual"},
-        {"Label_24_hours_mode", "24 hours"},
+        {"Label_24_hours_mode", "24 hours mode"},
         {"Label_Motion_light_speed", "Silent"},
         {"Label_Boost_speed", "Max"},
         {"Label_Silent_mode", "Do not disturb"},

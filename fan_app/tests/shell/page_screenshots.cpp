@@ -121,6 +121,20 @@ int main(int argc, char* argv[]) {
     throughDrawer(window, "Rectanglem_m_Information");
     save("15_about");
     throughDrawer(window, "Rectanglem_m_home");
+    tap(window, "Image_main_menu");
+    shell::testing::settleDrawer(nav);
+    tap(window, "Rectangle_m_Language");
+    save("15_drawer_language");
+    // The unfolded group scrolls into view; a tap counts once the list has come to rest.
+    if (!QTest::qWaitFor([&] { return nav.state().menuScrolling == 0; }))
+        QTextStream(stderr) << "the drawer kept scrolling\n";
+    // Another language than the walk's own, and back, both applied at once.
+    const bool english = texts::languageIndex() == texts::LanguageEnglish;
+    tap(window, english ? "Rectangle_m_Language_de" : "Rectangle_m_Language_en");
+    save("15_drawer_language_changed");
+    tap(window, "Rectangle_m_Language_system");
+    tap(window, "Image_back");
+    shell::testing::settleDrawer(nav);
     // The fan falls silent; the watchdog's ticks count it as lost.
     simulator::FaultOptions silent;
     silent.drop = 1.0;

@@ -4,8 +4,11 @@
 #include "shell/navigation.h"
 #include "texts/text_table.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTextStream>
 #include <QUdpSocket>
 #include <QtTest>
@@ -15,6 +18,8 @@ namespace talso::shell::testing {
 ShellHarness::ShellHarness() {
     QVERIFY(documents_.isValid());
     qputenv("TALSO_FAN_DOCUMENTS_DIR", documents_.path().toUtf8());
+    // The window's own preferences (the language chosen in the drawer) stay in the test's folder.
+    qputenv("TALSO_FAN_CONFIG_DIR", documents_.filePath("config").toUtf8());
     qputenv("TALSO_FAN_AP_HOST", "127.0.0.1");
     qputenv("TALSO_FAN_BROADCAST_HOST", "127.255.255.255");
     texts::setLanguageIndex(texts::LanguageEnglish);
@@ -125,6 +130,24 @@ QByteArray settingsBytes(int chosen, const std::vector<std::pair<QString, QStrin
         out += "[" + QByteArray::number(++section) + "]\r\nName of connection=" + name.toUtf8() +
                "\r\nDevice ID=" + id.toUtf8() + "\r\n\r\n";
     return out;
+}
+
+std::map<QString, QString> namedTexts(QWidget& window) {
+    std::map<QString, QString> texts;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.isEmpty())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts[name + ".text"] = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts[name + ".text"] = button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            texts[name + ".placeholderText"] = edit->placeholderText();
+        if (!widget->accessibleName().isEmpty())
+            texts[name + ".accessibleName"] = widget->accessibleName();
+    }
+    return texts;
 }
 
 void settleDrawer(Navigation& nav) {

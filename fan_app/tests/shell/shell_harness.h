@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ private:
     std::vector<std::unique_ptr<simulator::FanSimulator>> fans_;
     std::unique_ptr<MainWindow> window_;
 };
+
+// What every named widget of the window says: "NAME.text" of labels and buttons,
+// "NAME.placeholderText" of edits, "NAME.accessibleName" where one is set.
+std::map<QString, QString> namedTexts(QWidget& window);
 
 // Runs the drawer's slides to their end instead of waiting for them.
 void settleDrawer(Navigation& nav);

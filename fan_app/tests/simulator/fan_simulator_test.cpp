@@ -7,6 +7,7 @@
 #include <QNetworkDatagram>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,28 @@ TEST_F(FanSimulatorOnLoopback, ReportsEveryRequestEvenUnanswered) {
     ASSERT_TRUE(handled.wait(kReplyWaitMs));
     EXPECT_EQ(handled.at(0).at(0).toByteArray(), QByteArray("not a frame"));
     EXPECT_TRUE(handled.at(0).at(1).toByteArray().isEmpty());
+}
+
+TEST_F(FanSimulatorOnLoopback, AnUnreachableFanTakesNothingInUntilItIsBackOnTheNetwork) {
+    const Frame readPower = buildFrame(kFunctionRead, Frame{param::kPower}, 0, kFanId, {});
+    const std::optional<Frame> before = simulator.model().value(param::kPower);
+    ASSERT_TRUE(before);
+    const Frame flipped{static_cast<std::uint8_t>(before->at(0) == 0 ? 1 : 0)};
+    QSignalSpy handled(&simulator, &FanSimulator::requestHandled);
+    simulator.setReachable(false);
+    client.writeDatagram(
+        toQt(buildFrame(kFunctionWrite, Frame{param::kPower, flipped.at(0)}, 0, kFanId, {})),
+        QHostAddress::LocalHost, simulator.port());
+    client.writeDatagram(toQt(readPower), QHostAddress::LocalHost, simulator.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulator.missedRequests() == 2; }, kReplyWaitMs));
+    EXPECT_FALSE(client.hasPendingDatagrams());
+    EXPECT_EQ(handled.count(), 0);
+
+    simulator.setReachable(true);
+    const auto reply = exchange(readPower, QHostAddress::LocalHost);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(simulator.model().value(param::kPower), before);
+    EXPECT_EQ(handled.count(), 1);
 }
 
 TEST(FanSimulators, TwoFansOnOnePortBothAnswerADiscoveryBroadcast) {

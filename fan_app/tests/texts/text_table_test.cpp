@@ -7,7 +7,8 @@
 namespace talso::texts {
 namespace {
 
-// Texts the fan's makers fixed, entry by entry (message K + language).
+// Texts the fan's makers fixed, entry by entry (message K + language). Home in Chinese and
+// Polish once read "family" and "to the house"; they now say what a phone app calls its home page.
 struct QuotedText {
     int k;
     std::uint8_t language;
@@ -21,11 +22,11 @@ void PrintTo(const QuotedText& value, std::ostream* out) {
 const QuotedText QuotedTexts[] = {
     {28, LanguageRussian, "Домашняя страница"},
     {28, LanguageEnglish, "Home page"},
-    {28, LanguageChinese, "家庭"},
+    {28, LanguageChinese, "首页"},
     {28, LanguageUkrainian, "Домашня сторінка"},
     {28, LanguageGerman, "Startseite"},
     {28, LanguageDanish, "Hjem"},
-    {28, LanguagePolish, "Do domu"},
+    {28, LanguagePolish, "Strona główna"},
     {357, LanguageDanish, "Adgangspunkt"},
     {525, LanguageRussian,
      "Активируйте данный режим, чтобы вентилятор вращался  круглые сутки на минимальной "
@@ -154,7 +155,14 @@ TEST(TextTableShape, EntriesAreEmptyExactlyWhereNoTranslationExists) {
 
 TEST(TextTableShape, TranslationsKeepLeadingSpacesAndLineBreaksOfTheirMessage) {
     const std::set<int> indented = {70, 77, 294, 336, 385, 392, 462, 469, 567};
-    const std::set<int> innerDoubleSpace = {462, 525};
+    // The inner double space is the makers' own, kept byte for byte where they wrote it: all
+    // of 462, and 525 in Russian and Ukrainian. The later 525 texts have none; copied, it only
+    // showed as a stray gap (in Chinese most of all).
+    const std::set<std::pair<int, int>> innerDoubleSpace = {
+        {462, LanguageRussian},   {462, LanguageEnglish}, {462, LanguageChinese},
+        {462, LanguageUkrainian}, {462, LanguageGerman},  {462, LanguageDanish},
+        {462, LanguagePolish},    {525, LanguageRussian}, {525, LanguageUkrainian},
+    };
     for (int k = 0; k < TextTableSize; k += LanguageCount) {
         for (int language = 0; language < LanguageCount; ++language) {
             const QString text = TextTable[k + language];
@@ -169,7 +177,7 @@ TEST(TextTableShape, TranslationsKeepLeadingSpacesAndLineBreaksOfTheirMessage) {
                 EXPECT_FALSE(paragraph.startsWith(QStringLiteral("     ")));
                 EXPECT_FALSE(paragraph.endsWith(u' '));
                 EXPECT_EQ(paragraph.trimmed().contains(QStringLiteral("  ")),
-                          innerDoubleSpace.contains(k));
+                          innerDoubleSpace.contains({k, language}));
             }
         }
     }
@@ -222,10 +230,10 @@ TEST_P(LanguageChoiceTest, LocalePicksItsColumnOrEnglish) {
 INSTANTIATE_TEST_SUITE_P(TextTable, LanguageChoiceTest,
                          testing::Values(LocaleCase{"de_DE", LanguageGerman, "Startseite"},
                                          LocaleCase{"de_AT", LanguageGerman, "Startseite"},
-                                         LocaleCase{"pl", LanguagePolish, "Do domu"},
+                                         LocaleCase{"pl", LanguagePolish, "Strona główna"},
                                          LocaleCase{"fr_FR", LanguageEnglish, "Home page"},
                                          LocaleCase{"ru_RU", LanguageRussian, "Домашняя страница"},
-                                         LocaleCase{"zh_CN", LanguageChinese, "家庭"},
+                                         LocaleCase{"zh_CN", LanguageChinese, "首页"},
                                          LocaleCase{"uk_UA", LanguageUkrainian, "Домашня сторінка"},
                                          LocaleCase{"da_DK", LanguageDanish, "Hjem"},
                                          LocaleCase{"en_GB", LanguageEnglish, "Home page"},

@@ -1,4 +1,5 @@
 #include "boot_bench.h"
+#include "hex_text.h"
 
 #include <QFile>
 #include <QProcess>
@@ -132,6 +133,71 @@ INSTANTIATE_TEST_SUITE_P(
                      return srecArgs(in, p, out, {"-address-length=2"});
                  },
                  0x08000000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A HEX file of data pieces: each at its address, in records of 16 bytes.
+struct BinaryCase {
+    const char* name;
+    std::string base; // the extended-address record in front, if any
+    std::vector<std::pair<std::uint16_t, std::size_t>> pieces; // address, size
+    std::size_t padding; // 0xFF the chip needs after the data for whole words
+};
+
+std::string hexText(const BinaryCase& c) {
+    std::string text = c.base;
+    for (const auto& [address, size] : c.pieces) {
+        const Bytes data = randomBytes(size, address);
+        for (std::size_t offset = 0; offset < size; offset += 16)
+            text += test::hexData(
+                static_cast<std::uint16_t>(address + offset),
+                Bytes(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                      data.begin() + static_cast<std::ptrdiff_t>(std::min(size, offset + 16))));
+    }
+    return text + test::kHexEnd;
+}
+
+class BinaryImageOfAFile : public testing::TestWithParam<BinaryCase> {};
+
+TEST_P(BinaryImageOfAFile, IsWhatObjcopyMakesOfItAndThePaddingIsCountedApart) {
+    const QString objcopy = QStandardPaths::findExecutable("objcopy");
+    if (objcopy.isEmpty())
+        GTEST_SKIP() << "objcopy is not installed (scripts/setup installs it)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string text = hexText(GetParam());
+    QFile file(dir.filePath("image.hex"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+    QProcess process;
+    process.start(objcopy, {"-I", "ihex", "-O", "binary", "--gap-fill", "0xff", file.fileName(),
+                            dir.filePath("image.bin")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QFile binary(dir.filePath("image.bin"));
+    ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+    const QByteArray peer = binary.readAll();
+
+    const HexReadResult hex = parseIntelHex(text);
+    ASSERT_TRUE(hex.ok()) << describeHexError(hex.error);
+    const Bytes ours = binaryImage(*hex.image);
+    EXPECT_EQ(
+        QByteArray(reinterpret_cast<const char*>(ours.data()), static_cast<qsizetype>(ours.size())),
+        peer);
+    const ImagePlacement placed = placeFirmwareImage(*hex.image, {0x08000000, 0x08020000});
+    ASSERT_TRUE(placed.image) << placed.error;
+    EXPECT_EQ(placed.image->paddingBytes, GetParam().padding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BinaryImageOfAFile,
+    testing::Values(
+        BinaryCase{"WholeWords", test::hexLinearBase(0x0800), {{0, 4096}}, 0},
+        BinaryCase{"EndNotOnAWord", test::hexLinearBase(0x0800), {{0, 4094}}, 2},
+        BinaryCase{"GapBetweenPieces", test::hexLinearBase(0x0800), {{0, 100}, {0x400, 30}}, 2},
+        BinaryCase{"LinkedAtZero", std::string(), {{0, 50}}, 2},
+        // 0x1000 paragraphs: the data lies at 0x10000.
+        BinaryCase{"SegmentAddress", test::hexRecord(0x02, 0, {0x10, 0x00}), {{0x20, 61}}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

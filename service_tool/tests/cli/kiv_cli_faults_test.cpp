@@ -44,10 +44,28 @@ TEST_F(KivCliFaults, ChipMissingFromTheTableIsNotTheControllerAndKeepsItsFlash) 
     const QString image = write(QStringLiteral("unit.hex"), kiv::test::hexImage(1024));
     const CliRun run = runCli(QStringLiteral("tty:") + board.path(), {"flash", image});
     EXPECT_EQ(run.exitCode, 4) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("0x0413 is unknown"))) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")))
+        << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("flash layout")));
     EXPECT_FALSE(run.out.contains(QStringLiteral("Chip erase")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Chip disconnect")));
+}
+
+// A station that gates on identify must not pass a unit it could not flash.
+TEST_F(KivCliFaults, IdentifyOfAChipMissingFromTheTableIsNotTheController) {
+    PtyBoard board(dir.filePath(QStringLiteral("flash.bin")),
+                   {QStringLiteral("--chip-id"), QStringLiteral("0x413")});
+    ASSERT_FALSE(board.path().isEmpty());
+    const CliRun run = runCli(QStringLiteral("tty:") + board.path(), {"identify"});
+    EXPECT_EQ(run.exitCode, 4) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")))
+        << run.out.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("Chip: "))) << run.out.toStdString();
 }
 
 // The tty hangs up when the board goes: that is a lost connection, not a failed write.
@@ -170,17 +188,33 @@ INSTANTIATE_TEST_SUITE_P(
                              FileCase::Record, 0, "read config OK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KivCliFileNames, SaveWritesTheNameWithTheBytesGiven) {
+struct NameCase {
+    const char* name;
+    const char* words;
+    const char* fileName; // printf's escapes
+    const char* bytes;    // the name the file must get
+};
+
+class KivCliFileNames : public testing::TestWithParam<NameCase> {};
+
+TEST_P(KivCliFileNames, SavesWriteTheNameWithTheBytesGiven) {
+    const NameCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const CliRun run = runInFolder(dir.path(), QStringLiteral("sim:usbxpress"),
-                                   QStringLiteral("config save"), QStringLiteral("unit\\375.cnf"));
+                                   QString::fromLatin1(c.words), QString::fromLatin1(c.fileName));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto folder = std::filesystem::path(dir.path().toStdString());
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder / std::string("unit\xfd.cnf")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / std::string(c.bytes)));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, KivCliFileNames,
+                         testing::Values(NameCase{"ConfigSave", "config save", "unit\\375.cnf",
+                                                  "unit\xfd.cnf"},
+                                         NameCase{"Read", "read", "unit\\374.hex", "unit\xfc.hex"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

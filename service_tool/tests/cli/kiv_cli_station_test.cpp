@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -215,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 Files::Firmware,
                                 7,
                                 2,
-                                {{"sim1", "ok"}, {"sim2", "lost connection"}, {"sim3", "ok"}}},
+                                {{"sim1", "ok"},
+                                 {"sim2", "lost connection: must be flashed again"},
+                                 {"sim3", "ok"}}},
                     StationCase{"OneThatNeverAnswers",
                                 "sim:usbxpress,sim:usbxpress,sim:usbxpress:mute=0",
                                 "flash FILE",
@@ -230,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 Files::Firmware,
                                 6,
                                 1,
-                                {{"sim1", "lost connection"},
-                                 {"sim2", "write or verify failure"},
+                                {{"sim1", "lost connection: must be flashed again"},
+                                 {"sim2", "write or verify failure: must be flashed again"},
                                  {"sim3", "ok"}}},
                     StationCase{"OneShortFileInTheConfigurationSet",
                                 repeated("sim:usbxpress", 3),
@@ -293,6 +296,93 @@ TEST(KivCliReport, HoldsTheChipTheVersionsAndTheHashOfTheImageAsFlashed) {
     EXPECT_EQ(unit[QStringLiteral("bytes_written")].toInt(), 4096);
     EXPECT_EQ(unit[QStringLiteral("verdict")].toString(), QStringLiteral("ok"));
     EXPECT_EQ(unit[QStringLiteral("exit_code")].toInt(), 0);
+}
+
+struct HalfWrittenCase {
+    const char* name;
+    const char* bridge;
+    int exitCode;
+    const char* verdict;
+    bool allWritten; // the failure came in the read-back
+};
+
+void PrintTo(const HalfWrittenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KivCliHalfWritten : public testing::TestWithParam<HalfWrittenCase> {};
+
+// The record a reject list is built from: what the unit took before it failed, and that it
+// holds no firmware now.
+TEST_P(KivCliHalfWritten, UnitIsRecordedWithTheBytesItTookAndMustBeFlashedAgain) {
+    const HalfWrittenCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString hex = writeFile(dir, QStringLiteral("firmware.hex"), hexImage(4096));
+    const QString report = dir.filePath(QStringLiteral("station.jsonl"));
+    const CliRun run = runCli(QString::fromLatin1(c.bridge),
+                              {QStringLiteral("--report"), report, QStringLiteral("flash"), hex});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("must be flashed again"))) << run.err.toStdString();
+    const std::vector<QJsonObject> records = reportLines(report);
+    ASSERT_EQ(records.size(), 1u);
+    const QJsonObject& unit = records[0];
+    const int written = unit[QStringLiteral("bytes_written")].toInt();
+    if (c.allWritten) {
+        EXPECT_EQ(written, 4096);
+    } else {
+        EXPECT_GT(written, 0);
+        EXPECT_LT(written, 4096);
+        EXPECT_EQ(written % 256, 0) << "whole blocks only";
+    }
+    EXPECT_EQ(unit[QStringLiteral("firmware_before")].toString(), QStringLiteral("2.3"));
+    EXPECT_EQ(unit[QStringLiteral("firmware_after")].toString(),
+              QStringLiteral("no valid firmware"));
+    EXPECT_EQ(unit[QStringLiteral("verdict")].toString(), QString::fromLatin1(c.verdict));
+    EXPECT_EQ(unit[QStringLiteral("exit_code")].toInt(), c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, KivCliHalfWritten,
+    testing::Values(HalfWrittenCase{"UnpluggedMidFlash", "sim:usbxpress:unplug=3000", 7,
+                                    "lost connection: must be flashed again", false},
+                    HalfWrittenCase{"SilentMidFlash", "sim:usbxpress:mute=150", 6,
+                                    "write or verify failure: must be flashed again", false},
+                    HalfWrittenCase{"SilentInTheReadBack", "sim:usbxpress:mute=3000", 6,
+                                    "write or verify failure: must be flashed again", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An image that ends two bytes short of a word: the chip gets them as 0xFF, the hash does not.
+TEST(KivCliReport, HashIsOfTheBytesObjcopyMakesAndThePaddingIsApart) {
+    const QString objcopy = QStandardPaths::findExecutable(QStringLiteral("objcopy"));
+    if (objcopy.isEmpty())
+        GTEST_SKIP() << "objcopy is not installed (scripts/setup installs it)";
+    QTemporaryDir dir;
+    QByteArray text = hexImage(4080);
+    text.chop(QByteArray(":00000001FF\n").size());
+    text += kiv::test::hexRecord(4080, std::vector<std::uint8_t>(14, 0x42)).toLatin1() +
+            "\n:00000001FF\n";
+    const QString hex = writeFile(dir, QStringLiteral("firmware.hex"), text);
+    const QString bin = dir.filePath(QStringLiteral("firmware.bin"));
+    QProcess peer;
+    peer.start(objcopy, {"-I", "ihex", "-O", "binary", "--gap-fill", "0xff", hex, bin});
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    QFile binary(bin);
+    ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+    const QByteArray bytes = binary.readAll();
+    ASSERT_EQ(bytes.size(), 4094);
+
+    const QString report = dir.filePath(QStringLiteral("station.jsonl"));
+    const CliRun run = runCli(QStringLiteral("sim:usbxpress"),
+                              {QStringLiteral("--report"), report, QStringLiteral("flash"), hex});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<QJsonObject> records = reportLines(report);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(
+        records[0][QStringLiteral("image_sha256")].toString(),
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(records[0][QStringLiteral("bytes_written")].toInt(), 4096);
+    EXPECT_EQ(records[0][QStringLiteral("padding_bytes")].toInt(), 2);
 }
 
 struct UnwritableCase {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -92,6 +94,56 @@ TEST(DeviceSteps, IdentifyLeavesTheChipInItsBootloaderAndThePortClosed) {
     EXPECT_EQ(backend.board.chip().running(), sim::SimulatedChip::Running::Bootloader);
     EXPECT_FALSE(backend.board.bridge().usbXpressOpen());
 }
+
+struct WriteCase {
+    const char* name;
+    std::optional<int> refusedBlock; // the Write Memory the bootloader refuses
+    bool stopped;                    // the window closed before the first block
+    BootStatus status;
+    std::size_t written;
+};
+
+class DeviceStepsWrite : public testing::TestWithParam<WriteCase> {};
+
+// What the station records of a unit that failed: what its flash took before.
+TEST_P(DeviceStepsWrite, TellsTheBytesTheChipTookBeforeTheEnd) {
+    const WriteCase& c = GetParam();
+    test::SimBoardBackend backend;
+    Device device(backend.usbXpress(), backend.manufacturing(), backend.clock());
+    const std::atomic<bool> stopping{c.stopped};
+    device.stopping = &stopping;
+    RecordingReport report;
+    DeviceSteps steps(device, report);
+    ChipIdentity chip;
+    ASSERT_EQ(steps.identify(chip), BootStatus::Ok);
+    if (c.refusedBlock)
+        backend.bootloader->injectFault(
+            {sim::BootCommand::WriteMemory, sim::BootFault::Kind::Nack, *c.refusedBlock, 2});
+    std::vector<std::uint8_t> data(1024);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const ImagePlacement placed =
+        placeFirmwareImage(HexImage{{{0x08000000, data}}}, device.bootloader.flashRange());
+    ASSERT_TRUE(placed.image) << placed.error;
+    ASSERT_TRUE(steps.openPort(MemoPage::Program, FRAMING_8E1));
+    ASSERT_EQ(steps.erase(), BootStatus::Ok);
+    std::size_t written = 99;
+    EXPECT_EQ(steps.writeAndVerify(*placed.image, &written), c.status);
+    EXPECT_EQ(written, c.written);
+    std::vector<std::uint8_t> flash(data.size());
+    backend.board.flash().read(0x08000000, flash);
+    std::vector<std::uint8_t> expected = data;
+    std::fill(expected.begin() + static_cast<std::ptrdiff_t>(c.written), expected.end(), 0xFF);
+    EXPECT_EQ(flash, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, DeviceStepsWrite,
+    testing::Values(WriteCase{"Whole", std::nullopt, false, BootStatus::Ok, 1024},
+                    WriteCase{"FirstBlockRefused", 0, false, BootStatus::Nack, 0},
+                    WriteCase{"ThirdBlockRefused", 2, false, BootStatus::Nack, 512},
+                    WriteCase{"StoppedBeforeTheFirst", std::nullopt, true, BootStatus::Stopped, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kiv

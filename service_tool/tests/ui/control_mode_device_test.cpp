@@ -169,6 +169,8 @@ private slots:
         w.form->shownRecord() = ControllerSettings{};
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = path;
+        // Its switches and thresholds lie beyond the page's: the technician loads it anyway.
+        w.dialogs->confirmAnswer = true;
         w.form->openConfiguration();
         w.settle();
         QCOMPARE(w.memo2(), QStringList({"Load config from file OK", "read config OK"}));
@@ -206,6 +208,7 @@ private slots:
         const ControllerSettings before = w.form->shownRecord();
         w.sim->board.wireLog().clear();
         w.dialogs->openAnswer = writeFile(file);
+        w.dialogs->confirmAnswer = true;
         w.form->openConfiguration();
         w.settle();
         QTEST(w.memo2(), "memo2");
@@ -220,16 +223,55 @@ private slots:
         }
     }
 
-    void speedBeyondSixteenBitsIsSentAsItsLowBits() {
+    // A record the page could not have set is named first; "Load anyway" sends it as it is.
+    void settingBeyondThePageIsNamedAndLoadedOnlyAnyway_data() {
+        QTest::addColumn<bool>("loadAnyway");
+        QTest::newRow("refused") << false;
+        QTest::newRow("load anyway") << true;
+    }
+
+    void settingBeyondThePageIsNamedAndLoadedOnlyAnyway() {
+        QFETCH(bool, loadAnyway);
         SimWindow w;
         settle(w);
         ControllerSettings prop = distinctRecord();
         prop.PWM_IN_0 = 70000;
+        const ControllerSettings before = w.form->shownRecord();
         w.dialogs->openAnswer = writeFile(recordBytes(prop));
+        w.dialogs->confirmAnswer = loadAnyway;
         w.sim->board.wireLog().clear();
         w.form->openConfiguration();
         w.settle();
-        QVERIFY(containsFrame(w.sent(), writeFrame(16, 4464)));
+        QCOMPARE(w.dialogs->questions.size(), 1);
+        const QString question = w.dialogs->questions.first();
+        QVERIFY2(question.contains(QStringLiteral("PWM_IN_0 is 70000")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("0 to 1000")), qPrintable(question));
+        QCOMPARE(w.dialogs->choices.first(), QStringLiteral("Load anyway"));
+        if (loadAnyway) {
+            // 70000 travels as its low 16 bits, 70000 modulo 65536.
+            QVERIFY(containsFrame(w.sent(), writeFrame(16, 4464)));
+            QCOMPARE(w.memo2(), QStringList({"Load config from file OK", "read config OK"}));
+        } else {
+            QVERIFY(w.sent().empty());
+            QVERIFY(w.memo2().isEmpty());
+            QCOMPARE(w.form->shownRecord(), before);
+        }
+    }
+
+    void recordThePageCouldHaveSetIsLoadedWithoutAQuestion() {
+        SimWindow w;
+        settle(w);
+        ControllerSettings prop = distinctRecord();
+        prop.B_P_E = 1;
+        prop.B_P_I = 0;
+        prop.T_Off = 12;
+        prop.H_Lvl = 65;
+        prop.mode = 0;
+        w.dialogs->openAnswer = writeFile(recordBytes(prop));
+        w.form->openConfiguration();
+        w.settle();
+        QVERIFY(w.dialogs->questions.isEmpty());
+        QCOMPARE(w.memo2(), QStringList({"Load config from file OK", "read config OK"}));
     }
 };
 

@@ -22,12 +22,20 @@ public:
         return firmwareAnswer;
     }
     void showError(QWidget*, const QString& text) override { errors << text; }
+    bool confirm(QWidget*, const QString& text, const QString& goOn) override {
+        questions << text;
+        choices << goOn;
+        return confirmAnswer;
+    }
 
     std::optional<QString> openAnswer;
     std::optional<QString> saveAnswer;
     std::optional<QString> firmwareAnswer;
     QStringList asked;
     QStringList errors;
+    bool confirmAnswer = false; // whether the technician goes on
+    QStringList questions;
+    QStringList choices; // the words of the button that goes on
 };
 
 } // namespace kiv::ui::testing

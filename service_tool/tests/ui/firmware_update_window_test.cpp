@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
+
 using kiv::sim::BootCommand;
 using kiv::sim::BootFault;
 using kiv::ui::testing::SimWindow;
@@ -26,6 +29,41 @@ std::string imageText(const Bytes& data) {
                              Bytes(data.begin() + offset, data.begin() + offset + 16));
     return text + hex::kHexEnd;
 }
+// The bootloader holds the line at the start of the `holdAt`-th Write Memory command until the
+// test lets it go, so the test can act while an update is half done.
+class HoldingBootloader final : public kiv::sim::Stm32Bootloader {
+public:
+    HoldingBootloader(kiv::sim::FlashImage& flash, int holdAt)
+        : Stm32Bootloader(flash), holdAt_(holdAt) {}
+    void receive(std::uint8_t byte, std::vector<std::uint8_t>& reply) override {
+        // A Write Memory command is its code and the code's complement.
+        if (previous_ == 0x31 && byte == 0xCE && ++writes_ == holdAt_) {
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            released_.wait(lock, [this] { return letGo_; });
+        }
+        previous_ = byte;
+        Stm32Bootloader::receive(byte, reply);
+    }
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void letGo() {
+        std::lock_guard lock(mutex_);
+        letGo_ = true;
+        released_.notify_all();
+    }
+
+private:
+    int holdAt_;
+    int writes_ = 0;
+    std::uint8_t previous_ = 0;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    bool letGo_ = false;
+};
 } // namespace
 Q_DECLARE_METATYPE(std::optional<BootFault>)
 Q_DECLARE_METATYPE(std::string)
@@ -51,11 +89,14 @@ private:
         return bytes;
     }
     // Chooses the file, presses "Write" and runs the update's tick. The window takes no input
-    // while the flash is rewritten, and takes it again at the end.
-    void runUpdate(SimWindow& w, const QString& path) {
+    // while the flash is rewritten, and takes it again at the end. A file `rebuiltAs` is
+    // written anew between the choice and "Write", as a technician's build may do.
+    void runUpdate(SimWindow& w, const QString& path, const std::string& rebuiltAs = {}) {
         w.identify();
         w.dialogs->firmwareAnswer = path;
         w.program().firmwareFileButton->click();
+        if (!rebuiltAs.empty())
+            writeImage(rebuiltAs);
         w.program().writeButton->click();
         QSignalSpy busy(&w.form->session(), &kiv::DeviceSession::busy);
         w.tick();
@@ -71,11 +112,108 @@ private slots:
         w.program().firmwareFileButton->click();
         QVERIFY(!w.program().writeButton->isEnabled());
         QCOMPARE(w.memo1().size(), 6);
-        w.dialogs->firmwareAnswer = QStringLiteral("/images/unit.hex");
+        const QString path = writeImage(imageText(image));
+        w.dialogs->firmwareAnswer = path;
         w.program().firmwareFileButton->click();
         QVERIFY(w.program().writeButton->isEnabled());
-        QCOMPARE(w.memo1().last(), QStringLiteral("/images/unit.hex"));
+        QCOMPARE(w.memo1().last(), path);
         QCOMPARE(w.dialogs->asked, QStringList({"firmware", "firmware"}));
+    }
+
+    void fileIsCheckedWhenItIsChosen_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<QString>("error");
+        const std::string good = imageText(image);
+        std::string checksum = good;
+        // The third line's checksum, its last two digits.
+        std::size_t third = 0;
+        for (int line = 0; line < 3; ++line)
+            third = checksum.find('\n', third) + 1;
+        checksum[third - 2] = checksum[third - 2] == '0' ? '1' : '0';
+        QTest::newRow("checksum") << checksum
+                                  << QStringLiteral(
+                                         "Firmware file error: line 3: checksum mismatch");
+        QTest::newRow("not hex") << std::string(":10000000ZZ\n")
+                                 << QStringLiteral("Firmware file error: line 1: not a hex digit");
+        QTest::newRow("no end record") << good.substr(0, good.size() - hex::kHexEnd.size())
+                                       << QStringLiteral("Firmware file error: ");
+    }
+
+    void fileIsCheckedWhenItIsChosen() {
+        QFETCH(std::string, text);
+        QFETCH(QString, error);
+        SimWindow w;
+        w.identify();
+        w.sim->board.wireLog().clear();
+        w.dialogs->firmwareAnswer = writeImage(text);
+        w.program().firmwareFileButton->click();
+        const QStringList memo = w.memo1();
+        QCOMPARE(memo[memo.size() - 2], *w.dialogs->firmwareAnswer);
+        QVERIFY2(memo.last().startsWith(error), qPrintable(memo.last()));
+        QVERIFY(!w.program().writeButton->isEnabled());
+        // Nothing went to the board, and nothing goes with the next tick.
+        w.tick();
+        QVERIFY(w.sent().empty());
+        QVERIFY(!w.memo1().contains(QStringLiteral("Chip erase OK")));
+
+        // The file mended: "Write" is offered again.
+        writeImage(imageText(image));
+        w.program().firmwareFileButton->click();
+        QVERIFY(w.program().writeButton->isEnabled());
+    }
+
+    void closingDuringAnUpdateAsksFirst_data() {
+        QTest::addColumn<bool>("closeAnyway");
+        QTest::newRow("stays") << false;
+        QTest::newRow("closes") << true;
+    }
+
+    // Held at its second block, the update is half done when the technician closes the window.
+    void closingDuringAnUpdateAsksFirst() {
+        QFETCH(bool, closeAnyway);
+        SimWindow w;
+        auto holding = std::make_unique<HoldingBootloader>(w.sim->board.flash(), 2);
+        HoldingBootloader* boot = holding.get();
+        w.sim->board.installBootloader(std::move(holding));
+        w.form->show();
+        w.identify();
+        w.dialogs->firmwareAnswer = writeImage(imageText(image));
+        w.program().firmwareFileButton->click();
+        w.program().writeButton->click();
+        QSignalSpy finished(&w.form->session(), &kiv::DeviceSession::tickFinished);
+        w.form->session().tick();
+        // Let go whatever happens, so a failure cannot leave the session thread waiting.
+        const std::unique_ptr<HoldingBootloader, void (*)(HoldingBootloader*)> guard(
+            boot, [](HoldingBootloader* held) { held->letGo(); });
+        // Held, and the window told that the update runs.
+        QTRY_VERIFY_WITH_TIMEOUT(boot->held() && !w.form->isEnabled(), 30000);
+        w.dialogs->confirmAnswer = closeAnyway;
+        w.form->close();
+        QCOMPARE(w.dialogs->questions.size(), 1);
+        QVERIFY2(w.dialogs->questions.first().contains(QStringLiteral("half-written")),
+                 qPrintable(w.dialogs->questions.first()));
+        QCOMPARE(w.dialogs->choices.first(), QStringLiteral("Close anyway"));
+        QCOMPARE(w.form->isVisible(), !closeAnyway);
+        boot->letGo();
+        QVERIFY(finished.wait(60000));
+        Bytes expected = image;
+        if (closeAnyway) {
+            // The second block went through; the third never left.
+            std::fill(expected.begin() + 512, expected.end(), 0xFF);
+            QVERIFY(w.memo1().contains(QStringLiteral("Write stopped at 0x08000200")));
+        } else {
+            QVERIFY(w.memo1().contains(QStringLiteral("Update firmware finish")));
+        }
+        QCOMPARE(flash(w, image.size()), expected);
+    }
+
+    void closingWithoutAnUpdateAsksNothing() {
+        SimWindow w;
+        w.form->show();
+        w.identify();
+        w.form->close();
+        QVERIFY(!w.form->isVisible());
+        QVERIFY(w.dialogs->questions.isEmpty());
     }
 
     void wholeImageIsWrittenVerifiedAndStarted() {
@@ -105,6 +243,7 @@ private slots:
     }
 
     void failedUpdatesSayWhyAndRestartTheController_data() {
+        // The file as it is when "Write" is pressed; it was whole when it was chosen.
         QTest::addColumn<std::string>("text");
         QTest::addColumn<std::optional<BootFault>>("fault");
         QTest::addColumn<QStringList>("tail");
@@ -120,7 +259,7 @@ private slots:
             << QStringList{"Chip erase fail", "Chip disconnect"} << true;
         std::string damaged = good;
         damaged[damaged.find('\n', 20) + 12] = 'G';
-        QTest::newRow("damaged HEX line")
+        QTest::newRow("HEX line damaged after the choice")
             << damaged << std::optional<BootFault>()
             << QStringList{"Update firmware error", "Chip disconnect"} << true;
     }
@@ -134,16 +273,16 @@ private slots:
         const Bytes before = flash(w, 0x4000);
         if (fault)
             w.sim->bootloader->injectFault(*fault);
-        runUpdate(w, writeImage(text));
+        runUpdate(w, writeImage(imageText(image)), text);
         QCOMPARE(w.memo1().mid(w.memo1().size() - tail.size()), tail);
         QCOMPARE(flash(w, 0x4000) == before, flashUntouched);
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
         QVERIFY(w.form->isEnabled());
     }
 
-    void damagedFileIsNamedBeforeAnythingIsErased() {
+    void fileDamagedAfterTheChoiceIsNamedBeforeAnythingIsErased() {
         SimWindow w;
-        runUpdate(w, writeImage(":10000000ZZ\n"));
+        runUpdate(w, writeImage(imageText(image)), ":10000000ZZ\n");
         const QStringList memo = w.memo1();
         QVERIFY2(memo[memo.size() - 3].startsWith(QStringLiteral("Firmware file error: ")),
                  qPrintable(memo.join('|')));
@@ -192,7 +331,9 @@ private slots:
 
     void refusedFileVerdictStaysThroughTheNextSearch() {
         SimWindow w;
-        runUpdate(w, writeImage(":10000000ZZ\n"));
+        // Past the 128 KB of the medium-density chip: only the chip's flash layout refuses it.
+        runUpdate(w, writeImage(hex::hexLinearBase(0x0810) + hex::hexData(0, Bytes(16, 0x5A)) +
+                                hex::kHexEnd));
         const QStringList verdict = w.memo1();
         QVERIFY(verdict.contains(QStringLiteral("Update firmware error")));
         w.tick();
