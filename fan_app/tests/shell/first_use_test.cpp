@@ -71,7 +71,7 @@ ButtonLook lookOf(QWidget* button) {
 }
 
 bool alike(QRgb a, QRgb b) {
-    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) < 60;
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) < 20;
 }
 
 // Switches the window's language for one test and back to English after it.
