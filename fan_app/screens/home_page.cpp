@@ -4,6 +4,7 @@
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
 #include "texts/messages.h"
+#include "texts/screen_texts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -132,6 +133,11 @@ QWidget* HomePage::buildMiddle() {
         image->setCursor(Qt::PointingHandCursor);
         powerStack->addWidget(image, 0, 0, Qt::AlignCenter);
     }
+    // A new user reads the state under the button, not only its colour.
+    powerState_ = makeLabel(power, "Label_Power_state", QString(), 16, true);
+    powerState_->setAlignment(Qt::AlignCenter);
+    powerState_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    powerStack->addWidget(powerState_, 1, 0, Qt::AlignHCenter | Qt::AlignTop);
     showPower(false);
     connect(powerOff_, &SvgImage::clicked, this, &HomePage::onPowerOffClicked);
     connect(powerOn_, &SvgImage::clicked, this, &HomePage::onPowerOnClicked);
@@ -221,8 +227,9 @@ void HomePage::setBoostFonts() {
 }
 
 void HomePage::setTexts() {
-    // A new language keeps the speed the fan last reported.
+    // A new language keeps the speed the fan last reported, and the power state.
     showSpeedRpm(rpm_);
+    showPower(powerRunning_);
     // The icon-only controls say what they are in the chosen language.
     for (int i = 0; i < StatusCount; ++i) {
         const QString name = context_.text(kStatusColumns[i].name);
@@ -261,9 +268,11 @@ void HomePage::onPowerOnClicked() {
 }
 
 void HomePage::onBoostDisableClicked() {
-    // Boost cannot be started on a stopped fan.
-    if (context_.state.powerState != 1)
+    // Boost cannot be started on a stopped fan; the user is told why nothing happens.
+    if (context_.state.powerState != 1) {
+        context_.showMessage(texts::screenText(texts::ScreenText::BoostNeedsPower));
         return;
+    }
     context_.queue(3, {0x05, 0x01, 0xFC, 0x01, 0x06, 0x07});
 }
 
@@ -276,6 +285,9 @@ void HomePage::onAlarmOnClicked() {
 }
 
 void HomePage::showPower(bool running) {
+    powerRunning_ = running;
+    powerState_->setText(
+        texts::screenText(running ? texts::ScreenText::PowerOn : texts::ScreenText::PowerOff));
     powerOff_->setVisible(!running);
     powerOn_->setVisible(running);
 }

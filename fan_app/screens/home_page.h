@@ -74,6 +74,8 @@ private:
     std::array<StatusIcon, StatusCount> status_{};
     SvgImage* powerOff_ = nullptr;
     SvgImage* powerOn_ = nullptr;
+    QLabel* powerState_ = nullptr;
+    bool powerRunning_ = false;
     QLabel* humidity_ = nullptr;
     QLabel* temperature_ = nullptr;
     ColorRect* boostArea_ = nullptr;

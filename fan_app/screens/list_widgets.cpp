@@ -144,9 +144,15 @@ QLabel:disabled { color: #A9B4BF; }
 QCheckBox, QRadioButton, QSlider { outline: none; border: 2px solid transparent; border-radius: 8px; }
 QCheckBox[focusVisible="true"], QRadioButton[focusVisible="true"], QSlider[focusVisible="true"] {
     border-color: #1873D6; }
-QCheckBox::indicator { width: 26px; height: 26px; }
+QCheckBox::indicator { width: 26px; height: 26px; image: url(:/fan/icons/check_box_off.svg); }
+QCheckBox::indicator:checked { image: url(:/fan/icons/check_box_on.svg); }
+QCheckBox::indicator:disabled { image: url(:/fan/icons/check_box_off_disabled.svg); }
+QCheckBox::indicator:checked:disabled { image: url(:/fan/icons/check_box_on_disabled.svg); }
 QRadioButton { spacing: 10px; color: #25323F; }
-QRadioButton::indicator { width: 22px; height: 22px; }
+QRadioButton::indicator { width: 22px; height: 22px; image: url(:/fan/icons/radio_off.svg); }
+QRadioButton::indicator:checked { image: url(:/fan/icons/radio_on.svg); }
+QRadioButton::indicator:disabled { image: url(:/fan/icons/radio_off_disabled.svg); }
+QRadioButton::indicator:checked:disabled { image: url(:/fan/icons/radio_on_disabled.svg); }
 QSlider::groove:horizontal { height: 6px; border-radius: 3px; background: #D9E2EC; }
 QSlider::sub-page:horizontal { height: 6px; border-radius: 3px; background: #1873D6; }
 QSlider::sub-page:horizontal:disabled { background: #B9C6D3; }

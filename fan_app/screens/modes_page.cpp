@@ -7,6 +7,7 @@
 #include "screens/user_change_debounce.h"
 #include "screens/widgets.h"
 #include "texts/messages.h"
+#include "texts/screen_texts.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -22,9 +23,6 @@ namespace talso::screens {
 namespace p = protocol::param;
 
 namespace {
-
-constexpr int kListHeight = 420;
-constexpr int kCentreAboveHeight = 500;
 
 struct SpeedRow {
     QLabel* label;
@@ -99,11 +97,11 @@ ModesPage::ModesPage(ScreenContext& context, QWidget* parent) : QWidget(parent),
     listBoxItemSilentModeEnd = period.item;
     labelSilentModePeriod = makeLabel(period.layout, "Label_Silent_mode_period", {}, 17);
     timeEditSilentModeFrom =
-        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_from", "H:mm", "23:00");
-    timeEditSilentModeTo = makeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "H:mm", "6:00");
+        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_from", "HH:mm", "23:00");
+    timeEditSilentModeTo = makeTimeEdit(period.layout, "TimeEdit_Silent_mode_to", "HH:mm", "06:00");
     labelSilentModeCurrentTime = makeLabel(period.layout, "Label_Silent_mode_current_time", {}, 17);
     timeEditSilentModeCurrentTime =
-        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_current_time", "H:mm:ss", "14:20:00");
+        makeTimeEdit(period.layout, "TimeEdit_Silent_mode_current_time", "HH:mm:ss", "14:20:00");
     {
         auto* grid = new QGridLayout(period.layout);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -185,9 +183,8 @@ void ModesPage::connectControls() {
         {timeEditSilentModeTo, &ModesPage::onSilentModeToPickerClosed},
         {timeEditSilentModeCurrentTime, &ModesPage::onCurrentTimePickerClosed},
     };
-    for (const auto& [editor, handler] : editors) {
+    for (const auto& [editor, handler] : editors)
         connect(editor, &TimeEditor::pickerClosed, this, handler);
-    }
 
     const std::pair<SvgImage*, void (ModesPage::*)()> helps[] = {
         {image24HoursModeHelp, &ModesPage::on24HoursModeHelpClicked},
@@ -284,28 +281,33 @@ void ModesPage::onIntervalSpeedChanged() {
     labelIntervalSpeedValue->setEnabled(on);
 }
 
-void ModesPage::fitToWindow(int windowWidth, int windowHeight) {
-    listBoxModes->setGeometry(
-        settingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
+void ModesPage::fitToWindow(int windowWidth) {
+    // The list fills the page from its top at every size: no band above the first row.
+    listBoxModes->setGeometry(rect());
     fitItemLayouts(listBoxModes, windowWidth);
 }
 
 void ModesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitToWindow(width(), window()->height());
+    fitToWindow(width());
 }
 
 void ModesPage::setTexts() {
     label24HoursMode->setText(context_.text(messages::TwentyFourHoursMode));
     labelMotionLightSpeed->setText(context_.speeds.silent);
     labelBoostSpeed->setText(context_.speeds.max);
-    for (TimeEditor* editor :
-         {timeEditSilentModeFrom, timeEditSilentModeTo, timeEditSilentModeCurrentTime})
-        editor->setPickerTexts(context_.buttons.ok, context_.buttons.cancel);
     labelSilentMode->setText(context_.text(messages::DoNotDisturb));
     labelSilentModePeriod->setText(context_.text(messages::Period));
     labelSilentModeCurrentTime->setText(context_.text(messages::CurrentTime));
     labelIntervalSpeed->setText(context_.text(messages::IntervalVentilation));
+    using texts::ScreenText;
+    const auto pickerTexts = [this](ScreenText title, bool deviceTime) {
+        return PickerTexts{texts::screenText(title), context_.buttons.ok, context_.buttons.cancel,
+                           deviceTime ? texts::screenText(ScreenText::UseDeviceTime) : QString()};
+    };
+    timeEditSilentModeFrom->setPickerTexts(pickerTexts(ScreenText::PickerTitleFrom, false));
+    timeEditSilentModeTo->setPickerTexts(pickerTexts(ScreenText::PickerTitleTo, false));
+    timeEditSilentModeCurrentTime->setPickerTexts(pickerTexts(ScreenText::PickerTitleClock, true));
     nameAfter(checkBox24HoursMode, label24HoursMode);
     nameAfter(trackBarMotionLightSpeed, labelMotionLightSpeed);
     nameAfter(trackBarBoostSpeed, labelBoostSpeed);

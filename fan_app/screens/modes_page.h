@@ -48,8 +48,8 @@ public:
     void onSilentModeChanged();
     void onIntervalSpeedChanged();
 
-    // The list follows the window: centred on tall windows.
-    void fitToWindow(int windowWidth, int windowHeight);
+    // The list fills the page from its top; its rows take the window's width.
+    void fitToWindow(int windowWidth);
 
     QScrollArea* listBoxModes = nullptr;
     QFrame* listBoxItem24HoursMode = nullptr;

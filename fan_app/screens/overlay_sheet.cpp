@@ -20,15 +20,19 @@ constexpr int kWidestCard = 440;
 constexpr int kButtonHeight = 46;
 
 QString buttonStyle(bool primary) {
-    return primary
-               ? QStringLiteral("QPushButton { background: #1A7DE3; color: #FFFFFF; border: none;"
-                                " border-radius: 8px; padding: 0 12px; }"
-                                "QPushButton:pressed { background: #045387; }"
-                                "QPushButton:focus { border: 2px solid #045387; }")
-               : QStringLiteral("QPushButton { background: #FFFFFF; color: #1A7DE3;"
-                                " border: 1px solid #1A7DE3; border-radius: 8px; padding: 0 12px; }"
-                                "QPushButton:pressed { background: #E3EEF9; }"
-                                "QPushButton:focus { border: 2px solid #1A7DE3; }");
+    // The app's blue, as on every page, so that Cancel looks the same in the sheets and in the
+    // connection dialog.
+    const QString blue = kBrandBlue.name();
+    return primary ? QStringLiteral("QPushButton { background: %1; color: #FFFFFF; border: none;"
+                                    " border-radius: 8px; padding: 0 12px; }"
+                                    "QPushButton:pressed { background: #045387; }"
+                                    "QPushButton:focus { border: 2px solid #045387; }")
+                         .arg(blue)
+                   : QStringLiteral("QPushButton { background: #FFFFFF; color: %1;"
+                                    " border: 1px solid %1; border-radius: 8px; padding: 0 12px; }"
+                                    "QPushButton:pressed { background: #E3EEF9; }"
+                                    "QPushButton:focus { border: 2px solid %1; }")
+                         .arg(blue);
 }
 } // namespace
 
@@ -58,14 +62,20 @@ OverlaySheet::OverlaySheet(QWidget* host)
     hide();
 }
 
-QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text, bool primary) {
-    auto* button = new QPushButton(text, card_);
+QPushButton* makeSheetButton(QWidget* parent, const QString& objectName, const QString& text,
+                             bool primary) {
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setFont(appFont(16, true));
     button->setMinimumHeight(kButtonHeight);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setStyleSheet(buttonStyle(primary));
     button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QPushButton* OverlaySheet::addButton(const QString& objectName, const QString& text, bool primary) {
+    auto* button = makeSheetButton(card_, objectName, text, primary);
     buttons_->addWidget(button, 1);
     if (primary)
         default_ = button;
@@ -138,7 +148,18 @@ void OverlaySheet::keyReleaseEvent(QKeyEvent* event) {
 
 void OverlaySheet::mousePressEvent(QMouseEvent* event) {
     // A tap on the dimmed page belongs to the sheet, not to what lies under it.
+    pressedOutside_ = event->button() == Qt::LeftButton &&
+                      !card_->geometry().contains(event->position().toPoint());
     event->accept();
+}
+
+void OverlaySheet::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tappedOutside = pressedOutside_ && event->button() == Qt::LeftButton &&
+                               !card_->geometry().contains(event->position().toPoint());
+    pressedOutside_ = false;
+    event->accept();
+    if (cancelOnOutsideTap_ && tappedOutside)
+        finish(false);
 }
 
 bool OverlaySheet::eventFilter(QObject* watched, QEvent* event) {

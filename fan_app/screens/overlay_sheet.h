@@ -23,6 +23,8 @@ public:
     // A wide button along the bottom; the last primary one is the default for Enter.
     QPushButton* addButton(const QString& objectName, const QString& text, bool primary);
     QWidget* card() const { return card_; }
+    // A tap on the dimmed page outside the card closes the sheet as Cancel does.
+    void setCancelOnOutsideTap(bool cancel) { cancelOnOutsideTap_ = cancel; }
 
     void open();
     // Closes with `accepted` reported once through finished().
@@ -36,6 +38,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -48,7 +51,13 @@ private:
     QHBoxLayout* buttons_;
     QPushButton* default_ = nullptr;
     bool done_ = false;
+    bool cancelOnOutsideTap_ = false;
+    bool pressedOutside_ = false;
 };
+
+// A button in the sheets' look: primary filled blue, the others (Cancel among them) outlined.
+QPushButton* makeSheetButton(QWidget* parent, const QString& objectName, const QString& text,
+                             bool primary);
 
 // True while a sheet covers the window, so that the window leaves its keys to the sheet.
 bool isSheetOpen(const QWidget* window);

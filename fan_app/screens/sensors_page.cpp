@@ -27,9 +27,6 @@ namespace p = protocol::param;
 namespace {
 // The veil starts below the temperature item, which stays operable.
 constexpr int kVeilTop = 98;
-constexpr int kVeilHeight = 355;
-constexpr int kListHeight = 450;
-constexpr int kCentreAboveHeight = 550;
 constexpr std::uint8_t kFunctionWrite = 3;
 
 QHBoxLayout* checkRow(QWidget* layout, QCheckBox* box, QLabel* label) {
@@ -254,25 +251,18 @@ void SensorsPage::onHumiditySensorDisableChanged() {
         gridHumiditySensor->hide();
 }
 
-void SensorsPage::fitToWindow(int windowWidth, int windowHeight) {
-    const QRect list =
-        settingsListRect(size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight);
-    listBoxSensors->setGeometry(list);
-    // The veil hangs below the temperature item: centred under the top margin on tall windows,
-    // down to the bottom otherwise.
-    const int h = height();
-    if (windowHeight > kCentreAboveHeight)
-        rectangleSensorsGray->setGeometry(list.x(), kVeilTop + (h - kVeilTop - kVeilHeight) / 2,
-                                          list.width(), kVeilHeight);
-    else
-        rectangleSensorsGray->setGeometry(0, kVeilTop, width(), qMax(0, h - kVeilTop));
+void SensorsPage::fitToWindow(int windowWidth) {
+    // The list fills the page from its top at every size: no band above the first row. The
+    // veil hangs below the temperature item, down to the bottom.
+    listBoxSensors->setGeometry(rect());
+    rectangleSensorsGray->setGeometry(0, kVeilTop, width(), qMax(0, height() - kVeilTop));
     rectangleSensorsGray->raise();
     fitItemLayouts(listBoxSensors, windowWidth);
 }
 
 void SensorsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitToWindow(width(), window()->height());
+    fitToWindow(width());
 }
 
 void SensorsPage::setTexts() {

@@ -48,8 +48,8 @@ public:
     void onHumiditySensorManualChanged();
     void onHumiditySensorDisableChanged();
 
-    // The list and the veil follow the window: centred on tall windows.
-    void fitToWindow(int windowWidth, int windowHeight);
+    // The list fills the page from its top and the veil follows it.
+    void fitToWindow(int windowWidth);
 
     QScrollArea* listBoxSensors = nullptr;
     ColorRect* rectangleSensorsGray = nullptr;

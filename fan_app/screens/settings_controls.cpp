@@ -45,13 +45,6 @@ private:
 };
 } // namespace
 
-QRect settingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height) {
-    if (windowHeight <= centreAbove)
-        return QRect(QPoint(0, 0), page);
-    const int width = qBound(0, windowWidth, page.width());
-    return {(page.width() - width) / 2, (page.height() - height) / 2, width, height};
-}
-
 void fitItemLayouts(QScrollArea* list, int windowWidth) {
     constexpr int kRowMargins = 36;
     constexpr int kMaxLayoutWidth = 800;

@@ -22,10 +22,6 @@ class TimeEditor;
 inline const QString kPercentSuffix = QStringLiteral(" %");
 inline const QString kDegreesSuffix = QStringLiteral(" \u00BA\u0421");
 
-// A settings list fills its page, unless the window is taller than `centreAbove`: then it is
-// centred, as wide as the window and `height` high.
-QRect settingsListRect(QSize page, int windowWidth, int windowHeight, int centreAbove, int height);
-
 // The rows' inner layouts take the list's width, at most 800, so their bars span the row.
 void fitItemLayouts(QScrollArea* list, int windowWidth);
 

@@ -21,16 +21,15 @@ TimeEditor::TimeEditor(QWidget* parent, const QString& objectName, const QString
     lineEdit()->setCursor(Qt::PointingHandCursor);
 }
 
-void TimeEditor::setPickerTexts(const QString& okText, const QString& cancelText) {
-    okText_ = okText;
-    cancelText_ = cancelText;
+void TimeEditor::setPickerTexts(const PickerTexts& texts) {
+    texts_ = texts;
 }
 
 void TimeEditor::openPicker() {
     if (picker_ || !isEnabled())
         return;
     picker_ = new TimePicker(this, objectName() + "_picker", time(),
-                             displayFormat().contains(QLatin1String("ss")), okText_, cancelText_);
+                             displayFormat().contains(QLatin1String("ss")), texts_);
     connect(picker_, &TimePicker::finished, this, [this, picker = picker_.data()](bool take) {
         if (take)
             setTime(picker->time());

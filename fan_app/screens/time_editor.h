@@ -7,7 +7,7 @@
 
 namespace talso::screens {
 
-// A time editor that shows its time ("H:mm" or "H:mm:ss") and is changed through a picker
+// A time editor that shows its time ("HH:mm" or "HH:mm:ss") and is changed through a picker
 // inside the window: a tap anywhere on it opens the picker, OK takes the picked time, and
 // every closing of the picker — also without a change — reports pickerClosed(). Received values
 // never open or close the picker.
@@ -16,8 +16,8 @@ class TimeEditor : public QTimeEdit {
 public:
     TimeEditor(QWidget* parent, const QString& objectName, const QString& format);
 
-    // The picker's two buttons in the chosen language.
-    void setPickerTexts(const QString& okText, const QString& cancelText);
+    // The picker's title and buttons in the chosen language.
+    void setPickerTexts(const PickerTexts& texts);
     void openPicker();
     // Closes an open picker; `take` keeps the time chosen in it.
     void closePicker(bool take);
@@ -35,8 +35,7 @@ protected:
 
 private:
     QPointer<TimePicker> picker_;
-    QString okText_;
-    QString cancelText_;
+    PickerTexts texts_;
 };
 
 } // namespace talso::screens

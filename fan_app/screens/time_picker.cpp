@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace talso::screens {
 
 namespace {
@@ -16,6 +18,13 @@ constexpr int kWheelWidth = 72;
 constexpr int kNarrowestWheel = 56;
 const QColor kBand = QColor::fromRgba(0xFFE3EEF9);
 const QColor kNeighbour = QColor::fromRgba(0xFF8A99A8);
+// A flick: the finger moved within this long before it lifted; its speed is measured over the
+// same span.
+constexpr qint64 kFlickWindowMs = 100;
+// How far a flick carries on: the rows its speed would cover in this time, slowing to a stop.
+constexpr double kCarrySeconds = 0.25;
+constexpr int kCoastMs = 600;
+constexpr int kMostCarriedRows = 40;
 
 QLabel* colon(QWidget* parent) {
     auto* colon = makeLabel(parent, {}, ":", 32, true, kBrandBlue);
@@ -31,6 +40,14 @@ TimeWheel::TimeWheel(QWidget* parent, const QString& objectName, int count, int 
     setCursor(Qt::SizeVerCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setValue(value);
+    clock_.start();
+    coast_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&coast_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& rows) { setValue(coastStart_ + rows.toInt()); });
+}
+
+bool TimeWheel::coasting() const {
+    return coast_.state() == QAbstractAnimation::Running;
 }
 
 void TimeWheel::setValue(int value) {
@@ -93,8 +110,11 @@ void TimeWheel::keyPressEvent(QKeyEvent* event) {
 }
 
 void TimeWheel::mousePressEvent(QMouseEvent* event) {
+    // A finger on a coasting wheel stops it where it is.
+    coast_.stop();
     pressY_ = event->position().toPoint().y();
     dragged_ = 0;
+    recent_.assign({{clock_.elapsed(), pressY_}});
     setFocus(Qt::MouseFocusReason);
 }
 
@@ -102,7 +122,11 @@ void TimeWheel::mouseMoveEvent(QMouseEvent* event) {
     if (pressY_ < 0)
         return;
     // A swipe up brings the next values into the middle, one per row.
-    const int rows = (pressY_ - event->position().toPoint().y()) / qMax(1, rowHeight());
+    const int y = event->position().toPoint().y();
+    recent_.push_back({clock_.elapsed(), y});
+    while (recent_.size() > 2 && recent_.back().ms - recent_.front().ms > kFlickWindowMs)
+        recent_.pop_front();
+    const int rows = (pressY_ - y) / qMax(1, rowHeight());
     if (rows != dragged_) {
         turn(rows - dragged_);
         dragged_ = rows;
@@ -116,8 +140,29 @@ void TimeWheel::mouseReleaseEvent(QMouseEvent* event) {
             turn(-1);
         else if (y >= 2 * rowHeight())
             turn(1);
+    } else if (pressY_ >= 0) {
+        startCoasting();
     }
     pressY_ = -1;
+}
+
+void TimeWheel::startCoasting() {
+    if (recent_.size() < 2 || clock_.elapsed() - recent_.back().ms > kFlickWindowMs)
+        return;
+    // Events that come in one burst still make a flick of about one frame.
+    const double seconds = qMax<qint64>(16, recent_.back().ms - recent_.front().ms) / 1000.0;
+    const double rowsPerSecond =
+        (recent_.front().y - recent_.back().y) / double(qMax(1, rowHeight())) / seconds;
+    const int carried =
+        qBound(-kMostCarriedRows, static_cast<int>(std::lround(rowsPerSecond * kCarrySeconds)),
+               kMostCarriedRows);
+    if (carried == 0)
+        return;
+    coastStart_ = value_;
+    coast_.setStartValue(0);
+    coast_.setEndValue(carried);
+    coast_.setDuration(kCoastMs);
+    coast_.start();
 }
 
 void TimeWheel::wheelEvent(QWheelEvent* event) {
@@ -127,9 +172,14 @@ void TimeWheel::wheelEvent(QWheelEvent* event) {
 }
 
 TimePicker::TimePicker(QWidget* host, const QString& objectName, QTime time, bool withSeconds,
-                       const QString& okText, const QString& cancelText)
+                       const PickerTexts& texts)
     : OverlaySheet(host) {
     setObjectName(objectName);
+    setCancelOnOutsideTap(true);
+    auto* title = makeLabel(card(), objectName + "_title", texts.title, 18, true);
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    body()->addWidget(title);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     row->addStretch(1);
@@ -145,8 +195,29 @@ TimePicker::TimePicker(QWidget* host, const QString& objectName, QTime time, boo
     }
     row->addStretch(1);
     body()->addLayout(row);
-    auto* cancel = addButton(objectName + "_cancel", cancelText, false);
-    auto* ok = addButton(objectName + "_ok", okText, true);
+    if (!texts.deviceTime.isEmpty()) {
+        // The longest languages need two lines on a narrow card, which a button text cannot.
+        deviceTime_ = makeSheetButton(card(), objectName + "_device_time", QString(), false);
+        deviceTime_->setAccessibleName(texts.deviceTime);
+        auto* caption = makeLabel(deviceTime_, objectName + "_device_time_text", texts.deviceTime,
+                                  15, true, kBrandBlue);
+        caption->setWordWrap(true);
+        // The button's style sheet would otherwise leave the caption in the page's dark text.
+        caption->setStyleSheet(QStringLiteral("color: %1;").arg(kBrandBlue.name()));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* inside = new QHBoxLayout(deviceTime_);
+        inside->setContentsMargins(12, 6, 12, 6);
+        inside->addWidget(caption);
+        deviceTime_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+        body()->addWidget(deviceTime_);
+        connect(deviceTime_, &QPushButton::clicked, this, [this] {
+            setTime(QTime::currentTime());
+            finish(true);
+        });
+    }
+    auto* cancel = addButton(objectName + "_cancel", texts.cancel, false);
+    auto* ok = addButton(objectName + "_ok", texts.ok, true);
     connect(cancel, &QPushButton::clicked, this, [this] { finish(false); });
     connect(ok, &QPushButton::clicked, this, [this] { finish(true); });
     // Keyboard users start on the hours.

@@ -5,6 +5,7 @@
 #include "screens/settings_controls.h"
 #include "screens/widgets.h"
 #include "texts/messages.h"
+#include "texts/screen_texts.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -136,7 +137,8 @@ void TimersPage::setTexts() {
     radioButtonTurnOffDelayTimer60Min->setText("60 " + minutes);
     radioButtonTurnOnDelayTimer2Min->setText("2 " + minutes);
     radioButtonTurnOnDelayTimer5Min->setText("5 " + minutes);
-    radioButtonTurnOnDelayTimer0Min->setText(context_.text(messages::NoDelay));
+    // The table's text spaces its brackets as no language writes them.
+    radioButtonTurnOnDelayTimer0Min->setText(texts::screenText(texts::ScreenText::NoDelay));
 }
 
 } // namespace talso::screens

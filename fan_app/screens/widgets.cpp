@@ -132,15 +132,22 @@ void ColorRect::setFill(const QColor& fill) {
     update();
 }
 
+void ColorRect::setOutline(const QColor& outline) {
+    outline_ = outline;
+    update();
+}
+
 void ColorRect::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(outline_.isValid() ? QPen(outline_, 1) : QPen(Qt::NoPen));
     painter.setBrush(fill_);
+    const QRectF area =
+        outline_.isValid() ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
     if (radius_ > 0)
-        painter.drawRoundedRect(rect(), radius_, radius_);
+        painter.drawRoundedRect(area, radius_, radius_);
     else
-        painter.drawRect(rect());
+        painter.drawRect(area);
     paintFocusRing(this, painter);
 }
 

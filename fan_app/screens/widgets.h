@@ -70,6 +70,8 @@ public:
     ColorRect(QWidget* parent, const QString& objectName, const QColor& fill, int radius = 0);
     void setFill(const QColor& fill);
     QColor fill() const { return fill_; }
+    // A 1 px outline inside the edge, as the sheets' outlined buttons have; invalid for none.
+    void setOutline(const QColor& outline);
 
 signals:
     void clicked();
@@ -81,6 +83,7 @@ protected:
 
 private:
     QColor fill_;
+    QColor outline_;
     int radius_;
 };
 

@@ -18,9 +18,9 @@ using screens::ColorRect;
 namespace {
 
 constexpr int kDialogHeight = 260;
-const QColor kCancelGrey = QColor::fromRgba(0xFF8C9AA8);
 
-// A row of Cancel and a confirming button.
+// A row of Cancel and a confirming button, in the look of every other Cancel and OK: Cancel
+// outlined in blue on white, the confirming button filled blue.
 QWidget* buttonRow(QWidget* parent, const QString& gridName, const QString& cancelName,
                    const QString& confirmName, ColorRect*& cancel, ColorRect*& confirm,
                    QLabel*& cancelLabel, QLabel*& confirmLabel) {
@@ -29,15 +29,17 @@ QWidget* buttonRow(QWidget* parent, const QString& gridName, const QString& canc
     auto* row = new QHBoxLayout(grid);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    cancel = new ColorRect(grid, cancelName, kCancelGrey, 8);
+    cancel = new ColorRect(grid, cancelName, screens::kWhite, 8);
+    cancel->setOutline(screens::kBrandBlue);
     confirm = new ColorRect(grid, confirmName, screens::kBrandBlue, 8);
     for (auto [button, label] :
          {std::pair{cancel, &cancelLabel}, std::pair{confirm, &confirmLabel}}) {
         button->setMinimumHeight(44);
         button->setCursor(Qt::PointingHandCursor);
         auto* inside = new QHBoxLayout(button);
-        *label = screens::makeLabel(button, button->objectName().replace("Rectangle_", "Label_"),
-                                    {}, 17, true, screens::kWhite);
+        *label =
+            screens::makeLabel(button, button->objectName().replace("Rectangle_", "Label_"), {}, 16,
+                               true, button == cancel ? screens::kBrandBlue : screens::kWhite);
         (*label)->setAlignment(Qt::AlignCenter);
         inside->addWidget(*label);
         row->addWidget(button);

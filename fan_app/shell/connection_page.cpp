@@ -8,6 +8,7 @@
 #include "shell/layout_rules.h"
 #include "shell/list_file_texts.h"
 #include "texts/messages.h"
+#include "texts/screen_texts.h"
 #include "texts/text_table.h"
 
 #include <QDir>
@@ -180,9 +181,10 @@ void ConnectionListPage::showRows() {
         auto* item = new QListWidgetItem(listBoxConnection);
         item->setSizeHint(QSize(0, kRowHeight));
         const bool builtIn = i == 0;
-        QWidget* row = makeRow(builtIn ? "ListBoxItem_default_connection"
-                                       : QStringLiteral("ListBoxItem_connection_%1").arg(i),
-                               connections_.name(i), connections_.detail(i));
+        QWidget* row =
+            makeRow(builtIn ? "ListBoxItem_default_connection"
+                            : QStringLiteral("ListBoxItem_connection_%1").arg(i),
+                    connections_.name(i), builtIn ? defaultDetail() : connections_.detail(i));
         if (builtIn) {
             imageDefaultConnHelp = screens::makeHelpImage(row, "Image_default_conn_help");
             row->layout()->addWidget(imageDefaultConnHelp);
@@ -191,6 +193,23 @@ void ConnectionListPage::showRows() {
         }
         listBoxConnection->setItemWidget(item, row);
     }
+}
+
+QString ConnectionListPage::defaultDetail() const {
+    // The wildcard ID addresses whatever fan answers; it means nothing to a user.
+    if (defaultFanId_.isEmpty())
+        return texts::screenText(texts::ScreenText::DefaultConnection);
+    return QString::fromLatin1(settings::DeviceIdDetailPrefix) + defaultFanId_;
+}
+
+void ConnectionListPage::showDefaultFanId(const QString& deviceId) {
+    if (deviceId.isEmpty() || deviceId == QLatin1String(settings::DefaultDeviceId) ||
+        deviceId == defaultFanId_)
+        return;
+    defaultFanId_ = deviceId;
+    if (auto* row = listBoxConnection->findChild<QWidget*>("ListBoxItem_default_connection"))
+        if (auto* detail = row->findChild<QLabel*>("Detail"))
+            detail->setText(defaultDetail());
 }
 
 void ConnectionListPage::showSelection() {

@@ -41,6 +41,8 @@ public:
     ConnectionListPage(settings::ConnectionList& connections, link::FanLink& link, Dialogs dialogs,
                        Hooks hooks, QWidget* parent = nullptr);
     void setTexts();
+    // The ID of the fan that answered on the built-in connection; its row shows it from then on.
+    void showDefaultFanId(const QString& deviceId);
 
     // The file's fans, the chosen one selected (and the file rewritten). A file that is there
     // but cannot be read is left untouched.
@@ -104,6 +106,7 @@ private:
     // False, after telling the user why, while the file is there but cannot be read; once it
     // can be read again its fans are shown, and the user takes it from there.
     bool mayChangeList();
+    QString defaultDetail() const;
 
     settings::ConnectionList& connections_;
     link::FanLink& link_;
@@ -112,6 +115,7 @@ private:
     link::DeviceDiscovery discovery_;
     bool saveFailureShown_ = false;
     bool listUnreadable_ = false;
+    QString defaultFanId_;
 };
 
 } // namespace talso::shell

@@ -135,7 +135,7 @@ void MainWindow::buildShellPages(QGridLayout* pages) {
     listHooks.veil = waitShade_;
     listHooks.showWait = [this] { showWait(); };
     listHooks.hideWait = [this] { hideWait(); };
-    listHooks.barTapped = [this] { wifiWizard_->onSetupStep1BottomClicked(); };
+    listHooks.barTapped = [this] { wifiWizard_->openFromConnectionList(); };
     connectionList_ =
         new ConnectionListPage(connections_, link_, dialogs, std::move(listHooks), pageArea_);
     wifiStep1_ = new QuickSetupStep(1, pageArea_);
@@ -263,6 +263,10 @@ void MainWindow::setTexts() {
     wifi_->setTexts([](int k) { return texts::text(k); });
     connectionList_->setTexts();
     navigation_->setTexts();
+    QStringList titles = navigation_->pageTitles();
+    for (int step = 1; step <= 3; ++step)
+        titles << WifiWizard::stepTitle(step);
+    topBar_->setPageTitles(titles);
     wifiWizard_->setTexts();
     factoryReset_->setTexts();
     about_->setTexts();
@@ -304,8 +308,15 @@ void MainWindow::connectDispatcher() {
     };
     dispatcher_ = std::make_unique<screens::ResponseDispatcher>(
         std::move(targets), link_.status(), state_, [](int k) { return texts::text(k); });
-    link_.setDispatcher(
-        [this](const protocol::Frame& frame) { return dispatcher_->dispatch(frame); });
+    link_.setDispatcher([this](const protocol::Frame& frame) {
+        // Discovery replies come from every fan on the network, not from the selected one.
+        if (connections_.selected() == 0 && link_.status().searchActive == 0)
+            if (const auto view = protocol::parseFrame(frame))
+                connectionList_->showDefaultFanId(
+                    QString::fromLatin1(reinterpret_cast<const char*>(view->deviceId.data()),
+                                        static_cast<qsizetype>(view->deviceId.size())));
+        return dispatcher_->dispatch(frame);
+    });
 }
 
 void MainWindow::showStartPage() {

@@ -8,6 +8,7 @@
 #include "screens/sensors_page.h"
 #include "screens/widgets.h"
 #include "shell/top_bar.h"
+#include "shell/wifi_wizard.h"
 #include "texts/messages.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace talso::shell {
 
@@ -98,6 +100,15 @@ void Navigation::setTexts() {
         targets_.topBar->labelTopLocation->setText(targets_.text(titleMessage_));
 }
 
+QStringList Navigation::pageTitles() const {
+    QStringList titles;
+    for (MenuItem item :
+         {MenuItem::Home, MenuItem::Sensors, MenuItem::Modes, MenuItem::Timers, MenuItem::Reset,
+          MenuItem::List, MenuItem::WifiSetup, MenuItem::EngineerFirmware, MenuItem::Information})
+        titles << targets_.text(titleOf(item));
+    return titles;
+}
+
 void Navigation::startUp() {
     clearMenuSelection();
     menu_->setSelected(static_cast<int>(MenuItem::Home), true);
@@ -155,9 +166,9 @@ void Navigation::openFromMenu(MenuItem item, Page page, int title,
     state_.lastMenuIndex = static_cast<int>(item);
     hideAllPages();
     showPage(page);
+    // The page opens at its first row; on a short window the humidity row is a scroll away.
     if (page == Page::Sensors && targets_.sensors)
-        targets_.sensors->listBoxSensors->ensureWidgetVisible(
-            targets_.sensors->listBoxItemHumiditySensor);
+        targets_.sensors->listBoxSensors->verticalScrollBar()->setValue(0);
     if (page == Page::Modes && targets_.modes)
         targets_.modes->listBoxModes->ensureWidgetVisible(targets_.modes->listBoxItem24HoursMode);
     if (page == Page::List && targets_.scrollConnectionList)
@@ -282,19 +293,31 @@ void Navigation::onBackClicked() {
 }
 
 void Navigation::onMainBackClicked() {
-    if (pageVisible(Page::QuickSetupStep2)) {
-        pageWidget(Page::QuickSetupStep2)->hide();
-        showPage(Page::QuickSetupStep1);
+    // The wizard's steps go back the way they came: 3, 2, 1, then the connection list.
+    if (pageVisible(Page::QuickSetupStep1)) {
+        pageWidget(Page::QuickSetupStep1)->hide();
+        showPage(Page::List);
+        setTitle(targets_.text(titleOf(MenuItem::List)));
         if (targets_.topBar) {
             targets_.topBar->imageMainBack->hide();
             targets_.topBar->imageMainMenu->show();
         }
+    } else if (pageVisible(Page::QuickSetupStep2)) {
+        pageWidget(Page::QuickSetupStep2)->hide();
+        showPage(Page::QuickSetupStep1);
+        setTitle(WifiWizard::stepTitle(1));
     } else if (pageVisible(Page::QuickSetupStep3)) {
         pageWidget(Page::QuickSetupStep3)->hide();
         showPage(Page::QuickSetupStep2);
+        setTitle(WifiWizard::stepTitle(2));
         if (targets_.rectangleNoConnection)
             targets_.rectangleNoConnection->hide();
     }
+}
+
+void Navigation::setTitle(const QString& title) {
+    if (targets_.topBar)
+        targets_.topBar->labelTopLocation->setText(title);
 }
 
 void Navigation::onMenuShown() {
@@ -364,7 +387,8 @@ bool Navigation::formKeyUp(int key) {
         onBackClicked();
         return true;
     }
-    if (pageVisible(Page::QuickSetupStep2) || pageVisible(Page::QuickSetupStep3)) {
+    if (pageVisible(Page::QuickSetupStep1) || pageVisible(Page::QuickSetupStep2) ||
+        pageVisible(Page::QuickSetupStep3)) {
         if (targets_.topBar && !targets_.topBar->imageMainBack->isHidden()) {
             onMainBackClicked();
         } else {

@@ -71,6 +71,8 @@ public:
     Navigation(NavigationTargets targets, link::FanLink& link, QObject* parent = nullptr);
 
     void setTexts();
+    // The titles of the pages the menu opens, in the chosen language.
+    QStringList pageTitles() const;
     // At start-up: the drawer opens once unseen and closes again; the connection group unfolded.
     void startUp();
 
@@ -126,6 +128,7 @@ private:
     void openFromMenu(MenuItem item, Page page, int title, std::vector<std::uint8_t> readSet);
     void foldGroup(MenuItem header);
     void updateOverlayForLink();
+    void setTitle(const QString& title);
     void onItemTapped(int index);
 
     NavigationTargets targets_;

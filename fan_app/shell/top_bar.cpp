@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace talso::shell {
 
 using screens::ColorRect;
@@ -18,35 +20,47 @@ constexpr int kTitleMargin = 60;
 constexpr int kIconSize = 30;
 
 constexpr int kTitlePixels = 20;
-constexpr int kSmallestOneLinePixels = 15;
 constexpr int kSmallestTitlePixels = 12;
 constexpr int kTitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
-// Shows the whole title, never cut: on one line, a little smaller where needed, otherwise
-// wrapped onto two lines (or more for a title longer than any real one).
+// Shows the whole title, never cut, in the one size of all page titles: on one line, or on two
+// for the longest (more, or smaller, only for a title longer than any real one).
 class FittingTitle : public QLabel {
 public:
     using QLabel::QLabel;
 
+    QStringList pageTitles;
+
     QFont fitted() const {
-        const QRect room = contentsRect();
-        for (int pixels = kTitlePixels; pixels >= kSmallestOneLinePixels; --pixels) {
-            const QFont face = screens::appFont(pixels);
-            // A pixel or two spare: the painter lays text out with fractional advances.
-            if (QFontMetrics(face).horizontalAdvance(text()) <= room.width() - 2)
-                return face;
-        }
-        for (int pixels = kTitlePixels - 2; pixels >= kSmallestTitlePixels; --pixels) {
-            const QFont face = screens::appFont(pixels);
-            const QFontMetrics metrics(face);
-            const QRect need =
-                metrics.boundingRect(QRect(QPoint(), room.size()), kTitleFlags, text());
-            if (need.width() <= room.width() && need.height() <= room.height())
-                return face;
-        }
+        for (int pixels = pagesPixels(); pixels >= kSmallestTitlePixels; --pixels)
+            if (fitsWhole(pixels, text()))
+                return screens::appFont(pixels);
         return screens::appFont(kSmallestTitlePixels);
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    bool fitsOneLine(int pixels, const QString& title) const {
+        // A pixel or two spare: the painter lays text out with fractional advances.
+        return QFontMetrics(screens::appFont(pixels)).horizontalAdvance(title) <=
+               contentsRect().width() - 2;
+    }
+    bool fitsWhole(int pixels, const QString& title) const {
+        const QRect room = contentsRect();
+        const QRect need = QFontMetrics(screens::appFont(pixels))
+                               .boundingRect(QRect(QPoint(), room.size()), kTitleFlags, title);
+        return fitsOneLine(pixels, title) ||
+               (need.width() <= room.width() && need.height() <= room.height());
+    }
+    // The one size for every page title: the largest that shows each whole, on one line or,
+    // for the longest, two.
+    int pagesPixels() const {
+        for (int pixels = kTitlePixels; pixels > kSmallestTitlePixels; --pixels)
+            if (std::all_of(pageTitles.begin(), pageTitles.end(),
+                            [&](const QString& title) { return fitsWhole(pixels, title); }))
+                return pixels;
+        return kSmallestTitlePixels;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -85,6 +99,11 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
         // The title's room depends on which images are shown.
         image->installEventFilter(this);
     }
+}
+
+void TopBar::setPageTitles(const QStringList& titles) {
+    static_cast<FittingTitle*>(labelTopLocation)->pageTitles = titles;
+    labelTopLocation->update();
 }
 
 QFont TopBar::titleFont() const {

@@ -18,8 +18,11 @@ class TopBar : public QWidget {
 public:
     explicit TopBar(QWidget* parent = nullptr);
 
-    // The face the bar draws its title in: the largest that shows it whole, on one line or two.
+    // The face the bar draws its title in: the largest size that shows every page title whole
+    // at this width (the longest on two lines), so titles keep one size from page to page.
     QFont titleFont() const;
+    // Every title the bar shows, in the chosen language.
+    void setPageTitles(const QStringList& titles);
 
     screens::ColorRect* rectangleTopMain = nullptr;
     screens::SvgImage* imageMainMenu = nullptr;

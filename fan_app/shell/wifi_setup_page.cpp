@@ -32,8 +32,6 @@ using screens::makeLabel;
 namespace {
 
 constexpr int kWaitRetryMs = 1000;
-constexpr int kCentreAboveHeight = 500;
-constexpr int kListHeight = 350;
 constexpr int kNameLength = 32;
 constexpr int kPasswordLength = 64;
 const QString kFieldStyle = QStringLiteral(
@@ -210,15 +208,15 @@ void WifiSetupPage::setTexts(const TextLookup& text) {
         editIp[i]->setAccessibleName(labelIpAddress->text() + QStringLiteral(" %1").arg(i + 1));
 }
 
-void WifiSetupPage::fitToWindow(int windowWidth, int windowHeight) {
-    listBoxWifiSettings->setGeometry(screens::settingsListRect(
-        listRoom_->size(), windowWidth, windowHeight, kCentreAboveHeight, kListHeight));
+void WifiSetupPage::fitToWindow(int windowWidth) {
+    // The list fills the room above the buttons from its top: no band above the first row.
+    listBoxWifiSettings->setGeometry(listRoom_->rect());
     screens::fitItemLayouts(listBoxWifiSettings, windowWidth);
 }
 
 bool WifiSetupPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == listRoom_ && event->type() == QEvent::Resize)
-        fitToWindow(width(), window()->height());
+        fitToWindow(width());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -33,8 +33,8 @@ public:
 
     // The answer arrived (or waiting was given up): wait indication off, retries stopped.
     void endWifiReadWait();
-    // The list fills the room above the buttons; on tall windows it is centred, 350 high.
-    void fitToWindow(int windowWidth, int windowHeight);
+    // The list fills the room above the buttons from its top.
+    void fitToWindow(int windowWidth);
 
     // How the window hides its wait indication.
     void onWaitEnded(std::function<void()> hideWait) { hideWait_ = std::move(hideWait); }

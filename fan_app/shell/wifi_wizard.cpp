@@ -9,6 +9,7 @@
 #include "shell/wifi_frames.h"
 #include "shell/wifi_setup_page.h"
 #include "texts/messages.h"
+#include "texts/screen_texts.h"
 #include "texts/text_table.h"
 
 #include <QComboBox>
@@ -131,12 +132,25 @@ void WifiWizard::applyRowVisibility() {
         !accessPoint || page_.comboEditTypeOfSecurity->currentIndex() != SecurityOpen);
 }
 
+void WifiWizard::openFromConnectionList() {
+    step2_.hide();
+    page_.hide();
+    step1_.show();
+    step1_.raise();
+    if (hooks_.pageShown)
+        hooks_.pageShown(link::Page::QuickSetupStep1);
+    showTitle(1);
+    hooks_.topBar->imageMainBack->show();
+    hooks_.topBar->imageMainMenu->hide();
+}
+
 void WifiWizard::onSetupStep1BottomClicked() {
     step1_.hide();
     step2_.show();
     step2_.raise();
     if (hooks_.pageShown)
         hooks_.pageShown(link::Page::QuickSetupStep2);
+    showTitle(2);
     hooks_.topBar->imageMainBack->show();
     hooks_.topBar->imageMainMenu->hide();
 }
@@ -147,10 +161,22 @@ void WifiWizard::onSetupStep2BottomClicked() {
     page_.raise();
     if (hooks_.pageShown)
         hooks_.pageShown(link::Page::QuickSetupStep3);
+    showTitle(3);
     resetSettingsPage();
     hooks_.rectangleNoConnection->setVisible(link_.linkUp == 0);
     if (link_.linkUp == 0)
         hooks_.rectangleNoConnection->raise();
+}
+
+QString WifiWizard::stepTitle(int step) {
+    using texts::ScreenText;
+    static constexpr ScreenText kTitles[] = {ScreenText::WizardTitle1, ScreenText::WizardTitle2,
+                                             ScreenText::WizardTitle3};
+    return texts::screenText(kTitles[qBound(1, step, 3) - 1]);
+}
+
+void WifiWizard::showTitle(int step) {
+    hooks_.topBar->labelTopLocation->setText(stepTitle(step));
 }
 
 void WifiWizard::onWifiModeAccessChanged() {

@@ -61,6 +61,8 @@ public:
     // Shows and hides the rows for the checked mode and the chosen security.
     void applyRowVisibility();
 
+    // The connection list's bar: step 1 over the list, with the back image.
+    void openFromConnectionList();
     void onSetupStep1BottomClicked();
     void onSetupStep2BottomClicked();
     void onWifiModeAccessChanged();
@@ -71,8 +73,12 @@ public:
     void onCancelWaitTimeout();
     void onSetupStep3ApplyClicked();
 
+    // The top bar's title of a step (1 to 3) reached through the wizard.
+    static QString stepTitle(int step);
+
 private:
     void queueWifiRead();
+    void showTitle(int step);
     void apply();
 
     WifiSetupPage& page_;

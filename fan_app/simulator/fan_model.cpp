@@ -102,7 +102,7 @@ void FanModel::factoryReset() {
     const auto& ip = config_.reportAddress.octets;
     values_ = {
         {param::kPower, {1}},
-        {param::kAlarm, {0}},
+        {param::kAlarm, {static_cast<std::uint8_t>(config_.lowBattery ? 1 : 0)}},
         {param::k24HoursMode, {0}},
         {param::kSpeedRpm, littleEndian(kRunningRpm, 2)},
         {param::kBoost, {0}},
@@ -163,6 +163,11 @@ std::optional<Frame> FanModel::value(std::uint8_t number) const {
         return std::nullopt;
     }
     return found->second;
+}
+
+void FanModel::setLowBattery(bool low) {
+    config_.lowBattery = low;
+    values_[param::kAlarm] = {static_cast<std::uint8_t>(low ? 1 : 0)};
 }
 
 void FanModel::setValue(std::uint8_t number, Frame bytes) {

@@ -18,6 +18,8 @@ struct FanConfig {
     protocol::Ipv4 reportAddress{{127, 0, 0, 1}};
     // Boost length once started.
     std::uint32_t boostSeconds = 15 * 60;
+    // The battery runs low: the fan reports its alarm (0x02), a factory reset included.
+    bool lowBattery = false;
 };
 
 // A simulated fan: holds every parameter of the dictionary and answers frames as the fan
@@ -41,6 +43,8 @@ public:
 
     const FanConfig& config() const { return config_; }
     void setReportAddress(const protocol::Ipv4& address);
+    // The battery runs low (or is replaced): the alarm follows at once.
+    void setLowBattery(bool low);
 
     // Back to the factory values (also what a write of 0x25 does).
     void factoryReset();

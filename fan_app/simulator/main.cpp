@@ -96,9 +96,13 @@ int main(int argc, char* argv[]) {
         QStringLiteral("seed"),
         QStringLiteral("Seed of the faults above; the same seed repeats them (default 1)."),
         QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption lowBatteryOption(
+        QStringLiteral("low-battery"),
+        QStringLiteral(
+            "Report a low battery (the alarm, parameter 02), so that the warning shows."));
     parser.addOptions({addressOption, portOption, idOption, typeOption, reportOption,
                        broadcastOption, dropOption, duplicateOption, corruptOption, reorderOption,
-                       delayOption, seedOption});
+                       delayOption, seedOption, lowBatteryOption});
     parser.process(app);
 
     FanConfig config;
@@ -115,6 +119,7 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("--type must be a number from 0 to 65535"));
     }
     config.deviceType = static_cast<std::uint16_t>(type);
+    config.lowBattery = parser.isSet(lowBatteryOption);
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 0xFFFF) {
         return fail(QStringLiteral("--port must be a number from 0 to 65535"));

@@ -116,6 +116,24 @@ def boost_ring(running):
     return svg(body)
 
 
+def check_box(colour, checked):
+    # A 2 px outline at the 24 px the indicator is drawn at; the tick stays inside the box.
+    if checked:
+        body = (f'<rect x="2" y="2" width="20" height="20" rx="4" fill="{colour}"/>'
+                '<path d="M6.5 12.5 l3.5 3.5 l7.5 -8" fill="none" stroke="#FFFFFF" '
+                'stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>')
+    else:
+        body = (f'<rect x="3" y="3" width="18" height="18" rx="3.5" fill="#FFFFFF" '
+                f'stroke="{colour}" stroke-width="2"/>')
+    return svg(body, 24)
+
+
+def radio_button(colour, checked):
+    dot = f'<circle cx="12" cy="12" r="5" fill="{colour}"/>' if checked else ""
+    return svg(f'<circle cx="12" cy="12" r="9" fill="#FFFFFF" stroke="{colour}" '
+               f'stroke-width="2"/>{dot}', 24)
+
+
 def main():
     g = glyphs()
     OUT.mkdir(exist_ok=True)
@@ -129,6 +147,12 @@ def main():
     write("power_on", power_button(g["fan"], running=True))
     write("boost_off", boost_ring(running=False))
     write("boost_on", boost_ring(running=True))
+    for checked in (False, True):
+        state = "on" if checked else "off"
+        write(f"check_box_{state}", check_box(BLUE, checked))
+        write(f"check_box_{state}_disabled", check_box(PALE, checked))
+        write(f"radio_{state}", radio_button(BLUE, checked))
+        write(f"radio_{state}_disabled", radio_button(PALE, checked))
 
 
 if __name__ == "__main__":

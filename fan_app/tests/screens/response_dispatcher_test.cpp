@@ -60,10 +60,10 @@ void ResponseDispatcherTest::receivedValue_showsItsText_data() {
         << "22:00";
     QTest::newRow("period start 21900")
         << Bytes{0xFE, 0x03, 0x1F, 0x8C, 0x55, 0x00} << "TimeEdit_Silent_mode_from"
-        << "6:05";
+        << "06:05";
     QTest::newRow("period end 21600")
         << Bytes{0xFE, 0x03, 0x20, 0x60, 0x54, 0x00} << "TimeEdit_Silent_mode_to"
-        << "6:00";
+        << "06:00";
     QTest::newRow("clock 51600") << Bytes{0xFE, 0x03, 0x21, 0x90, 0xC9, 0x00}
                                  << "TimeEdit_Silent_mode_current_time"
                                  << "14:20:00";

@@ -5,9 +5,13 @@
 #include "screens/time_picker.h"
 #include "screens/widgets.h"
 
+#include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -67,6 +71,8 @@ private slots:
     void modeChanges_swapAndEnableTheirItems();
     void helpImages_showTheirMessages_data();
     void helpImages_showTheirMessages();
+    void checkMarks_areDrawnInTheAppsBlueInsideTheirBox_data();
+    void checkMarks_areDrawnInTheAppsBlueInsideTheirBox();
 };
 
 void SettingsPagesTest::tap_sendsTheControlsFrame_data() {
@@ -285,7 +291,7 @@ void SettingsPagesTest::currentTimeEditor_dropsTheSeconds() {
     // A received value changes the shown time but never sends.
     f.userChange.onTrackBarTimeout();
     f.receive({0xFE, 0x03, 0x1F, 0x8C, 0x55, 0x00});
-    QCOMPARE(f.find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("6:05"));
+    QCOMPARE(f.find<QTimeEdit>("TimeEdit_Silent_mode_from")->text(), QString("06:05"));
     QCOMPARE(f.queued.size(), 1u);
 }
 
@@ -371,6 +377,59 @@ void SettingsPagesTest::helpImages_showTheirMessages() {
     QCOMPARE(f.messages.size(), 1u);
     QCOMPARE(f.messages[0], f.context.text(message));
     QVERIFY(f.queued.empty());
+}
+
+void SettingsPagesTest::checkMarks_areDrawnInTheAppsBlueInsideTheirBox_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("check box, ticked") << "CheckBox_Light_sensor" << true;
+    QTest::newRow("check box, clear") << "CheckBox_Light_sensor" << false;
+    QTest::newRow("radio button, chosen") << "RadioButton_Humidity_sensor_auto" << true;
+    QTest::newRow("radio button, not chosen") << "RadioButton_Humidity_sensor_manual" << false;
+}
+
+void SettingsPagesTest::checkMarks_areDrawnInTheAppsBlueInsideTheirBox() {
+    QFETCH(QString, control);
+    QFETCH(bool, checked);
+    ScreensFixture f;
+    f.sensors->resize(360, 560);
+    f.sensors->show();
+    auto* button = f.find<QAbstractButton>(control);
+    QVERIFY(button);
+    button->setChecked(checked);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    // As the page shows it: over the white list.
+    const QPixmap drawn = button->grab();
+    QImage image(drawn.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawPixmap(0, 0, drawn);
+    const double scale = image.width() / double(button->width());
+    // The mark sits at the left, before any text: 26 px for a box, 22 for a round button.
+    const int zone = int(32 * scale);
+    const int mark = int((qobject_cast<QCheckBox*>(button) ? 26 : 22) * scale) + 1;
+    const QColor blue = talso::screens::kBrandBlue;
+    // What lies behind the control: a corner is never part of the mark.
+    const QColor ground = image.pixelColor(0, 0);
+    int bluePixels = 0;
+    int darkPixels = 0;
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < qMin(zone, image.width()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            bluePixels += qAbs(c.red() - blue.red()) < 40 && qAbs(c.green() - blue.green()) < 40 &&
+                          qAbs(c.blue() - blue.blue()) < 40;
+            darkPixels += c.lightness() < 60;
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
+                    qAbs(c.blue() - ground.blue()) >
+                30)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(bluePixels > 20, qPrintable(QString::number(bluePixels)));
+    // No black tick, and nothing of the mark spills out of its box.
+    QCOMPARE(darkPixels, 0);
+    QVERIFY2(ink.width() <= mark && ink.height() <= mark,
+             qPrintable(QString("%1 x %2").arg(ink.width()).arg(ink.height())));
 }
 
 QTEST_MAIN(SettingsPagesTest)

@@ -2,8 +2,10 @@
 
 #include "screens/time_editor.h"
 #include "screens/time_picker.h"
+#include "texts/text_table.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -21,6 +23,7 @@ enum class Turn { KeyUp, KeyDown, TapUpper, TapLower, SwipeUp, WheelDown };
 // The modes page with the silent period switched on, so its time editors take taps.
 struct ModesPage : ScreensFixture {
     ModesPage() {
+        modes->setTexts();
         receive({0x1E, 0x01});
         modes->setGeometry(root.rect());
         modes->raise();
@@ -42,6 +45,23 @@ TimeWheel* wheelNamed(TimePicker* picker, const QString& which) {
     return picker->findChild<TimeWheel*>(picker->objectName() + "_" + which);
 }
 
+// The finger moves with the button held down.
+void drag(QWidget* widget, QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// A quick flick up over one row: the finger is still moving as it lifts.
+void flickUp(TimeWheel* wheel) {
+    const int row = wheel->height() / 3;
+    const int x = wheel->width() / 2;
+    QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(x, 2 * row + row / 2));
+    drag(wheel, QPoint(x, 2 * row));
+    drag(wheel, QPoint(x, row + row / 3));
+    QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(x, row + row / 3));
+}
+
 void apply(TimeWheel* wheel, Turn turn) {
     const int row = wheel->height() / 3;
     const int x = wheel->width() / 2;
@@ -59,13 +79,13 @@ void apply(TimeWheel* wheel, Turn turn) {
         QTest::mouseClick(wheel, Qt::LeftButton, {}, QPoint(x, 2 * row + row / 2));
         break;
     case Turn::SwipeUp: {
-        // Two rows of finger travel bring the value two places on.
+        // Two rows of finger travel bring the value two places on; the finger rests before it
+        // lifts, so nothing carries on.
         QTest::mousePress(wheel, Qt::LeftButton, {}, QPoint(x, 2 * row + row / 2));
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, row / 2 - 1),
-                         wheel->mapToGlobal(QPointF(x, row / 2 - 1)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(wheel, &move);
+        drag(wheel, QPoint(x, row / 2 - 1));
+        QTest::qWait(200);
         QTest::mouseRelease(wheel, Qt::LeftButton, {}, QPoint(x, row / 2 - 1));
+        QVERIFY(!wheel->coasting());
         break;
     }
     case Turn::WheelDown: {
@@ -97,6 +117,13 @@ private slots:
     void keyboardAlone_picksAndSendsTheTime();
     void picker_staysInsideTheWindow_data();
     void picker_staysInsideTheWindow();
+    void flick_carriesTheWheelOnUntilItSlowsOrAFingerStopsIt();
+    void tapOnTheDimmedPage_cancelsButATapOnTheCardDoesNot();
+    void picker_saysWhichTimeIsSet_data();
+    void picker_saysWhichTimeIsSet();
+    void clockPicker_takesThisDevicesTime();
+    void deviceTimeButton_showsItsWholeTextInEveryLanguage_data();
+    void deviceTimeButton_showsItsWholeTextInEveryLanguage();
 };
 
 void TimePickerTest::tapOnTheShownTime_opensThePicker_data() {
@@ -221,6 +248,139 @@ void TimePickerTest::picker_staysInsideTheWindow() {
         QVERIFY2(inside(f.root, part), qPrintable(part->objectName()));
         QVERIFY2(part->width() >= part->minimumSizeHint().width(), qPrintable(part->objectName()));
     }
+}
+
+void TimePickerTest::flick_carriesTheWheelOnUntilItSlowsOrAFingerStopsIt() {
+    ModesPage f;
+    f.editor("TimeEdit_Silent_mode_from")->setTime(QTime(23, 0));
+    TimePicker* picker = tapOpen(f.editor("TimeEdit_Silent_mode_from"));
+    QVERIFY(picker);
+    TimeWheel* minutes = picker->minutes();
+    QTRY_VERIFY(minutes->isVisible() && minutes->height() > 0);
+    flickUp(minutes);
+    QVERIFY(minutes->coasting());
+    QTRY_VERIFY(!minutes->coasting());
+    // One row under the finger, and more than that carried on, forwards.
+    const int carried = minutes->value();
+    QVERIFY2(carried > 1 && carried < 59, qPrintable(QString::number(carried)));
+    QCOMPARE(picker->time(), QTime(23, carried));
+
+    // A finger on a coasting wheel holds it where it is.
+    flickUp(minutes);
+    QVERIFY(minutes->coasting());
+    QTest::mousePress(minutes, Qt::LeftButton, {}, minutes->rect().center());
+    QVERIFY(!minutes->coasting());
+    const int held = minutes->value();
+    QTest::mouseRelease(minutes, Qt::LeftButton, {}, minutes->rect().center());
+    QTest::qWait(100);
+    QCOMPARE(minutes->value(), held);
+}
+
+void TimePickerTest::tapOnTheDimmedPage_cancelsButATapOnTheCardDoesNot() {
+    ModesPage f;
+    TimeEditor* edit = f.editor("TimeEdit_Silent_mode_from");
+    edit->setTime(QTime(23, 0));
+    TimePicker* picker = tapOpen(edit);
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->card()->isVisible() && picker->card()->height() > 0);
+    QTest::keyClick(picker->hours(), Qt::Key_Down);
+    QCOMPARE(picker->time(), QTime(0, 0));
+    // The card's own margin is not outside.
+    QTest::mouseClick(picker->card(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(edit->pickerOpen());
+    const QPoint outside(picker->card()->x() / 2, picker->card()->y() / 2);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, outside);
+    QVERIFY(!edit->pickerOpen());
+    QCOMPARE(edit->time(), QTime(23, 0));
+    QCOMPARE(edit->text(), QString("23:00"));
+}
+
+void TimePickerTest::picker_saysWhichTimeIsSet_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("period start") << "TimeEdit_Silent_mode_from"
+                                  << "Silent period start" << QTime(0, 3) << "00:03";
+    QTest::newRow("period end") << "TimeEdit_Silent_mode_to"
+                                << "Silent period end" << QTime(6, 0) << "06:00";
+    QTest::newRow("the fan's clock") << "TimeEdit_Silent_mode_current_time"
+                                     << "Fan clock" << QTime(9, 5, 7) << "09:05:07";
+}
+
+void TimePickerTest::picker_saysWhichTimeIsSet() {
+    QFETCH(QString, editor);
+    QFETCH(QString, title);
+    QFETCH(QTime, time);
+    QFETCH(QString, shown);
+    ModesPage f;
+    TimeEditor* edit = f.editor(editor);
+    edit->setTime(time);
+    // The field shows the picker's form: two digits for every part.
+    QCOMPARE(edit->text(), shown);
+    TimePicker* picker = tapOpen(edit);
+    QVERIFY(picker);
+    auto* label = picker->findChild<QLabel*>(picker->objectName() + "_title");
+    QVERIFY(label);
+    QCOMPARE(label->text(), title);
+    const bool clock = editor.endsWith("current_time");
+    QCOMPARE(picker->findChild<QPushButton*>(picker->objectName() + "_device_time") != nullptr,
+             clock);
+}
+
+void TimePickerTest::clockPicker_takesThisDevicesTime() {
+    ModesPage f;
+    TimeEditor* edit = f.editor("TimeEdit_Silent_mode_current_time");
+    edit->setTime(QTime(3, 3, 3));
+    TimePicker* picker = tapOpen(edit);
+    QVERIFY(picker);
+    auto* now = picker->findChild<QPushButton*>(picker->objectName() + "_device_time");
+    QVERIFY(now);
+    QCOMPARE(now->accessibleName(), QString("Use this device's time"));
+    QTRY_VERIFY(now->isVisible() && inside(f.root, now));
+    const QTime before = QTime::currentTime();
+    QTest::mouseClick(now, Qt::LeftButton);
+    const QTime after = QTime::currentTime();
+    QVERIFY(!edit->pickerOpen());
+    // Sent at once, seconds dropped as the clock is always written.
+    const QTime taken = edit->time();
+    QCOMPARE(taken.second(), 0);
+    const QTime minuteBefore(before.hour(), before.minute());
+    const QTime minuteAfter(after.hour(), after.minute());
+    QVERIFY2(taken == minuteBefore || taken == minuteAfter, qPrintable(taken.toString()));
+    QCOMPARE(f.queued.size(), 1u);
+    const int seconds = taken.msecsSinceStartOfDay() / 1000;
+    QCOMPARE(f.queued[0].data, (Bytes{0xFE, 0x03, 0x21, static_cast<std::uint8_t>(seconds % 256),
+                                      static_cast<std::uint8_t>(seconds / 256 % 256),
+                                      static_cast<std::uint8_t>(seconds / 65536)}));
+}
+
+void TimePickerTest::deviceTimeButton_showsItsWholeTextInEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < talso::texts::LanguageCount; ++language)
+        QTest::newRow(qPrintable(QString::number(language))) << language;
+}
+
+void TimePickerTest::deviceTimeButton_showsItsWholeTextInEveryLanguage() {
+    QFETCH(int, language);
+    talso::texts::setLanguageIndex(static_cast<std::uint8_t>(language));
+    ModesPage f;
+    f.root.resize(300, 500);
+    TimePicker* picker = tapOpen(f.editor("TimeEdit_Silent_mode_current_time"));
+    talso::texts::setLanguageIndex(talso::texts::LanguageEnglish);
+    QVERIFY(picker);
+    auto* now = picker->findChild<QPushButton*>(picker->objectName() + "_device_time");
+    QVERIFY(now);
+    QTRY_VERIFY(now->isVisible() && now->width() > 0);
+    auto* caption = now->findChild<QLabel*>();
+    QVERIFY(caption && !caption->text().isEmpty());
+    QCOMPARE(now->accessibleName(), caption->text());
+    // Every word inside the button, on one line or two.
+    QVERIFY(inside(f.root, now));
+    QVERIFY2(QRect(QPoint(), now->size()).contains(QRect(caption->pos(), caption->size())),
+             qPrintable(caption->text()));
+    QVERIFY2(caption->height() >= caption->heightForWidth(caption->width()),
+             qPrintable(caption->text()));
 }
 
 QTEST_MAIN(TimePickerTest)

@@ -116,7 +116,7 @@ QStringList ConnectionPageTest::shownNames() const {
 void ConnectionPageTest::firstStart_writesOnlyTheDefaultConnection() {
     openWindow();
     QCOMPARE(harness_->settingsFile(), settingsBytes(0, {}));
-    QCOMPARE(shownNames(), QStringList{"Default | ID: DEFAULT_DEVICEID"});
+    QCOMPARE(shownNames(), QStringList{"Default | Via the fan's own Wi-Fi"});
     QVERIFY(page()->imageDefaultConnHelp != nullptr);
     QVERIFY(page()->imageEditDisable->isVisibleTo(page()));
     QVERIFY(!page()->imageEditOff->isVisibleTo(page()));
@@ -153,7 +153,7 @@ void ConnectionPageTest::addEditRemove_keepTheFileByteExact() {
     QCOMPARE(harness_->questions, QStringList{"Delete?"});
     QCOMPARE(harness_->settingsFile(), settingsBytes(0, {{"Bath", kBathId}}));
     QCOMPARE(shownNames(),
-             (QStringList{"Default | ID: DEFAULT_DEVICEID", "Bath | ID: " + QString(kBathId)}));
+             (QStringList{"Default | Via the fan's own Wi-Fi", "Bath | ID: " + QString(kBathId)}));
     QCOMPARE(harness_->window().link().uiState().selected().itemIndex, 0);
 }
 
@@ -262,7 +262,7 @@ void ConnectionPageTest::restart_reloadsTheEditedFanAndFramesCarryItsId() {
 
     openWindow();
     QCOMPARE(shownNames(),
-             (QStringList{"Default | ID: DEFAULT_DEVICEID", "Bath | ID: " + QString(kBathId)}));
+             (QStringList{"Default | Via the fan's own Wi-Fi", "Bath | ID: " + QString(kBathId)}));
     QCOMPARE(page()->listBoxConnection->currentRow(), 1);
     // The poll asks the fan with that ID for its address; the fan answers only its own ID.
     QVERIFY(QTest::qWaitFor(
@@ -350,7 +350,7 @@ void ConnectionPageTest::startWithAFileReadInPart_keepsTheOriginalBeside_data() 
     QTest::addColumn<QByteArray>("original");
     QTest::addColumn<QStringList>("shown");
     const QByteArray threeFans = settingsBytes(1, kThreeFans);
-    const QStringList none{"Default | ID: DEFAULT_DEVICEID"};
+    const QStringList none{"Default | Via the fan's own Wi-Fi"};
     const QStringList all = none + QStringList{"Kitchen | ID: " + QString(kKitchenId),
                                                QString::fromUtf8("Küche | ID: ") + kBathId,
                                                "Bedroom | ID: " + QString(kBedroomId)};

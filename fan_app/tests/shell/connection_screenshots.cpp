@@ -75,6 +75,8 @@ int main(int argc, char* argv[]) {
     tapOnScreen(rows->viewport(), rows->visualItemRect(rows->item(0)).center());
     QWidget* bar = list->rectangleListConnectionBottom;
     tapOnScreen(bar, QPoint(bar->width() - 3, bar->height() / 2));
+    shell::testing::saveScreenshot(window, folder, "06_wifi_step_1");
+    tapOnScreen(window, "Rectangle_Setup_step_1_bottom");
     shell::testing::saveScreenshot(window, folder, "06_wifi_step_2");
     tapOnScreen(window, "Rectangle_Setup_step_2_bottom");
     shell::testing::saveScreenshot(window, folder, "07_wifi_settings");

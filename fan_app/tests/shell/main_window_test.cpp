@@ -219,7 +219,7 @@ void MainWindowTest::startUp_givesEachControlItsText_data() {
         {"RadioButton_turn_off_delay_timer_60_min", "60 min"},
         {"RadioButton_Turn_on_delay_timer_2_min", "2 min"},
         {"RadioButton_Turn_on_delay_timer_5_min", "5 min"},
-        {"RadioButton_Turn_on_delay_timer_0_min", "0 min ( off )"},
+        {"RadioButton_Turn_on_delay_timer_0_min", "0 min (off)"},
         {"Label_name_conn", "Name"},
         {"Label_ID_device", "ID"},
         {"Label_cancel_add_conn", "Cancel"},
@@ -269,7 +269,7 @@ void MainWindowTest::startUp_setsTheSettingsPagesDefaults() {
     auto find = [this](const char* name) { return window_->findChild<QWidget*>(name); };
     const std::pair<const char*, const char*> times[] = {
         {"TimeEdit_Silent_mode_from", "23:00"},
-        {"TimeEdit_Silent_mode_to", "6:00"},
+        {"TimeEdit_Silent_mode_to", "06:00"},
         {"TimeEdit_Silent_mode_current_time", "14:20:00"},
     };
     for (const auto& [editor, text] : times) {

@@ -1,6 +1,8 @@
 #include "shell_harness.h"
 
 #include "protocol/parameters.h"
+#include "screens/modes_page.h"
+#include "screens/sensors_page.h"
 #include "screens/widgets.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_page.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace talso;
@@ -62,8 +65,8 @@ private slots:
     void drawerWidth_followsTheWindow();
     void pageBlocks_followTheWindowWidth_data();
     void pageBlocks_followTheWindowWidth();
-    void wifiSettingsList_centredOnTallWindows_data();
-    void wifiSettingsList_centredOnTallWindows();
+    void settingsLists_startAtTheTopOfTheirPage_data();
+    void settingsLists_startAtTheTopOfTheirPage();
     void topBarTitle_neverRunsUnderTheImages_data();
     void topBarTitle_neverRunsUnderTheImages();
     void topBarTitles_fitWholeInEveryLanguage_data();
@@ -238,6 +241,10 @@ void NavigationTest::backKey_inTheWizardStepsBackOrGoesHome() {
     QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Quick_setup_step_2"});
     QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
     QCOMPARE(visiblePages(*nav_), QStringList{"Layout_Quick_setup_step_1"});
+    QVERIFY(!bar->imageMainBack->isHidden());
+    // Step 1 leads back to the connection list it was opened from.
+    QVERIFY(nav_->formKeyUp(Qt::Key_Escape));
+    QCOMPARE(visiblePages(*nav_), QStringList{"Layout_List"});
     QVERIFY(bar->imageMainBack->isHidden() && !bar->imageMainMenu->isHidden());
     // Without the back image the wizard is left for home.
     tapItem(*nav_, MenuItem::WifiSetup);
@@ -352,32 +359,47 @@ void NavigationTest::pageBlocks_followTheWindowWidth() {
     QCOMPARE(dialog->x(), (windowWidth - connectionDialog) / 2);
 }
 
-void NavigationTest::wifiSettingsList_centredOnTallWindows_data() {
+void NavigationTest::settingsLists_startAtTheTopOfTheirPage_data() {
     QTest::addColumn<QSize>("windowSize");
-    QTest::addColumn<bool>("centred");
-    QTest::newRow("360 x 640") << QSize(360, 640) << true;
-    QTest::newRow("360 x 480") << QSize(360, 480) << false;
-    QTest::newRow("1200 x 900") << QSize(1200, 900) << true;
+    QTest::addColumn<int>("item");
+    const int sensors = int(MenuItem::Sensors);
+    const int modes = int(MenuItem::Modes);
+    const int wifi = int(MenuItem::WifiSetup);
+    for (const QSize size : {QSize(300, 500), QSize(360, 640), QSize(600, 1000), QSize(1200, 900)})
+        for (const auto& [name, item] :
+             {std::pair{"sensors", sensors}, std::pair{"modes", modes}, std::pair{"wifi", wifi}})
+            QTest::newRow(
+                qPrintable(QString("%1 %2 x %3").arg(name).arg(size.width()).arg(size.height())))
+                << size << item;
 }
 
-void NavigationTest::wifiSettingsList_centredOnTallWindows() {
+void NavigationTest::settingsLists_startAtTheTopOfTheirPage() {
     QFETCH(QSize, windowSize);
-    QFETCH(bool, centred);
+    QFETCH(int, item);
     MainWindow& window = harness_->window();
-    tapItem(*nav_, MenuItem::WifiSetup);
     window.resize(windowSize);
     QCoreApplication::processEvents();
-    QWidget* list = window.wifi()->listBoxWifiSettings;
-    const QRect room = list->parentWidget()->rect();
-    if (centred) {
-        QCOMPARE(list->height(), 350);
-        QVERIFY((list->geometry().center() - room.center()).manhattanLength() <= 1);
-    } else {
-        QCOMPARE(list->geometry(), room);
-    }
-    const QWidget* modeLayout = window.wifi()->labelWifiMode->parentWidget();
-    QVERIFY(modeLayout->width() <= qMin(windowSize.width(), 800));
-    QVERIFY(modeLayout->width() >= qMin(windowSize.width(), 800) - 60);
+    QScrollArea* list = item == int(MenuItem::Sensors) ? window.sensors()->listBoxSensors
+                        : item == int(MenuItem::Modes) ? window.modes()->listBoxModes
+                                                       : window.wifi()->listBoxWifiSettings;
+    // Scrolled away earlier: the page still opens at its first row.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    tapItem(*nav_, static_cast<MenuItem>(item));
+    QCoreApplication::processEvents();
+    QCOMPARE(list->geometry(), list->parentWidget()->rect());
+    QWidget* content = list->widget();
+    QWidget* first = nullptr;
+    for (QWidget* row : content->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
+        if (row->isVisible() && (!first || row->y() < first->y()))
+            first = row;
+    QVERIFY(first);
+    const QPoint top = first->mapTo(list->viewport(), QPoint());
+    // The first row whole, no empty band above it.
+    QVERIFY2(top.y() >= 0 && top.y() <= 12, qPrintable(QString::number(top.y())));
+    QVERIFY(top.y() + first->height() <= list->viewport()->height());
+    const QWidget* rowLayout = first->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(rowLayout->width() <= qMin(windowSize.width(), 800));
+    QVERIFY(rowLayout->width() >= qMin(windowSize.width(), 800) - 60);
 }
 
 namespace {
@@ -405,11 +427,14 @@ void NavigationTest::topBarTitle_neverRunsUnderTheImages_data() {
     const QString longTitle = "Werkseinstellungen wiederherstellen und Verbindungsliste";
     QTest::newRow("menu, list title, 360") << 360 << false << list << false;
     QTest::newRow("back, list title, 360") << 360 << true << list << false;
+    // A title too long for one line wraps in the full size; only a word wider than the room,
+    // or more than two lines, makes it smaller.
     QTest::newRow("back, long title, 360") << 360 << true << longTitle << true;
-    QTest::newRow("menu, long title, 600") << 600 << false << longTitle << true;
+    QTest::newRow("menu, long title, 600") << 600 << false << longTitle << false;
     QTest::newRow("back, list title, 300") << 300 << true << list << false;
     QTest::newRow("back, German reset title, 300")
-        << 300 << true << texts::text(63, texts::LanguageGerman) << true;
+        << 300 << true << texts::text(63, texts::LanguageGerman) << false;
+    QTest::newRow("back, long title, 300") << 300 << true << longTitle << true;
 }
 
 void NavigationTest::topBarTitle_neverRunsUnderTheImages() {

@@ -6,11 +6,14 @@
 #include "shell/wifi_setup_page.h"
 #include "shell/wifi_wizard.h"
 #include "shell_harness.h"
+#include "texts/messages.h"
+#include "texts/text_table.h"
 
 #include "hex.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -23,6 +26,20 @@ using shell::testing::ShellHarness;
 namespace {
 
 const protocol::Frame kWifiRead(protocol::WifiReadSet.begin(), protocol::WifiReadSet.end());
+
+// A point of the list's bottom bar halfway between its first two images.
+QPoint betweenTheBarImages(shell::ConnectionListPage& list) {
+    QWidget* bar = list.rectangleListConnectionBottom;
+    QList<QRect> images;
+    for (auto* image : list.gridListButtons->findChildren<screens::SvgImage*>())
+        if (image->isVisible())
+            images << QRect(image->mapTo(bar, QPoint()), image->size());
+    std::sort(images.begin(), images.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    if (images.size() < 2)
+        return bar->rect().center();
+    return {(images[0].right() + images[1].left()) / 2, images[0].center().y()};
+}
 
 } // namespace
 
@@ -40,7 +57,10 @@ private slots:
     void receiveWithoutAnswer_triesFiveTimesThenReportsFailure();
     void rows_followModeAndSecurity_data();
     void rows_followModeAndSecurity();
-    void listBar_leadsThroughStepTwoToTheSettingsPage();
+    void listBar_leadsThroughBothStepsToTheSettingsPageAndBack_data();
+    void listBar_leadsThroughBothStepsToTheSettingsPageAndBack();
+    void stepTitlesAndTexts_inEveryLanguage_data();
+    void stepTitlesAndTexts_inEveryLanguage();
     void settingsPageReachedThroughTheSteps_showsTheOverlayWhenTheLinkIsLost();
     void password_isMaskedUntilRevealed();
 
@@ -245,24 +265,95 @@ void WifiWizardTest::rows_followModeAndSecurity() {
     QVERIFY(!page()->listBoxItemIpAddressEnd->isVisible());
 }
 
-void WifiWizardTest::listBar_leadsThroughStepTwoToTheSettingsPage() {
+void WifiWizardTest::listBar_leadsThroughBothStepsToTheSettingsPageAndBack_data() {
+    QTest::addColumn<QPoint>("tap");
+    // The whole bar takes the tap: its left end, its middle between the images, its right end.
+    QTest::newRow("left end") << QPoint(2, 2);
+    QTest::newRow("between the images") << QPoint(-1, -1);
+    QTest::newRow("right end") << QPoint(-3, 2);
+}
+
+void WifiWizardTest::listBar_leadsThroughBothStepsToTheSettingsPageAndBack() {
+    QFETCH(QPoint, tap);
     harness_->openWindow();
     auto* list = harness_->window().connectionList();
     harness_->showPage(list);
+    QLabel* title = harness_->window().topBar()->labelTopLocation;
+    title->setText(texts::text(messages::ConnectionList));
     page()->radioButtonWifiModeClient->setChecked(true);
-    QTest::mouseClick(list->rectangleListConnectionBottom, Qt::LeftButton, {}, QPoint(2, 2));
+    QWidget* bar = list->rectangleListConnectionBottom;
+    const QPoint at = tap == QPoint(-1, -1) ? betweenTheBarImages(*list)
+                      : tap.x() < 0         ? QPoint(bar->width() + tap.x(), tap.y())
+                                            : tap;
+    QWidget* touched = bar->childAt(at) ? bar->childAt(at) : bar;
+    QTest::mouseClick(touched, Qt::LeftButton, {}, touched->mapFrom(bar, at));
+    shell::TopBar* top = harness_->window().topBar();
+    auto* step1 = harness_->find("Layout_Quick_setup_step_1");
     auto* step2 = harness_->find("Layout_Quick_setup_step_2");
-    QVERIFY(step2->isVisible());
-    QVERIFY(list->isVisible());
-    QVERIFY(harness_->window().topBar()->imageMainBack->isVisible());
-    QVERIFY(!harness_->window().topBar()->imageMainMenu->isVisible());
+    QVERIFY(step1->isVisible());
+    QVERIFY(!harness_->find<QLabel>("Label_Quick_setup_step_1")->text().trimmed().isEmpty());
+    QCOMPARE(title->text(), QString("Wi-Fi setup (1/3)"));
+    QVERIFY(top->imageMainBack->isVisible() && !top->imageMainMenu->isVisible());
+    QTest::mouseClick(harness_->find("Rectangle_Setup_step_1_bottom"), Qt::LeftButton);
+    QVERIFY(!step1->isVisible() && step2->isVisible());
+    QVERIFY(!harness_->find<QLabel>("Label_Quick_setup_step_2")->text().trimmed().isEmpty());
+    QCOMPARE(title->text(), QString("Wi-Fi setup (2/3)"));
     QTest::mouseClick(harness_->find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
     QVERIFY(!step2->isVisible());
     QVERIFY(page()->isVisible());
+    QCOMPARE(title->text(), QString("Wi-Fi setup (3/3)"));
     QVERIFY(page()->radioButtonWifiModeAccess->isChecked());
     QCOMPARE(page()->comboEditTypeOfSecurity->currentText(), QString("WPA/WPA2 PSK"));
     QCOMPARE(page()->comboEditTypeIpAddress->currentText(), QString("DHCP"));
     QVERIFY(harness_->find("Rectangle_No_connection")->isVisible());
+
+    // Back, the way the user came: 3, 2, 1, then the list with its own title and the menu.
+    QTest::mouseClick(top->imageMainBack, Qt::LeftButton);
+    QVERIFY(step2->isVisible() && !page()->isVisible());
+    QCOMPARE(title->text(), QString("Wi-Fi setup (2/3)"));
+    QTest::mouseClick(top->imageMainBack, Qt::LeftButton);
+    QVERIFY(step1->isVisible() && !step2->isVisible());
+    QCOMPARE(title->text(), QString("Wi-Fi setup (1/3)"));
+    QVERIFY(top->imageMainBack->isVisible());
+    QTest::mouseClick(top->imageMainBack, Qt::LeftButton);
+    QVERIFY(!step1->isVisible());
+    QVERIFY(list->isVisible());
+    QCOMPARE(title->text(), texts::text(messages::ConnectionList));
+    QVERIFY(!top->imageMainBack->isVisible() && top->imageMainMenu->isVisible());
+}
+
+void WifiWizardTest::stepTitlesAndTexts_inEveryLanguage_data() {
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < texts::LanguageCount; ++language)
+        QTest::newRow(qPrintable(QString::number(language))) << language;
+}
+
+void WifiWizardTest::stepTitlesAndTexts_inEveryLanguage() {
+    QFETCH(int, language);
+    texts::setLanguageIndex(static_cast<std::uint8_t>(language));
+    harness_->openWindow();
+    auto* list = harness_->window().connectionList();
+    harness_->showPage(list);
+    QLabel* title = harness_->window().topBar()->labelTopLocation;
+    QStringList titles;
+    QTest::mouseClick(list->rectangleListConnectionBottom, Qt::LeftButton, {}, QPoint(2, 2));
+    titles << title->text();
+    const QString step1 = harness_->find<QLabel>("Label_Quick_setup_step_1")->text();
+    QTest::mouseClick(harness_->find("Rectangle_Setup_step_1_bottom"), Qt::LeftButton);
+    titles << title->text();
+    const QString step2 = harness_->find<QLabel>("Label_Quick_setup_step_2")->text();
+    QTest::mouseClick(harness_->find("Rectangle_Setup_step_2_bottom"), Qt::LeftButton);
+    titles << title->text();
+    texts::setLanguageIndex(texts::LanguageEnglish);
+    QVERIFY(!step1.trimmed().isEmpty());
+    QVERIFY(!step2.trimmed().isEmpty());
+    QVERIFY(step1 != step2);
+    QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), 3);
+    for (const QString& shown : titles) {
+        QVERIFY(!shown.trimmed().isEmpty());
+        QVERIFY(shown !=
+                texts::text(messages::ConnectionList, static_cast<std::uint8_t>(language)));
+    }
 }
 
 void WifiWizardTest::settingsPageReachedThroughTheSteps_showsTheOverlayWhenTheLinkIsLost() {

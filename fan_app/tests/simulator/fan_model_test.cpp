@@ -180,6 +180,24 @@ TEST_F(FanModelTest, StaysSilentForWhatAFanWouldNotAnswer) {
     }
 }
 
+TEST(FanModel, LowBatteryIsReportedAsTheAlarmAndOutlastsAFactoryReset) {
+    for (const bool low : {false, true}) {
+        FanConfig config;
+        config.deviceId = kFanId;
+        config.lowBattery = low;
+        FanModel fan(config);
+        const auto alarm = [&fan] {
+            const Frame homeSet(HomeReadSet.begin(), HomeReadSet.end());
+            return replyValues(fan.handle(buildFrame(kFunctionRead, homeSet, 0, kFanId, {})))
+                .at(param::kAlarm);
+        };
+        const std::string expected = low ? "01" : "00";
+        EXPECT_EQ(alarm(), expected) << "low battery " << low;
+        fan.handle(buildFrame(kFunctionWrite, hex("25 00"), 0, kFanId, {}));
+        EXPECT_EQ(alarm(), expected) << "after a factory reset, low battery " << low;
+    }
+}
+
 TEST(FanModel, WithoutAnIdAnswersAsTheAccessPointFan) {
     FanModel fan;
     const auto reply = fan.handle(buildFrame(kFunctionRead, hex("01"), 0, kDefaultDeviceId, {}));

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +39,7 @@ protected:
     // Sends a request to `to` and returns the one reply, from where it came.
     std::optional<QNetworkDatagram> exchange(const Frame& request, const QHostAddress& to) {
         QSignalSpy replies(&client, &QUdpSocket::readyRead);
+        const Frame readAlarm{param::kAlarm};
         client.writeDatagram(toQt(request), to, simulator.port());
         if (!client.hasPendingDatagrams() && !replies.wait(kReplyWaitMs)) {
             return std::nullopt;
@@ -133,6 +135,39 @@ TEST(FanSimulators, TwoFansOnOnePortBothAnswerADiscoveryBroadcast) {
         senders.insert(client.receiveDatagram().senderAddress().toString());
     }
     EXPECT_EQ(senders, (QSet<QString>{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}));
+}
+
+// The program as a demo starts it: --low-battery makes the fan report its alarm.
+TEST(FanSimulatorProgram, LowBatteryOptionIsReportedAsTheAlarm) {
+    for (const bool low : {false, true}) {
+        QProcess program;
+        QStringList arguments{"--port", "0", "--broadcast-address", "none"};
+        if (low)
+            arguments << "--low-battery";
+        program.start(QStringLiteral(FAN_SIMULATOR_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        // "fan_simulator: ID listening on 127.0.0.1:PORT"
+        QByteArray banner;
+        while (!banner.contains('\n') && program.waitForReadyRead(kReplyWaitMs))
+            banner += program.readAllStandardOutput();
+        const quint16 port = banner.trimmed().split(':').last().toUShort();
+        ASSERT_NE(port, 0) << banner.toStdString();
+        QUdpSocket client;
+        ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
+        QSignalSpy replies(&client, &QUdpSocket::readyRead);
+        const Frame readAlarm{param::kAlarm};
+        client.writeDatagram(toQt(buildFrame(kFunctionRead, readAlarm, 0, kDefaultDeviceId, {})),
+                             QHostAddress::LocalHost, port);
+        ASSERT_TRUE(client.hasPendingDatagrams() || replies.wait(kReplyWaitMs));
+        const WalkResult walk = walkFrame(fromQt(client.receiveDatagram().data()));
+        ASSERT_EQ(walk.items.size(), 1u);
+        EXPECT_EQ(walk.items[0].number, param::kAlarm);
+        EXPECT_EQ(Frame(walk.items[0].value.begin(), walk.items[0].value.end()),
+                  Frame{static_cast<std::uint8_t>(low ? 1 : 0)})
+            << "low battery " << low;
+        program.kill();
+        program.waitForFinished();
+    }
 }
 
 } // namespace
