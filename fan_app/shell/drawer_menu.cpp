@@ -5,6 +5,7 @@
 #include "screens/widgets.h"
 #include "shell/layout_rules.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -337,22 +338,44 @@ bool DrawerMenu::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        swipeStartX_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x();
+        swipeStart_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        swiping_ = true;
         return true;
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
-        const int x = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x();
-        if (swipeStartX_ >= 0 && x - swipeStartX_ >= kSwipeDistance) {
-            swipeStartX_ = -1;
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (swiping_ && at.x() - swipeStart_.x() >= kSwipeDistance) {
+            swiping_ = false;
             openDrawer();
         }
-        if (event->type() == QEvent::MouseButtonRelease)
-            swipeStartX_ = -1;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (swiping_)
+                passTapThroughEdge(swipeStart_);
+            swiping_ = false;
+        }
         return true;
     }
     default:
         return QWidget::eventFilter(watched, event);
     }
+}
+
+// The strip lies over every page's left edge: a tap that is no swipe belongs to what is under
+// it, such as the left end of the connection list's bar.
+void DrawerMenu::passTapThroughEdge(QPoint globalPosition) {
+    edgeSwipe->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget* target = window_->childAt(window_->mapFromGlobal(globalPosition));
+    edgeSwipe->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (!target)
+        return;
+    const QPointF local = target->mapFromGlobal(QPointF(globalPosition));
+    const QPointF scene = window_->mapFromGlobal(QPointF(globalPosition));
+    QMouseEvent press(QEvent::MouseButtonPress, local, scene, QPointF(globalPosition),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, scene, QPointF(globalPosition),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 } // namespace talso::shell

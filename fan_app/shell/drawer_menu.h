@@ -104,6 +104,7 @@ protected:
 private:
     void buildRows();
     void placeOutside();
+    void passTapThroughEdge(QPoint globalPosition);
 
     QWidget* window_;
     std::array<MenuRow, kMenuItemCount> rows_{};
@@ -112,7 +113,8 @@ private:
     QGraphicsOpacityEffect* opacity_ = nullptr;
     bool opening_ = false;
     bool shadeOn_ = true;
-    int swipeStartX_ = -1;
+    QPoint swipeStart_;
+    bool swiping_ = false;
 };
 
 // Items of each foldable group.

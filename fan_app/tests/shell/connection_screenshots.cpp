@@ -69,12 +69,12 @@ int main(int argc, char* argv[]) {
     shell::testing::saveScreenshot(window, folder, "05_search_done");
     QTextStream(stdout) << "messages: " << harness.messages.join(" / ") << '\n';
 
-    // The quick setup talks to the fan's own access point. The bar's left edge lies under the
-    // drawer's swipe strip, so its right edge takes the tap.
+    // The quick setup talks to the fan's own access point. The bar's left end lies under the
+    // drawer's swipe strip, which passes a tap on to it.
     QListWidget* rows = list->listBoxConnection;
     tapOnScreen(rows->viewport(), rows->visualItemRect(rows->item(0)).center());
     QWidget* bar = list->rectangleListConnectionBottom;
-    tapOnScreen(bar, QPoint(bar->width() - 3, bar->height() / 2));
+    tapOnScreen(bar, QPoint(3, bar->height() / 2));
     shell::testing::saveScreenshot(window, folder, "06_wifi_step_1");
     tapOnScreen(window, "Rectangle_Setup_step_1_bottom");
     shell::testing::saveScreenshot(window, folder, "06_wifi_step_2");

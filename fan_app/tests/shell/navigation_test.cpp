@@ -59,6 +59,7 @@ private slots:
     void backKey_walksTheLadder();
     void backKey_inTheWizardStepsBackOrGoesHome();
     void menuKeyAndEdgeSwipe_openTheDrawer();
+    void edgeTap_reachesWhatLiesUnderTheStrip();
     void keyboardClosed_restoresTheWifiRowsOfTheCheckedMode_data();
     void keyboardClosed_restoresTheWifiRowsOfTheCheckedMode();
     void drawerWidth_followsTheWindow_data();
@@ -267,6 +268,24 @@ void NavigationTest::menuKeyAndEdgeSwipe_openTheDrawer() {
     settleDrawer(*nav_);
     QCOMPARE(nav_->state().menuShown, 1);
     QCOMPARE(menu.pos(), QPoint(0, 0));
+}
+
+void NavigationTest::edgeTap_reachesWhatLiesUnderTheStrip() {
+    DrawerMenu& menu = *nav_->menu();
+    nav_->onMainMenuClicked();
+    settleDrawer(*nav_);
+    tapItem(*nav_, MenuItem::List);
+    settleDrawer(*nav_);
+    QWidget* bar = harness_->window().connectionList()->rectangleListConnectionBottom;
+    // A finger on the bar's left end lands on the swipe strip first.
+    const QPoint onBar = bar->mapToGlobal(QPoint(3, bar->height() / 2));
+    const QPoint onStrip = menu.edgeSwipe->mapFromGlobal(onBar);
+    QVERIFY(menu.edgeSwipe->rect().contains(onStrip));
+    QTest::mousePress(menu.edgeSwipe, Qt::LeftButton, {}, onStrip);
+    QTest::mouseRelease(menu.edgeSwipe, Qt::LeftButton, {}, onStrip + QPoint(2, 0));
+    settleDrawer(*nav_);
+    QCOMPARE(nav_->state().menuShown, 0);
+    QVERIFY(visiblePages(*nav_).contains("Layout_Quick_setup_step_1"));
 }
 
 void NavigationTest::keyboardClosed_restoresTheWifiRowsOfTheCheckedMode_data() {

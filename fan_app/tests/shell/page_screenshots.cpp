@@ -84,9 +84,11 @@ void walkConnectionList(shell::MainWindow& window, const std::function<void(cons
     save("12_list_after_search");
     // The quick setup talks to the fan's own access point.
     tapRow(page->listBoxConnection, 0);
-    // The bar's right edge: its left edge lies under the drawer's swipe strip.
+    // The bar's left end, under the drawer's swipe strip: a tap there reaches the bar.
     QWidget* bar = page->rectangleListConnectionBottom;
-    shell::testing::tapOnScreen(bar, QPoint(bar->width() - 3, bar->height() / 2));
+    shell::testing::tapOnScreen(bar, QPoint(3, bar->height() / 2));
+    save("12_quick_setup_step_1");
+    tap(window, "Rectangle_Setup_step_1_bottom");
     save("12_quick_setup_step_2");
     tap(window, "Rectangle_Setup_step_2_bottom");
     save("12_quick_setup_step_3");
@@ -141,6 +143,12 @@ int main(int argc, char* argv[]) {
     save("01_home_power_off");
     tap(window, "Image_Button_power_off");
     awaitShown(window, "Image_Button_power_on");
+    fan.model().setLowBattery(true);
+    awaitShown(window, "Image_Alarm_on");
+    save("01_home_low_battery");
+    helpMessage(window, "Image_Alarm_on", [&] { save("01_low_battery_message"); });
+    fan.model().setLowBattery(false);
+    awaitShown(window, "Image_Alarm_off");
     tap(window, "Image_main_menu");
     shell::testing::settleDrawer(nav);
     save("02_drawer_connection_group");
