@@ -31,6 +31,11 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
     return true;
 }
 
+QString configTopic(const char* component, const char* id, const char* object) {
+    return QStringLiteral("homeassistant/%1/talso_fan_%2/%3/config")
+        .arg(QLatin1String(component), QLatin1String(id), QLatin1String(object));
+}
+
 QJsonObject jsonOf(const QByteArray& payload) {
     return QJsonDocument::fromJson(payload).object();
 }

@@ -25,6 +25,8 @@ inline constexpr char BathId[] = "0123456789ABCDEF";
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
 
 QJsonObject jsonOf(const QByteArray& payload);
+// The retained discovery topic of one entity of a fan under the default prefix.
+QString configTopic(const char* component, const char* id, const char* object);
 
 // A broker, two simulated fans on loopback (the kitchen fan given by --fan with its address,
 // the bath fan from the window's list and found by broadcast), the bridge as its own process

@@ -25,11 +25,6 @@ bool isOffline(const Message& m) {
     return m.payload == "offline";
 }
 
-QString configTopic(const char* component, const char* id, const char* object) {
-    return QStringLiteral("homeassistant/%1/talso_fan_%2/%3/config")
-        .arg(QLatin1String(component), QLatin1String(id), QLatin1String(object));
-}
-
 struct EntityCase {
     const char* component;
     const char* object;

@@ -18,11 +18,6 @@ namespace {
 namespace param = protocol::param;
 using simulator::FanSimulator;
 
-QString configTopic(const char* component, const char* id, const char* object) {
-    return QStringLiteral("homeassistant/%1/talso_fan_%2/%3/config")
-        .arg(QLatin1String(component), QLatin1String(id), QLatin1String(object));
-}
-
 struct EntityCase {
     const char* component;
     const char* object;

@@ -38,6 +38,16 @@ inline std::string hexLinearBase(std::uint16_t upper) {
 
 inline const std::string kHexEnd = ":00000001FF\n";
 
+// `data` as records of 16 bytes from the flash start (0x08000000); its size a multiple of 16.
+inline std::string flashImageText(const std::vector<std::uint8_t>& data) {
+    std::string text = hexLinearBase(0x0800);
+    for (std::size_t offset = 0; offset < data.size(); offset += 16)
+        text +=
+            hexData(static_cast<std::uint16_t>(offset),
+                    std::vector<std::uint8_t>(data.begin() + offset, data.begin() + offset + 16));
+    return text + kHexEnd;
+}
+
 // `count` bytes counting up from `first`.
 inline std::vector<std::uint8_t> countingBytes(std::size_t count, std::uint8_t first = 0) {
     std::vector<std::uint8_t> bytes(count);

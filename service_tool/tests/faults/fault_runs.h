@@ -42,15 +42,6 @@ inline std::vector<std::uint8_t> firmwareImage() {
     return kiv::test::countingBytes(576, 0x30);
 }
 
-inline std::string imageText(const std::vector<std::uint8_t>& data) {
-    std::string text = kiv::test::hexLinearBase(0x0800);
-    for (std::size_t offset = 0; offset < data.size(); offset += 16)
-        text += kiv::test::hexData(
-            static_cast<std::uint16_t>(offset),
-            std::vector<std::uint8_t>(data.begin() + offset, data.begin() + offset + 16));
-    return text + kiv::test::kHexEnd;
-}
-
 inline std::vector<std::uint8_t> flashBytes(SimWindow& w, std::size_t length) {
     std::vector<std::uint8_t> bytes(length);
     w.sim->board.flash().read(FlashStart, bytes);
@@ -69,7 +60,7 @@ class FaultBench {
 public:
     explicit FaultBench(const QString& folder) : folder_(folder) {
         writeFile(QStringLiteral("firmware.hex"),
-                  QByteArray::fromStdString(imageText(firmwareImage())));
+                  QByteArray::fromStdString(kiv::test::flashImageText(firmwareImage())));
         ControllerSettings prop = w.form->shownRecord();
         prop.PWM_IN_0 = 420;
         const auto bytes = settingsToBytes(prop);

@@ -14,15 +14,6 @@ namespace {
 
 using test::SimSession;
 
-std::string imageText(const std::vector<std::uint8_t>& data) {
-    std::string text = test::hexLinearBase(0x0800);
-    for (std::size_t offset = 0; offset < data.size(); offset += 16)
-        text += test::hexData(
-            static_cast<std::uint16_t>(offset),
-            std::vector<std::uint8_t>(data.begin() + offset, data.begin() + offset + 16));
-    return text + test::kHexEnd;
-}
-
 std::vector<std::uint8_t> flashOf(SimSession& s, std::size_t length) {
     std::vector<std::uint8_t> bytes(length);
     s.backend->board.flash().read(0x08000000, bytes);
@@ -36,7 +27,7 @@ protected:
     QString writeImage(const std::vector<std::uint8_t>& data) {
         const QString path = dir.filePath(QStringLiteral("firmware.hex"));
         QFile file(path);
-        const std::string text = imageText(data);
+        const std::string text = test::flashImageText(data);
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(text.data(), static_cast<qint64>(text.size())) !=
                 static_cast<qint64>(text.size()))

@@ -52,16 +52,6 @@ int controlMemoReports(const QSignalSpy& lines, const QSignalSpy& clears) {
     return count;
 }
 
-// Three blocks from the flash start: 256, 256 and 128 bytes.
-std::string imageText() {
-    const std::vector<std::uint8_t> data = kiv::test::countingBytes(640, 0x20);
-    std::string text = kiv::test::hexLinearBase(0x0800);
-    for (std::size_t offset = 0; offset < data.size(); offset += 16)
-        text += kiv::test::hexData(
-            static_cast<std::uint16_t>(offset),
-            std::vector<std::uint8_t>(data.begin() + offset, data.begin() + offset + 16));
-    return text + kiv::test::kHexEnd;
-}
 } // namespace
 Q_DECLARE_METATYPE(Press)
 Q_DECLARE_METATYPE(Silence)
@@ -238,7 +228,8 @@ private slots:
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray::fromStdString(imageText()));
+            file.write(QByteArray::fromStdString(
+                kiv::test::flashImageText(kiv::test::countingBytes(640, 0x20))));
         }
         w.dialogs->firmwareAnswer = path;
         w.program().firmwareFileButton->click();

@@ -21,14 +21,6 @@ namespace hex = kiv::test;
 namespace {
 constexpr std::uint32_t FlashStart = 0x08000000;
 
-// 40 records of 16 bytes from the flash start: blocks of 256, 256 and 128 bytes.
-std::string imageText(const Bytes& data) {
-    std::string text = hex::hexLinearBase(0x0800);
-    for (std::size_t offset = 0; offset < data.size(); offset += 16)
-        text += hex::hexData(static_cast<std::uint16_t>(offset),
-                             Bytes(data.begin() + offset, data.begin() + offset + 16));
-    return text + hex::kHexEnd;
-}
 // The bootloader holds the line at the start of the `holdAt`-th Write Memory command until the
 // test lets it go, so the test can act while an update is half done.
 class HoldingBootloader final : public kiv::sim::Stm32Bootloader {
@@ -112,7 +104,7 @@ private slots:
         w.program().firmwareFileButton->click();
         QVERIFY(!w.program().writeButton->isEnabled());
         QCOMPARE(w.memo1().size(), 6);
-        const QString path = writeImage(imageText(image));
+        const QString path = writeImage(hex::flashImageText(image));
         w.dialogs->firmwareAnswer = path;
         w.program().firmwareFileButton->click();
         QVERIFY(w.program().writeButton->isEnabled());
@@ -123,7 +115,7 @@ private slots:
     void fileIsCheckedWhenItIsChosen_data() {
         QTest::addColumn<std::string>("text");
         QTest::addColumn<QString>("error");
-        const std::string good = imageText(image);
+        const std::string good = hex::flashImageText(image);
         std::string checksum = good;
         // The third line's checksum, its last two digits.
         std::size_t third = 0;
@@ -157,7 +149,7 @@ private slots:
         QVERIFY(!w.memo1().contains(QStringLiteral("Chip erase OK")));
 
         // The file mended: "Write" is offered again.
-        writeImage(imageText(image));
+        writeImage(hex::flashImageText(image));
         w.program().firmwareFileButton->click();
         QVERIFY(w.program().writeButton->isEnabled());
     }
@@ -177,7 +169,7 @@ private slots:
         w.sim->board.installBootloader(std::move(holding));
         w.form->show();
         w.identify();
-        w.dialogs->firmwareAnswer = writeImage(imageText(image));
+        w.dialogs->firmwareAnswer = writeImage(hex::flashImageText(image));
         w.program().firmwareFileButton->click();
         w.program().writeButton->click();
         QSignalSpy finished(&w.form->session(), &kiv::DeviceSession::tickFinished);
@@ -218,7 +210,7 @@ private slots:
 
     void wholeImageIsWrittenVerifiedAndStarted() {
         SimWindow w;
-        runUpdate(w, writeImage(imageText(image)));
+        runUpdate(w, writeImage(hex::flashImageText(image)));
         QCOMPARE(flash(w, image.size() + 16), [&] {
             Bytes expected = image;
             expected.resize(image.size() + 16, 0xFF);
@@ -248,7 +240,7 @@ private slots:
         QTest::addColumn<std::optional<BootFault>>("fault");
         QTest::addColumn<QStringList>("tail");
         QTest::addColumn<bool>("flashUntouched");
-        const std::string good = imageText(hex::countingBytes(640, 0x20));
+        const std::string good = hex::flashImageText(hex::countingBytes(640, 0x20));
         QTest::newRow("NACK on the second block")
             << good
             << std::optional(BootFault{BootCommand::WriteMemory, BootFault::Kind::Nack, 1, 2})
@@ -273,7 +265,7 @@ private slots:
         const Bytes before = flash(w, 0x4000);
         if (fault)
             w.sim->bootloader->injectFault(*fault);
-        runUpdate(w, writeImage(imageText(image)), text);
+        runUpdate(w, writeImage(hex::flashImageText(image)), text);
         QCOMPARE(w.memo1().mid(w.memo1().size() - tail.size()), tail);
         QCOMPARE(flash(w, 0x4000) == before, flashUntouched);
         QCOMPARE(w.state(), kiv::KIV_CLOSE);
@@ -282,7 +274,7 @@ private slots:
 
     void fileDamagedAfterTheChoiceIsNamedBeforeAnythingIsErased() {
         SimWindow w;
-        runUpdate(w, writeImage(imageText(image)), ":10000000ZZ\n");
+        runUpdate(w, writeImage(hex::flashImageText(image)), ":10000000ZZ\n");
         const QStringList memo = w.memo1();
         QVERIFY2(memo[memo.size() - 3].startsWith(QStringLiteral("Firmware file error: ")),
                  qPrintable(memo.join('|')));
@@ -292,7 +284,7 @@ private slots:
     void updateWhosePortCannotBeFoundSaysSoAndKeepsTheState() {
         SimWindow w;
         w.identify();
-        w.dialogs->firmwareAnswer = writeImage(imageText(image));
+        w.dialogs->firmwareAnswer = writeImage(hex::flashImageText(image));
         w.program().firmwareFileButton->click();
         w.program().writeButton->click();
         w.sim->board.failNextCall(kiv::sim::SeamCall::SI_GetNumDevices);
@@ -307,7 +299,7 @@ private slots:
     // programmed"; the verdict above it is what the technician has to see.
     void verdictAndProgressStayThroughTheNextSearches() {
         SimWindow w;
-        runUpdate(w, writeImage(imageText(image)));
+        runUpdate(w, writeImage(hex::flashImageText(image)));
         const QStringList verdict = w.memo1();
         for (int tick = 0; tick < 3; ++tick) {
             w.tick();
@@ -346,7 +338,7 @@ private slots:
         w.sim->board.installBootloader(std::make_unique<kiv::sim::Stm32Bootloader>(
             w.sim->board.flash(), kiv::sim::BootloaderConfig{.chipId = 0x413}));
         const Bytes before = flash(w, 0x4000);
-        runUpdate(w, writeImage(imageText(image)));
+        runUpdate(w, writeImage(hex::flashImageText(image)));
         const QStringList memo = w.memo1();
         QVERIFY2(memo.contains(QStringLiteral("Unknown chip: ID 0x0413 is not in the chip table")),
                  qPrintable(memo.join('|')));
