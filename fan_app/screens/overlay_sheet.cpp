@@ -17,22 +17,23 @@ namespace talso::screens {
 namespace {
 constexpr int kSideMargin = 20;
 constexpr int kWidestCard = 440;
-constexpr int kButtonHeight = 46;
+constexpr int kButtonHeight = kFingerSize;
 
 QString buttonStyle(bool primary) {
     // The app's blue, as on every page, so that Cancel looks the same in the sheets and in the
     // connection dialog.
     const QString blue = kBrandBlue.name();
-    return primary ? QStringLiteral("QPushButton { background: %1; color: #FFFFFF; border: none;"
-                                    " border-radius: 8px; padding: 0 12px; }"
-                                    "QPushButton:pressed { background: #045387; }"
-                                    "QPushButton:focus { border: 2px solid #045387; }")
-                         .arg(blue)
-                   : QStringLiteral("QPushButton { background: #FFFFFF; color: %1;"
-                                    " border: 1px solid %1; border-radius: 8px; padding: 0 12px; }"
-                                    "QPushButton:pressed { background: #E3EEF9; }"
-                                    "QPushButton:focus { border: 2px solid %1; }")
-                         .arg(blue);
+    return primary
+               ? QStringLiteral("QPushButton { background: %1; color: #FFFFFF; border: none;"
+                                " border-radius: 8px; padding: 0 12px; }"
+                                "QPushButton:pressed { background: #045387; }"
+                                "QPushButton[focusVisible=\"true\"] { border: 2px solid #045387; }")
+                     .arg(blue)
+               : QStringLiteral("QPushButton { background: #FFFFFF; color: %1;"
+                                " border: 1px solid %1; border-radius: 8px; padding: 0 12px; }"
+                                "QPushButton:pressed { background: #E3EEF9; }"
+                                "QPushButton[focusVisible=\"true\"] { border: 2px solid %1; }")
+                     .arg(blue);
 }
 } // namespace
 

@@ -34,7 +34,7 @@ QWidget* buttonRow(QWidget* parent, const QString& gridName, const QString& canc
     confirm = new ColorRect(grid, confirmName, screens::kBrandBlue, 8);
     for (auto [button, label] :
          {std::pair{cancel, &cancelLabel}, std::pair{confirm, &confirmLabel}}) {
-        button->setMinimumHeight(44);
+        button->setMinimumHeight(screens::kFingerSize);
         button->setCursor(Qt::PointingHandCursor);
         auto* inside = new QHBoxLayout(button);
         *label =

@@ -63,6 +63,7 @@ private slots:
     void everyControl_takesAFingerSizedTap_data();
     void everyControl_takesAFingerSizedTap();
     void taps_leaveNoFocusRing();
+    void sheetOpenedByATap_ringsItsButtonOnlyAfterAKey();
     void keys_showTheFocusRing_data();
     void keys_showTheFocusRing();
 };
@@ -176,6 +177,25 @@ void TouchTargetsTest::taps_leaveNoFocusRing() {
         shell::testing::settleDrawer(*harness.window().navigation());
         QVERIFY2(!ringShown(QApplication::focusWidget()), name);
     }
+}
+
+void TouchTargetsTest::sheetOpenedByATap_ringsItsButtonOnlyAfterAKey() {
+    ShellHarness harness;
+    harness.realDialogs = true;
+    QWidget* window = openShownWindow(harness);
+    QVERIFY(window);
+    tap(*window, "Image_main_menu");
+    shell::testing::settleDrawer(*harness.window().navigation());
+    tap(*window, "Rectangle_m_Settings");
+    tap(*window, "Rectangle_m_Modes");
+    shell::testing::settleDrawer(*harness.window().navigation());
+    tap(*window, "Image_24_hours_mode_help");
+    auto* ok = window->findChild<QWidget*>("OverlaySheet_ok");
+    QVERIFY(ok && ok->isVisible());
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(!ringShown(ok));
+    QTest::keyClick(ok, Qt::Key_Tab);
+    QVERIFY(ringShown(QApplication::focusWidget()));
 }
 
 void TouchTargetsTest::keys_showTheFocusRing_data() {
