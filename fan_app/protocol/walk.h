@@ -52,5 +52,7 @@ struct WalkResult {
 
 // The whole walk at once; the items point into datagram, which must outlive the result.
 WalkResult walkFrame(Bytes datagram);
+// A datagram that dies with the call would leave the items pointing at freed bytes.
+WalkResult walkFrame(std::vector<std::uint8_t>&& datagram) = delete;
 
 } // namespace talso::protocol

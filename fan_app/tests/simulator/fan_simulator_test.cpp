@@ -159,7 +159,9 @@ TEST(FanSimulatorProgram, LowBatteryOptionIsReportedAsTheAlarm) {
         client.writeDatagram(toQt(buildFrame(kFunctionRead, readAlarm, 0, kDefaultDeviceId, {})),
                              QHostAddress::LocalHost, port);
         ASSERT_TRUE(client.hasPendingDatagrams() || replies.wait(kReplyWaitMs));
-        const WalkResult walk = walkFrame(fromQt(client.receiveDatagram().data()));
+        // The walk's values point into the frame, which must outlive them.
+        const Frame reply = fromQt(client.receiveDatagram().data());
+        const WalkResult walk = walkFrame(reply);
         ASSERT_EQ(walk.items.size(), 1u);
         EXPECT_EQ(walk.items[0].number, param::kAlarm);
         EXPECT_EQ(Frame(walk.items[0].value.begin(), walk.items[0].value.end()),
