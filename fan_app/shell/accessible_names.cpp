@@ -29,10 +29,7 @@ QString spokenName(Spoken name) {
 }
 
 QString spokenName(Spoken name, std::uint8_t language) {
-    const std::u8string_view word =
-        Table[language < texts::LanguageCount ? language : texts::LanguageEnglish]
-             [static_cast<std::size_t>(name)];
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+    return texts::fromUtf8(Table[texts::knownLanguage(language)][static_cast<std::size_t>(name)]);
 }
 
 } // namespace talso::shell

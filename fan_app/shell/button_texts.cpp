@@ -33,14 +33,6 @@ constexpr std::array<IconWords, texts::LanguageCount> IconTable = {{
     {u8"Wstecz", u8"Szukaj", u8"Edytuj", u8"Usuń", u8"Zasilanie", u8"Pomoc"},
 }};
 
-QString fromUtf8(std::u8string_view word) {
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-}
-
-std::uint8_t known(std::uint8_t language) {
-    return language < texts::LanguageCount ? language : std::uint8_t{texts::LanguageEnglish};
-}
-
 } // namespace
 
 QString iconText(IconName icon) {
@@ -48,7 +40,8 @@ QString iconText(IconName icon) {
 }
 
 QString iconText(IconName icon, std::uint8_t language) {
-    return fromUtf8(IconTable[known(language)][static_cast<std::size_t>(icon)]);
+    return texts::fromUtf8(
+        IconTable[texts::knownLanguage(language)][static_cast<std::size_t>(icon)]);
 }
 
 QString buttonText(StandardButton button) {
@@ -56,7 +49,7 @@ QString buttonText(StandardButton button) {
 }
 
 QString buttonText(StandardButton button, std::uint8_t language) {
-    return fromUtf8(Table[known(language)][static_cast<std::size_t>(button)]);
+    return texts::fromUtf8(Table[texts::knownLanguage(language)][static_cast<std::size_t>(button)]);
 }
 
 } // namespace talso::shell

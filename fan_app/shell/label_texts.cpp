@@ -26,10 +26,6 @@ constexpr std::array<std::u8string_view, texts::LanguageCount> Names = {
     u8"Русский", u8"English", u8"简体中文", u8"Українська", u8"Deutsch", u8"Dansk", u8"Polski",
 };
 
-QString fromUtf8(std::u8string_view word) {
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-}
-
 } // namespace
 
 QString labelText(LabelText label) {
@@ -37,13 +33,11 @@ QString labelText(LabelText label) {
 }
 
 QString labelText(LabelText label, std::uint8_t language) {
-    const std::uint8_t known =
-        language < texts::LanguageCount ? language : std::uint8_t{texts::LanguageEnglish};
-    return fromUtf8(Table[known][static_cast<std::size_t>(label)]);
+    return texts::fromUtf8(Table[texts::knownLanguage(language)][static_cast<std::size_t>(label)]);
 }
 
 QString languageName(std::uint8_t language) {
-    return language < texts::LanguageCount ? fromUtf8(Names[language]) : QString();
+    return language < texts::LanguageCount ? texts::fromUtf8(Names[language]) : QString();
 }
 
 } // namespace talso::shell

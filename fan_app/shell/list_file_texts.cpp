@@ -34,10 +34,7 @@ QString unreadableListText(const QString& path) {
 }
 
 QString unreadableListText(const QString& path, std::uint8_t language) {
-    const std::u8string_view text =
-        UnreadableList[language < texts::LanguageCount ? language
-                                                       : std::uint8_t{texts::LanguageEnglish}];
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).arg(path);
+    return texts::fromUtf8(UnreadableList[texts::knownLanguage(language)]).arg(path);
 }
 
 } // namespace talso::shell

@@ -55,9 +55,7 @@ QString screenText(ScreenText which) {
 }
 
 QString screenText(ScreenText which, std::uint8_t language) {
-    const std::uint8_t column = language < LanguageCount ? language : std::uint8_t{LanguageEnglish};
-    const std::u8string_view word = Table[column][static_cast<std::size_t>(which)];
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+    return fromUtf8(Table[knownLanguage(language)][static_cast<std::size_t>(which)]);
 }
 
 } // namespace talso::texts

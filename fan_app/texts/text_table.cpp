@@ -30,8 +30,7 @@ std::u8string_view TextTableEntries::utf8(int entry) const {
 }
 
 QString TextTableEntries::operator[](int entry) const {
-    const std::u8string_view text = utf8(entry);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return fromUtf8(utf8(entry));
 }
 
 std::uint8_t languageIndexForCode(QStringView isoLanguageCode) {
@@ -55,8 +54,15 @@ std::uint8_t languageIndex() {
 }
 
 void setLanguageIndex(std::uint8_t index) {
-    chosenLanguage.store(index < LanguageCount ? index : std::uint8_t{LanguageEnglish},
-                         std::memory_order_relaxed);
+    chosenLanguage.store(knownLanguage(index), std::memory_order_relaxed);
+}
+
+std::uint8_t knownLanguage(std::uint8_t language) {
+    return language < LanguageCount ? language : std::uint8_t{LanguageEnglish};
+}
+
+QString fromUtf8(std::u8string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::uint8_t chooseLanguageFromSystem() {

@@ -49,6 +49,11 @@ QLatin1StringView languageCode(std::uint8_t index);
 // English until then.
 std::uint8_t languageIndex();
 void setLanguageIndex(std::uint8_t index);
+
+// `language` where it names one, else English: how every seven-language table of the window
+// picks its column.
+std::uint8_t knownLanguage(std::uint8_t language);
+QString fromUtf8(std::u8string_view text);
 // Sets languageIndex() from QLocale::system() and returns it.
 std::uint8_t chooseLanguageFromSystem();
 
